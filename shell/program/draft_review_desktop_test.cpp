@@ -6,12 +6,16 @@
 // server. Her window takes input again; its status bar's Details, clicked,
 // shows the draft's history. Ann holds the site's first role: Site >
 // Workflow Console lists the draft, and Change Owner gives it to Cy with a
-// mail (a stand-in mail program records it) and a notice in Cy's mailbox;
-// opened again, its Delete Workflow takes the draft's metadata and draft
-// folder off the server and leaves no row. Alt+F4 ends the program. The
-// screens are left in the build folder's "screenshots".
+// mail (a stand-in mail program records it) and a notice in Cy's mailbox,
+// which Cy's own program, on her own profile on the same desktop, announces
+// as it starts; opened again, the console's Delete Workflow takes the
+// draft's metadata and draft folder off the server and leaves no row.
+// Alt+F4 ends the program. Bo's own program, beside Ann's, takes the draft
+// from his inbox, shows its history and publishes it. The screens are left
+// in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +134,148 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     return console;
   }
 
+  // Another user's program on the same desktop, with a profile of his own
+  // whose site list names him on the same site.
+  struct OtherUser {
+    explicit OtherUser(const std::string& name) : scratch("review-desktop-" + name) {}
+    pl::ScratchFolder scratch;
+    program_process::ProgramProcess program{pl::BuiltProgramFile(), scratch};
+    pid_t child = 0;
+    ~OtherUser() {
+      if (child <= 0) return;
+      ::kill(child, SIGKILL);
+      program_process::ProgramProcess::Wait(child);
+    }
+  };
+  void StartOtherUser(OtherUser& user, const LoopbackSiteUser& who) {
+    for (const std::string& entry : desktop_.Environment()) user.program.AddEnvironment(entry);
+    user.program.AddEnvironment("no_proxy=*");
+    fs::create_directories(user.scratch / "data");
+    user.program.AddEnvironment("XDG_DATA_HOME=" + (user.scratch / "data"));
+    const fs::path local = fs::path(user.scratch.path()) / "shop-local";
+    WriteSharedSettingsFile(local / "_qv", kHubName, "Shop", "Editors", {"<guard_index_filename value='index.htm' />"});
+    SaveProgramSiteList(user.scratch.path(), [&](CSites& sites) {
+      auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), who);
+      site->m_GroupName = u"Editors";
+      site->m_HubFileName = CString(pl::FromUtf8(kHubName));
+      sites.AddSite(std::move(site));
+    });
+    user.child = user.program.Start({});
+  }
+  // The box over the other user's window that tells him drafts wait, once
+  // his window starts (the splash screen and the window, as wide as Ann's,
+  // come first); "" when none came.
+  std::string WaitForAnnouncement(OtherUser& user, const std::string& annFrame) {
+    std::string box;
+    if (!WaitFor([&] {
+          box = desktop_.ActiveWindow();
+          return box != annFrame && desktop_.ActiveWindowName() == "Quillory" &&
+                 GeometryOf(box).width < GeometryOf(annFrame).width / 2;
+        })) {
+      ADD_FAILURE() << desktop_.ActiveWindowName() << user.program.Printed();
+      return std::string();
+    }
+    return ping_.Answered(box, desktop_session::kPatience) ? box : std::string();
+  }
+
+  // The state of the other user's active window, asked as WorkspaceState.
+  static std::string StateOf(OtherUser& user) {
+    user.program.ForgetOutput({"state.txt"});
+    if (user.program.Run({user.program.CommandFileSwitch(
+            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
+      return std::string();
+    return user.program.Snapshot("state.txt");
+  }
+  // The place of a window on the screen and its size.
+  struct Geometry {
+    int x = -1, y = -1, width = 0, height = 0;
+  };
+  Geometry GeometryOf(const std::string& window) {
+    const std::string shell = desktop_.Output({"xdotool", "getwindowgeometry", "--shell", window});
+    const auto value = [&](const std::string& name) {
+      const size_t at = shell.find(name + "=");
+      return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+  }
+  // A click on the status bar's Details, at the window's bottom, so far
+  // from its left: the tracking pane has it at the left, the draft pane
+  // in the middle.
+  void ClickDetails(const std::string& window, int fromLeft) {
+    const Geometry place = GeometryOf(window);
+    ASSERT_GT(place.width, 0) << window;
+    ASSERT_TRUE(desktop_.Xdotool(
+        {"mousemove", std::to_string(place.x + fromLeft), std::to_string(place.y + place.height - 40), "click", "1"}));
+  }
+
+  // Ann takes the page as a draft and sends it to Bo by keyboard: the
+  // comment first (its label's key), then the list above it, where typing
+  // Bo's name picks him; Return is Send. Her frame's window, once it takes
+  // the keyboard again.
+  std::string SendToBoByKeyboard() {
+    child_ = program_.Start({});
+    if (!desktop_.WaitForActiveWindow("[Shop home]") || !WaitForSplashGone() || !desktop_.CloseSidebar() ||
+        !desktop_.WaitUntilStill()) {
+      ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
+      return std::string();
+    }
+    Keys("alt+p");
+    Keys("e");
+    if (!WaitFor([&] { return WorkspaceState() == "edit"; }) || !desktop_.WaitUntilStill()) {
+      ADD_FAILURE() << "no draft: " << program_.Printed();
+      return std::string();
+    }
+    const std::string frame = desktop_.ActiveWindow();
+    Keys("alt+p");
+    Keys("r");
+    if (!desktop_.WaitForActiveWindow("Send for Review")) {
+      ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
+      return std::string();
+    }
+    // The event's busy cursor stays up over the picker, which keeps the
+    // screen from being still: its event loop tells when it took the input.
+    const std::string picker = desktop_.ActiveWindow();
+    EXPECT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+    Shot("picker");
+    Keys("alt+c");
+    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Prices changed"}));
+    Keys("shift+Tab");
+    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Bo"}));
+    EXPECT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+    Shot("picked");
+    Keys("Return");
+
+    std::string notices;
+    const bool noticed = WaitFor([&] {
+      notices = MessagesOnServer("Orvanel-QL-Notify WIP");
+      return !notices.empty();
+    });
+    if (!noticed) {
+      Shot("not-sent");
+      ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
+      return std::string();
+    }
+    EXPECT_NE(notices.find("recipient=\"bo@shop.test\""), std::string::npos) << notices;
+    const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
+    EXPECT_NE(metadata.find("Prices changed"), std::string::npos) << metadata;
+    EXPECT_NE(metadata.find("bo@shop.test"), std::string::npos) << metadata;
+
+    // The success box; its OK ends the send.
+    if (!desktop_.WaitForActiveWindow("Sent for review") ||
+        !ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience)) {
+      ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
+      return std::string();
+    }
+    Shot("success");
+    Keys("Return");
+    if (!WaitFor([&] { return desktop_.ActiveWindow() == frame; }) || !desktop_.WaitUntilStill()) {
+      ADD_FAILURE() << desktop_.ActiveWindowName() << " is active";
+      return std::string();
+    }
+    Shot("sent");
+    return frame;
+  }
+
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("draft_review") / (name + ".xwd")); }
 
   desktop_session::EventLoopPing ping_{desktop_.Display()};
@@ -138,61 +284,12 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
 };
 
 TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheWindowCloses) {
-  child_ = program_.Start({});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName() << program_.Printed();
-  ASSERT_TRUE(WaitForSplashGone());
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Keys("alt+p");
-  Keys("e");
-  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  const std::string frame = desktop_.ActiveWindow();
-
-  // The picker: the comment first (its label's key), then the list above
-  // it, where typing Bo's name picks him; Return is Send.
-  Keys("alt+p");
-  Keys("r");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Send for Review")) << desktop_.ActiveWindowName() << program_.Printed();
-  // The event's busy cursor stays up over the picker, which keeps the
-  // screen from being still: its event loop tells when it took the input.
-  const std::string picker = desktop_.ActiveWindow();
-  ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
-  Shot("picker");
-  Keys("alt+c");
-  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Prices changed"}));
-  Keys("shift+Tab");
-  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Bo"}));
-  ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
-  Shot("picked");
-  Keys("Return");
-
-  std::string notices;
-  const bool noticed = WaitFor([&] {
-    notices = MessagesOnServer("Orvanel-QL-Notify WIP");
-    return !notices.empty();
-  });
-  if (!noticed) Shot("not-sent");
-  ASSERT_TRUE(noticed) << desktop_.ActiveWindowName() << program_.Printed();
-  EXPECT_NE(notices.find("recipient=\"bo@shop.test\""), std::string::npos) << notices;
-  const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
-  EXPECT_NE(metadata.find("Prices changed"), std::string::npos) << metadata;
-  EXPECT_NE(metadata.find("bo@shop.test"), std::string::npos) << metadata;
-
-  // The success box; its OK ends the send.
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Sent for review")) << desktop_.ActiveWindowName() << program_.Printed();
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
-  Shot("success");
-  Keys("Return");
-
-  // Her window has the keyboard again: Alt+F4 ends the program.
-  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Shot("sent");
+  const std::string frame = SendToBoByKeyboard();
+  ASSERT_FALSE(frame.empty());
 
   // The status bar follows the draft she sent: a click on its Details
   // (the pane's button at the window's bottom left) opens its history.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "80", "748", "click", "1"}));
+  ClickDetails(frame, 80);
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Document Tracking")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Shot("tracking");
@@ -245,6 +342,25 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
   ASSERT_TRUE(desktop_.WaitUntilStill());
 
+  // Cy's own program, on her own profile, tells her the draft waits for
+  // her; Ann's window has the keyboard again once Cy's program ends.
+  {
+    OtherUser cy("cy");
+    StartOtherUser(cy, {u"Cy", u"Cy Cole", u"cy@shop.test"});
+    const std::string announcement = WaitForAnnouncement(cy, frame);
+    ASSERT_FALSE(announcement.empty());
+    Shot("cy-start");
+    Keys("Return");
+    const std::string cyFrame = desktop_.WaitForActiveWindowOtherThan({frame, announcement});
+    ASSERT_FALSE(cyFrame.empty());
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("alt+F4");
+    EXPECT_EQ(program_process::ProgramProcess::Wait(cy.child), 0) << cy.program.Printed();
+    cy.child = 0;
+  }
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
   // Delete Workflow on the draft's row, with both questions answered Yes,
   // takes its metadata and its draft folder off the server and out of the
   // console's list.
@@ -280,6 +396,87 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
+  child_ = 0;
+}
+
+// Bo's own program, on his own profile, beside Ann's: his window's start
+// tells him a draft waits, the draft opens from his inbox, its Details show
+// its history, and his Publish puts it live and takes his notice away; at
+// Ann's next refresh her sent list says the draft was published.
+TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPublished) {
+  const std::string annFrame = SendToBoByKeyboard();
+  ASSERT_FALSE(annFrame.empty());
+  // The draft's address, as its metadata names it.
+  const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
+  const std::string wip = "<filename_wip value=\"";
+  const size_t at = metadata.find(wip);
+  ASSERT_NE(at, std::string::npos) << metadata;
+  const std::string draft = metadata.substr(at + wip.size(), metadata.find('"', at + wip.size()) - at - wip.size());
+
+  OtherUser bo("bo");
+  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"});
+  // His window's start tells him of the draft.
+  const std::string announcement = WaitForAnnouncement(bo, annFrame);
+  ASSERT_FALSE(announcement.empty());
+  Shot("bo-start");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]"));
+  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
+  ASSERT_FALSE(boFrame.empty());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // The draft, from his inbox: its Details show its history.
+  ASSERT_EQ(bo.program.Run({bo.program.CommandFileSwitch(
+                "inbox.htm", "CZWorkspaceManager.getManager().setURLAndState('" + draft + "', 'InBox');")}),
+            0)
+      << bo.program.Printed();
+  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("bo-inbox");
+  ClickDetails(boFrame, 662);
+  const bool tracking = desktop_.WaitForActiveWindow("Document Tracking");
+  Shot("bo-details");
+  ASSERT_TRUE(tracking) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == boFrame; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // His Publish: the page goes live, his notice goes.
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << bo.program.Printed();
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Shot("bo-published");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == boFrame; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] {
+    return MessagesOnServer("Orvanel-QL-Notify WIP").find("bo@shop.test") == std::string::npos;
+  })) << MessagesOnServer("Orvanel-QL-Notify WIP");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
+  bo.child = 0;
+
+  // Ann's window takes the keyboard back without a word of her page's
+  // file, which her send took out of her local folder; her refresh finds
+  // her sent list's entry published by Bo.
+  const bool annBack = WaitFor([&] { return desktop_.ActiveWindow() == annFrame; });
+  Shot("ann-back");
+  ASSERT_TRUE(annBack) << desktop_.ActiveWindowName() << " is active";
+  HandOver("drafts.htm", "tl.gotoDraftsPage();");
+  std::string sentList;
+  const bool published = WaitFor([&] {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "data"))
+      if (entry.path().filename() == "czSentPublished1.xml") sentList = program_process::ReadFile(entry.path());
+    return sentList.find("state=\"published_WIP\"") != std::string::npos &&
+           sentList.find("e_mail=\"bo@shop.test\"") != std::string::npos;
+  });
+  ASSERT_TRUE(published) << sentList;
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("ann-drafts");
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;
