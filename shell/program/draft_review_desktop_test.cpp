@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -466,7 +467,10 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   const bool annBack = WaitFor([&] { return desktop_.ActiveWindow() == annFrame; });
   Shot("ann-back");
   ASSERT_TRUE(annBack) << desktop_.ActiveWindowName() << " is active";
-  HandOver("drafts.htm", "tl.gotoDraftsPage();");
+  const pid_t refresh = program_.Start({program_.CommandFileSwitch("drafts.htm", "tl.gotoDraftsPage();")});
+  const bool handed = WaitFor([&] { return ::waitpid(refresh, nullptr, WNOHANG) == refresh; });
+  if (!handed) Shot("ann-refresh-stuck");
+  ASSERT_TRUE(handed) << desktop_.ActiveWindowName() << " " << GeometryOf(desktop_.ActiveWindow()).width;
   std::string sentList;
   const bool published = WaitFor([&] {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "data"))
