@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -307,3 +308,46 @@ TEST_F(SmallControlsTest, TipControlsSharingAWindowEachShowTheirOwnToolsThroughO
 }
 
 }  // namespace
+
+// A click where the second tab shows, delivered as the window system does:
+// to the top-level window at that point, for Qt to route.
+TEST_F(SmallControlsTest, TabsShowTheirLabelsAndTakeClicksWhereTheyShow) {
+  HWND tabs = Child(WC_TABCONTROLW, 0);
+  for (const char16_t* text : {u"One", u"Two"}) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(text);
+    SendMessageW(tabs, TCM_INSERTITEMW, 99, reinterpret_cast<LPARAM>(&item));
+  }
+  RECT second{};
+  ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+  EXPECT_GT(second.right - second.left, 10);
+  EXPECT_GT(second.bottom - second.top, 10);
+
+  const QImage face = control_test::Grab(tabs);
+  int black = 0;
+  for (int y = 0; y < face.height(); ++y) {
+    for (int x = 0; x < face.width(); ++x) black += face.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+  }
+  EXPECT_LT(black, face.width() * face.height() / 10) << "the control paints its face";
+  QColor label = face.pixelColor(second.left + 2, (second.top + second.bottom) / 2);
+  bool text = false;
+  for (int x = second.left; x < second.right; ++x) {
+    text |= face.pixelColor(x, (second.top + second.bottom) / 2) != label;
+  }
+  EXPECT_TRUE(text) << "the second tab shows its label";
+
+  QWidget* top = pl::WidgetOf(owner_);
+  const QPoint at =
+      pl::WidgetOf(tabs)->mapTo(top, QPoint((second.left + second.right) / 2, (second.top + second.bottom) / 2));
+  control_test::Log().clear();
+  QWidget* target = top->childAt(at);
+  ASSERT_NE(target, nullptr);
+  Click(target, target->mapFrom(top, at));
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QApplication::sendEvent(target, &left);
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0) << "an arrow key moves to the tab beside";
+}

@@ -1,5 +1,9 @@
 #include "platform/commctrl/tab_control.h"
 
+#include <QBoxLayout>
+#include <QPaintEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
 #include <QTabBar>
 #include <algorithm>
 
@@ -11,6 +15,43 @@
 namespace pl {
 
 namespace {
+
+// The control's face: the style's tab pane under (or over) a bar the layout
+// keeps as wide as the window and as high as its tabs and font need, so
+// that the bar shows and takes clicks however the window was sized.
+class TabFrame : public QWidget {
+ public:
+  TabFrame(QWidget* parent, bool bottom) : QWidget(parent), bar_(new QTabBar(this)), bottom_(bottom) {
+    setAutoFillBackground(true);
+    bar_->setShape(bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    bar_->setExpanding(false);
+    bar_->setDrawBase(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (bottom) layout->addStretch(1);
+    layout->addWidget(bar_);
+    if (!bottom) layout->addStretch(1);
+  }
+  QTabBar* Bar() const { return bar_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(this);
+    option.shape = bar_->shape();
+    option.tabBarSize = bar_->size();
+    option.tabBarRect = bar_->geometry();
+    option.selectedTabRect = bar_->tabRect(bar_->currentIndex()).translated(bar_->pos());
+    option.rect = bottom_ ? rect().adjusted(0, 0, 0, -bar_->height()) : rect().adjusted(0, bar_->height(), 0, 0);
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+  }
+
+ private:
+  QTabBar* bar_;
+  bool bottom_;
+};
 
 class TabControl : public CommonControl {
  public:
@@ -30,9 +71,11 @@ class TabControl : public CommonControl {
   void Show(int index);
   QRect TabRect(int index) const;
   int BarHeight() const { return bar_ ? bar_->sizeHint().height() : 20; }
-  // The bar along the window's top (or bottom) edge, as high as its font
-  // needs.
-  void PlaceBar();
+  // The layout's answer now rather than at its next posted request, for
+  // the rectangles the owner asks for at once.
+  void LayOut() const {
+    if (bar_) bar_->parentWidget()->layout()->activate();
+  }
 
   std::vector<Tab> tabs_;
   int current_ = -1;
@@ -45,23 +88,14 @@ void TabControl::SetFont(HFONT font) {
   CommonControl::SetFont(font);
   if (!bar_) return;
   bar_->setFont(ToolkitFont(font));
-  PlaceBar();
-}
-
-void TabControl::PlaceBar() {
-  const QSize size = bar_->parentWidget()->size();
-  const int bar = BarHeight();
-  bar_->setGeometry(0, (Style() & TCS_BOTTOM) ? size.height() - bar : 0, size.width(), bar);
+  LayOut();
 }
 
 void TabControl::Created() {
   QWidget* host = Host();
   if (!host) return;
-  auto* frame = new QWidget(host);
-  bar_ = new QTabBar(frame);
-  bar_->setShape((Style() & TCS_BOTTOM) ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
-  bar_->setExpanding(false);
-  bar_->setDrawBase(true);
+  auto* frame = new TabFrame(host, (Style() & TCS_BOTTOM) != 0);
+  bar_ = frame->Bar();
   QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int index) {
     if (syncing_) return;
     NMHDR head{};
@@ -87,6 +121,7 @@ void TabControl::Show(int index) {
 
 QRect TabControl::TabRect(int index) const {
   if (!bar_ || index < 0 || index >= Count()) return {};
+  LayOut();
   return bar_->tabRect(index).translated(bar_->pos());
 }
 
@@ -233,9 +268,6 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_SIZE:
-      if (bar_) PlaceBar();
-      return CommonControl::Handle(message, wParam, lParam);
     default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
