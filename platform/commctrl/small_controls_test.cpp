@@ -312,7 +312,7 @@ TEST_F(SmallControlsTest, TipControlsSharingAWindowEachShowTheirOwnToolsThroughO
 // A click where the second tab shows, delivered as the window system does:
 // to the top-level window at that point, for Qt to route.
 TEST_F(SmallControlsTest, TabsShowTheirLabelsAndTakeClicksWhereTheyShow) {
-  HWND tabs = Child(WC_TABCONTROLW, 0);
+  HWND tabs = Child(WC_TABCONTROLW, WS_TABSTOP, 400, 16);
   for (const char16_t* text : {u"One", u"Two"}) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;

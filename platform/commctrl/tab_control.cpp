@@ -1,7 +1,8 @@
 #include "platform/commctrl/tab_control.h"
 
-#include <QBoxLayout>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -16,9 +17,9 @@ namespace pl {
 
 namespace {
 
-// The control's face: the style's tab pane under (or over) a bar the layout
-// keeps as wide as the window and as high as its tabs and font need, so
-// that the bar shows and takes clicks however the window was sized.
+// The control's face: the style's tab pane under (or over) a bar as wide
+// as the window and as high as its tabs and font need (clipped where the
+// window is lower), placed again whenever the window or the tabs change.
 class TabFrame : public QWidget {
  public:
   TabFrame(QWidget* parent, bool bottom) : QWidget(parent), bar_(new QTabBar(this)), bottom_(bottom) {
@@ -26,16 +27,17 @@ class TabFrame : public QWidget {
     bar_->setShape(bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
     bar_->setExpanding(false);
     bar_->setDrawBase(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (bottom) layout->addStretch(1);
-    layout->addWidget(bar_);
-    if (!bottom) layout->addStretch(1);
   }
   QTabBar* Bar() const { return bar_; }
+  void PlaceBar() {
+    const int height = bar_->sizeHint().height();
+    bar_->setGeometry(0, bottom_ ? this->height() - height : 0, width(), height);
+    update();
+  }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { PlaceBar(); }
+  void showEvent(QShowEvent*) override { PlaceBar(); }
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
     QStyleOptionTabWidgetFrame option;
@@ -71,10 +73,8 @@ class TabControl : public CommonControl {
   void Show(int index);
   QRect TabRect(int index) const;
   int BarHeight() const { return bar_ ? bar_->sizeHint().height() : 20; }
-  // The layout's answer now rather than at its next posted request, for
-  // the rectangles the owner asks for at once.
-  void LayOut() const {
-    if (bar_) bar_->parentWidget()->layout()->activate();
+  void PlaceBar() const {
+    if (bar_) static_cast<TabFrame*>(bar_->parentWidget())->PlaceBar();
   }
 
   std::vector<Tab> tabs_;
@@ -88,7 +88,7 @@ void TabControl::SetFont(HFONT font) {
   CommonControl::SetFont(font);
   if (!bar_) return;
   bar_->setFont(ToolkitFont(font));
-  LayOut();
+  PlaceBar();
 }
 
 void TabControl::Created() {
@@ -117,11 +117,12 @@ void TabControl::Show(int index) {
   syncing_ = true;
   bar_->setCurrentIndex(index);
   syncing_ = false;
+  PlaceBar();
 }
 
 QRect TabControl::TabRect(int index) const {
   if (!bar_ || index < 0 || index >= Count()) return {};
-  LayOut();
+  PlaceBar();
   return bar_->tabRect(index).translated(bar_->pos());
 }
 
@@ -170,6 +171,7 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (bar_) {
         bar_->setTabText(index, QString::fromStdU16String(tab.text));
         bar_->setTabIcon(index, images_ && tab.image >= 0 ? QIcon(ImageListPixmap(images_, tab.image)) : QIcon());
+        PlaceBar();
       }
       return TRUE;
     }
@@ -194,6 +196,7 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         syncing_ = true;
         while (bar_->count()) bar_->removeTab(0);
         syncing_ = false;
+        PlaceBar();
       }
       return TRUE;
     case TCM_GETCURSEL:
@@ -216,6 +219,7 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const int image = tabs_[static_cast<size_t>(i)].image;
         bar_->setTabIcon(i, images_ && image >= 0 ? QIcon(ImageListPixmap(images_, image)) : QIcon());
       }
+      PlaceBar();
       return reinterpret_cast<LRESULT>(old);
     }
     case TCM_GETITEMRECT: {

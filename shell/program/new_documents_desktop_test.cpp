@@ -4,7 +4,8 @@
 // design chosen shows its page shrunk in the preview, or its own picture.
 // In a site, the design's page saved into the site brings its pictures and
 // sheet along; the attach dialog's sample sheets show their preview and
-// copy a sheet into the site.
+// copy a sheet into the site; a page made from the site's template is saved
+// as an instance of it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -187,6 +188,32 @@ TEST_F(NewDocumentsDesktopTest, InASiteADesignShowsItsPictureAndItsPageBringsIts
   }
   // The sheet comes along with its own link to the banner rewritten.
   EXPECT_NE(ReadFile(scratch_ / "site/story.css").find("url(\"banner.gif\")"), std::string::npos);
+}
+
+// The Site Templates tab, the second of the bar along the dialog's top,
+// takes a click; its site's template makes a page kept in step with it.
+TEST_F(NewDocumentsDesktopTest, ThePageMadeFromTheSitesTemplateIsSavedAsAnInstanceOfIt) {
+  DefineSampleSite();
+  child_ = program_.Start({scratch_ / "site/about.html"});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  OpenNewDocumentDialog("New Document");
+  Place dialog;
+  ASSERT_TRUE(ActivePlace(dialog));
+  ASSERT_TRUE(desktop_.Xdotool(
+      {"mousemove", std::to_string(dialog.X(85, 420)), std::to_string(dialog.Y(13, 420)), "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("new-documents") / "site-templates.xwd");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New from Template")) << desktop_.ActiveWindowName();
+  CreateNewPage();
+  const fs::path made = scratch_ / "site/made.html";
+  SaveNewPageAs(made);
+  const std::string page = WrittenPage(made);
+  EXPECT_NE(page.find("<!-- InstanceBegin template=\"/Templates/main.dwt\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<!-- InstanceBeginEditable name=\"content\" -->"), std::string::npos) << page;
+  EXPECT_NE(page.find("<!-- InstanceEnd -->"), std::string::npos) << page;
+  EXPECT_NE(page.find("Baking on Harbour Street since 1952"), std::string::npos) << "the locked regions";
+  EXPECT_EQ(page.find("TemplateBeginEditable"), std::string::npos) << page;
 }
 
 TEST_F(NewDocumentsDesktopTest, TheAttachDialogsSampleSheetsShowTheirPreviewAndCopyASheetIntoTheSite) {
