@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "dialogs/links/link_anchor_list.h"
 #include "dialogs/links/link_computer_view.h"
 #include "dialogs/links/link_email_view.h"
 #include "dialogs/links/link_my_pages_view.h"
@@ -15,6 +16,7 @@
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/files/line_ends.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/whitespace_text.h"
@@ -149,13 +151,38 @@ void InsertLinkDialog::SetAddressBox(const CString& address) {
   writingAddress_ = false;
 }
 
+CString InsertLinkDialog::DocumentAddress() const {
+  if (!document_) return CString();
+  // A page opened by its POSIX path has that path; the program's pages and
+  // lists name it by the Windows form's address.
+  const CString path = document_->GetPathName();
+  if (path.IsEmpty()) return document_->GetDocumentURL();
+  CString address;
+  PathToFileURL(WindowsFormOfPath(path), address);
+  return address;
+}
+
 CString InsertLinkDialog::Absolute(const CString& address) const {
   LinkAddressBases bases;
-  bases.documentAddress = document_ ? document_->GetDocumentURL() : CString();
+  bases.documentAddress = DocumentAddress();
   bases.pageAddress = ActivePageAddress();
   if (bases.pageAddress.IsEmpty()) bases.pageAddress = bases.documentAddress;
   bases.normalizeSiteAddress = LinkDialogNormalizedSite;
   return AbsolutizeLinkAddress(address, bases);
+}
+
+CString InsertLinkDialog::Relative(const CString& absolute) const {
+  const bool web = absolute.Left(7).CompareNoCase(u"http://") == 0;
+  if (!web && absolute.Left(7).CompareNoCase(u"file://") != 0) return absolute;
+  // A page of a site is compared with the page's folder through its local
+  // copy.
+  CString local = absolute;
+  constexpr int kDraftState = 5;
+  if (CString draft; web && GetDraftFileURL(absolute, kDraftState, draft) == 0 && !draft.IsEmpty()) local = draft;
+  const CString within = LinkAddressWithinOwnFolder(local, DocumentAddress());
+  if (!within.IsEmpty()) return within;
+  const CString relative = MakeURLRelativeToPage(absolute);
+  return relative.IsEmpty() ? absolute : relative;
 }
 
 BOOL InsertLinkDialog::OnInitDialog() {
@@ -247,7 +274,9 @@ void InsertLinkDialog::ReadSelection() {
         break;
       }
     }
-    SetDlgItemText(kAddress, absolute);
+    // The box shows the link as the page has it, relative or not, so OK
+    // without a change writes it back unchanged.
+    SetDlgItemText(kAddress, address);
     writingAddress_ = true;
     SetDlgItemText(kAnchor, FragmentOf(absolute));
     writingAddress_ = false;
@@ -389,14 +418,13 @@ void InsertLinkDialog::OnAnchorChanged() {
   CString anchor;
   const int selected = static_cast<int>(box->SendMessage(CB_GETCURSEL));
   if (selected >= 0) {
-    if (box->SendMessage(CB_GETITEMDATA, selected) == 1) return;
+    if (box->SendMessage(CB_GETITEMDATA, selected) == kLinkAnchorPlaceholderRow) return;
     box->GetLBText(selected, anchor);
   } else {
     box->GetWindowText(anchor);
   }
   const CString address = WithFragment(AddressBoxText(), anchor);
-  const CString relative = MakeURLRelativeToPage(Absolute(address));
-  SetAddressBox(LinkDialogUnescaped(relative.IsEmpty() ? address : relative));
+  SetAddressBox(LinkDialogUnescaped(Relative(Absolute(address))));
 }
 
 void InsertLinkDialog::OnLinkTextChanged() {
@@ -420,17 +448,23 @@ int InsertLinkDialog::ListenToMessage(CZLinkPropertyView* page, const CZLinkProp
   }
   page->SetAnchorBase(message.address);
   if (!handingAddressToPage_) SetAddressBox(LinkDialogUnescaped(address));
-  CComboBox* anchors = &anchorBox_;
-  CString typed;
-  anchors->GetWindowText(typed);
-  anchors->ResetContent();
-  anchors->SetWindowText(typed);
-  anchorsLoaded_ = false;
-  if (IsWorkingOnline()) {
-    const int row = anchors->AddString(LookupLocalizedString(u"link dialog/anchor scan"));
-    anchors->SetItemData(row, 1);
-  }
+  LoadAnchors(message.address);
   return 0;
+}
+
+void InsertLinkDialog::LoadAnchors(const CString& address) {
+  writingAddress_ = true;
+  anchorsLoaded_ = false;
+  if (!LoadLinkAnchorsOfPage(anchorBox_, Absolute(address), anchorsLoaded_)) {
+    CString typed;
+    anchorBox_.GetWindowText(typed);
+    anchorBox_.ResetContent();
+    anchorBox_.SetWindowText(typed);
+    if (IsWorkingOnline())
+      anchorBox_.SetItemData(anchorBox_.AddString(LookupLocalizedString(u"link dialog/anchor scan")),
+                             kLinkAnchorPlaceholderRow);
+  }
+  writingAddress_ = false;
 }
 
 int InsertLinkDialog::ListenToMessage(CZLinkPropertyView*, const CZLinkPropertyView::EnableOKMsg& message) {
@@ -448,8 +482,8 @@ void InsertLinkDialog::UpdatePreview() {
     typed.Trim();
     const CString absolute = Absolute(typed);
     if (absolute != CurrentPage()->GetPreviewAddress() || forceRefresh_) {
-      anchorsLoaded_ = false;
       CurrentPage()->ShowPreview(absolute);
+      LoadAnchors(absolute);
     }
   }
   forceRefresh_ = false;

@@ -98,6 +98,9 @@ class InsertLinkDialog : public CorvelDialog,
   CZLinkPropertyView* Page(UINT pageId) const;
   CZLinkPropertyView* CurrentPage() const { return Page(currentMode_); }
   void UpdatePreview();
+  // The anchor box lists the anchors of the address's page, or says why
+  // it lists none.
+  void LoadAnchors(const CString& address);
   void FillTargetCombo();
   void SelectTarget(const CString& target);
   CString GetTarget() const;
@@ -105,7 +108,13 @@ class InsertLinkDialog : public CorvelDialog,
   void MoveControl(int id, const RECT& to);
   void SetAddressBox(const CString& address);
   CString AddressBoxText() const;
+  // The address of the page being edited, in the form the program's
+  // lists of pages use.
+  CString DocumentAddress() const;
   CString Absolute(const CString& address) const;
+  // An absolute address as the link of the page being edited writes it:
+  // within the page's folder, or the page itself, or its site, relative.
+  CString Relative(const CString& absolute) const;
   // The checks of OK after the pages' own; false keeps the dialog open.
   bool LinkedFileWithinRoleLimits(const CString& linkAddress);
   bool DependentsAccepted(CString& linkAddress);

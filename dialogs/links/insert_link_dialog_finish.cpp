@@ -17,7 +17,7 @@
 #include "platform/fs/file_url.h"
 #include "platform/net/verir/uri.h"
 #include "platform/reg/profile.h"
-#include "script/api/workflow/page_relative_url.h"
+#include "platform/text/multibyte.h"
 #include "shell/app/messages/app_message_box.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -37,8 +37,12 @@ CString LinkedLocalPath(const CString& address) {
   return CString(pl::FileURLToPath(address.View()));
 }
 
+// The box shows addresses decoded; escapes already there and the fragment's
+// "#" stay as they are.
 CString EscapedLinkAddress(const CString& address) {
-  return CString(pl::FromUtf8(URI::Escape(pl::ToUtf8(address.View()), "/:#?&=;@%+,~!$'()*")));
+  CString escaped;
+  EscapeURL(address, escaped, false, CP_UTF8);
+  return escaped;
 }
 
 CString FinishText(const char16_t* key) {
@@ -65,10 +69,7 @@ void InsertLinkDialog::OnOK() {
   if (currentMode_ == CZLinkNewDocumentView::kPageId) address = AddressBoxText();
   const CString fileName(pl::FromUtf8(URI(pl::ToUtf8(address.View())).GetFilename()));
   if (!fileName.IsEmpty() && !ValidateNewFileName(fileName)) return;
-  if (currentMode_ == CZLinkNewDocumentView::kPageId) {
-    const CString relative = MakeURLRelativeToPage(Absolute(address));
-    if (!relative.IsEmpty()) address = relative;
-  }
+  if (currentMode_ == CZLinkNewDocumentView::kPageId) address = Relative(Absolute(address));
 
   CString anchor;
   GetDlgItemText(kAnchor, anchor);

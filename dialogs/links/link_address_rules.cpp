@@ -103,6 +103,17 @@ CString AbsolutizeLinkAddress(const CString& address, const LinkAddressBases& ba
   return result;
 }
 
+CString LinkAddressWithinOwnFolder(const CString& address, const CString& documentAddress) {
+  const URI target(LinkRuleUtf8(address));
+  const URI page(LinkRuleUtf8(documentAddress));
+  if (target.IsEmpty() || page.IsEmpty() || target.IsRelative() || page.IsRelative()) return CString();
+  if (!target.GetFragment().empty() && target.GetQuery().empty() && target.GetRelation(page) == 2)
+    return LinkRuleText("#" + target.GetFragment());
+  URI relative = target;
+  if (!relative.MakeRelativeURI(page, false)) return CString();
+  return LinkRuleText(relative.ToString());
+}
+
 int LinkTargetValueOf(const CString& target) {
   if (target.IsEmpty()) return kLinkTargetDefault;
   if (target == u"_blank") return kLinkTargetNewWindow;

@@ -38,6 +38,12 @@ struct LinkAddressBases {
 };
 CString AbsolutizeLinkAddress(const CString& address, const LinkAddressBases& bases);
 
+// The address as a link on the page at documentAddress writes it: the
+// page's own address with a fragment as "#" and the fragment, an address
+// within the page's folder relative to it ("./" for the folder itself);
+// empty when neither applies or either address is not absolute.
+CString LinkAddressWithinOwnFolder(const CString& address, const CString& documentAddress);
+
 // The target box's item values.
 enum LinkTargetValue {
   kLinkTargetDefault = 0,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/strings/utf.h"
+
 namespace {
 
 struct TextCase {
@@ -37,6 +39,24 @@ TEST(LinkAddressRulesTest, AddressesAreMadeAbsoluteAgainstTheDocumentOrThePage) 
   EXPECT_EQ(AbsolutizeLinkAddress(u"other.html#top", bases), CString(u"http://site.test/dir/other.html#top"));
   EXPECT_EQ(AbsolutizeLinkAddress(u"mailto:x@y", bases), CString(u"mailto:x@y"));
   EXPECT_EQ(AbsolutizeLinkAddress(u"http://other.test/a.html", bases), CString(u"http://other.test/a.html"));
+}
+
+TEST(LinkAddressRulesTest, AddressesWithinThePagesFolderAreWrittenRelativeToIt) {
+  const CString page = u"file:///Z|/pages/dir/page.html";
+  for (const TextCase& c : {
+           TextCase{u"file:///Z|/pages/dir/page.html#top", u"#top"},
+           TextCase{u"file:///Z%7C/pages/dir/page.html#top", u"#top"},
+           TextCase{u"file:///Z|/pages/dir/page.html?q=1#top", u"page.html?q=1#top"},
+           TextCase{u"file:///Z|/pages/dir/other.html#sec", u"other.html#sec"},
+           TextCase{u"file:///Z|/pages/dir/sub/a%20b.html", u"sub/a%20b.html"},
+           TextCase{u"file:///Z|/pages/dir/", u"./"},
+           TextCase{u"file:///Z|/pages/up.html", u""},
+           TextCase{u"http://site.test/dir/page.html#top", u""},
+           TextCase{u"other.html#sec", u""},
+       }) {
+    SCOPED_TRACE(pl::ToUtf8(c.given));
+    EXPECT_EQ(LinkAddressWithinOwnFolder(c.given, page), CString(c.expected));
+  }
 }
 
 TEST(LinkAddressRulesTest, FragmentsQueriesAndTargets) {

@@ -105,7 +105,8 @@ CString CZLinkMyPagesView::GetLinkAddress() {
 }
 
 bool CZLinkMyPagesView::TakeAddress(const CString& address) {
-  const auto found = std::find(addresses_.begin(), addresses_.end(), address);
+  // The list holds its addresses decoded; the address given may not be.
+  const auto found = std::find(addresses_.begin(), addresses_.end(), UnescapedPageAddress(address));
   const bool listed = found != addresses_.end();
   const size_t index = listed ? static_cast<size_t>(found - addresses_.begin()) : addresses_.size();
   for (int row = 0; list_.m_hWnd && row < list_.GetItemCount(); ++row) {

@@ -4,22 +4,29 @@
 // the page that can show its address.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/working_online.h"
 #include "dialogs/links/insert_link_dialog.h"
+#include "dialogs/links/link_computer_view.h"
 #include "dialogs/links/link_dialog_neighbours.h"
 #include "dialogs/links/link_email_view.h"
 #include "dialogs/links/link_my_pages_view.h"
 #include "dialogs/links/link_web_view.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/api/editing/clipboard_natives.h"
+#include "script/api/editing/editing_natives.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/controls/buttons/mode_button_bar.h"
@@ -114,6 +121,29 @@ class LinkDialogProgramTest : public RunningProgramTest {
     keys[VK_SHIFT] = 0;
     ::SetKeyboardState(keys);
     return taken ? ::GetFocus() : nullptr;
+  }
+  // The row of My Pages that is selected, -1 for none.
+  static int SelectedPageRow(InsertLinkDialog& dialog) {
+    const HWND list = ::GetDlgItem(PageWith(dialog, CZLinkMyPagesView::kList), CZLinkMyPagesView::kList);
+    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  // The anchor box's rows, as the user sees them.
+  static std::vector<std::u16string> AnchorRows(InsertLinkDialog& dialog) {
+    const HWND box = ::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kAnchor);
+    std::vector<std::u16string> rows;
+    const int count = static_cast<int>(::SendMessageW(box, CB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      std::u16string text(static_cast<size_t>(::SendMessageW(box, CB_GETLBTEXTLEN, row, 0)), u'\0');
+      ::SendMessageW(box, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  // A row of the anchor box chosen from its list.
+  static void ChooseAnchorRow(InsertLinkDialog& dialog, int row) {
+    const HWND box = ::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kAnchor);
+    ::SendMessageW(box, CB_SETCURSEL, row, 0);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(InsertLinkDialog::kAnchor, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   }
   static void TypeMailAddress(InsertLinkDialog& dialog, const char16_t* address) {
     ChooseMode(dialog, 3);
@@ -401,6 +431,171 @@ TEST_F(LinkDialogProgramTest, OfflineThePreviewSaysWhyAndTheWebPageCannotBrowse)
   EXPECT_EQ(previewText, u"No preview while working offline.");
   EXPECT_FALSE(browseOn);
   EXPECT_FALSE(chooseOn);
+}
+
+struct KeptLinkCase {
+  const char* name;
+  const char* link;
+  UINT mode;
+  const char16_t* anchorText;
+};
+
+// Links of a page outside every site; "other.html" lies beside it.
+const KeptLinkCase kKeptLinkCases[] = {
+    {"the page itself, listed in My Pages", "links.html#part", CZLinkMyPagesView::kPageId, u"part"},
+    {"a file beside the page", "other.html#sec", CZLinkMyComputerView::kPageId, u"sec"},
+    {"a web page", "http://example.com/b.html#part", CZLinkWebAddressView::kPageId, u"part"},
+};
+
+TEST_F(LinkDialogProgramTest, OKOnAnExistingLinkWithAFragmentWritesItBackAsThePageHadIt) {
+  std::ofstream(PagePath("other.html")) << "<html><body><a name=\"sec\">s</a></body></html>";
+  for (const KeptLinkCase& link : kKeptLinkCases) {
+    SCOPED_TRACE(link.name);
+    const std::string body = std::string("<p><a href=\"") + link.link + "\">hello</a> now</p>";
+    CorvelView* view = Open(body);
+    ASSERT_NE(view, nullptr);
+    PlaceCaret(view, 2);
+    std::u16string path;
+    RunDialog(view, [&](InsertLinkDialog& dialog) {
+      EXPECT_EQ(dialog.CurrentMode(), link.mode);
+      EXPECT_EQ(TextOf(dialog, InsertLinkDialog::kAnchor), link.anchorText);
+      if (link.mode == CZLinkMyPagesView::kPageId) {
+        EXPECT_EQ(SelectedPageRow(dialog), 0) << "the current page's row";
+      }
+      if (HWND page = PageWith(dialog, CZLinkMyComputerView::kPathBox))
+        path = dlgtest::TextOf(::GetDlgItem(page, CZLinkMyComputerView::kPathBox));
+      Press(dialog, IDOK);
+      EXPECT_TRUE(pl::DialogEnded(dialog.m_hWnd)) << messages_;
+    });
+    EXPECT_EQ(Body(view), body) << messages_;
+    if (link.mode == CZLinkMyComputerView::kPageId) {
+      EXPECT_EQ(path, pl::FromNative(PagePath("other.html")));
+    }
+    view->GetCorvelDocument()->SetModifiedFlag(FALSE);
+    GetActiveCorvelFrame()->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+  }
+}
+
+TEST_F(LinkDialogProgramTest, AHashNameIsThePageItselfAndItsAnchorChosenWritesAHashName) {
+  CorvelView* view = Open("<p>say hello now</p><p><a name=\"top\">end</a></p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  int rowForHash = -1;
+  std::u16string anchorForHash;
+  std::vector<std::u16string> anchors;
+  std::u16string addressAfterChoice;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kAddress, u"#top");
+    rowForHash = SelectedPageRow(dialog);
+    anchorForHash = TextOf(dialog, InsertLinkDialog::kAnchor);
+    // The page by its name, and its anchor from the list.
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kAddress, u"");
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kAddress, u"links.html");
+    Press(dialog, InsertLinkDialog::kRefresh);
+    anchors = AnchorRows(dialog);
+    ChooseAnchorRow(dialog, 0);
+    addressAfterChoice = TextOf(dialog, InsertLinkDialog::kAddress);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(rowForHash, 0) << "\"#top\" names the current page";
+  EXPECT_EQ(anchorForHash, u"top");
+  EXPECT_EQ(anchors, (std::vector<std::u16string>{u"top"}));
+  EXPECT_EQ(addressAfterChoice, u"#top");
+  EXPECT_EQ(Body(view), "<p>say <a href=\"#top\">hello</a> now</p><p><a name=\"top\">end</a></p>") << messages_;
+}
+
+TEST_F(LinkDialogProgramTest, ThePlaceholderOfAPageWithoutAnchorsChangesNothing) {
+  std::ofstream(PagePath("plain.html")) << "<html><body><p>no names here</p></body></html>";
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  std::vector<std::u16string> anchors;
+  std::u16string before, after;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kAddress, u"plain.html");
+    Press(dialog, InsertLinkDialog::kRefresh);
+    anchors = AnchorRows(dialog);
+    before = TextOf(dialog, InsertLinkDialog::kAddress);
+    ChooseAnchorRow(dialog, 0);
+    after = TextOf(dialog, InsertLinkDialog::kAddress);
+  });
+  EXPECT_EQ(anchors, (std::vector<std::u16string>{u"(no anchors)"}));
+  EXPECT_EQ(before, u"plain.html");
+  EXPECT_EQ(after, before);
+}
+
+// A role whose pictures may be at most 500 KB.
+bool FiveHundredKilobytePictures(RoleImageSettings& settings) {
+  settings = RoleImageSettings();
+  settings.imageSizeLimited = true;
+  settings.maxImageSizeK = 500;
+  return true;
+}
+
+struct PictureSizeCase {
+  const char* name;
+  size_t bytes;
+  bool linked;
+};
+
+TEST_F(LinkDialogProgramTest, ALocalPictureOverTheRolesLimitIsRefusedAndNotLinked) {
+  const auto programRules = GetFoundationNeighbourServices().getCurrentGroupSettings;
+  GetFoundationNeighbourServices().getCurrentGroupSettings = &FiveHundredKilobytePictures;
+  for (const PictureSizeCase& picture :
+       {PictureSizeCase{"600 KB", 600000, false}, PictureSizeCase{"400 KB", 400000, true}}) {
+    SCOPED_TRACE(picture.name);
+    std::ofstream(PagePath("photo.gif"), std::ios::binary) << std::string(picture.bytes, 'x');
+    CorvelView* view = Open("<p>say hello now</p>");
+    ASSERT_NE(view, nullptr);
+    PlaceCaret(view, 6);
+    messages_.clear();
+    bool stayed = false;
+    RunDialog(view, [&](InsertLinkDialog& dialog) {
+      ChooseMode(dialog, 4);
+      HWND page = PageWith(dialog, CZLinkMyComputerView::kPathBox);
+      ASSERT_NE(page, nullptr);
+      ::SetDlgItemTextW(page, CZLinkMyComputerView::kPathBox,
+                        CString(pl::FromNative(PagePath("photo.gif"))).GetString());
+      Press(dialog, IDOK);
+      stayed = !pl::DialogEnded(dialog.m_hWnd);
+    });
+    EXPECT_EQ(stayed, !picture.linked);
+    EXPECT_EQ(messages_.find("larger than your role allows") != std::string::npos, !picture.linked) << messages_;
+    EXPECT_EQ(Body(view).find("photo.gif\">hello</a>") != std::string::npos, picture.linked) << Body(view);
+    view->GetCorvelDocument()->SetModifiedFlag(FALSE);
+    GetActiveCorvelFrame()->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+  }
+  GetFoundationNeighbourServices().getCurrentGroupSettings = programRules;
+}
+
+TEST_F(LinkDialogProgramTest, ModeOneOnADirectEditSiteOpensTheNewPageModeWithItsButtonDisabled) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  const auto programDirectEdit = GetEditingNeighbours().siteDirectEdit;
+  GetEditingNeighbours().siteDirectEdit = [](const CString&) { return true; };
+  UINT mode = 0;
+  bool myPagesButton = true, newPageButton = true, webButton = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    auto* dialog = dynamic_cast<InsertLinkDialog*>(CWnd::FromHandlePermanent(window));
+    if (!dialog) return;
+    mode = dialog->CurrentMode();
+    const HWND bar = ::GetDlgItem(window, InsertLinkDialog::kModeBarId);
+    myPagesButton = ::IsWindowEnabled(::GetDlgItem(bar, ModeButtonBar::kFirstModeId));
+    newPageButton = ::IsWindowEnabled(::GetDlgItem(bar, ModeButtonBar::kFirstModeId + 1));
+    webButton = ::IsWindowEnabled(::GetDlgItem(bar, ModeButtonBar::kFirstModeId + 2));
+    Press(*dialog, IDCANCEL);
+  });
+  GetClipboardNeighbours().insertLinkDialog(1);
+  pl::SetDialogAutomation(nullptr);
+  GetEditingNeighbours().siteDirectEdit = programDirectEdit;
+  PumpUntilIdle();
+  EXPECT_EQ(mode, 14021u);
+  EXPECT_FALSE(myPagesButton);
+  EXPECT_FALSE(newPageButton);
+  EXPECT_TRUE(webButton);
 }
 
 }  // namespace link_dialog_program_test
