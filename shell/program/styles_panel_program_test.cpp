@@ -28,6 +28,8 @@
 #include "styles-ui/dialogs/style_name_dialog.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/panel/style_rule_tree.h"
+#include "styles-ui/sheet/style_prop_pages.h"
+#include "styles-ui/sheet/style_prop_sheet.h"
 
 // Named: the program tests share unity batches.
 namespace styles_panel_program_test {
@@ -135,11 +137,22 @@ TEST_F(StylesPanelProgramTest, TheMenuShowsTheSheetsAndAClassGoesOnTheCaretsPara
 
   // Ids need a tag context, which nothing sets; scripts' indexes are checked.
   panel_->ApplyIdByIndex(1);
+  for (const UINT idCommand : {31470u, 24501u, 24502u})
+    GetActiveCorvelView()->SendMessage(WM_COMMAND, MAKEWPARAM(idCommand, 0), 0);
+  PumpUntilIdle();
   EXPECT_EQ(Written(), before);
   EXPECT_EQ(panel_->GetClassRowText(panel_->GetClassRowCount()), CString());
+  EXPECT_EQ(panel_->GetClassRowText(-1), CString());
   EXPECT_EQ(panel_->GetIdName(-1), CString());
-  Command(kStyleApplierModeButton);
-  EXPECT_EQ(panel_->GetMode(), 1);
+  EXPECT_EQ(panel_->GetIdName(panel_->GetIdCount()), CString());
+  for (const UINT mode : {kStyleApplierModeButton, kStyleEditorModeButton}) {
+    Command(mode);
+    EXPECT_EQ(panel_->GetMode(), 1);
+  }
+  ASSERT_TRUE(pl::AppProfile().WriteProfileString(u"Style Sheet Preferences", u"Current CSS Panel Mode", u"APPLIER"));
+  panel_->DestroyWindow();
+  EXPECT_EQ(pl::AppProfile().GetProfileString(u"Style Sheet Preferences", u"Current CSS Panel Mode", CString()),
+            u"EDITOR");
 }
 
 TEST_F(StylesPanelProgramTest, APageWithoutSheetsHasOnlyTheNoClassRow) {
@@ -152,17 +165,31 @@ TEST_F(StylesPanelProgramTest, APageWithoutSheetsHasOnlyTheNoClassRow) {
   EXPECT_EQ(panel_->GetClassRowImage(0), 2);
 }
 
-TEST_F(StylesPanelProgramTest, NewStyleGoesIntoTheLinkedSheet) {
-  WithDialog([](HWND dialog) {
-    Press(dialog, StyleNameDialog::kClassButton);
-    ChooseIn(dialog, StyleNameDialog::kNameBox, u"note");
-    Press(dialog, IDOK);
-  });
-  panel_ = GetStylePaletteView();
-  Command(kStyleNewCommand);
-  doc_->DoFileSave();
-  EXPECT_NE(FileText(PagePath("site/css/site.css")).find(".note"), std::string::npos) << messages_;
-  EXPECT_GE(GetStylePaletteFrame()->Index().FindClass(u"note"), 0) << messages_ << dialogs_;
+TEST_F(StylesPanelProgramTest, NewStyleGoesIntoTheLinkedSheetOnceItIsDefined) {
+  // The name first, then the new style's definition: left unchanged, the
+  // style goes again.
+  for (const bool defined : {false, true}) {
+    SCOPED_TRACE(defined);
+    WithDialog([defined](HWND dialog) {
+      if (auto* sheet = dynamic_cast<StylePropSheet*>(CWnd::FromHandlePermanent(dialog))) {
+        if (!defined) return;
+        ::SetDlgItemTextW(sheet->Page(0)->m_hWnd, StylePropPageType::kColor, u"green");
+        Press(dialog, IDOK);
+        return;
+      }
+      Press(dialog, StyleNameDialog::kClassButton);
+      ChooseIn(dialog, StyleNameDialog::kNameBox, u"note");
+      Press(dialog, IDOK);
+    });
+    panel_ = GetStylePaletteView();
+    dialogs_ = 0;
+    Command(kStyleNewCommand);
+    EXPECT_EQ(dialogs_, 2) << "the name, then the definition";
+    doc_->DoFileSave();
+    const std::string sheet = FileText(PagePath("site/css/site.css"));
+    EXPECT_EQ(sheet.find(".note") != std::string::npos, defined) << messages_;
+    EXPECT_EQ(GetStylePaletteFrame()->Index().FindClass(u"note") >= 0, defined) << messages_;
+  }
 }
 
 TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {

@@ -1,6 +1,7 @@
 #include "styles-ui/panel/style_palette.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/rules/style_rule.h"
@@ -8,6 +9,8 @@
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
@@ -28,6 +31,7 @@ constexpr UINT kStylePaletteViewId = 0xE900;
 constexpr UINT kFollowActiveViewMessage = WM_APP + 0x3A1;
 constexpr int kStyleButtonHeight = 22;
 constexpr int kStyleButtonWidth = 26;
+constexpr int kStyleModeButtonWidth = 60;
 constexpr int kNoClassRowText = 11248;
 constexpr const char16_t* kStylePreferenceSection = u"Style Sheet Preferences";
 constexpr const char16_t* kStylePanelModeEntry = u"Current CSS Panel Mode";
@@ -92,7 +96,11 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
   if ((changes & 0xA0000) && activeView_) ForgetDocument();
   CorvelView* sender = window ? dynamic_cast<CorvelView*>(CWnd::FromHandlePermanent(window)) : nullptr;
   SetActiveView(sender ? sender : GetActiveCorvelView());
-  if (view_) view_->SyncClassListSelection();
+  if (!view_) return;
+  if (sender && !(changes & kSelectionWithoutRange))
+    view_->OnDocumentSelection(range, changes);
+  else
+    view_->SyncClassListSelection();
 }
 
 void StylePaletteFrame::OnDocumentClosing(CDocument* document) {
@@ -147,6 +155,15 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
     button->SetButtonStyle(6);
     buttons_.push_back(std::move(button));
   }
+  // The panel always edits: the two mode buttons are there, never shown.
+  for (const auto& [id, key] : {std::pair{kStyleApplierModeButton, u"cssPanel/Style Applier Button"},
+                                std::pair{kStyleEditorModeButton, u"cssPanel/Style Editor Button"}}) {
+    auto button = std::make_unique<CButton>();
+    if (!button->Create(LookupLocalizedString(key), WS_CHILD | BS_AUTORADIOBUTTON | BS_PUSHLIKE,
+                        RECT{0, 0, kStyleModeButtonWidth, kStyleButtonHeight}, this, id))
+      return FALSE;
+    modeButtons_.push_back(std::move(button));
+  }
   tree_ = new StyleListView;
   tree_->SetRootFolder(frame_.GetRootFolder());
   tree_->selectionChanged = [this] { UpdateButtons(); };
@@ -180,6 +197,13 @@ void StylePaletteView::LayoutControls(int cx, int cy) {
   for (const auto& button : buttons_) {
     x -= kStyleButtonWidth;
     button->MoveWindow(x, cy - kStyleButtonHeight, kStyleButtonWidth, kStyleButtonHeight);
+  }
+  const int modeLeft = (cx - 2 * kStyleModeButtonWidth) / 2;
+  for (std::size_t i = 0; i < modeButtons_.size(); ++i) {
+    const int left = modeLeft + static_cast<int>(i) * (kStyleModeButtonWidth + 2);
+    modeButtons_[i]->SetWindowPos(nullptr, left, 2, kStyleModeButtonWidth, kStyleButtonHeight,
+                                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    modeButtons_[i]->SetCheck(i == (mode_ == 0 ? 0u : 1u) ? BST_CHECKED : BST_UNCHECKED);
   }
   if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, std::max(0, cy - kStyleButtonHeight - 6));
 }
@@ -276,6 +300,18 @@ void StylePaletteView::SyncClassListSelection() {
   UpdateButtons();
 }
 
+void StylePaletteView::OnDocumentSelection(const RunRange& range, DWORD changes) {
+  if (range == storedRange_ && !(changes & kSelectionRestyled)) return;
+  storedRange_ = range;
+  SyncClassListSelection();
+  // A caret that moved on leaves the sheet the user chose in the tree,
+  // unless it stands in that page's own STYLE element.
+  if (tree_ && !IsInsideOneStyleElement(range)) {
+    tree_->SelectRule(nullptr, 0, false);
+    UpdateButtons();
+  }
+}
+
 void StylePaletteView::UpdateButtons() {
   if (!tree_ || !tree_->m_hWnd) return;
   const int row = tree_->GetSelectedRow();
@@ -356,6 +392,16 @@ bool StylePaletteView::GetSelectedRuleName(CString& name, bool& isClass) {
   return true;
 }
 
+bool StylePaletteView::IsInsideOneStyleElement(const RunRange& range) {
+  const auto styleOf = [](const Run* run) -> const Run* {
+    for (; run; run = run->parent)
+      if (run->tag == TAG_STYLE && run->IsTagged()) return run;
+    return nullptr;
+  };
+  const Run* style = styleOf(range.start.run);
+  return style && style == styleOf(range.end.run);
+}
+
 bool StylePaletteView::ShiftHeld() { return (::GetAsyncKeyState(VK_SHIFT) & ~1) != 0; }
 
 void StylePaletteView::ApplyStyle(int attributeId, const CString& value, bool newSpan) {
@@ -400,17 +446,27 @@ void StylePaletteView::CreateNewStyle() {
   StyleFolder* root = GetRootFolder();
   if (!root) return;
   NewStyleResult result;
+  // The name, the rule and its definition change the sheets several times;
+  // the panel is filled once at the end.
   frame_.LockRebuild();
   const bool made = NewStyleRule(this, *root, kStyleNewStyleTitleTextId, CString(), CString(), &result);
+  bool kept = made && result.folder && result.rule;
+  if (kept) {
+    // A style whose definition was left without a change is not kept.
+    bool changed = false;
+    if (!EditRuleInSheet(*result.rule, *result.folder, &changed) && !changed) {
+      DeleteStyleRule(*result.rule, *result.folder);
+      kept = false;
+    }
+  }
   frame_.UnlockRebuild();
   if (!made || !result.folder) return;
   frame_.SetActiveView(nullptr);
   frame_.SetActiveView(GetActiveCorvelView());
+  SyncClassListSelection();
   int index = -1;
-  if (result.rule && result.folder->IndexOfRule(result.rule, index)) {
-    SyncClassListSelection();
+  if (kept && result.rule && result.folder->IndexOfRule(result.rule, index))
     tree_->SelectRule(result.folder, index, true);
-  }
   UpdateButtons();
 }
 

@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model/positions/run_pos.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "script/api/panels/style_panel.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "styles-ui/panel/style_class_index.h"
 
+class CButton;
 class CButtonBitmapMasked;
 class Rule;
 class CorvelDoc;
@@ -23,6 +25,10 @@ class StyleListView;
 class StylePaletteView;
 
 inline constexpr int kStylePanelId = 3;
+// Change flags of a selection notice: no range comes with it; the styles
+// of the selection changed though the range did not.
+inline constexpr DWORD kSelectionWithoutRange = 0x2;
+inline constexpr DWORD kSelectionRestyled = 0x40000;
 
 // Commands of the panel, its context menu and its buttons.
 enum StylePanelCommand : UINT {
@@ -112,6 +118,9 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   void Refill();
   void RefreshClassList();
   void SyncClassListSelection();
+  // The page's selection moved: the class rows follow it and the tree's
+  // choice of sheet is let go.
+  void OnDocumentSelection(const RunRange& range, DWORD changes);
   void UpdateButtons() override;
   bool IsButtonEnabled(UINT id);
 
@@ -167,13 +176,16 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   bool GetSelectedRuleName(CString& name, bool& isClass);
   Rule* SelectedRule(StyleFolder*& folder);
   static bool ShiftHeld();
+  static bool IsInsideOneStyleElement(const RunRange& range);
 
   StylePaletteFrame& frame_;
   StyleListView* tree_ = nullptr;  // a child window; deletes itself
   std::vector<std::unique_ptr<CButtonBitmapMasked>> buttons_;
+  std::vector<std::unique_ptr<CButton>> modeButtons_;
   std::vector<ClassRow> classRows_;
   int selectedClassRow_ = -1;
   int mode_ = 1;
+  RunRange storedRange_;
 };
 
 // The panel when it is made; null before.

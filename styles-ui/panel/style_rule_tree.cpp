@@ -5,6 +5,7 @@
 
 #include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_folder.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/ascii_case.h"
 #include "platform/commctrl/tree_kit.h"
@@ -222,12 +223,14 @@ bool StyleListView::AddFolder(StyleFolder* folder, const CString& name, const CS
     ++index;
     if (Insert(row, level + 1, index, declarations) < 0) return false;
   }
-  if (!ownDocument && rules == 0 && children == 0) {
+  // A sheet without rules, and a page without any sheet, say so in a row;
+  // the page's row being left out, its placeholder stands at the top.
+  if (rules == 0 && children == 0) {
     auto* placeholder = new StyleTreeItem;
     placeholder->imageId = kRuleImage;
     placeholder->name = u"(" + CString(LookupLocalizedString(u"cssPanel/tree/No Styles Defined")) + u")";
     ++index;
-    if (Insert(placeholder, level + 1, index, CString()) < 0) return false;
+    if (Insert(placeholder, hidden ? level : level + 1, index, CString()) < 0) return false;
   }
   if (ownDocument && !AddChildren(*folder, key, level, index, false)) return false;
   return true;
@@ -251,7 +254,20 @@ bool StyleListView::Rebuild() {
   }
   int level = 0;
   int index = 0;
-  const bool built = AddFolder(rootFolder_, name, u"key|root folder", level, index);
+  bool built = AddFolder(rootFolder_, name, u"key|root folder", level, index);
+  // The sheets the user hid from the panels stay listed, without rules.
+  for (const CString& url : rootFolder_&& built ? rootFolder_->GetHiddenSheets() : std::vector<CString>()) {
+    CString path;
+    URLToPath(url.GetString(), path);
+    const std::u16string_view text = path.View();
+    const std::size_t slash = text.find_last_of(u'\\');
+    auto* item = new StyleTreeItem;
+    item->inert = true;
+    item->imageId = kRuleImage;
+    item->name = CString(slash == std::u16string_view::npos ? text : text.substr(slash + 1)) +
+                 QuotedRuleTreeSuffix(u"cssPanel/tree/hidden");
+    if (Insert(item, 0, ++index, CString()) < 0) built = false;
+  }
   if (Tree()->GetCount() > 0) Tree()->SetSelection(0);
   return built;
 }

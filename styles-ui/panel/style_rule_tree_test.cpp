@@ -83,6 +83,33 @@ TEST_F(StyleRuleTreeTest, SheetsListTheirRulesInOrderAndEmptySheetsThePlaceholde
   EXPECT_FALSE(tree_->SelectRule(root_->GetChild(0), 3, false));
 }
 
+TEST_F(StyleRuleTreeTest, APageWithoutSheetsSaysSoAndHiddenSheetsStayListedInert) {
+  const std::string none = "(" + Text(u"cssPanel/tree/No Styles Defined") + ")";
+  const std::string hidden = " \"" + Text(u"cssPanel/tree/hidden") + "\"";
+  struct Case {
+    std::vector<const char*> hiddenURLs;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {{}, {"0:" + none}},
+      {{"C:\\site\\css\\old.css", "file:///C:/site/other.css"},
+       {"0:" + none, "0:old.css" + hidden, "0:other.css" + hidden}},
+  };
+  for (const Case& c : cases) {
+    OpenPage("", "<p>x</p>");
+    for (const char* url : c.hiddenURLs) root_->SetHidden(CString(pl::FromUtf8(url)), true);
+    Show(root_.get());
+    EXPECT_EQ(Rows(), c.rows);
+    StyleFolder* folder = nullptr;
+    for (int row = 0; row < static_cast<int>(c.rows.size()); ++row) {
+      EXPECT_EQ(Entry(row, folder), -1) << row;
+      EXPECT_EQ(folder, nullptr);
+    }
+    EXPECT_FALSE(tree_->IsInertRow(0)) << "the placeholder";
+    for (int row = 1; row < static_cast<int>(c.rows.size()); ++row) EXPECT_TRUE(tree_->IsInertRow(row)) << row;
+  }
+}
+
 TEST_F(StyleRuleTreeTest, SameNamedSheetsAreKeyedApart) {
   WriteSheet("a/site.css", ".one { color: red }");
   WriteSheet("b/site.css", ".two { color: red }");

@@ -172,6 +172,7 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   bool IsDesignTimeExclude(const CString& path) const;
   void SetHidden(const CString& url, bool hidden);
   bool IsHidden(const CString& url) const;
+  const std::vector<CString>& GetHiddenSheets() const { return hidden_; }
 
   // A STYLE element in a locked region: its text is never rewritten.
   bool IsInLockedRegion() const;
