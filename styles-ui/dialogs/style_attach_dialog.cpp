@@ -9,25 +9,57 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/view/view/corvel_view.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_links.h"
+#include "platform/afx/view.h"
 #include "platform/base/strings/ascii_case.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
-#include "shell/app/frames/managers/active_frame.h"
+#include "script/api/views/view_natives.h"
 #include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/controls/choosers/file_urls.h"
 #include "shell/controls/choosers/question_dialogs.h"
 #include "shell/controls/choosers/relative_links.h"
+#include "styles-ui/dialogs/style_dialog_page.h"
 
 namespace {
 
 constexpr int kUnsavedRelativeText = 11241;
 constexpr int kSampleRelativeWarningText = 14033;
+constexpr int kPreviewDesignMode = 0;
+
+// The drop-down shows the longest address whole, with a digit to spare.
+int WidestEntry(CComboBox& box) {
+  HDC dc = ::GetDC(box.m_hWnd);
+  if (!dc) return 0;
+  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(box.SendMessage(WM_GETFONT));
+  const HGDIOBJ former = font ? ::SelectObject(dc, font) : nullptr;
+  const auto width = [dc](const CString& text) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+    return static_cast<int>(size.cx);
+  };
+  int widest = 0;
+  for (int i = 0; i < box.GetCount(); ++i) {
+    CString text;
+    box.GetLBText(i, text);
+    widest = std::max(widest, width(text));
+  }
+  widest += width(CString(u"0"));
+  if (former) ::SelectObject(dc, former);
+  ::ReleaseDC(box.m_hWnd, dc);
+  return widest;
+}
+
+CorvelFrame* FrameOfDocument(CorvelDoc& document) {
+  for (CView* view : document.GetViews())
+    if (auto* frame = view ? dynamic_cast<CorvelFrame*>(view->GetParentFrame()) : nullptr) return frame;
+  return nullptr;
+}
 
 bool IsWebAddress(const CString& entry) {
   const std::u16string_view text = entry.View();
@@ -57,6 +89,13 @@ bool IsExistingFolder(const CString& path) {
   std::error_code error;
   const std::filesystem::path native = NativeSheetPath(path);
   return !native.empty() && std::filesystem::is_directory(native, error);
+}
+
+// A sheet's address may hold its path in either form of separator.
+bool IsSameSheetPath(CString a, CString b) {
+  a.Replace(u'/', u'\\');
+  b.Replace(u'/', u'\\');
+  return a.CompareNoCase(b) == 0;
 }
 
 CString FolderURLOf(const CString& documentURL) {
@@ -120,6 +159,24 @@ StyleAddImportDialog::StyleAddImportDialog(CWnd* parent, StyleFolder& folder)
 
 StyleAddImportDialog::~StyleAddImportDialog() = default;
 
+INT_PTR StyleAddImportDialog::DoModal() {
+  if (folder_.GetParent() && folder_.GetKind() == kStyleFolderLink && !OpenSheetDocument(&folder_)) return IDCANCEL;
+  return CorvelDialog::DoModal();
+}
+
+int StyleAddImportDialog::ViewMode() const {
+  const FrameViewNeighbours& frames = GetFrameViewNeighbours();
+  CorvelFrame* frame = document_ ? FrameOfDocument(*document_) : nullptr;
+  return frame && frames.viewMode ? frames.viewMode(frame) : -1;
+}
+
+void StyleAddImportDialog::SetViewMode(int mode) {
+  const FrameViewNeighbours& frames = GetFrameViewNeighbours();
+  CorvelFrame* frame = document_ ? FrameOfDocument(*document_) : nullptr;
+  if (frame && frames.setViewMode && mode >= 0 && frames.viewMode && frames.viewMode(frame) != mode)
+    frames.setViewMode(frame, mode);
+}
+
 CSiteInfo* StyleAddImportDialog::Site() const {
   const CString root = document_ ? document_->GetSiteRootURL() : CString();
   if (root.IsEmpty()) return nullptr;
@@ -135,7 +192,8 @@ BOOL StyleAddImportDialog::OnInitDialog() {
   if (importOnly)
     if (CWnd* link = GetDlgItem(kLinkButton)) link->EnableWindow(FALSE);
   ::CheckRadioButton(m_hWnd, kLinkButton, kImportButton, mode_ == 0 ? kLinkButton : kImportButton);
-  if (CorvelView* view = GetActiveCorvelView()) document_ = view->GetCorvelDocument();
+  document_ = StyleDialogPage();
+  savedViewMode_ = ViewMode();
   CComboBox* box = addressBox_.m_hWnd ? &addressBox_ : nullptr;
   if (box) {
     if (CSiteInfo* site = Site()) {
@@ -145,6 +203,7 @@ BOOL StyleAddImportDialog::OnInitDialog() {
         box->AddString(text.GetString());
     }
     if (box->GetCount() > 0) box->SetCurSel(0);
+    box->SetDroppedWidth(static_cast<UINT>(WidestEntry(*box) + ::GetSystemMetrics(SM_CXVSCROLL)));
     box->SetFocus();
   }
   UpdateButtonStates();
@@ -189,9 +248,7 @@ bool StyleAddImportDialog::AlreadyAttached(const CString& path) {
   for (int i = 0; i < folder_.GetChildCount(); ++i) {
     StyleFolder* child = folder_.GetChild(i);
     if (!child || child->GetURL().IsEmpty()) continue;
-    CString childPath;
-    FileURLToPath(child->GetURL().GetString(), childPath);
-    if ((childPath.IsEmpty() ? child->GetURL() : childPath).CompareNoCase(path) == 0) return true;
+    if (IsSameSheetPath(LocalPathOf(child->GetURL()), path)) return true;
   }
   return false;
 }
@@ -202,9 +259,9 @@ bool StyleAddImportDialog::CanPreview() {
   const CString path = LocalPathOf(text);
   if (!IsExistingFile(path) || !document_) return false;
   const int mode = IsDlgButtonChecked(kImportButton) == BST_CHECKED ? 1 : 0;
-  if (previewing_ && LocalPathOf(previewedAddress_).CompareNoCase(path) == 0 && previewMode_ == (mode ? 2 : 3))
+  if (previewing_ && IsSameSheetPath(LocalPathOf(previewedAddress_), path) && previewMode_ == (mode ? 2 : 3))
     return false;
-  if (previewing_ && LocalPathOf(previewedAddress_).CompareNoCase(path) == 0) return true;
+  if (previewing_ && IsSameSheetPath(LocalPathOf(previewedAddress_), path)) return true;
   return !AlreadyAttached(path);
 }
 
@@ -230,6 +287,7 @@ void StyleAddImportDialog::Preview() {
   const int attached = ::AttachStyleSheet(*receiving, AbsoluteAddress(address_), kind);
   document_->EndEditGroup();
   if (attached >= 0) {
+    SetViewMode(kPreviewDesignMode);
     previewing_ = true;
     previewMode_ = kind;
     previewedAddress_ = address_;
@@ -243,6 +301,7 @@ void StyleAddImportDialog::UndoPreview() {
   if (!previewing_ || !document_ || !receiving || previewedAddress_.IsEmpty()) return;
   const BOOL modified = document_->IsModified();
   document_->BeginEditGroup();
+  SetViewMode(savedViewMode_);
   try {
     receiving->DetachSheet(AbsoluteAddress(previewedAddress_), previewMode_);
   } catch (const StyleFolder::Exception&) {
@@ -321,6 +380,8 @@ void StyleAddImportDialog::OnOK() {
   }
   const bool absolute = ClassifyURL(address_) == kLinkAbsolute && !StartsWithAsciiNoCase(address_.View(), u"file:");
   const CString path = absolute ? CString() : LocalPathOf(address_);
+  if (CSiteInfo* site = Site(); site && !absolute && !path.IsEmpty() && site->m_AutoUploadFiles)
+    if (const auto fetch = GetStyleAttachNeighbours().fetchSiteSheet) fetch(*site, path);
   if (!absolute && !address_.IsEmpty() && !IsExistingFile(path)) {
     if (AfxMessageBox(LookupLocalizedString(u"cssPanel/Missing Sheet"), MB_YESNO | MB_ICONEXCLAMATION, 0) != IDYES)
       return;

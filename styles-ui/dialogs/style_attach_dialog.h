@@ -33,8 +33,12 @@ bool StyleAttachImportOnly(StyleFolder& folder);
 // by the application: for the folder that takes the sheet and the attach
 // mode (import set: @import), the local path of the sample copied into the
 // site; false on Cancel.
+// The site's file view fetches a sheet of the site (a local path inside its
+// root folder) before it is attached, for sites that send changed files
+// to the server.
 struct StyleAttachNeighbours {
   bool (*chooseSampleSheet)(CWnd* parent, StyleFolder& folder, bool import, CString& path) = nullptr;
+  void (*fetchSiteSheet)(CSiteInfo& site, const CString& path) = nullptr;
 };
 StyleAttachNeighbours& GetStyleAttachNeighbours();
 
@@ -55,6 +59,9 @@ class StyleAddImportDialog : public CorvelDialog {
 
   StyleAddImportDialog(CWnd* parent, StyleFolder& folder);
   ~StyleAddImportDialog() override;
+
+  // Cancel at once for a linked sheet whose file cannot be opened.
+  INT_PTR DoModal() override;
 
   const CString& GetAddress() const { return address_; }
   int GetMode() const { return mode_; }
@@ -80,6 +87,9 @@ class StyleAddImportDialog : public CorvelDialog {
   void ChooseSampleSheet();
   void UpdateButtonStates();
   CSiteInfo* Site() const;
+  // The page's view mode: 0 design, 1 browse; -1 without a frame.
+  int ViewMode() const;
+  void SetViewMode(int mode);
 
   StyleFolder& folder_;
   CorvelDoc* document_ = nullptr;
@@ -88,6 +98,7 @@ class StyleAddImportDialog : public CorvelDialog {
   int previewMode_ = 2;
   CString previewedAddress_;
   bool previewing_ = false;
+  int savedViewMode_ = -1;
   CComboBox addressBox_;
 };
 

@@ -8,6 +8,10 @@
 #include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_operations.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/range_utilities.h"
+#include "engine/model/runs/run.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/ascii_case.h"
@@ -15,6 +19,7 @@
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/dialog_manager.h"
 #include "shell/controls/choosers/browse_for_file_url.h"
+#include "styles-ui/dialogs/style_dialog_page.h"
 #include "styles-ui/fields/css_value_text.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/panel/style_rule_tree.h"
@@ -136,12 +141,26 @@ std::vector<StyleSheetChoice> StyleSheetChoicesFor(StyleFolder& folder) {
   return choices;
 }
 
+CString StyleTagNameAtSelection(CorvelDoc* document) {
+  RunRange range;
+  if (document) document->GetSelection(&range);
+  Run* element = range.start.run && range.end.run ? GetSelectedElement(range) : nullptr;
+  for (Run* run = range.start.run; run && !element; run = run->parent)
+    if (run->IsTagged()) element = run;
+  const char16_t* name = element ? TagIdToWriteName(element->tag) : nullptr;
+  if (!name || !*name) return u"body";
+  CString lower(name);
+  lower.MakeLower();
+  return lower;
+}
+
 StyleNameDialog::StyleNameDialog(CWnd* parent, StyleFolder& folder, int titleId, const CString& initialName)
     : CorvelDialog(kTemplate, ActiveWindowOr(parent)),
       folder_(folder),
       titleId_(titleId),
       name_(initialName),
-      kind_(RememberedStyleName().kind) {}
+      kind_(RememberedStyleName().kind),
+      currentTag_(StyleTagNameAtSelection(StyleDialogPage())) {}
 
 StyleNameDialog::~StyleNameDialog() { RememberedStyleName().kind = kind_; }
 
@@ -184,7 +203,7 @@ void StyleNameDialog::RefreshForKind() {
     if (box) box->AddString(name_.GetString());
   } else if (kind_ == kStyleNameTag) {
     label = 11246;
-    if (name_.IsEmpty()) name_ = u"body";
+    if (name_.IsEmpty()) name_ = currentTag_;
     if (box)
       for (const char16_t* tag : kStyleNameTags) box->AddString(tag);
   } else {

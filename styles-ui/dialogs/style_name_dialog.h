@@ -9,6 +9,7 @@
 #include "platform/dlg/afx_controls.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 
+class CorvelDoc;
 class StyleFolder;
 
 enum StyleNameKind : int { kStyleNameClass = 0, kStyleNameTag = 1, kStyleNameAdvanced = 2 };
@@ -34,6 +35,10 @@ struct StyleSheetChoice {
 // then its attached sheets depth first; for a sheet file's own folder,
 // itself and its imports.
 std::vector<StyleSheetChoice> StyleSheetChoicesFor(StyleFolder& folder);
+
+// The lower-case name of the element at the page's selection; "body"
+// without one.
+CString StyleTagNameAtSelection(CorvelDoc* document);
 
 class StyleNameDialog : public CorvelDialog {
  public:
@@ -84,6 +89,7 @@ class StyleNameDialog : public CorvelDialog {
   bool defineInSheet_ = false;
   bool fillSheetList_ = true;
   std::vector<StyleSheetChoice> sheets_;
+  CString currentTag_;
   CComboBox nameBox_;
   CComboBox sheetList_;
 };
