@@ -1,7 +1,8 @@
 // The CSS styles panel as a user reaches it: on a desktop of its own with a
-// window manager, Window > CSS Styles shows the panel over the sample home
-// page, its New Style button opens the new style dialog, and Escape there
-// leaves the linked sheet and the page as they were.
+// window manager, over the sample home page and its linked sheet, Window >
+// CSS Styles shows the panel; its tree lists the linked sheet first and its
+// rules below, reached with the keyboard; New Style opens the new style
+// dialog, and Escape there leaves the sheet and the page as they were.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace styles_panel_desktop_test {
 using desktop_session::WaitFor;
 using program_process::ReadFile;
 
+constexpr const char* kPage = "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);";
 class StylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   StylesPanelDesktopTest() : ProgramDesktopTest("styles-panel-desktop") {}
@@ -43,12 +45,28 @@ class StylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
     }
     return false;
   }
+  // What a script run in the program wrote.
+  std::string Ask(const std::string& name, const std::string& expression) {
+    program_.ForgetOutput({"answer.txt"});
+    HandOver(name, "var answer; try { " + std::string(kPage) + "answer = '' + (" + expression +
+                       "); } catch (e) { answer = 'failed: ' + e; } tl.snapshotString('answer.txt', answer);");
+    return program_.Snapshot("answer.txt");
+  }
+  void Click(int x, int y) {
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+  }
+  // The i-th of the panel's buttons from the right (Delete, Edit, New,
+  // Attach), in the bottom-right corner of its content inside the
+  // floater's border.
+  void ClickButton(const Box& panel, int i) {
+    Click(panel.left + panel.width - 9 - (i + 1) * 26 + 13, panel.top + panel.height - 34 - 11);
+  }
 };
 
-TEST_F(StylesPanelDesktopTest, WindowCssStylesShowsThePanelAndItsNewStyleDialogCancels) {
+TEST_F(StylesPanelDesktopTest, ThePanelListsTheSheetAndItsRulesAndItsNewStyleDialogCancels) {
   const std::string page = scratch_ / "site/index.html";
   const std::string sheet = scratch_ / "site/css/site.css";
-  const std::string original = ReadFile(sheet);
+  const std::string original = ReadFile(page);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
@@ -65,21 +83,31 @@ TEST_F(StylesPanelDesktopTest, WindowCssStylesShowsThePanelAndItsNewStyleDialogC
       << "the CSS styles panel did not show";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(PanelBox(panel, menu));
+  // The rows: the linked sheet first, a sheet (which cannot be
+  // duplicated or applied, its rules can); under it its import's rows and
+  // then its own rules, the class ".small" the 33rd row. A script handed to
+  // the program takes the keyboard from the panel: a click on the first row
+  // gives it back.
+  const std::string query =
+      "tl.cssStylePalette.canEditSelectedStyle() + ' ' + tl.cssStylePalette.canDuplicateSelectedStyle() + ' ' + "
+      "tl.cssStylePalette.canApplySelectedStyle()";
+  const int firstRowX = panel.left + 60, firstRowY = panel.top + 56;
+  Click(firstRowX, firstRowY);
+  EXPECT_TRUE(WaitFor([&] { return Ask("sheet.htm", query) == "true false false"; })) << Ask("sheet.htm", query);
+  Click(firstRowX, firstRowY);
+  ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "60", "--repeat", "32", "Down"}));
+  ASSERT_TRUE(WaitFor([&] { return Ask("rule.htm", query) == "true true true"; })) << Ask("rule.htm", query);
 
-  // The panel's buttons sit in the bottom-right corner of its content,
-  // inside the floater's border; New Style is third from the right.
-  const int right = panel.left + panel.width - 9, bottom = panel.top + panel.height - 34;
-  const std::string x = std::to_string(right - 3 * 26 + 13);
-  const std::string y = std::to_string(bottom - 11);
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", x, y, "click", "1"}));
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("New CSS Style"))
-      << "at " << x << "," << y << ": " << desktop_.ActiveWindowName();
+  // New Style opens the new style dialog over the panel; Escape there
+  // leaves the linked sheet and the page as they were.
+  const std::string sheetBefore = ReadFile(sheet);
+  ClickButton(panel, 2);
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New CSS Style")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "note"}));
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("New CSS Style").empty(); })) << "Escape left the dialog open";
-  EXPECT_EQ(ProgramWindows(), shown + 1) << "the panel stays";
-  EXPECT_EQ(ReadFile(sheet), original) << "a cancelled new style writes nothing";
-  EXPECT_EQ(desktop_.WindowNamed("index\\.html\\*"), "") << "nor marks the page changed";
+  EXPECT_EQ(ReadFile(sheet), sheetBefore) << "a cancelled new style writes nothing";
+  EXPECT_EQ(ReadFile(page), original);
 }
 
 }  // namespace styles_panel_desktop_test

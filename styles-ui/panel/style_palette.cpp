@@ -14,6 +14,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/window_input.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -116,6 +117,9 @@ void StylePaletteFrame::ForgetDocument() {
 }
 
 void StylePaletteFrame::SetActiveView(CorvelView* view) {
+  // A page a script opened without showing it is not the one the user
+  // works on.
+  if (view && view->m_hWnd && !view->IsWindowVisible()) return;
   activeView_ = view;
   CorvelDoc* document = view ? view->GetCorvelDocument() : nullptr;
   std::shared_ptr<StyleFolder> root;
@@ -185,7 +189,16 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
 BEGIN_MESSAGE_MAP(StylePaletteView, CWnd)
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
+
+// The buttons draw over the view's background, which a form paints itself.
+BOOL StylePaletteView::OnEraseBkgnd(CDC* dc) {
+  RECT client{};
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  return TRUE;
+}
 
 void StylePaletteView::OnSize(UINT type, int cx, int cy) {
   LayoutControls(cx, cy);

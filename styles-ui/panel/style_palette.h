@@ -162,6 +162,7 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
   // The view goes with its window, as the tree does.
   void PostNcDestroy() override { delete this; }
   DECLARE_MESSAGE_MAP()

@@ -43,8 +43,9 @@ CString RuleTreeMediaText(const MediaList& media) {
 
 CString SheetBaseName(StyleFolder& folder) {
   if (folder.GetURL().IsEmpty()) return CString(LookupLocalizedString(u"css/embeddedStyleSheetLocation"));
+  // A linked sheet's address may be a local path.
   const std::u16string_view url = folder.GetURL().View();
-  const std::size_t slash = url.find_last_of(u'/');
+  const std::size_t slash = url.find_last_of(u"/\\");
   return CString(slash == std::u16string_view::npos ? url : url.substr(slash + 1));
 }
 
