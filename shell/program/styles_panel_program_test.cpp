@@ -135,6 +135,20 @@ TEST_F(StylesPanelProgramTest, TheMenuShowsTheSheetsAndAClassGoesOnTheCaretsPara
   Evaluate(u"tl.doMenuCommand('TLMenu_Edit_Undo')");
   EXPECT_EQ(Written(), before);
 
+  // A script applies the tree's rule as the panel's Apply command does; the
+  // caret's notice, which lets go of the tree's choice, has come first.
+  Evaluate(u"tl.cssStylePalette.canApplySelectedStyle()");
+  StyleFolder* holder = nullptr;
+  Rule* smallRule = nullptr;
+  ASSERT_TRUE(panel_->GetRootFolder()->FindRuleForSelector(u".small", &holder, nullptr, &smallRule));
+  int smallIndex = -1;
+  ASSERT_TRUE(holder->IndexOfRule(smallRule, smallIndex));
+  ASSERT_TRUE(tree->SelectRule(holder, smallIndex, false));
+  Evaluate(u"tl.cssStylePalette.applySelectedStyle()");
+  EXPECT_NE(Written().find("<p id=\"openstate\" class=\"small\">"), std::string::npos);
+  Evaluate(u"tl.doMenuCommand('TLMenu_Edit_Undo')");
+  EXPECT_EQ(Written(), before);
+
   // Ids need a tag context, which nothing sets; scripts' indexes are checked.
   panel_->ApplyIdByIndex(1);
   for (const UINT idCommand : {31470u, 24501u, 24502u})

@@ -13,6 +13,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/msg_map.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/reg/profile.h"
@@ -228,6 +229,25 @@ void StylePaletteView::OnDestroy() {
                                       mode_ == 1 ? u"EDITOR" : u"APPLIER");
   frame_.ForgetView();
   CWnd::OnDestroy();
+}
+
+// Scripts send the panel's commands only when it answers them enabled, as
+// its buttons and context menu would be.
+BOOL StylePaletteView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (code != CN_UPDATE_COMMAND_UI || !extra) return CWnd::OnCmdMsg(id, code, extra, info);
+  auto* ui = static_cast<CCmdUI*>(extra);
+  switch (id) {
+    case kStyleDuplicateCommand: ui->Enable(CanDuplicate()); return TRUE;
+    case kStyleApplyCommand: ui->Enable(CanApply()); return TRUE;
+    case kStyleDeleteCommand: ui->Enable(IsDeleteButtonEnabled()); return TRUE;
+    case kStyleEditCommand:
+    case kStyleOpenSheetCommand: ui->Enable(IsEditButtonEnabled()); return TRUE;
+    case kStyleNewCommand:
+      UpdateButtons();
+      ui->Enable(IsButtonEnabled(kStyleNewButton));
+      return TRUE;
+    default: return CWnd::OnCmdMsg(id, code, extra, info);
+  }
 }
 
 BOOL StylePaletteView::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -160,6 +160,7 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
