@@ -91,6 +91,8 @@ TEST_F(StyleApplyTest, SelectedElementsTakeTheClassOrGoThroughSpans) {
       {"<p>a<img src=\"x.gif\">b</p>", TAG_IMG, false, "<p>a<img src=\"x.gif\" class=\"note\">b</p>"},
       {"<table><tr><td>c</td></tr></table>", TAG_TABLE, false, "<table class=\"note\"><tr><td>c</td></tr></table>"},
       {"<p>a<b>bold</b>c</p>", TAG_B, false, "<p>a<span class=\"note\"><b>bold</b></span>c</p>"},
+      // A selected SPAN keeps its own attributes: a new span carries the class.
+      {"<p>a<span>inner</span>c</p>", TAG_SPAN, false, "<p>a<span class=\"note\"><span>inner</span></span>c</p>"},
       {"<p>a<img src=\"x.gif\">b</p>", TAG_IMG, true, "<p>a<span class=\"note\"><img src=\"x.gif\"></span>b</p>"},
   };
   for (const Case& c : cases) {
