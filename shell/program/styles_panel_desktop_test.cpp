@@ -1,7 +1,8 @@
 // The CSS styles panel as a user reaches it: on a desktop of its own with a
 // window manager, over the sample home page and its linked sheet, Window >
 // CSS Styles shows the panel; its tree lists the linked sheet first and its
-// rules below, reached with the keyboard; New Style opens the new style
+// rules below, reached with the keyboard; Apply puts the chosen class on the
+// caret's paragraph and Edit > Undo takes it off; New Style opens the new style
 // dialog, and Escape there leaves the sheet and the page as they were.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@ using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr const char* kPage = "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);";
+// The page's opening-hours paragraph.
+constexpr const char* kParagraph =
+    "(function () { var ps = dom.getElementsByTagName('P');"
+    " for (var i = 0; i < ps.length; i++) if (ps[i].getAttribute('id') == 'openstate') return ps[i]; })()";
 class StylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   StylesPanelDesktopTest() : ProgramDesktopTest("styles-panel-desktop") {}
@@ -92,11 +97,26 @@ TEST_F(StylesPanelDesktopTest, ThePanelListsTheSheetAndItsRulesAndItsNewStyleDia
       "tl.cssStylePalette.canEditSelectedStyle() + ' ' + tl.cssStylePalette.canDuplicateSelectedStyle() + ' ' + "
       "tl.cssStylePalette.canApplySelectedStyle()";
   const int firstRowX = panel.left + 60, firstRowY = panel.top + 56;
+  // The caret goes into the opening-hours paragraph first: a caret moved
+  // afterwards would let go of the rule chosen in the tree.
+  ASSERT_EQ(Ask("caret.htm",
+                "(function (p) { var at = dom.nodeToOffsets(p.childNodes[0]);"
+                " dom.setSelection(at[0] + 3, at[0] + 3); return 'set'; })(" +
+                    std::string(kParagraph) + ")"),
+            "set");
   Click(firstRowX, firstRowY);
   EXPECT_TRUE(WaitFor([&] { return Ask("sheet.htm", query) == "true false false"; })) << Ask("sheet.htm", query);
   Click(firstRowX, firstRowY);
   ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "60", "--repeat", "32", "Down"}));
   ASSERT_TRUE(WaitFor([&] { return Ask("rule.htm", query) == "true true true"; })) << Ask("rule.htm", query);
+
+  // Apply puts the chosen class on the caret's paragraph; Edit > Undo
+  // takes it off again.
+  const std::string paragraph = std::string(kParagraph) + ".outerHTML";
+  EXPECT_EQ(Ask("apply.htm", "(tl.cssStylePalette.applySelectedStyle(), " + paragraph + ")"),
+            "<p id=\"openstate\" class=\"small\">Opening hours are listed on the right.</p>");
+  EXPECT_EQ(Ask("undo.htm", "(tl.doMenuCommand('TLMenu_Edit_Undo'), " + paragraph + ")"),
+            "<p id=\"openstate\">Opening hours are listed on the right.</p>");
 
   // New Style opens the new style dialog over the panel; Escape there
   // leaves the linked sheet and the page as they were.
