@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/css/sheets/style_folder.h"
 #include "foundation/strings/string_tables.h"
@@ -22,6 +23,8 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/controls/panels/panel_services.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/program/testing/running_program.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
@@ -159,6 +162,15 @@ TEST_F(StylesPanelProgramTest, TheMenuShowsTheSheetsAndAClassGoesOnTheCaretsPara
   EXPECT_EQ(panel_->GetClassRowText(-1), CString());
   EXPECT_EQ(panel_->GetIdName(-1), CString());
   EXPECT_EQ(panel_->GetIdName(panel_->GetIdCount()), CString());
+  // The panel's help asks the program for its topic by context.
+  static std::pair<DWORD, UINT> helpAsked;
+  PanelServices services = GetPanelServices();
+  const PanelServices installed = services;
+  services.showHelp = [](DWORD topic, UINT command) { helpAsked = {topic, command}; };
+  InstallPanelServices(services);
+  GetStylePaletteFrame()->OnHelp();
+  InstallPanelServices(installed);
+  EXPECT_EQ(helpAsked, std::make_pair(kStylePanelHelpTopic, kHelpContextCommand));
   for (const UINT mode : {kStyleApplierModeButton, kStyleEditorModeButton}) {
     Command(mode);
     EXPECT_EQ(panel_->GetMode(), 1);

@@ -21,6 +21,8 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/panel_services.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "styles-ui/manage/style_class_rename.h"
 #include "styles-ui/panel/style_apply.h"
@@ -103,6 +105,10 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
     view_->OnDocumentSelection(range, changes);
   else
     view_->SyncClassListSelection();
+}
+
+void StylePaletteFrame::OnHelp() {
+  if (const auto help = GetPanelServices().showHelp) help(kStylePanelHelpTopic, kHelpContextCommand);
 }
 
 void StylePaletteFrame::OnDocumentClosing(CDocument* document) {

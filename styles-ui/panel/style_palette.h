@@ -25,6 +25,7 @@ class StyleListView;
 class StylePaletteView;
 
 inline constexpr int kStylePanelId = 3;
+inline constexpr DWORD kStylePanelHelpTopic = 131353;
 // Change flags of a selection notice: no range comes with it; the styles
 // of the selection changed though the range did not.
 inline constexpr DWORD kSelectionWithoutRange = 0x2;
@@ -53,6 +54,7 @@ class StylePaletteFrame : public CFloaterFrame {
 
   int GetPanelId() override { return kStylePanelId; }
   CString GetMenuName() override { return u"TLStyleContext"; }
+  void OnHelp() override;
   bool OnCreateContent(CREATESTRUCTW* cs, CCreateContext* context) override;
   void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
   void OnDocumentClosing(CDocument* document) override;
