@@ -201,7 +201,11 @@ class TreeKitControl : public CommonControl {
       case kTreeKitOptionC:
       case kTreeKitOptionD:
       case kTreeKitOptionE:
-      case kTreeKitOptionF: options_[message] = wParam; return TRUE;
+      case kTreeKitOptionF:
+      case kTreeKitOptionG:
+      case kTreeKitOptionH: options_[message] = wParam; return TRUE;
+      case kTreeKitSetSecondFont: secondFont_ = reinterpret_cast<HFONT>(wParam); return TRUE;
+      case kTreeKitGetSecondFont: return reinterpret_cast<LRESULT>(secondFont_);
       case kTreeKitGetOption: {
         const auto found = options_.find(static_cast<UINT>(wParam));
         return found == options_.end() ? 0 : static_cast<LRESULT>(found->second);
@@ -757,6 +761,7 @@ class TreeKitControl : public CommonControl {
   std::map<int, TreeKitCellPainter> cellPainters_;  // by column
   SIZE imageSize_{0, 0};
   HPALETTE palette_ = nullptr;
+  HFONT secondFont_ = nullptr;
   TreeKitCallback callback_ = nullptr;
   LPARAM callbackData_ = 0;
   std::map<UINT, WPARAM> options_;

@@ -74,6 +74,8 @@ enum TreeKitMessage : UINT {
   kTreeKitSetPalette = 0x4C7,      // - / HPALETTE realised when painting (null: none) / TRUE
   kTreeKitGetPalette = 0x4C8,      // - / - / the HPALETTE
   kTreeKitTellFocus = 0x4C9,       // 1: focus changes reach the parent as kTreeKitFocusGained/Lost / TRUE
+  kTreeKitSetSecondFont = 0x4CA,   // the tree's second (bold) font as a HFONT / - / TRUE
+  kTreeKitGetSecondFont = 0x4CB,   // - / - / that HFONT (null when none)
   // Options, each wParam / lParam stored as given and answered by
   // kTreeKitGetOption (wParam: the option's message).
   kTreeKitOptionA = 0x45B,
@@ -82,6 +84,8 @@ enum TreeKitMessage : UINT {
   kTreeKitOptionD = 0x47C,
   kTreeKitOptionE = 0x47E,
   kTreeKitOptionF = 0x4A3,
+  kTreeKitOptionG = 0x44B,
+  kTreeKitOptionH = 0x4D0,
   kTreeKitGetOption = 0x4A4,  // option message / - / its last wParam (0 when never set)
 };
 

@@ -548,13 +548,18 @@ TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {
   Ask(kTreeKitSetCallback, 0, 0);
   Click(pl::WidgetOf(tree_), QPoint(60, 4));
   EXPECT_EQ(heard.size(), 5u);
-  for (const UINT option :
-       {kTreeKitOptionA, kTreeKitOptionB, kTreeKitOptionC, kTreeKitOptionD, kTreeKitOptionE, kTreeKitOptionF}) {
+  for (const UINT option : {kTreeKitOptionA, kTreeKitOptionB, kTreeKitOptionC, kTreeKitOptionD, kTreeKitOptionE,
+                            kTreeKitOptionF, kTreeKitOptionG, kTreeKitOptionH}) {
     SCOPED_TRACE(option);
     EXPECT_EQ(Ask(kTreeKitGetOption, option), 0);
     Ask(option, 5, 1);
     EXPECT_EQ(Ask(kTreeKitGetOption, option), 5);
   }
+  EXPECT_EQ(Ask(kTreeKitGetSecondFont), 0);
+  const HFONT bold = ::CreateFontW(12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, u"Sans");
+  Ask(kTreeKitSetSecondFont, reinterpret_cast<WPARAM>(bold));
+  EXPECT_EQ(reinterpret_cast<HFONT>(Ask(kTreeKitGetSecondFont)), bold);
+  ::DeleteObject(bold);
 }
 
 }  // namespace

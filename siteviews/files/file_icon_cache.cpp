@@ -5,6 +5,7 @@
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "platform/gdi/icons.h"
 #include "platform/shell/shell_file_info.h"
+#include "shell/app/prefs/prefs_model.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ int FileIconCache::LoadNamedBitmap(const CString& key) const {
   const CString name = CString(u".") + key;
   const int kind = GetFileTypeIconId(name, false);
   if (kind != kIconCacheDocumentClass && kind != kIconCacheImageClass && kind != kIconCacheMovieClass) return 0;
-  if ((kind == kIconCacheImageClass && imageHelperSet) || (kind == kIconCacheMovieClass && movieHelperSet)) return 0;
+  const HelperAppPrefs& helpers = helperApps ? *helperApps : GetPrefsModel().helperApps;
+  if ((kind == kIconCacheImageClass && helpers.HasImageHelper()) ||
+      (kind == kIconCacheMovieClass && helpers.HasMovieHelper()))
+    return 0;
   return GetFileTypeIconId(name, true);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/base/system/windef.h"
 #include "platform/shell/shell_file_info.h"
 
+class HelperAppPrefs;
+
 // Asks the shell for a small icon of a path; null when it has none.
 using ShellIconSource = HICON (*)(const CString& path, DWORD attributes, UINT flags);
 
@@ -40,9 +42,8 @@ class FileIconCache {
   int LoadNamedBitmap(const CString& key) const;
 
   // With a helper application set for images (or the movie format) their
-  // keys take the shell's icon.
-  bool imageHelperSet = false;
-  bool movieHelperSet = false;
+  // keys take the shell's icon; the program's preferences unless replaced.
+  const HelperAppPrefs* helperApps = nullptr;
   ShellIconSource shellIcons = nullptr;  // null: the platform's shell
 
  private:

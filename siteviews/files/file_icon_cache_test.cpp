@@ -5,6 +5,7 @@
 #include "engine/model/documents/document_types.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/icons.h"
+#include "shell/app/prefs/helper_app_prefs.h"
 
 namespace {
 
@@ -48,8 +49,14 @@ TEST_F(FileIconCacheTest, ProgramPicturesGoByFileTypeAndBuiltInKeysExactly) {
   } cases[] = {{u"html", 1079},           {u"gif", 6195},        {u"swf", 6190},        {u"css", 0},
                {u".FTPKVPserver", 18174}, {u".ftpkvpserver", 0}, {u".dirclosed", 6174}, {u".cutfile", 6183}};
   for (const auto& c : cases) EXPECT_EQ(cache_.LoadNamedBitmap(CString(c.key)), c.picture) << c.picture;
-  cache_.imageHelperSet = true;
+  HelperAppPrefs helpers;
+  cache_.helperApps = &helpers;
+  helpers.imageEditorInstalled = 1;
   EXPECT_EQ(cache_.LoadNamedBitmap(CString(u"gif")), 0);
+  EXPECT_EQ(cache_.LoadNamedBitmap(CString(u"swf")), 6190);
+  helpers.recentVectorEditorInstalled = 1;
+  EXPECT_EQ(cache_.LoadNamedBitmap(CString(u"swf")), 0);
+  EXPECT_EQ(cache_.LoadNamedBitmap(CString(u"html")), 1079);
 }
 
 TEST_F(FileIconCacheTest, TheShellIsAskedOncePerKeyAndOnlyWithCreate) {

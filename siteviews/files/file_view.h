@@ -153,7 +153,7 @@ class CFileView : public CSiteFileView {
   // 1 go on, 0 stop the listing.
   int AddServerEntry(CSiteInfo* site, const CString& parentKey, const CString& remoteParent, const ListingEntry& entry,
                      int level, int& position, bool noPlaceholder, bool readLocks);
-  CString GetItemSitePath(CSiteInfo* site, SiteTreeItem* item);
+  CString GetItemSitePath(CSiteInfo* site, SiteTreeItem* item) override;
   int FindServersRootRow();
   BOOL IsAtOrBelowServersRoot(int row);
   void RefreshLocalMarks(CString path);
@@ -251,7 +251,7 @@ class CFileView : public CSiteFileView {
 
   // The name typed in place: 2 empty, 3 with a character no file name may
   // hold, else 0.
-  int CheckNewName(const CString& name);
+  int CheckNewName(const CString& name) override;
   // Ends the edit of the row's name (Enter) and applies it; the editor
   // stays open when the name is refused.
   void RenameItem();

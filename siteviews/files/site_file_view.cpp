@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/controls/bitmaps/shared_bitmaps.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
@@ -14,6 +15,11 @@ constexpr int kFirstSiteKeyColumn = 5;
 constexpr int kSiteIdleStatusText = 0xE001;
 // The least width of a column that takes the rest of the row.
 constexpr int kSiteRestOfRowMinimum = 20;
+constexpr WPARAM kSiteTreeOptionH = 17;
+constexpr WPARAM kSiteTreeSelectionLook = 3;
+// Of the user-interface fonts.
+constexpr int kSiteTreeFont = 4;
+constexpr int kSiteTreeBoldFont = 5;
 }  // namespace
 
 CSiteFileView::CSiteFileView(int treeId) : CTreeListView(treeId) {
@@ -28,8 +34,17 @@ CSiteFileView::~CSiteFileView() = default;
 
 int CSiteFileView::OnCreate(LPCREATESTRUCT create) {
   if (CTreeListView::OnCreate(create) == -1) return -1;
+  CSftTree* tree = Tree();
+  tree->SendMessage(kTreeKitOptionH, kSiteTreeOptionH);
+  UIFontTable& fonts = UIFontTable::Instance();
+  CFont* plain = fonts.GetFont(kSiteTreeFont, 0);
+  CFont* bold = fonts.GetFont(kSiteTreeBoldFont, kFontBold);
+  tree->SetFonts(plain ? static_cast<HFONT>(plain->m_hObject) : nullptr,
+                 bold ? static_cast<HFONT>(bold->m_hObject) : nullptr);
+  tree->SendMessage(kTreeKitSelectionLook, kSiteTreeSelectionLook);
   // Tab moves between the site window's panes through the tree.
-  Tree()->ModifyStyle(0, WS_TABSTOP);
+  tree->ModifyStyle(0, WS_TABSTOP);
+  tree->SendMessage(kTreeKitOptionG, 1);
   SetupColumns(TRUE);
   return 0;
 }
@@ -210,7 +225,29 @@ int CSiteFileView::GetItemImage(int row) {
 }
 
 void CSiteFileView::SetStatusText(const CString& text) {
+  if (summarising_) statusText = text;
   if (SiteWindowLink* link = CurrentSiteWindowLink()) link->SetStatusText(text.IsEmpty() ? CString(u" ") : text);
+}
+
+void CSiteFileView::ShowStatusText() {
+  const SiteWindowLink* link = CurrentSiteWindowLink();
+  if (!link) return;
+  if (partner_ && link->FocusedView() == partner_)
+    partner_->ShowStatusText();
+  else if (link->FocusedView() == this)
+    SetStatusText(statusText);
+}
+
+void CSiteFileView::UpdateStatusText(int flag) {
+  summarising_ = true;
+  CTreeListView::UpdateStatusText(flag);
+  summarising_ = false;
+}
+
+int CSiteFileView::SelectPaths(const std::vector<CString>& paths, std::vector<CString>* notFound, BOOL refresh) {
+  const int found = SelectItemsByPath(paths, notFound, ColumnIndexes().key);
+  UpdateStatusText(refresh);
+  return found;
 }
 
 bool CSiteFileView::ShowsTips() {

@@ -25,6 +25,9 @@ void ShowDropHighlight(HWND tree, int row);
 using SitePreferencesOpener = void (*)(int page);
 SitePreferencesOpener SetSitePreferencesOpener(SitePreferencesOpener opener);
 
+class CSiteInfo;
+class SiteOperationScope;
+
 class CSiteFileView : public CTreeListView {
  public:
   explicit CSiteFileView(int treeId);
@@ -47,6 +50,11 @@ class CSiteFileView : public CTreeListView {
   virtual void ApplyColumnVisibility();
   virtual CString GetNameColumnTitle();
   virtual void GetItemInfoTexts(int row, SiteRowInfoTexts& out);
+  // The address of a row's file on its site; none in the base.
+  virtual CString GetItemSitePath(CSiteInfo*, SiteTreeItem*) { return CString(); }
+  virtual void ActivateTree() { FocusTreeAndHideTip(); }
+  // 0 when a name typed in place is acceptable; the base takes any.
+  virtual int CheckNewName(const CString&) { return 0; }
   virtual BOOL CanCheckOut() { return FALSE; }
   virtual BOOL CanPut() { return TRUE; }
   virtual BOOL CanCheckIn() { return TRUE; }
@@ -94,6 +102,18 @@ class CSiteFileView : public CTreeListView {
   int GetClosedFolderImage() override { return kClosedFolderPicture; }
   int GetItemImage(int row) override;
   void SetStatusText(const CString& text) override;
+  // The status line of whichever of the two trees the site window has
+  // active.
+  void ShowStatusText() override;
+  // The selection's summary also becomes the view's own status text.
+  void UpdateStatusText(int flag) override;
+  ULONGLONG GetItemSize(int row) override {
+    const SiteTreeItem* item = ItemOf(row);
+    return item ? item->FullSize() : 0;
+  }
+  // Selects the rows of the paths (by key) and shows the selection's
+  // summary; answers as SelectItemsByPath.
+  int SelectPaths(const std::vector<CString>& paths, std::vector<CString>* notFound, BOOL refresh);
   bool ShowsTips() override;
   void ShowTip(int item, int column, const RECT& cell) override;
   // A tip that goes gives the status bar back its idle text.
@@ -121,6 +141,10 @@ class CSiteFileView : public CTreeListView {
   // A click on a link cell mails the lock's holder; any other click is the
   // tree's own.
   void OnButtonDown() override;
+  // The end of a click runs inside the busy guard; a second click ends it
+  // by leaving the guard before the tree takes the focus.
+  void OnSelectionDone() override;
+  void FocusTreeCommand() override;
   virtual CString MakeUniqueName(const CString& folder, const CString& name);
 
   // Drag feedback: the drag's target window and cursor (the kit's state).
@@ -183,6 +207,8 @@ class CSiteFileView : public CTreeListView {
   // The keys of rows whose pictures an operation changed, refreshed and
   // emptied when it ends.
   std::vector<CString> changedPictureKeys;
+  // The text this view wants in the site window's status bar.
+  CString statusText;
 
   static constexpr int kOpenedFolderPicture = 6203;
   static constexpr int kClosedFolderPicture = 6174;
@@ -246,4 +272,6 @@ class CSiteFileView : public CTreeListView {
   std::vector<ComputedColumnPainter> computedPainters_;
   DWORD hoverSince_ = 0;
   std::vector<CString> autoOpened_;
+  SiteOperationScope* clickGuard_ = nullptr;  // while a click ends
+  bool summarising_ = false;                  // inside UpdateStatusText
 };

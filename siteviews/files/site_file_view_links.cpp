@@ -75,6 +75,19 @@ void CSiteFileView::OnButtonDown() {
   OpenCheckoutMail(item->lockOwnerEmail, text);
 }
 
+void CSiteFileView::OnSelectionDone() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  clickGuard_ = &guard;
+  CTreeListView::OnSelectionDone();
+  clickGuard_ = nullptr;
+}
+
+void CSiteFileView::FocusTreeCommand() {
+  if (clickGuard_) clickGuard_->Leave();
+  FocusTree();
+}
+
 void CSiteFileView::OnItemCallback(int code, int item) {
   switch (code) {
     case kTreeKitButtonDown: OnButtonDown(); break;

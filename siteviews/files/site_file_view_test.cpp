@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "media/preview/browser_list.h"
 #include "platform/afx/cmd_target.h"
@@ -42,6 +43,7 @@ class TestSiteWindow : public SiteWindowLink {
     return false;
   }
   CView* SiteMapPane() override { return siteMap; }
+  CView* FocusedView() const override { return focusedView; }
   void SetFocusedPair(CWnd* tree, CView* view) override {
     focusedTree = tree;
     focusedView = view;
@@ -50,14 +52,18 @@ class TestSiteWindow : public SiteWindowLink {
   bool SetOperationInProgress(bool entering) override {
     if (entering && busy) return false;
     busy = entering;
+    ++(entering ? guardEntries : guardLeaves);
     return true;
   }
   void SetStatusText(const CString& text) override { status = text; }
   bool IsCollapsed() const override { return collapsed; }
   bool CellTipsEnabled() const override { return true; }
   bool IsStopRequested() const override { return false; }
+  bool IsOperationInProgress() const override { return busy; }
 
   bool busy = false;
+  int guardEntries = 0;
+  int guardLeaves = 0;
   bool collapsed = false;
   int siteBarMode = 1;
   CView* siteMap = nullptr;
@@ -125,7 +131,18 @@ class FolderView : public CSiteFileView {
     ResetColumns();
   }
 
+  // Stands for a second click arriving while a click ends.
+  void UpdateStatusText(int flag) override {
+    CSiteFileView::UpdateStatusText(flag);
+    if (!secondClickWhileSummarising) return;
+    secondClickWhileSummarising = false;
+    FocusTreeCommand();
+    busyAtSecondClick.push_back(CurrentSiteWindowLink()->IsOperationInProgress());
+  }
+
   std::map<std::u16string, int> listings;
+  bool secondClickWhileSummarising = false;
+  std::vector<bool> busyAtSecondClick;
   std::vector<int> previews;
   bool allNamesTaken = false;
 
@@ -170,6 +187,7 @@ class SiteFileViewTest : public testing::Test {
     previousResources_ = AfxGetResourceHandle();
     AfxSetResourceHandle(pl::LoadResourceLibrary((pl::GetConfigurationFolderPath() + u"CZResources.dll").c_str()));
     gdi::EnsureGuiApplication();
+    if (!UIFontTable::Instance().IsInitialized()) UIFontTable::Instance().Initialize();
     SetSiteWindowLink(&window_);
     folder_.Write("docs/a.html", "aaaa");
     folder_.Write("docs/b.html", "bb");
@@ -291,6 +309,79 @@ TEST_F(SiteFileViewTest, FoldersListOnceAndKeepExpansionAndSelectionAcrossARefre
   EXPECT_EQ(window_.status, CString(LookupNumberedString(0xE001))) << "a tip that goes leaves the idle text";
   view_->SetStatusText(CString());
   EXPECT_EQ(window_.status, CString(u" "));
+}
+
+TEST_F(SiteFileViewTest, TheTreeTakesTheSiteOptionsAndTheUserInterfaceFonts) {
+  CSftTree* tree = view_->Tree();
+  EXPECT_EQ(tree->SendMessage(kTreeKitGetOption, kTreeKitOptionH), 17);
+  EXPECT_EQ(tree->SendMessage(kTreeKitGetOption, kTreeKitOptionG), 1);
+  CFont* plain = UIFontTable::Instance().GetFont(4, 0);
+  CFont* bold = UIFontTable::Instance().GetFont(5, kFontBold);
+  ASSERT_TRUE(plain && bold);
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(tree->SendMessage(WM_GETFONT)), plain->m_hObject);
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(tree->SendMessage(kTreeKitGetSecondFont)), bold->m_hObject);
+  EXPECT_TRUE(tree->GetStyle() & WS_TABSTOP);
+  // What the base answers for the derived views' own operations.
+  EXPECT_TRUE(view_->GetItemSitePath(nullptr, view_->ItemOf(0)).IsEmpty());
+  EXPECT_EQ(view_->CheckNewName(CString(u"a?b")), 0);
+  EXPECT_FALSE(view_->AcceptsHiddenRow(0));
+}
+
+TEST_F(SiteFileViewTest, SelectedPathsGiveTheViewsStatusTextWhichTheActiveTreeShows) {
+  view_->ToggleExpand(0, FALSE, FALSE);
+  view_->ToggleExpand(view_->Row(u"site\\docs"), FALSE, FALSE);
+  std::vector<CString> missing;
+  EXPECT_EQ(view_->SelectPaths({CString(u"site\\docs\\a.html"), CString(u"site\\docs\\b.html"), CString(u"site\\no")},
+                               &missing, TRUE),
+            1);
+  EXPECT_EQ(missing, std::vector<CString>{CString(u"site\\no")});
+  EXPECT_EQ(view_->Tree()->GetSelectedCount(), 2);
+  EXPECT_EQ(::GetFocus(), view_->Tree()->m_hWnd);
+  CString summary;
+  FormatNumberedString(summary, 7146, 2, ULONGLONG{6});
+  EXPECT_EQ(window_.status, summary);
+  EXPECT_EQ(view_->statusText, summary);
+  // A cut of a selection inside a closed folder marks none of it.
+  view_->ToggleExpand(view_->Row(u"site\\docs"), FALSE, FALSE);
+  view_->MarkClipboardItems(false);
+  EXPECT_TRUE(view_->clipboardKeys.empty());
+
+  FolderView* other = MakeView(true, 350);
+  view_->SetPartner(other);
+  other->SetPartner(view_);
+  other->statusText = u"server";
+  window_.status.Empty();
+  view_->ShowStatusText();
+  EXPECT_TRUE(window_.status.IsEmpty()) << "no tree active";
+  for (CView* active : {static_cast<CView*>(view_), static_cast<CView*>(other)}) {
+    window_.focusedView = active;
+    view_->ShowStatusText();
+    EXPECT_EQ(window_.status, active == view_ ? summary : CString(u"server"));
+  }
+  // Activating a tree focuses it and puts away its tip.
+  view_->ActivateTree();
+  EXPECT_EQ(::GetFocus(), view_->Tree()->m_hWnd);
+}
+
+TEST_F(SiteFileViewTest, TheEndOfAClickRunsInsideTheBusyGuard) {
+  view_->ToggleExpand(0, FALSE, FALSE);
+  view_->Tree()->SelectItem(view_->Row(u"site\\readme.txt"), TRUE);
+  window_.status = u"before";
+  window_.busy = true;
+  view_->OnSelectionDone();
+  EXPECT_EQ(window_.status, CString(u"before")) << "refused: nothing happens";
+  window_.busy = false;
+  view_->OnSelectionDone();
+  CString summary;
+  FormatNumberedString(summary, 7146, 1, ULONGLONG{1});
+  EXPECT_EQ(window_.status, summary);
+  EXPECT_FALSE(window_.busy);
+  // A second click ends the click: the guard goes before the tree is focused.
+  view_->secondClickWhileSummarising = true;
+  view_->OnSelectionDone();
+  EXPECT_EQ(view_->busyAtSecondClick, std::vector<bool>{false});
+  EXPECT_EQ(window_.guardLeaves, window_.guardEntries);
+  EXPECT_EQ(::GetFocus(), view_->Tree()->m_hWnd);
 }
 
 TEST_F(SiteFileViewTest, AShownDesignNotesColumnMarksRowsWithNotesAndSortsThemFirst) {

@@ -17,8 +17,11 @@ SiteWindowLink* CurrentSiteWindowLink() { return installedSiteWindowLink; }
 SiteOperationScope::SiteOperationScope()
     : link_(installedSiteWindowLink), entered_(!link_ || link_->SetOperationInProgress(true)) {}
 
-SiteOperationScope::~SiteOperationScope() {
+SiteOperationScope::~SiteOperationScope() { Leave(); }
+
+void SiteOperationScope::Leave() {
   if (link_ && entered_) link_->SetOperationInProgress(false);
+  entered_ = false;
 }
 
 void SiteWindowLink::SetFileViewRedraw(CSiteFileView& view, bool on) {

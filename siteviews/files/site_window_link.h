@@ -90,6 +90,8 @@ class SiteOperationScope {
   SiteOperationScope(const SiteOperationScope&) = delete;
   SiteOperationScope& operator=(const SiteOperationScope&) = delete;
   bool Entered() const { return entered_; }
+  // Leaves the guard before the scope ends; once only.
+  void Leave();
 
  private:
   SiteWindowLink* link_;

@@ -108,7 +108,7 @@ void CSiteFrame::SelectLocalPaths(const std::vector<CString>& paths) {
   CFileView* local = GetSiteFileView();
   if (!local || !local->Tree()->m_hWnd) return;
   local->SelectItem(-1, FALSE);
-  local->SelectItemsByPath(paths, nullptr, local->ColumnIndexes().key);
+  local->SelectPaths(paths, nullptr, TRUE);
 }
 
 void CSiteFrame::RunLocalOperation(SiteMapLocalOperation operation) {

@@ -39,6 +39,10 @@ class HelperAppPrefs {
   // Every group's extensions in order, without their dots when asked; false
   // when there is no group.
   bool CollectHelperExtensions(std::vector<CString>& out, bool stripDots) const;
+  // Whether an outside editor is installed for images (the bitmap editor)
+  // and for the movie format (the animation editor).
+  bool HasImageHelper() const { return imageEditorInstalled != 0; }
+  bool HasMovieHelper() const { return recentVectorEditorInstalled != 0; }
 
   uint32_t changed = 1;
   CString openAsText;

@@ -4,6 +4,7 @@
 
 #include "platform/afx/wnd.h"
 #include "platform/commctrl/tree_kit.h"
+#include "platform/win/messages/control_messages.h"
 
 class CSftTree : public CWnd {
   DECLARE_DYNAMIC(CSftTree)
@@ -35,6 +36,12 @@ class CSftTree : public CWnd {
   // without that column.
   BOOL SetCellPainter(int column, const TreeKitCellPainter* painter) {
     return Ask(kTreeKitSetCellPainter, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(painter)) > 0;
+  }
+  // The window font and the kit's second (bold) font; null leaves one as
+  // it is.
+  void SetFonts(HFONT plain, HFONT second) {
+    if (plain) Ask(WM_SETFONT, reinterpret_cast<WPARAM>(plain), TRUE);
+    if (second) Ask(kTreeKitSetSecondFont, reinterpret_cast<WPARAM>(second));
   }
   int GetCaretIndex() const { return Ask(kTreeKitGetCaret); }
   void SetCaretIndex(int item) { Ask(kTreeKitSetCaret, static_cast<WPARAM>(item)); }

@@ -73,6 +73,8 @@ class CTreeListView : public CView {
   virtual int GetClosedFolderImage() { return -1; }
   virtual int GetItemImage(int) { return -1; }
   virtual void MarkClipboardItems(bool cut);
+  // Whether a selected row inside a closed folder still counts.
+  virtual BOOL AcceptsHiddenRow(int) { return FALSE; }
   virtual void UnmarkClipboardItems(bool restoreImages, bool forget);
 
   // The expanded keys by position (an index; -1 is none): the head, the
@@ -125,6 +127,11 @@ class CTreeListView : public CView {
 
   // The count and summed size of the selected files as the status text.
   virtual void UpdateStatusText(int flag);
+  // The size in bytes a file row adds to that summary.
+  virtual ULONGLONG GetItemSize(int item) {
+    const TreeItemRecord* record = RecordOf(item);
+    return record ? record->size : 0;
+  }
   virtual void FocusTree();
   virtual void FocusTreeAndHideTip() {
     FocusTree();
@@ -156,7 +163,9 @@ class CTreeListView : public CView {
   virtual void OnHover();
   virtual bool ShowsTips() { return false; }
   virtual void ShowTip(int item, int column, const RECT& cell);
-  virtual void NoTip() {}
+  // The mouse is on no cell (or a drag or an editor is under way): the
+  // view's own status line, none in the base.
+  virtual void ShowStatusText() {}
   // Answers whether a tip was shown.
   virtual bool HideTip();
   bool TipShown() const { return tipShown_; }

@@ -37,8 +37,8 @@ void CTreeListView::UpdateStatusText(int) {
     ULONGLONG size = 0;
     for (int item : selected) {
       shown += tree_->IsShown(item) ? 1 : 0;
-      TreeItemRecord* record = RecordOf(item);
-      if (record && !record->folder) size += record->size;
+      const TreeItemRecord* record = RecordOf(item);
+      if (record && !record->folder) size += GetItemSize(item);
     }
     if (size > 0) FormatNumberedString(text, kSelectionStatusText, shown, size);
   }
@@ -83,7 +83,7 @@ void CTreeListView::MarkClipboardItems(bool cut) {
     GetSelectedItems(selected);
     for (int item : selected) {
       TreeItemRecord* record = RecordOf(item);
-      if (!record || !tree_->IsShown(item)) continue;
+      if (!record || !(tree_->IsShown(item) || AcceptsHiddenRow(item))) continue;
       CString key;
       GetItemKey(item, key);
       clipboardKeys.push_back(key);

@@ -43,7 +43,7 @@ void CTreeListView::OnHover() {
   if (!changed) return;
   const bool dragging = dragItem_ >= 0 && IsKeyDown(VK_LBUTTON);
   if (dragging || item < 0 || column < 0 || !wanted)
-    NoTip();
+    ShowStatusText();
   else
     ShowTip(item, column, cell);
 }
