@@ -133,12 +133,17 @@ TEST_F(ImageMapViewTest, APictureFloatedInALinkIsSelectedByAClickAndTakesTheTool
   ASSERT_NE(area, nullptr) << Body();
   EXPECT_EQ(Attribute(area, ATTR_COORDS), "10,8,70,40");
   EXPECT_EQ(Attribute(Tagged(TAG_IMG), ATTR_USEMAP), "#" + Attribute(area->GetParent(), ATTR_NAME));
+  // As the user goes on: nothing selects the picture again by code.
+  picture = view->GetViewSelection()->GetSelectedObjectItem();
+  ASSERT_NE(picture, nullptr) << "the picture stays selected after the drawing";
+  EXPECT_EQ(picture->run, Tagged(TAG_IMG));
 
   double_.trackingMode = 0;
-  ASSERT_TRUE(SelectPicture(view));
   DragOnPicture(view, POINT{20, 20}, POINT{25, 22});
   EXPECT_EQ(Attribute(Tagged(TAG_AREA), ATTR_COORDS), "15,10,75,42") << "the pointer moves the new area";
-  ASSERT_TRUE(SelectPicture(view));
+  picture = view->GetViewSelection()->GetSelectedObjectItem();
+  ASSERT_NE(picture, nullptr) << "the picture stays selected after the move";
+  EXPECT_EQ(picture->run, Tagged(TAG_IMG));
   Key(view, VK_RIGHT);
   EXPECT_EQ(Attribute(Tagged(TAG_AREA), ATTR_COORDS), "16,10,76,42") << "and so does an arrow";
 }

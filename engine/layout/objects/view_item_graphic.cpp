@@ -237,7 +237,9 @@ int ViewItemGraphic::RecordHotspotEdits(ImageMapHotspots* display, int dragKind)
       for (const ImageMapAreaEdit& edit : edits)
         if (edit.area)
           edit.area->SetAttribute(ATTR_COORDS, AttrList::GetStringValue(&edit.attributes, ATTR_COORDS, u""), nullptr);
-      doc->CommitRangeEdit(span, 1, 0);
+      // The picture stays the selection, so the next arrow or tool still
+      // works on its map rather than on the invisible MAP element.
+      doc->CommitRangeEdit(imageRange, 1, 0);
       doc->EndEdit();
       recorded = 1;
     }
