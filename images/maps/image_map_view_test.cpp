@@ -112,9 +112,9 @@ TEST_F(ImageMapViewTest, ThePointerSelectsAnAreaThatTheArrowsAndADragThenMove) {
 TEST_F(ImageMapViewTest, APictureFloatedInALinkIsSelectedByAClickAndTakesTheTool) {
   // As a site's logo stands: a linked picture that the sheet floats.
   CorvelView* view = OpenPage(
-      "<style>#header img { float: left; margin-right: 12px }</style>"
-      "<div id=\"header\"><a href=\"index.html\"><img src=\"images/logo.gif\" width=\"160\" height=\"48\" "
-      "border=\"0\"></a><p>Baking since 1952</p></div><p>Further text</p>");
+      "<style>#header { height: 80px; padding: 10px 16px 0 } #header img { float: left; margin-right: 12px }</style>"
+      "<div id=\"header\">\n  <a href=\"index.html\"><img src=\"images/logo.gif\" width=\"160\" height=\"48\" "
+      "alt=\"Bakery\" border=\"0\"></a>\n  <p>Baking since 1952</p>\n</div>\n<p>Further text</p>");
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(SelectPicture(view));
   PumpUntilIdle();
