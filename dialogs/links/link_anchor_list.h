@@ -5,7 +5,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CComboBox;
-class Run;
+struct Run;
 
 // The item values of the box's rows.
 inline constexpr int kLinkAnchorRow = 0;
