@@ -1,5 +1,6 @@
 #include "dialogs/links/link_anchor_list.h"
 
+#include "SiteManager/site_manager_exception.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/files/temp_corvel_doc.h"
@@ -27,7 +28,13 @@ class AnchorScanner : public CollectTagScanner {
 // The local file whose A elements the page at the address has.
 CString AnchorSourcePath(const CString& address) {
   CString local = address;
-  const int state = GetFileState(address, false);
+  int state = 0;
+  try {
+    state = GetFileState(address, false);
+  } catch (const CZSiteManagerException&) {
+    // A page of a site out of reach now lists no anchors; the dialog goes on.
+    return CString();
+  }
   if (state == kNewPageState || state == kDraftPageState) {
     CString draft;
     if (GetDraftFileURL(address, state, draft) != 0 || draft.IsEmpty()) return CString();
