@@ -122,10 +122,13 @@ bool CZSiteManager::CanonicalizeURL(const CString& address, CString& out, bool k
 
 CSiteInfo* CZSiteManager::GetSiteWithEditRights(const CString& address) {
   CSiteInfo* site = GetSiteForURL(address);
-  if (!site || !site->hasSharedSettings) return nullptr;
+  if (!site) return nullptr;
   const URI item(Utf8(address));
   const std::string& path = item.GetPath();
   if (path.find("/_qv/") != std::string::npos || path.ends_with("/_qv")) return nullptr;
+  // A site made for a file opened from the disk has no roles: its files are
+  // the user's own, edited in place.
+  if (!site->hasSharedSettings) return site->m_IsTemporary ? site : nullptr;
   const URI root = FolderURI(site->GetRootURL());
   bool inside = false;
   for (const CString& folderText : site->editableFolders) {

@@ -132,6 +132,10 @@ TEST_F(SiteManagerTest, EditRightsFollowTheRoleFoldersButNeverTheQvFolder) {
   EXPECT_EQ(manager_.GetEditableSite(CString(u"http://www.example.test/site/news/p.gif"), false), nullptr);
   site->hasSharedSettings = false;
   EXPECT_EQ(manager_.GetSiteWithEditRights(CString(u"http://www.example.test/site/news/p.htm")), nullptr);
+  // A site made for a file from the disk: every file but the program's own.
+  site->m_IsTemporary = true;
+  EXPECT_EQ(manager_.GetSiteWithEditRights(CString(u"http://www.example.test/site/other/p.htm")), site);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(CString(u"http://www.example.test/site/_qv/p.htm")), nullptr);
 }
 
 TEST_F(SiteManagerTest, ServerLanguageTemplatesAreNotEditablePages) {

@@ -4,20 +4,27 @@
 // root first, and is not opened when the user cancels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/program/testing/running_program.h"
+#include "workflow/workspace/workspace_events.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -28,6 +35,36 @@ class DirectEditProgramTest : public RunningProgramTest {
     for (int i = sites.GetCount() - 1; i >= 0; --i)
       if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
     RunningProgramTest::TearDown();
+  }
+
+  // The workspace takes a handed-over page into its editor in idle time.
+  void Settle() {
+    for (int round = 0; round < 5; ++round) {
+      PumpUntilIdle();
+      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
+      }
+    }
+  }
+
+  bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  static std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static std::string DraftText(CorvelView* view) {
+    std::string native;
+    pl::ToNative(view->GetCorvelDocument()->GetPathName().View(), pl::PathLookup::kLexical, native);
+    return ReadText(native);
   }
 
   static CString SiteAddressOf(const std::filesystem::path& file) {
@@ -51,6 +88,7 @@ TEST_F(DirectEditProgramTest, APageFromAFolderOutsideEverySiteGetsASiteOfItsOwn)
   StopProgram();
   commandLine_ = "\"" + page.string() + "\" \"" + other.string() + "\"";
   StartProgram();
+  Settle();
 
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(SiteAddressOf(page));
   ASSERT_NE(site, nullptr) << messages_;
@@ -62,11 +100,25 @@ TEST_F(DirectEditProgramTest, APageFromAFolderOutsideEverySiteGetsASiteOfItsOwn)
       << "the folder's other page shares the site";
   EXPECT_EQ(CSites::Get().GetCount(), sitesBefore + 1);
 
-  // Both pages are open for editing, the last one in front.
+  // Both pages are open for editing, the last one in front, each in the
+  // sites' own form, so the folder's site serves the window's page.
   CorvelView* view = GetActiveCorvelView();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(std::filesystem::path(pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString())).filename(),
-            "more.html");
+  EXPECT_TRUE(pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString()).ends_with("more.html"));
+  const WorkspaceManager* workspace = WorkspaceManager::FromWindow(view);
+  ASSERT_NE(workspace, nullptr);
+  EXPECT_EQ(workspace->CurrentURL(), SiteAddressOf(other));
+  EXPECT_EQ(CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL()), site);
+  const std::filesystem::path chosen = folder / "chosen.html";
+  std::ofstream(chosen) << "<html><body><p>Chosen</p></body></html>\n";
+  app_->OpenFileForDirectEdit(CString(pl::FromNative(chosen.string())));
+  Settle();
+  view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  workspace = WorkspaceManager::FromWindow(view);
+  ASSERT_NE(workspace, nullptr);
+  EXPECT_EQ(workspace->CurrentURL(), SiteAddressOf(chosen));
+  EXPECT_EQ(CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL()), site);
   EXPECT_TRUE(messages_.empty()) << messages_;
 }
 
@@ -98,12 +150,13 @@ TEST_F(DirectEditProgramTest, APageLinkingFromItsSiteRootAsksForTheRootAndOpensO
     });
     commandLine_ = "\"" + page.string() + "\"";
     StartProgram();
+    Settle();
     pl::SetDialogAutomation(nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(caption, "Choose the Site's Root Folder");
     CorvelView* view = GetActiveCorvelView();
     const CString shown = view ? view->GetCorvelDocument()->GetPathName() : CString();
-    const bool opened = std::filesystem::path(pl::ToUtf8(shown.GetString())).filename() == "made.html";
+    const bool opened = pl::ToUtf8(shown.GetString()).ends_with("made.html");
     CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageAddress);
     if (answer == IDCANCEL) {
       EXPECT_EQ(site, nullptr) << "no root, no site";
@@ -139,7 +192,7 @@ TEST_F(DirectEditProgramTest, APageInsideADefinedSiteOpensInThatSiteWithoutAskin
     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
-  PumpUntilIdle();
+  Settle();
   pl::SetDialogAutomation(nullptr);
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(CSites::Get().GetCount(), sitesBefore) << "no site made for the page";
@@ -147,6 +200,40 @@ TEST_F(DirectEditProgramTest, APageInsideADefinedSiteOpensInThatSiteWithoutAskin
   const CString shown = view ? view->GetCorvelDocument()->GetPathName() : CString();
   EXPECT_TRUE(pl::ToUtf8(shown.GetString()).ends_with("made.html")) << pl::ToUtf8(shown.GetString()) << messages_;
   CSites::Get().RemoveAt(CSites::Get().FindSiteIndexByName(u"Defined"));
+}
+
+// Handed over from outside, the page is taken into the window's editor
+// as a page of the site made for its folder; saved and published, its
+// changes go back to the file itself.
+TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublishedBackToItsFile) {
+  const std::filesystem::path folder = scratch_ / "loose";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path page = folder / "letter.html";
+  std::ofstream(page) << "<html><head><title>Letter</title></head><body><p>Dear reader</p></body></html>\n";
+  app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
+  CorvelView* view = nullptr;
+  WorkspaceManager* workspace = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    view = GetActiveCorvelView();
+    workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+    return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+           FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Dear");
+  })) << messages_;
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL());
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(site->m_IsTemporary);
+
+  ::Run* text = FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Dear");
+  ASSERT_NE(text, nullptr);
+  text->PrependText(u"Changed: ");
+  view->GetCorvelDocument()->SetModifiedFlag(TRUE);
+  ASSERT_TRUE(view->GetCorvelDocument()->DoFileSave()) << messages_;
+  EXPECT_EQ(workspace->ProcessEvent(ws_event::kSaveAndPublish), 1) << messages_;
+  PumpUntilIdle();
+  EXPECT_NE(ReadText(page).find("Changed: Dear reader"), std::string::npos)
+      << ReadText(page) << messages_ << pl::ToUtf8(view->GetCorvelDocument()->GetPathName().View()) << " "
+      << DraftText(view);
+  EXPECT_TRUE(messages_.empty()) << messages_;
 }
 
 }  // namespace

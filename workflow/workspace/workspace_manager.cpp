@@ -113,8 +113,10 @@ int WorkspaceManager::UpdateUI(bool fromIdle, bool force) {
   if (startPending_) {
     // The window's own page is what it shows first; the untitled page the
     // program made as it started gives way to the start page, while a new
-    // page the user asked for is edited.
-    const bool blankStartPage = ownPageOpened_ && ownPageOpenedAtStart_ && ownPageURL_.IsEmpty();
+    // page the user asked for is edited, and so is a page handed over for
+    // editing before this first pass.
+    const bool blankStartPage = ownPageOpened_ && ownPageOpenedAtStart_ && ownPageURL_.IsEmpty() &&
+                                fileStateManager_->GetURL(true, true).IsEmpty();
     const CString start = ownPageOpened_ && !blankStartPage ? CString() : ChooseStartAddress();
     if (blankStartPage && !start.IsEmpty()) {
       ownPageOpened_ = false;

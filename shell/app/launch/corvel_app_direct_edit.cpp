@@ -61,15 +61,19 @@ CString LockFilePathOf(const CString& address) {
   return lockPath;
 }
 
-// The workspace shows the page and the site's file states follow it.
-void EditInWorkspace(DirectEditWorkspace& workspace, const CString& address) {
+// The workspace shows the page and the site's file states follow it; a
+// page no site's states know of (a defined site that names its files
+// otherwise) is left to be edited in place.
+bool EditInWorkspace(DirectEditWorkspace& workspace, const CString& address) {
   const int state = workspace.FileState(address);
+  if (state == kFileStateNotInSite) return false;
   if (state != kFileStateDraft && state != kFileStateNew) {
     if (!workspace.ShowsPage()) workspace.GoToStartPage();
     workspace.SwitchToBrowsing();
     workspace.BeginEditing(address);
   }
   if (workspace.CurrentAddress().CompareNoCase(address) != 0) workspace.GoTo(address);
+  return true;
 }
 
 }  // namespace
@@ -159,9 +163,7 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   // away. A page of a defined site is the workspace's, whose own steps
   // move its file (a draft sent for review leaves the local folder).
   if (!inCache && !sitePage) AddDirectEditFile(path);
-  if (workspace) {
-    EditInWorkspace(*workspace, address);
-  } else {
+  if (!workspace || !EditInWorkspace(*workspace, siteAddress)) {
     // Through the page template: the program's own open comes back here.
     CWinApp::OpenDocumentFile(path);
   }

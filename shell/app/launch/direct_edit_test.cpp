@@ -50,14 +50,14 @@ class RecordingWorkspace : public DirectEditWorkspace {
   }
   void ScheduleRefresh() override { events.push_back("refresh"); }
 
-  // The file name of an address.
+  // The file name of an address, in the drive form or the sites' own.
   static std::string Name(const CString& address) {
     const std::string text = pl::ToUtf8(address.View());
-    return text.substr(text.rfind('/') + 1);
+    return text.substr(text.find_last_of("/\\") + 1);
   }
 
   CString chosen;
-  int state = 0;
+  int state = kFileStateUnmodified;
   CString current;
   std::vector<std::string> events;
 };

@@ -14,7 +14,7 @@ class DirectEditWorkspace {
   // Shows the frameset (waiting at most 5 seconds for the browser to load
   // it) and asks which of its pages to edit; empty when none was chosen.
   virtual CString PickFramesetPage(const CString& framesetAddress) = 0;
-  // The page's file state; 2 new, 5 draft.
+  // The page's file state; 0 in no site, 2 new, 3 unmodified, 5 draft.
   virtual int FileState(const CString& address) = 0;
   virtual bool ShowsPage() = 0;
   virtual void GoToStartPage() = 0;
@@ -27,7 +27,9 @@ class DirectEditWorkspace {
   virtual void ScheduleRefresh() = 0;
 };
 
+constexpr int kFileStateNotInSite = 0;
 constexpr int kFileStateNew = 2;
+constexpr int kFileStateUnmodified = 3;
 constexpr int kFileStateDraft = 5;
 
 using DirectEditWorkspaceLookup = DirectEditWorkspace* (*)(CFrameWnd* frame);

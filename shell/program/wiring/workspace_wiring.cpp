@@ -22,6 +22,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
+#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/messaging/draft_lookup.h"
@@ -172,6 +173,7 @@ void WireWorkspace() {
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
   InstallRevertDialogs(ScheduleActiveWorkspaceRefresh);
+  WireDirectEditWorkspace();
 }
 
 void UnwireWorkspace() {
@@ -198,4 +200,5 @@ void UnwireWorkspace() {
   RemoveWorkspaceScriptClass();
   RemovePageStateScriptClass();
   RemoveRevertDialogs();
+  UnwireDirectEditWorkspace();
 }
