@@ -13,6 +13,8 @@
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
+#include "platform/afx/frame_wnd.h"
+#include "shell/app/corvel_app.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/placed/placed_controls.h"
 #include "shell/controls/texts/static_hyperlink.h"
@@ -31,6 +33,16 @@ CString NamingDraftAddress(const CString& address) {
 }
 
 }  // namespace
+
+bool CFileNamingDialog::IsNotNewPage(const CString& address) {
+  CString page = address;
+  if (page.IsEmpty()) {
+    const CorvelApp* app = GetCorvelApp();
+    if (FileStateManager* machine = FileStateManager::FromFrame(app ? app->GetActiveFrame() : nullptr))
+      page = machine->GetURL(false, true);
+  }
+  return ClassifyLinkTarget(page, false) != kTargetPlacedNewPage;
+}
 
 BEGIN_MESSAGE_MAP(CFileNamingDialog, CorvelHelpedDialog)
 ON_CONTROL(EN_CHANGE, kNameBox, OnNameChange)

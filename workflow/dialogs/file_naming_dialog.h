@@ -39,6 +39,10 @@ class CFileNamingDialog : public CorvelHelpedDialog {
                     AuxFilesPublishDialog::FolderChooser chooseFolder);
   ~CFileNamingDialog() override;
 
+  // Only a page new in its site, placed or taken along as a dependency, is
+  // named here; an empty address stands for the active window's page.
+  static bool IsNotNewPage(const CString& address);
+
   // Shown once instead of the standard text.
   void SetMainText(const CString& text) { mainText_ = text; }
   // Brings the page's editor forward before its draft moves, so that the

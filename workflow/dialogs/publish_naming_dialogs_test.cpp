@@ -353,3 +353,35 @@ TEST_F(PublishNamingDialogsTest, OKPlacesAPageThatStaysWhereItLies) {
 }
 
 }  // namespace
+
+// Only a page new in its site and placed, or taken along as a dependency,
+// is one the naming dialog is for.
+TEST_F(PublishNamingDialogsTest, OnlyAPlacedNewPageOrADependencyIsANewPage) {
+  site_testing::SiteOnServer& server = AddSite("kinds");
+  struct Case {
+    const char* name;
+    const char16_t* state;
+    const char16_t* note;
+    const char16_t* noteValue;
+    bool notNew;
+  } cases[] = {
+      {"placed.htm", u"new", nullptr, nullptr, false},
+      {"unplaced.htm", u"new", note_keys::kUnplaced, u"1", true},
+      {"dependency.gif", nullptr, note_keys::kIsDependency, u"isDependency", false},
+      {"draft.htm", u"draft", nullptr, nullptr, true},
+      {"ordinary.htm", nullptr, nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.WriteLocal(c.name, "<html><body>page</body></html>");
+    const CString page = server.Web(c.name);
+    if (c.state) {
+      ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kCurrentState), c.state));
+    }
+    if (c.note) {
+      ASSERT_TRUE(SetFileDesignNote(page, CString(c.note), c.noteValue));
+    }
+    EXPECT_EQ(CFileNamingDialog::IsNotNewPage(page), c.notNew);
+  }
+  EXPECT_TRUE(CFileNamingDialog::IsNotNewPage(CString())) << "no window, no page";
+}

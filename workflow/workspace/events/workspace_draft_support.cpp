@@ -14,6 +14,7 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
+#include "workflow/dialogs/file_naming_dialog.h"
 #include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -119,8 +120,11 @@ void WorkspaceManager::EscapeXML(const CString& text, CString& out) {
 bool WorkspaceManager::ChoosePublishName(CString& finalURL, const CString& mainText, bool hasNextStep, bool askTitle,
                                          bool sendMode) {
   FileStateManager* machine = FileStateManager::FromFrame(frame_);
-  if (state_ != kWorkspaceEdit || machine == nullptr || machine->GetState(true) != kStateNew) return true;
+  if (state_ != kWorkspaceEdit || machine == nullptr) return true;
+  // The window's own page: the one being published, whichever window is
+  // in front.
   const CString page = machine->GetURL(false, true);
+  if (CFileNamingDialog::IsNotNewPage(page)) return true;
   const CString titleKey = askTitle && !sendMode ? CString(u"file naming/publish as/dialog title bar") : CString();
   const CZAdminSettings* settings = GetAdminSettingsOfSite(CZSiteManager::GetInstance().GetSiteForURL(page));
   if (settings == nullptr) return false;
