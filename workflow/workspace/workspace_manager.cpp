@@ -146,6 +146,11 @@ int WorkspaceManager::UpdateUI(bool fromIdle, bool force) {
   return 1;
 }
 
+void WorkspaceManager::ShowRequestedStateNow() {
+  if (startPending_) UpdateUI(false, false);
+  RefreshPanes(false);
+}
+
 // The machine works the file state out at each question, but what the
 // server said of the page (its lock, its file) is asked for again; a full
 // refresh first checks that the site may still be used.

@@ -69,6 +69,9 @@ class WorkspaceManager : public FrameWorkspace,
   // brought up to date; 1 while the workspace stays queued for idle time.
   int UpdateUI(bool fromIdle, bool force);
   void RefreshPanes(bool full);
+  // What the next idle passes would show, shown now: the start pass when
+  // it is still due, then the state asked for.
+  void ShowRequestedStateNow();
   void ScheduleRefresh(bool refresh, bool stateRefresh, bool deferred, bool toolbars);
   void SetIdleSuspended(bool suspended) { idleSuspended_ = suspended; }
   bool IsQueuedForIdle() const { return idleNode_ != nullptr; }

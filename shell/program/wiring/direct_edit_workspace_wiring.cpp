@@ -92,6 +92,10 @@ class WindowDirectEditWorkspace final : public DirectEditWorkspace {
     const int state = GetFileState(address, false);
     const bool draft = state == kStateNew || state == kStateDraft;
     workspace->GoToURL(address, draft ? kWorkspaceEdit : kWorkspaceBrowse, 1, 1);
+    // The page is in the window when the hand-over returns: the document
+    // manager's open answers the window's document, and a script named on
+    // the same command line works on the page next.
+    workspace->ShowRequestedStateNow();
   }
 
   void ScheduleRefresh() override {

@@ -137,7 +137,9 @@ int WorkspaceManager::CloseEvent() {
   CZCorvelDoc* document = nullptr;
   if (CView* view = frame_->GetDocumentView()) document = dynamic_cast<CZCorvelDoc*>(view->GetDocument());
   CorvelApp* app = GetCorvelApp();
-  const bool unsaved = document != nullptr && app != nullptr && app->CanSaveDocument(document);
+  // A page with nothing to save closes without the question.
+  const bool unsaved =
+      document != nullptr && document->IsModified() && app != nullptr && app->CanSaveDocument(document);
   int result = 0;
   if (unsaved || LocalCopyIsNewer(address)) {
     CString prompt;
