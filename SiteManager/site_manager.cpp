@@ -1,6 +1,7 @@
 #include "SiteManager/site_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/document_extensions.h"
@@ -12,6 +13,7 @@
 #include "foundation/files/site_file_endings.h"
 #include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/fs/native_path.h"
 #include "platform/net/verir/verir_utils.h"
 
 using QVVerIR::NetDirEntry;
@@ -34,6 +36,16 @@ URI FolderURI(const CString& text) {
 bool Enter(URI& address, const std::string& path, bool asFolder) { return address.ChDir("./" + path, asFolder); }
 
 bool SiteServesLocally(const CSiteInfo* site) { return site && !site->m_LocalDirectory.IsEmpty(); }
+
+// A file in a defined site's local folder is that site's, as the site list
+// gives it when it makes sites for files, even where a site made for a file
+// from the disk has its root above it.
+bool InDefinedSitesFolder(const std::string& address) {
+  const URI item(address);
+  if (!item.IsOfType("file")) return false;
+  const CSiteInfo* holding = CSites::Get().FindSiteByLocalPath(CString(pl::FromNative(item.ToLocalPath())));
+  return holding && !holding->m_IsTemporary;
+}
 
 bool IsFolderEntry(const NetDirEntry& entry) {
   return entry.kind == QVVerIR::kNetItemFolder ||
@@ -74,9 +86,14 @@ CSiteInfo* CZSiteManager::GetSiteForURL(const CString& address, int* index) {
   int foundIndex = -1;
   int smallest = kNoSmallest;
   const CString keyText = Text(key);
+  std::optional<bool> definedSitesFile;
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);
     if (!SiteServesLocally(site)) continue;
+    if (site->m_IsTemporary) {
+      if (!definedSitesFile) definedSitesFile = InDefinedSitesFolder(key);
+      if (*definedSitesFile) continue;
+    }
     CString relative;
     if (!site->GetRelativePath(keyText, relative)) continue;
     if (relative == u"./") {

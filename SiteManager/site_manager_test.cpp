@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/notification_sender.h"
 #include "SiteManager/resolved_host_names.h"
+#include "SiteManager/site_definition_access.h"
 #include "SiteManager/site_test_fixture.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
@@ -136,6 +138,30 @@ TEST_F(SiteManagerTest, EditRightsFollowTheRoleFoldersButNeverTheQvFolder) {
   site->m_IsTemporary = true;
   EXPECT_EQ(manager_.GetSiteWithEditRights(CString(u"http://www.example.test/site/other/p.htm")), site);
   EXPECT_EQ(manager_.GetSiteWithEditRights(CString(u"http://www.example.test/site/_qv/p.htm")), nullptr);
+}
+
+// A site made for a file from the disk over a folder that holds a defined
+// site's local folder: the defined site's files are the defined site's, as
+// the site list gives them when it makes sites for files.
+TEST_F(SiteManagerTest, AFileInADefinedSitesLocalFolderIsNeverServedByASiteMadeForAFile) {
+  SiteDefinitionAccess sitesAskTheManager;
+  SiteOnServer& defined = AddSite("folder");
+  const fs::path local = defined.localFolder();
+  pl::ScratchFolder drafts("ql-made-site-drafts");
+  CSiteInfo made;
+  made.m_IsTemporary = true;
+  made.m_RootURL = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(local.parent_path().string() + "/").ToString()));
+  made.m_LocalDirectory = CString(pl::FromNative(drafts.path())) + u"\\";
+  CSiteInfo* temporary = CSites::Get().Add(std::move(made));
+  const auto address = [](const fs::path& file) {
+    return CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(file.string()).ToString()));
+  };
+  std::ofstream(local / "about.htm") << "<html><body>about</body></html>";
+  std::ofstream(local.parent_path() / "beside.htm") << "<html><body>beside</body></html>";
+
+  EXPECT_EQ(manager_.GetSiteForURL(address(local.parent_path() / "beside.htm")), temporary) << "outside the folder";
+  EXPECT_EQ(manager_.GetSiteForURL(address(local / "about.htm")), nullptr) << "no root of a site holds it";
+  EXPECT_EQ(CSites::Get().AddSiteForURL(address(local / "about.htm")), SiteAt(0));
 }
 
 TEST_F(SiteManagerTest, ServerLanguageTemplatesAreNotEditablePages) {
