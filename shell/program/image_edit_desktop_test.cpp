@@ -26,7 +26,7 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
   ImageEditDesktopTest() : ProgramDesktopTest("image-edit-desktop") {}
 
   // The sample site as a defined site, so that its pictures have an assets
-  // folder for their original copies.
+  // folder for their original copies; its pages are edited where they lie.
   std::string SampleSiteDefinition() {
     const std::string local = pl::ToUtf8(pl::FromNative(scratch_ / "site"));
     const std::string file = scratch_.Write("bakery.ste",
@@ -63,14 +63,17 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
   const fs::path logo = scratch_ / "site/images/logo.gif";
   const std::string originalPage = ReadFile(page);
   const std::string originalLogo = ReadFile(logo);
-  child_ = program_.Start({page});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
   ASSERT_EQ(
       program_.Run({program_.CommandFileSwitch(
           "define.htm", "tl.snapshotString('defined.txt', '' + site.importSite('" + SampleSiteDefinition() + "'));")}),
       0)
       << program_.Printed();
   ASSERT_EQ(program_.Snapshot("defined.txt"), "true");
+  // The page handed over afterwards is one of the defined site's files.
+  ASSERT_EQ(program_.Run({page.string()}), 0) << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
   desktop_.Screenshot(ScreenshotFolder("image_edit") / "page.xwd");
 
