@@ -22,6 +22,8 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/windows/window_text.h"
+#include "shell/app/launch/outside_changes.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -234,6 +236,51 @@ TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublis
       << ReadText(page) << messages_ << pl::ToUtf8(view->GetCorvelDocument()->GetPathName().View()) << " "
       << DraftText(view);
   EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+// The editor's copy of a page from outside stands for the user's file: the
+// watch names that file when the copy changes on disk, and when the file
+// changed too, the reload takes the file's text into the copy first.
+TEST_F(DirectEditProgramTest, TheWatchOverAPageFromOutsideNamesTheUsersFileAndTakesItsNewerText) {
+  const std::filesystem::path folder = scratch_ / "watched";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path page = folder / "note.html";
+  std::ofstream(page) << "<html><body><p>First words</p></body></html>\n";
+  app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
+  CorvelView* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    view = GetActiveCorvelView();
+    const WorkspaceManager* workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+    return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+           FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"First");
+  })) << messages_;
+  CorvelDoc* document = view->GetCorvelDocument();
+  std::string copyPath;
+  pl::ToNative(document->GetPathName().View(), pl::PathLookup::kLexical, copyPath);
+  ASSERT_NE(std::filesystem::path(copyPath), page) << "the editor works on a copy";
+  int& synch = GetPrefsModel().externalSync.synchType;
+  const int formerSynch = synch;
+
+  // An outside editor rewrote the copy: the question names the user's file.
+  synch = 2;
+  std::ofstream(copyPath) << "<html><body><p>Outside words, a longer text</p></body></html>\n";
+  messages_.clear();
+  answer_ = IDYES;
+  CheckOpenDocumentsForOutsideChanges(false, 0);
+  EXPECT_NE(messages_.find(pl::ToUtf8(pl::FromNative(page.string()))), std::string::npos) << messages_;
+  EXPECT_NE(FindTextStartingWith(document->GetBodyRun(), u"Outside"), nullptr);
+
+  // The user's file changed after the copy did: the reload brings its text.
+  synch = 1;
+  std::ofstream(copyPath) << "<html><body><p>Copy words, longer again than before</p></body></html>\n";
+  std::filesystem::last_write_time(copyPath, std::filesystem::last_write_time(page) - std::chrono::hours(1));
+  std::ofstream(page) << "<html><body><p>Newest words in the user's file</p></body></html>\n";
+  messages_.clear();
+  CheckOpenDocumentsForOutsideChanges(false, 0);
+  EXPECT_TRUE(messages_.empty()) << messages_;
+  EXPECT_NE(FindTextStartingWith(document->GetBodyRun(), u"Newest"), nullptr);
+  synch = formerSynch;
+  answer_ = IDOK;
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/launch/direct_edit_workspace.h"
-#include "shell/app/launch/outside_changes.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 
 namespace {
@@ -156,13 +155,7 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   // by their native form.
   CString siteAddress;
   LocalPathToFileAddress(path, siteAddress);
-  const CSiteInfo* defined = FindSiteForLocalPath(path);
-  const bool sitePage = defined && !defined->m_IsTemporary;
   if (!CSites::Get().AddSiteForURL(siteAddress)) return finished();
-  // The outside-change watch asks about the page and warns when it goes
-  // away. A page of a defined site is the workspace's, whose own steps
-  // move its file (a draft sent for review leaves the local folder).
-  if (!inCache && !sitePage) AddDirectEditFile(path);
   if (!workspace || !EditInWorkspace(*workspace, siteAddress)) {
     // Through the page template: the program's own open comes back here.
     CWinApp::OpenDocumentFile(path);

@@ -203,7 +203,6 @@ TEST_F(DirectEditTest, PagesChangedOnDiskFollowTheSynchronisationPreference) {
   EXPECT_EQ(app_->FindOpenDocument(widePath), page);
   // Closes without asking at the end of the test.
   page->SetModifiedFlag(FALSE);
-  ForgetDirectEditFiles();
 }
 
 TEST_F(DirectEditTest, AListBringsUpOpenPagesAndOpensTheOthers) {
@@ -223,7 +222,6 @@ TEST_F(DirectEditTest, AListBringsUpOpenPagesAndOpensTheOthers) {
   app_->FindOpenDocument(CString(pl::FromUtf8(b)))->SetModifiedFlag(FALSE);
   EXPECT_EQ(FrameCount(), 1u);
   EXPECT_TRUE(boxes.Shown().empty());
-  ForgetDirectEditFiles();
 }
 
 TEST_F(DirectEditTest, ComingBackToTheProgramComparesThePagesWithTheirFiles) {
@@ -266,7 +264,6 @@ TEST_F(DirectEditTest, ComingBackToTheProgramComparesThePagesWithTheirFiles) {
   EXPECT_TRUE(CZCorvelFrame::ApplicationActive());
   EXPECT_NE(frame->SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_ACTIVATEANDEAT) << "marked active already";
   page->RefreshFileStamp();
-  ForgetDirectEditFiles();
 }
 
 // A page of a defined site is opened as the workspace edits it; its file
@@ -332,7 +329,6 @@ TEST_F(DirectEditTest, AFrameWithAWorkspaceEditsThePageThereAndAFramesetAsksWhic
   EXPECT_EQ(FrameCount(), frames) << "the workspace shows the pages: no document window opens";
   SetDirectEditWorkspaceLookup(nullptr);
   directEditWorkspace = nullptr;
-  ForgetDirectEditFiles();
 }
 
 }  // namespace

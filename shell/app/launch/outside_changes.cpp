@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <set>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
@@ -21,23 +26,18 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Numbered text shown when another program still holds a changed file.
 constexpr UINT kFileStillInUseText = 11532;
 
 struct WatchState {
   int suspended = 0;
-  std::set<std::u16string> directEditFiles;  // lower case
 };
 
 WatchState& Watch() {
   static WatchState state;
   return state;
-}
-
-std::u16string Key(const CString& path) {
-  CString lower = path;
-  lower.MakeLower();
-  return std::u16string(lower.View());
 }
 
 int SynchType() { return GetPrefsModel().externalSync.synchType; }
@@ -64,11 +64,49 @@ bool AnyPage(Check check) {
   return false;
 }
 
-}  // namespace
+// The file a document edits and the site's own file it stands for: the
+// same file for a page edited where it lies, the site's file for a copy in
+// a site's local folder.
+struct PageFiles {
+  CSiteInfo* site = nullptr;
+  CString siteAddress;
+  CString sitePath;
+};
 
-void AddDirectEditFile(const CString& path) { Watch().directEditFiles.insert(Key(path)); }
-bool IsDirectEditFile(const CString& path) { return Watch().directEditFiles.count(Key(path)) != 0; }
-void ForgetDirectEditFiles() { Watch().directEditFiles.clear(); }
+PageFiles PageFilesOf(const CString& path) {
+  PageFiles files;
+  CString address;
+  LocalPathToFileAddress(path, address);
+  NormalizeSiteURL(address, files.siteAddress);
+  files.site = CZSiteManager::GetInstance().GetSiteForURL(files.siteAddress);
+  if (!FileURLToLocalPath(files.siteAddress, files.sitePath)) files.sitePath = path;
+  return files;
+}
+
+std::optional<fs::file_time_type> ModificationTime(const CString& path) {
+  std::string native;
+  std::error_code error;
+  if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) != 0) return std::nullopt;
+  const fs::file_time_type time = fs::last_write_time(native, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+bool IsOlder(const CString& path, const CString& than) {
+  const auto mine = ModificationTime(path);
+  const auto theirs = ModificationTime(than);
+  return mine && theirs && *mine < *theirs;
+}
+
+void TakeModificationTime(const CString& path, const CString& from) {
+  const auto time = ModificationTime(from);
+  std::string native;
+  std::error_code error;
+  if (time && pl::ToNative(path.View(), pl::PathLookup::kExisting, native) == 0)
+    fs::last_write_time(native, *time, error);
+}
+
+}  // namespace
 
 void SuspendOutsideChangeWatch() { ++Watch().suspended; }
 void ResumeOutsideChangeWatch() {
@@ -92,30 +130,48 @@ int ShowMessageOnMainWindow(const CString& text, UINT type) {
 int CheckDocumentForOutsideChange(CorvelDoc* document, CorvelDoc*, int) {
   if (!document) return 0;
   const CString path = document->GetPathName();
-  if (path.IsEmpty() || !document->HasFileChangedOnDisk()) return 0;
-  const bool directEdit = IsDirectEditFile(path);
-  if (!FileExists(path)) {
+  if (path.IsEmpty()) return 0;
+  const PageFiles files = PageFilesOf(path);
+  const bool directEdit = files.site && files.site->m_IsTemporary;
+  if (!document->HasFileChangedOnDisk()) {
+    // The editor's copy of a new page stands for the file it was made
+    // from: that file's changes count.
+    if (!directEdit || GetFileState(files.siteAddress, false) != kStateNew) return 0;
+    if (FileExists(files.sitePath) && !IsOlder(path, files.sitePath)) return 0;
+  }
+  if (!FileExists(path) || (directEdit && !FileExists(files.sitePath))) {
     if (directEdit) {
       document->SetModifiedFlag(TRUE);
       CString text;
-      FormatLocalizedString(text, u"workspace/direct edit/warning/file moved or deleted", path);
+      FormatLocalizedString(text, u"workspace/direct edit/warning/file moved or deleted", files.sitePath);
       ShowMessageOnMainWindow(text, MB_OK | MB_ICONEXCLAMATION);
     }
     return 0;
   }
   if (!CanReadFile(path)) {
     CString text;
-    text.Format(u"%s\n\n%s", path.GetString(), LookupNumberedString(kFileStillInUseText));
+    text.Format(u"%s\n\n%s", files.sitePath.GetString(), LookupNumberedString(kFileStillInUseText));
     ShowMessageOnMainWindow(text, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
+  const bool copyIsOlder = directEdit && IsOlder(path, files.sitePath);
   if (directEdit && SynchType() == 2) {
     CString question;
-    FormatLocalizedString(question, u"workspace/direct edit/question/file modified externally", path);
+    FormatLocalizedString(question, u"workspace/direct edit/question/file modified externally", files.sitePath);
     if (ShowMessageOnMainWindow(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       // Kept as it is; the change is not reported again.
+      if (copyIsOlder) TakeModificationTime(path, files.sitePath);
       document->RefreshFileStamp();
       return 1;
+    }
+  }
+  // The editor's copy takes the file's change first.
+  if (copyIsOlder) {
+    try {
+      CZSiteManager::GetInstance().CopyItem(files.siteAddress, files.siteAddress, kLocationLive, kLocationLocal, true,
+                                            false, false);
+    } catch (const std::exception&) {
+      // The copy reloads as it is.
     }
   }
   document->ReloadDocument();

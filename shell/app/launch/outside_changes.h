@@ -10,12 +10,6 @@
 
 class CorvelDoc;
 
-// Pages opened for direct editing are served by a site of their own whose
-// files are the pages' own files; the watch asks about and warns for them.
-void AddDirectEditFile(const CString& path);
-bool IsDirectEditFile(const CString& path);
-void ForgetDirectEditFiles();
-
 // Operations that write pages' files themselves hold the watch off while
 // they run.
 void SuspendOutsideChangeWatch();

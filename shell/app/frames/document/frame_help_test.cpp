@@ -89,7 +89,6 @@ class FrameHelpTest : public ProgramRunTest {
   }
   HelpShown TakeHelpShown() { return std::exchange(app_->helpShown, {}); }
   void TearDown() override {
-    ForgetDirectEditFiles();
     ProgramRunTest::TearDown();
   }
 };

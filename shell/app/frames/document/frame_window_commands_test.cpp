@@ -167,7 +167,6 @@ TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
   request.url = u"file:///site/a.html";
   EXPECT_EQ(frame->SendMessage(linkButton, 0, reinterpret_cast<LPARAM>(&request)), 1);
   EXPECT_EQ(frame->SendMessage(CZCorvelFrame::AutoCheckResultsMessage(), 1, 1), 0);
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, TheAboutCommandShowsTheAboutBoxOnlyWhenNoSplashIsUp) {
@@ -192,7 +191,6 @@ TEST_F(FrameWindowCommandsTest, TheAboutCommandShowsTheAboutBoxOnlyWhenNoSplashI
   EXPECT_EQ(aboutBoxes, 1);
   EXPECT_FALSE(CorvelSplashScreen::IsShowing()) << "the about box closed with its answer";
   pl::SetDialogAutomation(nullptr);
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, AChangedSystemSettingHasTheWheelLinesAskedAgain) {
@@ -213,7 +211,6 @@ TEST_F(FrameWindowCommandsTest, AChangedSystemSettingHasTheWheelLinesAskedAgain)
 
   ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
   CScrollView32::ForgetWheelScrollLines();
-  ForgetDirectEditFiles();
 }
 
 // Panels of ids 20 to 29, each floating alone.
@@ -263,7 +260,6 @@ TEST_F(FrameWindowCommandsTest, ControlAltTabCyclesTheFloatingPanels) {
   SetPanelWorkAreaSource(nullptr);
   SetPanelFactory(nullptr);
   PumpUntilIdle();
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, FloatingPanelsLeaveWithTheProgramAndComeBackWithItsPageWindow) {
@@ -304,7 +300,6 @@ TEST_F(FrameWindowCommandsTest, FloatingPanelsLeaveWithTheProgramAndComeBackWith
   SetPanelWorkAreaSource(nullptr);
   SetPanelFactory(nullptr);
   PumpUntilIdle();
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, WhileTheProgramClosesItsWindowsAFrameNoLongerLaysItselfOut) {
@@ -331,7 +326,6 @@ TEST_F(FrameWindowCommandsTest, WhileTheProgramClosesItsWindowsAFrameNoLongerLay
   app_->shuttingDown = FALSE;
   resize(500);
   EXPECT_LT(rowWidth(), wide) << "the row follows the frame again";
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, AFrameTakingTheFocusBecomesCurrentAndHandsItToItsEditingView) {
@@ -362,7 +356,6 @@ TEST_F(FrameWindowCommandsTest, AFrameTakingTheFocusBecomesCurrentAndHandsItToIt
   second->SendMessage(WM_SETFOCUS, 0, 0);
   PumpUntilIdle();
   EXPECT_EQ(manager->Frames().front(), second);
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, LeavingTheFrameCommitsTheEditingViewsUnfinishedInputMethodWord) {
@@ -391,7 +384,6 @@ TEST_F(FrameWindowCommandsTest, LeavingTheFrameCommitsTheEditingViewsUnfinishedI
   PumpUntilIdle();
   EXPECT_TRUE(holdsWord());
   page->SetModifiedFlag(FALSE);
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, TheRulersChangesAreKeptForTheNextRuler) {
@@ -422,7 +414,6 @@ TEST_F(FrameWindowCommandsTest, TheRulersChangesAreKeptForTheNextRuler) {
     EXPECT_EQ(stored(u"Visible"), c.visibleText) << c.change;
     EXPECT_EQ(stored(u"Units"), c.unitsText) << c.change;
   }
-  ForgetDirectEditFiles();
 }
 
 // A global block holding the text, as an outside editor hands it over.
@@ -452,7 +443,6 @@ TEST_F(FrameWindowCommandsTest, AnOutsideImageEditorsResponseReachesThePictureSt
   app_->m_pMainWnd->SendMessage(MDIMainFrame::ResponseFileMessage(), reinterpret_cast<WPARAM>(TextBlock(u"a.gif")),
                                 reinterpret_cast<LPARAM>(TextBlock(responseFile)));
   EXPECT_EQ(store->IsLoaded(CString(), CString(), key), 1);
-  ForgetDirectEditFiles();
 }
 
 // Notes the type each new page is asked for, then makes it as the program
@@ -483,7 +473,6 @@ TEST_F(FrameWindowCommandsTest, TheNewPageCommandOpensAnUntitledPageOfTheDefault
   EXPECT_TRUE(frame->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
 
   app_->SetServices(nullptr);
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, TheCopyCommandOpensANewPageHoldingTheCurrentPagesContent) {
@@ -510,7 +499,6 @@ TEST_F(FrameWindowCommandsTest, TheCopyCommandOpensANewPageHoldingTheCurrentPage
   auto* original = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
   ASSERT_NE(original, nullptr);
   EXPECT_EQ(original->GetPathName().Find(u"source.html") >= 0, true) << "the first page stays where it was";
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseShowTheSiteFilesPanel) {
@@ -556,7 +544,6 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
 
   SetFrameNeighbours(nullptr);
   ::DestroyWindow(container);
-  ForgetDirectEditFiles();
 }
 
 // The workspace's private messages as its manager receives them.
@@ -595,7 +582,6 @@ TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOn
 
   SetFrameNeighbours(nullptr);
   UnregisterWorkspaceManager(frame->m_hWnd);
-  ForgetDirectEditFiles();
 }
 
 // Notes which frame's page information report was asked for.
@@ -677,7 +663,6 @@ TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToTheP
 
   SetFrameNeighbours(nullptr);
   services = saved;
-  ForgetDirectEditFiles();
 }
 
 // The Favorites menu as the test lays it out, and where the frame's
@@ -759,7 +744,6 @@ TEST_F(FrameWindowCommandsTest, FavoritesLeadTheActiveFramesBrowserToTheirAddres
 
   SetFrameNeighbours(nullptr);
   hooks = saved;
-  ForgetDirectEditFiles();
 }
 
 // What the script menus were asked through a frame.
@@ -811,7 +795,6 @@ TEST_F(FrameWindowCommandsTest, ScriptMenuItemsRunAndUpdateThroughTheScriptMenus
   ::DestroyMenu(popup);
 
   hooks = saved;
-  ForgetDirectEditFiles();
 }
 
 TEST_F(FrameWindowCommandsTest, ActivationListenersHearEachChangeInTurnUntilOneAnswers) {
@@ -856,7 +839,6 @@ TEST_F(FrameWindowCommandsTest, ActivationListenersHearEachChangeInTurnUntilOneA
   RemoveFrameActivationListener(two);
   EXPECT_EQ(CZCorvelFrame::PassFrameBy(first), 0);
   EXPECT_FALSE(manager->ForEachFrame(&CZCorvelFrame::PassFrameBy)) << "the walk reaches every frame";
-  ForgetDirectEditFiles();
 }
 
 }  // namespace

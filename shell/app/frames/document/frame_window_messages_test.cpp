@@ -53,7 +53,6 @@ class FrameWindowMessagesTest : public ProgramRunTest {
 
   void TearDown() override {
     SetFrameNeighbours(nullptr);
-    ForgetDirectEditFiles();
     ProgramRunTest::TearDown();
   }
 };
