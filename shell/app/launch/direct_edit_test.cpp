@@ -281,9 +281,20 @@ TEST_F(DirectEditTest, APageOfADefinedSiteIsNoPageOpenedFromOutside) {
   app_->OpenFileForDirectEdit(sitePage);
   app_->OpenFileForDirectEdit(outside);
   PumpUntilIdle();
-  EXPECT_FALSE(IsDirectEditFile(sitePage));
-  EXPECT_TRUE(IsDirectEditFile(outside));
-  ForgetDirectEditFiles();
+  CZCorvelDoc* sitePageDocument = app_->FindOpenDocument(sitePage);
+  CZCorvelDoc* outsideDocument = app_->FindOpenDocument(outside);
+  ASSERT_NE(sitePageDocument, nullptr);
+  ASSERT_NE(outsideDocument, nullptr);
+  std::filesystem::remove(scratch_ / "pages/shop/index.htm");
+  std::filesystem::remove(scratch_ / "pages/outside.htm");
+  {
+    pl::ScriptedMessageBoxes boxes;
+    CheckDocumentForOutsideChange(sitePageDocument, nullptr, 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << "the site's page is the workspace's to move";
+    EXPECT_FALSE(sitePageDocument->IsModified());
+    CheckDocumentForOutsideChange(outsideDocument, nullptr, 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "a page opened from outside warns that its file went";
+  }
   CSites::Get().RemoveSite(site);
 }
 
