@@ -88,9 +88,6 @@ class FrameHelpTest : public ProgramRunTest {
     return frames.empty() ? nullptr : dynamic_cast<CZCorvelFrame*>(frames[0]);
   }
   HelpShown TakeHelpShown() { return std::exchange(app_->helpShown, {}); }
-  void TearDown() override {
-    ProgramRunTest::TearDown();
-  }
 };
 
 TEST_F(FrameHelpTest, IndexHelpOnHelpAndHelpForTheWindowWithTheKeyboard) {
