@@ -57,7 +57,9 @@ class ProgramProcessTest : public ::testing::Test {
   // The answer of an optional dialog as the user leaves it when they tick
   // "do not show again".
   void RememberOptionalAnswer(const std::string& dialog, bool answer) {
-    std::ofstream(scratch_ / "registry/user.reg", std::ios::app)
+    const fs::path settings = scratch_ / "registry/user.reg";
+    if (!fs::exists(settings)) std::ofstream(settings) << "Windows Registry Editor Version 5.00\n";
+    std::ofstream(settings, std::ios::app)
         << "\n[HKEY_CURRENT_USER\\Software\\Orvanel\\Quillory 3\\Optional Dialog Windows]\n"
         << "\"" << dialog << "\"=\"TRUE\"\n\"" << dialog << "_Value\"=\"" << (answer ? "TRUE" : "FALSE") << "\"\n";
   }
