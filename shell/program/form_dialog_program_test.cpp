@@ -2,7 +2,7 @@
 // runs one: Edit > Special Character... opens the shipped command's form
 // as a modal dialog; the command's copy here answers the test hook, so the
 // dialog closes as OK right after onLoad, and OK writes the first sign into
-// the page, which is saved and published to its file.
+// the page, which is saved to disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,9 +57,6 @@ TEST(FormDialogProgramTest, TheCommandsFormClosesAsOkAndWritesIntoThePage) {
         "var enabled = tl.isMenuItemEnabled('TLMenu_Edit_SpecialCharacter');"
         "tl.doMenuCommand('TLMenu_Edit_SpecialCharacter');"
         "tl.saveDocument(dom);"
-        // A page from a file is edited as a draft: Save and Publish writes
-        // the file itself.
-        "CZWorkspaceManager.getManager(dom).processEvent('saveandpublish');"
         "tl.snapshotString('form-dialog.txt', String(enabled));"
         "tl.quitApplication();";
     ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("form-dialog.htm", script)}), 0) << program.Printed();

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,15 +53,6 @@ class ProgramProcessTest : public ::testing::Test {
     return "-qvjs=file://" + file;
   }
   std::string Probe() const { return ReadProgramOutputFile(Output("probe.txt")); }
-  // The answer of an optional dialog as the user leaves it when they tick
-  // "do not show again".
-  void RememberOptionalAnswer(const std::string& dialog, bool answer) {
-    const fs::path settings = scratch_ / "registry/user.reg";
-    if (!fs::exists(settings)) std::ofstream(settings) << "Windows Registry Editor Version 5.00\n";
-    std::ofstream(settings, std::ios::app)
-        << "\n[HKEY_CURRENT_USER\\Software\\Orvanel\\Quillory 3\\Optional Dialog Windows]\n"
-        << "\"" << dialog << "\"=\"TRUE\"\n\"" << dialog << "_Value\"=\"" << (answer ? "TRUE" : "FALSE") << "\"\n";
-  }
 
   pl::ScratchFolder scratch_{"program-process"};
   program_process::ProgramProcess process_{pl::BuiltProgramFile(), scratch_};
@@ -77,10 +67,7 @@ TEST_F(ProgramProcessTest, CommandLinesAsTheApplicationReadsThem) {
   EXPECT_THAT(Probe(), Not(HasSubstr("a-at.htm"))) << "a line that starts with a switch opens no file";
   ForgetOutput();
 
-  // Inside a file name it is none; the file named first is opened. Its
-  // draft reminds of itself as the program quits, and this user chose to
-  // quit without being asked again.
-  RememberOptionalAnswer("Open Drafts", true);
+  // Inside a file name it is none; the file named first is opened.
   EXPECT_EQ(Run({page, ProbeSwitch()}), 0);
   EXPECT_TRUE(Output("app_finished").empty());
   EXPECT_THAT(Probe(), HasSubstr("a-at.htm"));
@@ -148,11 +135,6 @@ TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
                                              " dom.setSelection(at[0], at[0]);"
                                              " dom.insertText('Fresh bread. ');"
                                              " tl.saveDocument(dom);"
-                                             // A page from a file is edited as a draft
-                                             // of the site made for its folder: Save and
-                                             // Publish writes the file itself.
-                                             " CZWorkspaceManager.getManager(dom)"
-                                             ".processEvent('saveandpublish');"
                                              " tl.snapshotString('edited.txt', 'saved');"
                                              " tl.quitApplication(); }"
                                              "</script></head><body onLoad=\"run()\"></body></html>");

@@ -22,7 +22,6 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
-#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/messaging/draft_lookup.h"
@@ -173,7 +172,6 @@ void WireWorkspace() {
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
   InstallRevertDialogs(ScheduleActiveWorkspaceRefresh);
-  WireDirectEditWorkspace();
 }
 
 void UnwireWorkspace() {
@@ -200,5 +198,4 @@ void UnwireWorkspace() {
   RemoveWorkspaceScriptClass();
   RemovePageStateScriptClass();
   RemoveRevertDialogs();
-  UnwireDirectEditWorkspace();
 }
