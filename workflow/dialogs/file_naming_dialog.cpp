@@ -41,7 +41,10 @@ bool CFileNamingDialog::IsNotNewPage(const CString& address) {
     if (FileStateManager* machine = FileStateManager::FromFrame(app ? app->GetActiveFrame() : nullptr))
       page = machine->GetURL(false, true);
   }
-  return ClassifyLinkTarget(page, false) != kTargetPlacedNewPage;
+  // A new page not placed yet needs its name most of all: it still carries
+  // the new-file marker.
+  const int kind = ClassifyLinkTarget(page, false);
+  return kind != kTargetPlacedNewPage && kind != kTargetUnplacedNewPage;
 }
 
 BEGIN_MESSAGE_MAP(CFileNamingDialog, CorvelHelpedDialog)

@@ -39,8 +39,9 @@ class CFileNamingDialog : public CorvelHelpedDialog {
                     AuxFilesPublishDialog::FolderChooser chooseFolder);
   ~CFileNamingDialog() override;
 
-  // Only a page new in its site, placed or taken along as a dependency, is
-  // named here; an empty address stands for the active window's page.
+  // Only a page new in its site, placed or not, or one taken along as a
+  // dependency, is named here; an empty address stands for the active
+  // window's page.
   static bool IsNotNewPage(const CString& address);
 
   // Shown once instead of the standard text.

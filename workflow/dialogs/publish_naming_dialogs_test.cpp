@@ -354,9 +354,9 @@ TEST_F(PublishNamingDialogsTest, OKPlacesAPageThatStaysWhereItLies) {
 
 }  // namespace
 
-// Only a page new in its site and placed, or taken along as a dependency,
-// is one the naming dialog is for.
-TEST_F(PublishNamingDialogsTest, OnlyAPlacedNewPageOrADependencyIsANewPage) {
+// Only a page new in its site, placed or not, or one taken along as a
+// dependency, is one the naming dialog is for.
+TEST_F(PublishNamingDialogsTest, OnlyANewPageOrADependencyIsANewPage) {
   site_testing::SiteOnServer& server = AddSite("kinds");
   struct Case {
     const char* name;
@@ -366,7 +366,7 @@ TEST_F(PublishNamingDialogsTest, OnlyAPlacedNewPageOrADependencyIsANewPage) {
     bool notNew;
   } cases[] = {
       {"placed.htm", u"new", nullptr, nullptr, false},
-      {"unplaced.htm", u"new", note_keys::kUnplaced, u"1", true},
+      {"unplaced.htm", u"new", note_keys::kUnplaced, u"1", false},
       {"dependency.gif", nullptr, note_keys::kIsDependency, u"isDependency", false},
       {"draft.htm", u"draft", nullptr, nullptr, true},
       {"ordinary.htm", nullptr, nullptr, nullptr, true},
