@@ -3,13 +3,15 @@
 // pages anywhere in the site: the shipped starter page is picked from the
 // starter pages' folder, opened by keyboard, the title typed,
 // and OK makes the page's draft in the site's local folder, titled, and
-// opens it for editing. The screens are left in the build folder's
+// opens it for editing; the chosen page shows in the dialog's preview
+// meanwhile. The screens are left in the build folder's
 // "screenshots".
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
@@ -60,6 +62,26 @@ class NewPageDesktopTest : public desktop_session::ProgramDesktopTest {
     return std::string();
   }
 
+  // How many pixels of the active dialog's preview area, inset from the
+  // place its template gives the preview, are not the dialog's face, out
+  // of how many.
+  std::pair<size_t, size_t> PreviewPixelsDrawn() {
+    const std::string geometry = desktop_.Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
+    const auto value = [&](const std::string& name) {
+      const size_t at = geometry.find(name + "=");
+      return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+    };
+    const int left = value("X"), top = value("Y"), width = value("WIDTH"), height = value("HEIGHT");
+    if (width <= 0 || height <= 0) return {0, 1};
+    const auto x = [&](int units) { return left + units * width / kTemplateWidth; };
+    const auto y = [&](int units) { return top + units * height / kTemplateHeight; };
+    const uint32_t face = desktop_.ColourAt(left + 5, top + 5);
+    const size_t area = static_cast<size_t>(x(380) - x(260)) * static_cast<size_t>(y(110) - y(40));
+    return {desktop_.PixelsOtherThan(face, x(260), y(40), x(380), y(110)), area};
+  }
+  static constexpr int kTemplateWidth = 400;
+  static constexpr int kTemplateHeight = 236;
+
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("new_page") / (name + ".xwd")); }
 
   desktop_session::EventLoopPing ping_{desktop_.Display()};
@@ -89,6 +111,14 @@ TEST_F(NewPageDesktopTest, PageNewPageMakesATitledDraftFromAStarterPageAndOpensI
   Keys("ctrl+a");
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Opening Hours"}));
   ASSERT_TRUE(ping_.Answered(dialog, desktop_session::kPatience));
+  // The chosen starter page shows, shrunk, where the preview was blank.
+  std::pair<size_t, size_t> drawn;
+  EXPECT_TRUE(WaitFor([&] {
+    drawn = PreviewPixelsDrawn();
+    return drawn.first > drawn.second / 2;
+  })) << drawn.first
+      << " of " << drawn.second << " pixels are not the dialog's face\n"
+      << program_.Printed();
   Shot("chosen");
   Keys("Return");
 
