@@ -5,7 +5,7 @@
 #include "foundation/neighbours/neighbour_services.h"
 #include "server/admin/records/group_settings.h"
 #include "server/admin/records/role_lookups.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "extensions-ui/active-content/active_content_convert.h"
 #include "extensions-ui/active-content/active_content_converter_list.h"
 #include "foundation/strings/string_tables.h"
-#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
 
 BEGIN_MESSAGE_MAP(FixActiveContentDlg, CorvelDialog)
 ON_COMMAND(kHelpId, OnHelp)

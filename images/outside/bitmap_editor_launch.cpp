@@ -4,7 +4,7 @@
 #include "images/outside/editor_lookups.h"
 #include "images/outside/editor_temp_files.h"
 #include "platform/fs/file_ops.h"
-#include "shell/app/prefs/shell_editors.h"
+#include "shell/app/prefs/helpers/shell_editors.h"
 
 namespace {
 

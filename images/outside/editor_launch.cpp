@@ -8,7 +8,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/sys/process.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "server/connect/password_dialog.h"
 #include "server/connect/site_login_prompts.h"
 #include "server/connect/work_offline_dialog.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 

@@ -9,7 +9,7 @@
 #include "server/connect/online_neighbours.h"
 #include "server/connect/return_online.h"
 #include "server/connect/work_offline_dialog.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/base/run_modes.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
-#include "shell/app/prefs/prefs_dialog.h"
-#include "shell/app/prefs/prefs_helper_apps_page.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_helper_apps_page.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {

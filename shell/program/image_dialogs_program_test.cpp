@@ -37,7 +37,7 @@
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "server/admin/records/role_lookups.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {

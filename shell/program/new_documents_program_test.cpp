@@ -29,7 +29,7 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 #include "templates/newdocs/copy_dependents_dialog.h"
 #include "templates/newdocs/new_document_dialog.h"

@@ -13,7 +13,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
-#include "shell/app/prefs/prefs_office_page.h"
+#include "shell/app/prefs/dialog/prefs_office_page.h"
 #include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"

@@ -10,7 +10,7 @@
 #include "media/preview/browser_list.h"
 #include "media/preview/testing/recording_browser.h"
 #include "platform/reg/profile.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
+#include "shell/app/prefs/store/browser_launch_prefs.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 

@@ -26,8 +26,8 @@
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/app/prefs/prefs_browsers_page.h"
-#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_browsers_page.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.

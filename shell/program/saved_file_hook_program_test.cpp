@@ -24,7 +24,7 @@
 #include "platform/fs/native_path.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/trees/tree_builder.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/program/testing/running_program.h"
 

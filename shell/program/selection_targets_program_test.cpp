@@ -19,7 +19,7 @@
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.

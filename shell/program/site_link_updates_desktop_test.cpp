@@ -23,7 +23,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
 #include "platform/reg/registry.h"
-#include "shell/app/prefs/helper_app_prefs.h"
+#include "shell/app/prefs/helpers/helper_app_prefs.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/program_site_list.h"

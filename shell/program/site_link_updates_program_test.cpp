@@ -27,7 +27,7 @@
 #include "platform/reg/registry.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 #include "siteviews/links/site_update_dialog.h"
 

@@ -14,7 +14,7 @@
 #include "platform/win/windows/window_text.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/dialogs/questions/spacer_image_prompt.h"
 #include "shell/program/testing/running_program.h"

@@ -16,7 +16,7 @@
 #include "foundation/strings/string_tables.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.

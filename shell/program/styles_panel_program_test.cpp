@@ -22,7 +22,7 @@
 #include "platform/win/windows/window_text.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/questions/read_only_dialog.h"

@@ -21,7 +21,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "siteviews/files/file_view.h"
 

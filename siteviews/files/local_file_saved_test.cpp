@@ -22,7 +22,7 @@
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "siteviews/files/site_file_view.h"
 

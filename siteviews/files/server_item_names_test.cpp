@@ -27,7 +27,7 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/ssh_test_server.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/prefs/new_document_type.h"
+#include "shell/app/prefs/store/new_document_type.h"
 #include "shell/controls/edits/edit_inline_tree.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "siteviews/files/file_browser_keys.h"

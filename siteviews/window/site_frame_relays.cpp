@@ -17,7 +17,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/open_documents.h"
-#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/splash/splash_screen.h"
 #include "siteviews/files/file_view.h"

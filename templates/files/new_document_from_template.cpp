@@ -10,7 +10,7 @@
 #include "platform/afx/win_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "templates/apply/apply_template.h"
 #include "templates/apply/region_reconcile.h"
 #include "templates/files/template_documents.h"

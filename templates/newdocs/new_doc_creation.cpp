@@ -9,7 +9,7 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/services/app_services.h"
 #include "templates/newdocs/new_doc_encoding.h"
 

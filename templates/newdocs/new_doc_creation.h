@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
-#include "shell/app/prefs/new_document_type.h"
+#include "shell/app/prefs/store/new_document_type.h"
 
 class CorvelDoc;
 

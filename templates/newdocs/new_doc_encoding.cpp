@@ -10,7 +10,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 #include "templates/newdocs/new_doc_encoding.h"
 

@@ -19,7 +19,7 @@
 #include "platform/commctrl/tree_kit.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/notes/notes_entry_points.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 #include "templates/newdocs/new_doc_categories.h"
 #include "templates/newdocs/new_document_dialog.h"

@@ -17,8 +17,8 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/active_frame.h"
-#include "shell/app/prefs/prefs_dialog.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startpage/start_page_services.h"
 #include "shell/dialogs/base/dialog_help.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/afx/common_ctrls.h"
-#include "shell/app/prefs/general_prefs.h"
+#include "shell/app/prefs/store/general_prefs.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 #include "templates/newdocs/new_doc_preview.h"
 #include "templates/newdocs/new_document_tab.h"

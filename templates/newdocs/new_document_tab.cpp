@@ -5,7 +5,7 @@
 #include "foundation/drawing/app_colors.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/tree_kit.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "templates/newdocs/new_document_dialog.h"
 #include "templates/newdocs/sample_elements.h"
 

@@ -3,7 +3,7 @@
 // tab is first shown, and the choice remembered at OK.
 #pragma once
 
-#include "shell/app/prefs/general_prefs.h"
+#include "shell/app/prefs/store/general_prefs.h"
 #include "shell/controls/trees/sft_tree.h"
 #include "templates/newdocs/new_doc_categories.h"
 

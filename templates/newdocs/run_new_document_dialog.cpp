@@ -4,7 +4,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/bitmaps/shared_bitmaps.h"
 #include "templates/newdocs/new_doc_creation.h"
 #include "templates/newdocs/new_document_dialog.h"

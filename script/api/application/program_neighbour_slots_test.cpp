@@ -39,7 +39,7 @@
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/browser_preview.h"
 #include "script/runtime/script_messages.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/reg/profile.h"
 #include "server/admin/settings_file/settings_text.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/file_type_lists.h"
+#include "shell/app/prefs/helpers/file_type_lists.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/base/strings/utf.h"
 #include "server/admin/records/admin_settings.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/file_type_lists.h"
+#include "shell/app/prefs/helpers/file_type_lists.h"
 
 namespace {
 

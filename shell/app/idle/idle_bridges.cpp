@@ -11,7 +11,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/idle/view_page_commands.h"
 #include "shell/app/idle/view_shell_bridges.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "shell/app/launch/direct_edit_workspace.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "script/translators/translation_scope.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/open_documents.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

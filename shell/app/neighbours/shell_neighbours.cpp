@@ -7,7 +7,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
 #include "shell/app/picture_services.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startup/program_splash.h"
 
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {

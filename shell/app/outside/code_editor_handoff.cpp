@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startup/instance_channel.h"
 
 namespace {

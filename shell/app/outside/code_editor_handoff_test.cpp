@@ -13,7 +13,7 @@
 #include "platform/base/threads/msgqueue.h"
 #include "platform/base/threads/thread.h"
 #include "platform/fs/scratch_folder.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startup/instance_channel.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/outside/detached_start.h"
-#include "shell/app/prefs/prefs_model.h"
-#include "shell/app/prefs/shell_editors.h"
+#include "shell/app/prefs/helpers/shell_editors.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/services/app_services.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 

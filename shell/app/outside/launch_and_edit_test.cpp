@@ -21,7 +21,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/program_run_fixture.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/outside/detached_start.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

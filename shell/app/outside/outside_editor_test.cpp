@@ -20,8 +20,8 @@
 #include "platform/base/strings/utf.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/program_run_fixture.h"
-#include "shell/app/prefs/general_prefs.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/general_prefs.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/program_run_fixture.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/services/program_help.h"
 #include "shell/app/startpage/start_page_area.h"
 #include "shell/app/startpage/start_page_view.h"

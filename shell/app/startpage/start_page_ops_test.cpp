@@ -20,7 +20,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startpage/start_page_view.h"
 #include "shell/dialogs/base/run_modes.h"

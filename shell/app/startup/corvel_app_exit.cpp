@@ -12,7 +12,7 @@
 #include "shell/app/crash/crash_dump.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/test_output.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startpage/start_page_ops.h"
 #include "shell/dialogs/progress/progress.h"
 

@@ -14,7 +14,7 @@
 #include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/program_frame_manager_neighbours.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/controls/shared/scratch_document.h"

@@ -4,7 +4,7 @@
 #include "SiteFTP/definitions/working_online.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/dialogs/password/login_password.h"
 

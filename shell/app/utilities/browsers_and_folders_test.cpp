@@ -15,7 +15,7 @@
 #include "platform/res/resource_library.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/utilities/last_folder.h"
 
 namespace {

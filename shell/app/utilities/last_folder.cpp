@@ -1,7 +1,7 @@
 #include "shell/app/utilities/last_folder.h"
 
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 void GetLastFolder(CString& out) { out = GetPrefsModel().general.lastDirectory; }
 

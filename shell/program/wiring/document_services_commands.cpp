@@ -8,7 +8,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
 #include "script/runtime/js_evaluate.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "siteviews/shared/browse/remote_file_choosing.h"
 
 namespace {

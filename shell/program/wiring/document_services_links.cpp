@@ -12,8 +12,8 @@
 #include "platform/fs/native_path.h"
 #include "platform/sys/process.h"
 #include "shell/app/outside/launch_and_edit.h"
-#include "shell/app/prefs/prefs_model.h"
-#include "shell/app/prefs/shell_editors.h"
+#include "shell/app/prefs/helpers/shell_editors.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "foundation/files/folder_trees.h"
 #include "platform/afx/doc_template.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
 #include "shell/dialogs/questions/dep_files_dialog.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/commands/doc_command_services.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/wiring/document_services_wiring.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/win/input/activation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/open_documents.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

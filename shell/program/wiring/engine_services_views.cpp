@@ -6,7 +6,7 @@
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/font_prefs.h"
+#include "shell/app/prefs/store/font_prefs.h"
 #include "shell/dialogs/editors/dir_picker.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "engine/view/commands/preview_services.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "shell/app/outside/outside_editor.h"
-#include "shell/app/prefs/dictionary_lists.h"
-#include "shell/app/prefs/prefs_dialog.h"
-#include "shell/app/prefs/prefs_helper_apps_page.h"
-#include "shell/app/prefs/prefs_security_page.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_helper_apps_page.h"
+#include "shell/app/prefs/dialog/prefs_security_page.h"
+#include "shell/app/prefs/dictionaries/dictionary_lists.h"
 
 namespace {
 

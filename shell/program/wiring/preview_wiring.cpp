@@ -3,7 +3,7 @@
 #include "engine/view/commands/preview_services.h"
 #include "media/preview/browser_list.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/startpage/start_page_services.h"
 
 namespace {

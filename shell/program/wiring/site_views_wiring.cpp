@@ -16,7 +16,7 @@
 #include "platform/fs/file_ops.h"
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/open_documents.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/choosers/yes_to_all_dialog.h"
 #include "siteviews/files/site_columns.h"
 #include "siteviews/files/site_window_link.h"

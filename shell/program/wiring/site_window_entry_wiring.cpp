@@ -6,7 +6,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/sites/site_window_scripting.h"
 #include "server/connect/servers/configure_server_dialog.h"
-#include "shell/app/prefs/site_preferences_run.h"
+#include "shell/app/prefs/dialog/site_preferences_run.h"
 #include "shell/app/site_prompts_services.h"
 #include "siteviews/map/site_map_pane_parts.h"
 #include "siteviews/remote/rem_file_view.h"

@@ -10,7 +10,7 @@
 #include "script/api/commands/command_neighbours.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/urls/url_escape.h"
 #include "media/preview/browser_list.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/prefs/prefs_browsers_page.h"
+#include "shell/app/prefs/dialog/prefs_browsers_page.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_window_link.h"

@@ -7,7 +7,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/program_frame_neighbours.h"
-#include "shell/app/prefs/site_preferences_run.h"
+#include "shell/app/prefs/dialog/site_preferences_run.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_map/site_map_view.h"
-#include "shell/app/prefs/site_preferences_run.h"
+#include "shell/app/prefs/dialog/site_preferences_run.h"
 
 namespace {
 

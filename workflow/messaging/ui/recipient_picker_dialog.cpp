@@ -8,7 +8,7 @@
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
 #include "server/admin/records/role_lookups.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/placed/placed_controls.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "workflow/messaging/ui/report_list.h"

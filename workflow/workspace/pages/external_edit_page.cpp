@@ -5,7 +5,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/net/verir/uri.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/pages/template_items.h"
 #include "workflow/workspace/workspace_manager.h"

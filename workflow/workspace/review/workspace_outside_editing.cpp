@@ -14,8 +14,8 @@
 #include "platform/fs/file.h"
 #include "platform/reg/registry.h"
 #include "shell/app/messages/app_message_box.h"
-#include "shell/app/prefs/prefs_model.h"
-#include "shell/app/prefs/shell_editors.h"
+#include "shell/app/prefs/helpers/shell_editors.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

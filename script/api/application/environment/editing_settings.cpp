@@ -1,6 +1,6 @@
 #include "script/api/application/environment/editing_settings.h"
 
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -50,7 +50,7 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/link_target.h"

@@ -56,7 +56,7 @@
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/look/ui_colors.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 #include "shell/controls/panels/dock/floater_dock.h"

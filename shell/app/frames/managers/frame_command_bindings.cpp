@@ -15,9 +15,9 @@
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
-#include "shell/app/prefs/prefs_dialog.h"
-#include "shell/app/prefs/prefs_helper_apps_page.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_helper_apps_page.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
 #include "shell/dialogs/fonts/font_menu_dialog.h"
 

@@ -17,7 +17,7 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/messages/app_message_box.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/afx/status_bar.h"
 #include "shell/app/frames/document/frame_browser.h"
-#include "shell/app/prefs/general_prefs.h"
+#include "shell/app/prefs/store/general_prefs.h"
 
 inline constexpr UINT kWindowSizeFirstCommand = 21900;
 inline constexpr UINT kWindowSizePrefsCommand = 21999;
