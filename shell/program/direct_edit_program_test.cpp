@@ -23,7 +23,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/app/launch/outside_changes.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 #include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "workflow/workspace/workspace_events.h"

@@ -5,7 +5,7 @@
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "platform/gdi/icons.h"
 #include "platform/shell/shell_file_info.h"
-#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/model/documents/document_types.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/icons.h"
-#include "shell/app/prefs/helper_app_prefs.h"
+#include "shell/app/prefs/helpers/helper_app_prefs.h"
 
 namespace {
 

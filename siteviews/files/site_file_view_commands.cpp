@@ -2,8 +2,8 @@
 #include "media/preview/browser_list.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/prefs/prefs_browsers_page.h"
-#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/app/prefs/dialog/prefs_browsers_page.h"
+#include "shell/app/prefs/dialog/prefs_dialog.h"
 #include "siteviews/files/site_file_view.h"
 #include "siteviews/files/site_window_link.h"
 
