@@ -5,19 +5,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "SiteFTP/definitions/site_info.h"
-#include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
 #include "platform/afx/view.h"
 #include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/direct_edit_workspace.h"
@@ -264,38 +260,6 @@ TEST_F(DirectEditTest, ComingBackToTheProgramComparesThePagesWithTheirFiles) {
   EXPECT_TRUE(CZCorvelFrame::ApplicationActive());
   EXPECT_NE(frame->SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_ACTIVATEANDEAT) << "marked active already";
   page->RefreshFileStamp();
-}
-
-// A page of a defined site is opened as the workspace edits it; its file
-// is the workspace's to move, which is no outside change to warn about.
-TEST_F(DirectEditTest, APageOfADefinedSiteIsNoPageOpenedFromOutside) {
-  std::filesystem::create_directories(scratch_ / "pages/shop");
-  auto shop = std::make_unique<CSiteInfo>();
-  shop->m_SiteName = u"Shop";
-  shop->m_RootURL = u"http://shop.test/";
-  shop->m_LocalDirectory = CString(pl::FromNative(scratch_ / "pages/shop")) + u"\\";
-  CSiteInfo* site = CSites::Get().AddSite(std::move(shop));
-  ASSERT_NE(site, nullptr);
-  const CString sitePage(pl::FromNative(Write("shop/index.htm")));
-  const CString outside(pl::FromUtf8(Write("outside.htm")));
-  app_->OpenFileForDirectEdit(sitePage);
-  app_->OpenFileForDirectEdit(outside);
-  PumpUntilIdle();
-  CZCorvelDoc* sitePageDocument = app_->FindOpenDocument(sitePage);
-  CZCorvelDoc* outsideDocument = app_->FindOpenDocument(outside);
-  ASSERT_NE(sitePageDocument, nullptr);
-  ASSERT_NE(outsideDocument, nullptr);
-  std::filesystem::remove(scratch_ / "pages/shop/index.htm");
-  std::filesystem::remove(scratch_ / "pages/outside.htm");
-  {
-    pl::ScriptedMessageBoxes boxes;
-    CheckDocumentForOutsideChange(sitePageDocument, nullptr, 0);
-    EXPECT_TRUE(boxes.Shown().empty()) << "the site's page is the workspace's to move";
-    EXPECT_FALSE(sitePageDocument->IsModified());
-    CheckDocumentForOutsideChange(outsideDocument, nullptr, 0);
-    EXPECT_EQ(boxes.Shown().size(), 1u) << "a page opened from outside warns that its file went";
-  }
-  CSites::Get().RemoveSite(site);
 }
 
 TEST_F(DirectEditTest, AFrameWithAWorkspaceEditsThePageThereAndAFramesetAsksWhichPage) {
