@@ -9,9 +9,11 @@
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +47,12 @@ std::u16string compositionSeen;
 
 // Where Tab moves the focus, as a dialog would.
 HWND moveFocusOnTabTo = nullptr;
+// What a double click runs, as a view opening a modal dialog would.
+std::function<void(HWND)> onDoubleClick;
 
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && wParam == VK_TAB && moveFocusOnTabTo) SetFocus(moveFocusOnTabTo);
+  if (message == WM_LBUTTONDBLCLK && onDoubleClick) onDoubleClick(hwnd);
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -65,6 +70,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOVE:
     case WM_ENABLE:
     case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
     case WM_MOUSEMOVE:
     case WM_MOUSELEAVE:
     case WM_IME_STARTCOMPOSITION:
@@ -127,6 +133,18 @@ class WindowWidgetTest : public ::testing::Test {
     event.setTimestamp(timestamp);
     QApplication::sendEvent(widget, &event);
   }
+  // As the toolkit delivers the mouse: to a top-level window, which picks
+  // the widget that gets it.
+  static void WindowMouse(HWND hwnd, QEvent::Type type, QPoint at, ULONGLONG timestamp) {
+    QWidget* widget = pl::WidgetOf(hwnd);
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    QMouseEvent event(type, QPointF(inTop), QPointF(top->mapToGlobal(inTop)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(top->windowHandle(), &event);
+  }
   static void Key(HWND hwnd, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent event(type, key, modifiers, text);
     QApplication::sendEvent(pl::WidgetOf(hwnd), &event);
@@ -164,6 +182,43 @@ TEST_F(WindowWidgetTest, ClickArrivesAtClientCoordinatesAndDoubleClicksFollowThe
   Mouse(top_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 7);
   PumpUntilIdle();
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+// A double click in a window that takes the capture opens a modal dialog,
+// whose window gets the button's release.
+TEST_F(WindowWidgetTest, AModalDialogOpenedByAPressEndsTheCaptureAndKeysReachTheWindowAtOnce) {
+  pl::VirtualClock clock;
+  std::vector<UINT> atOpening;
+  onDoubleClick = [this, &atOpening](HWND clicked) {
+    SetCapture(clicked);
+    const HWND dialog = CreateWindowExW(0, u"WidgetTestPlain", u"dialog", WS_POPUP | WS_VISIBLE, 20, 40, 200, 100, top_,
+                                        nullptr, nullptr, nullptr);
+    const size_t before = seen.size();
+    EnableWindow(top_, FALSE);
+    for (size_t i = before; i < seen.size(); ++i)
+      if (seen[i].hwnd == clicked) atOpening.push_back(seen[i].message);
+    SetActiveWindow(dialog);
+    WindowMouse(dialog, QEvent::MouseButtonRelease, QPoint(15, 8), 4);
+    PumpUntilIdle();
+    EnableWindow(top_, TRUE);
+    DestroyWindow(dialog);
+    SetActiveWindow(top_);
+    SetFocus(clicked);
+  };
+  WindowMouse(child_, QEvent::MouseButtonPress, QPoint(5, 7), 1);
+  WindowMouse(child_, QEvent::MouseButtonRelease, QPoint(5, 7), 2);
+  WindowMouse(child_, QEvent::MouseButtonPress, QPoint(5, 7), 3);
+  PumpUntilIdle();
+  onDoubleClick = nullptr;
+  EXPECT_EQ(atOpening, (std::vector<UINT>{WM_CANCELMODE, WM_CAPTURECHANGED}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  seen.clear();
+  Key(child_, QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+  PumpUntilIdle();
+  std::vector<HWND> typedInto;
+  for (const Seen& s : seen)
+    if (s.message == WM_CHAR && s.wParam == u'b') typedInto.push_back(s.hwnd);
+  EXPECT_EQ(typedInto, std::vector<HWND>{child_});
 }
 
 TEST_F(WindowWidgetTest, LeavingAWindowIsReportedOnlyWhileAsked) {

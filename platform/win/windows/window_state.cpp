@@ -53,7 +53,12 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
   }
   if (!bEnable) {
     if (GetFocus() == hWnd || IsChild(hWnd, GetFocus())) SetFocus(nullptr);
-    if (capture == hWnd) ReleaseCapture();
+    // A gesture in the window or in one of its children cannot go on while it
+    // takes no input (a modal box comes up over it): the system ends it.
+    if (capture && (capture == hWnd || IsChild(hWnd, capture))) {
+      SendMessageW(capture, WM_CANCELMODE, 0, 0);
+      if (capture && (capture == hWnd || IsChild(hWnd, capture))) ReleaseCapture();
+    }
   }
   SendMessageW(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
   return wasDisabled;
