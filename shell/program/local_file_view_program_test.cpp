@@ -15,6 +15,8 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/time/wintime.h"
@@ -394,6 +396,57 @@ TEST_F(LocalFileViewProgramTest, ALockUnderItsOlderShortNameStillCounts) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->lockOwner, CString(u"Other Person"));
   EXPECT_EQ(record->overlay, 6157);
+}
+
+TEST_F(LocalFileViewProgramTest, ServerLocksOfSiteRowsMakeOrRemoveTheirLocalLocks) {
+  const fs::path drive = scratch_ / "drive";
+  fs::create_directories(drive / "site");
+  fs::create_directories(drive / "server");
+  for (const char* name : {"mine.html", "theirs.html"}) Write(drive / "site" / name, 10);
+  std::ofstream(drive / "server" / "mine.html.LCK") << "me||me@example.com";
+  std::ofstream(drive / "server" / "theirs.html.LCK") << "Other Person||other@example.com";
+  // Left from when the user still held the file.
+  std::ofstream(drive / "site" / "theirs.html.LCK") << "me";
+  CSiteInfo site;
+  site.m_SiteName = u"Scratch";
+  site.m_LocalDirectory = u"Q:\\site\\";
+  site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  site.m_RemoteAccess.m_RemoteDirectory = u"Q:\\server\\";
+  site.m_RemoteAccess.m_EnableCheckInOut = true;
+  site.m_RemoteAccess.m_User = u"me";
+  CTransferAgent* agent = GetTransferAgentForSite(&site);
+  ASSERT_NE(agent, nullptr);
+  agent->ClearListingCache();
+  ASSERT_EQ(agent->ChangeFolder(u"Q:\\server", &site), 0);
+  ASSERT_EQ(agent->RefreshListing(&site), 0);
+
+  view_->FillTree(1);
+  struct Case {
+    const char16_t* name;
+    const char16_t* owner;
+    int overlay;
+    bool localLock;
+  };
+  const Case cases[] = {{u"mine.html", u"me", 6154, true}, {u"theirs.html", u"?", 0, false}};
+  for (const Case& c : cases) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(CString(u"Q:\\site\\") + c.name, &entry);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    int position = Tree()->GetCount();
+    ASSERT_EQ(view_->AddSiteListingRow(CString(), CString(), entry, 0, position, false, true, &site), 1);
+    const SiteTreeItem* record = view_->ItemOf(position - 1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->lockOwner, CString(c.owner)) << pl::ToUtf8(c.name);
+    EXPECT_EQ(record->overlay, c.overlay) << pl::ToUtf8(c.name);
+    EXPECT_EQ(record->checkedOutByMe != 0, c.localLock) << pl::ToUtf8(c.name);
+    const fs::path localLock = drive / "site" / (pl::ToUtf8(c.name) + ".LCK");
+    EXPECT_EQ(fs::exists(localLock), c.localLock) << pl::ToUtf8(c.name);
+  }
+  std::string written;
+  std::getline(std::ifstream(drive / "site" / "mine.html.LCK"), written);
+  EXPECT_EQ(written, "me") << "the user's check-out name";
+  agent->ClearListingCache();
 }
 
 TEST_F(LocalFileViewProgramTest, DiskRowsInsideASiteShowTheirCheckOutState) {
