@@ -9,7 +9,6 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/strings/string_tables.h"
-#include "foundation/urls/url_escape.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -19,12 +18,6 @@ constexpr int kDraftPageState = 5;
 constexpr int kTitleColumnWidth = 300;
 constexpr int kStatusColumnWidth = 160;
 constexpr DWORD kFullRowSelect = 0x20;
-
-CString UnescapedPageAddress(const CString& address) {
-  CString plain;
-  UnescapeURL(address, plain, nullptr, -1);
-  return plain;
-}
 
 // Another site's pages are left out when the current page's site shares
 // its settings.
@@ -54,45 +47,35 @@ BOOL CZLinkMyPagesView::InitPage() {
   return made;
 }
 
-void CZLinkMyPagesView::AddRow(const CString& address, const CString& title, const char16_t* statusKey) {
+void CZLinkMyPagesView::AddRow(const MyPagesRow& page) {
+  CString title = page.title;
+  if (page.titleFromPage) ReadPageTitle(title, page.address, false);
   const int row = list_.InsertItem(list_.GetItemCount(), title, 0);
   if (row < 0) return;
-  list_.SetItemText(row, 1, LookupLocalizedString(statusKey));
+  list_.SetItemText(row, 1, LookupLocalizedString(page.statusKey));
   list_.SetItemData(row, addresses_.size());
-  addresses_.push_back(UnescapedPageAddress(address));
+  addresses_.push_back(page.address);
 }
 
-void CZLinkMyPagesView::AddPagesInState(int state, const char16_t* statusKey, const CString& currentPage) {
+std::vector<CString> CZLinkMyPagesView::PagesInState(int state, const CString& currentPage) {
   CSiteInfo* currentSite = CZSiteManager::GetInstance().GetSiteForURL(currentPage);
+  std::vector<CString> listed;
   const auto pages = QueryPagesInState(state);
-  if (!pages) return;
-  for (int i = 0; i < pages->GetSize(); ++i) {
-    const CString address = pages->GetAt(i);
-    if (address == currentPage || !IsListedSite(currentSite, address)) continue;
-    CString title;
-    ReadPageTitle(title, address, false);
-    AddRow(address, title, statusKey);
-  }
+  for (int i = 0; pages && i < pages->GetSize(); ++i)
+    if (IsListedSite(currentSite, pages->GetAt(i))) listed.push_back(pages->GetAt(i));
+  return listed;
 }
 
 void CZLinkMyPagesView::FillList() {
   FileStateManager* states = FileStateManager::GetActive();
   if (!states) return;
-  const CString current = states->GetURL(false, false);
-  if (!current.IsEmpty()) {
-    CString title;
-    ReadPageTitle(title, current, false);
-    AddRow(current, title, u"link dialog/my pages mode/current page");
-  }
-  AddPagesInState(kNewPageState, u"link dialog/my pages mode/new", current);
-  AddPagesInState(kDraftPageState, u"link dialog/my pages mode/draft", current);
-  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
-  if (!workspace) return;
-  for (const Workspace::LinkInfo& page : workspace->LoadRecentPages()) {
-    if (std::find(addresses_.begin(), addresses_.end(), UnescapedPageAddress(page.address)) != addresses_.end())
-      continue;
-    AddRow(page.address, page.title, u"link dialog/my pages mode/published");
-  }
+  MyPagesSources sources;
+  sources.currentPage = states->GetURL(false, false);
+  sources.newPages = PagesInState(kNewPageState, sources.currentPage);
+  sources.draftPages = PagesInState(kDraftPageState, sources.currentPage);
+  if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
+    sources.recentPages = workspace->LoadRecentPages();
+  for (const MyPagesRow& page : MyPagesRows(sources)) AddRow(page);
 }
 
 int CZLinkMyPagesView::SelectedRow() const { return list_.m_hWnd ? list_.GetNextItem(-1, LVNI_SELECTED) : -1; }
@@ -106,7 +89,7 @@ CString CZLinkMyPagesView::GetLinkAddress() {
 
 bool CZLinkMyPagesView::TakeAddress(const CString& address) {
   // The list holds its addresses decoded; the address given may not be.
-  const auto found = std::find(addresses_.begin(), addresses_.end(), UnescapedPageAddress(address));
+  const auto found = std::find(addresses_.begin(), addresses_.end(), MyPagesAddress(address));
   const bool listed = found != addresses_.end();
   const size_t index = listed ? static_cast<size_t>(found - addresses_.begin()) : addresses_.size();
   for (int row = 0; list_.m_hWnd && row < list_.GetItemCount(); ++row) {

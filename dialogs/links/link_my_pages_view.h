@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dialogs/links/link_my_pages_rows.h"
 #include "dialogs/links/link_property_view.h"
 #include "platform/afx/common_ctrls.h"
 
@@ -31,8 +32,8 @@ class CZLinkMyPagesView : public CZLinkPropertyView {
 
  private:
   void FillList();
-  void AddRow(const CString& address, const CString& title, const char16_t* statusKey);
-  void AddPagesInState(int state, const char16_t* statusKey, const CString& currentPage);
+  void AddRow(const MyPagesRow& page);
+  static std::vector<CString> PagesInState(int state, const CString& currentPage);
   void OnRowClicked();
   int SelectedRow() const;
 
