@@ -73,11 +73,6 @@ CString LinkDialogNormalizedSite(const CString& address) {
   return normalized.IsEmpty() ? address : normalized;
 }
 
-CString ActivePageAddress() {
-  FileStateManager* states = FileStateManager::GetActive();
-  return states ? states->GetURL(false, false) : CString();
-}
-
 RECT LinkDialogRectOf(CWnd* dialog, int id) {
   RECT r{};
   if (CWnd* control = dialog->GetDlgItem(id)) {
@@ -151,6 +146,11 @@ void InsertLinkDialog::SetAddressBox(const CString& address) {
   writingAddress_ = false;
 }
 
+CString InsertLinkDialog::EditedPageAddress() {
+  FileStateManager* states = FileStateManager::GetActive();
+  return states ? states->GetURL(false, false) : CString();
+}
+
 CString InsertLinkDialog::DocumentAddress() const {
   if (!document_) return CString();
   // A page opened by its POSIX path has that path; the program's pages and
@@ -165,7 +165,7 @@ CString InsertLinkDialog::DocumentAddress() const {
 CString InsertLinkDialog::Absolute(const CString& address) const {
   LinkAddressBases bases;
   bases.documentAddress = DocumentAddress();
-  bases.pageAddress = ActivePageAddress();
+  bases.pageAddress = EditedPageAddress();
   if (bases.pageAddress.IsEmpty()) bases.pageAddress = bases.documentAddress;
   bases.normalizeSiteAddress = LinkDialogNormalizedSite;
   return AbsolutizeLinkAddress(address, bases);
@@ -233,7 +233,7 @@ void InsertLinkDialog::CreateChildren() {
 }
 
 void InsertLinkDialog::AddModes() {
-  const bool direct = IsDirectEditSiteURL(ActivePageAddress());
+  const bool direct = IsDirectEditSiteURL(EditedPageAddress());
   LinkPreviewControls shared{preview_, GetDlgItem(kNoPreview), GetDlgItem(kPreviewFrame), &description_};
   CZLinkPropertyView* made[] = {new CZLinkMyPagesView(shared), new CZLinkNewDocumentView(shared),
                                 new CZLinkWebAddressView(shared), new CZLinkEmailAddressView(shared),

@@ -117,7 +117,12 @@ class InsertLinkDialog : public CorvelDialog,
   CString Relative(const CString& absolute) const;
   // The checks of OK after the pages' own; false keeps the dialog open.
   bool LinkedFileWithinRoleLimits(const CString& linkAddress);
-  bool DependentsAccepted(CString& linkAddress);
+  // A file on the user's computer: moved beside the page of a direct-edit
+  // site when the user agrees, else its dependents weighed.
+  bool LocalFileLinkAccepted(CString& linkAddress);
+  bool DependentsAccepted(const CString& linkAddress);
+  // The address of the page being edited, as its state is kept.
+  static CString EditedPageAddress();
   void WriteLink(const CString& linkAddress, const CString& linkText, const CString& target);
   void Close(int result);
 

@@ -1,5 +1,5 @@
 // The link dialog's OK: the pages' checks, the role's limits for the
-// linked file, the local file's dependents, and the writing of the link;
+// linked file and the writing of the link;
 // and the folding of the advanced section.
 #include "SiteFTP/transfer/file_naming.h"
 #include "SiteManager/workflow/workflow_paths.h"
@@ -9,7 +9,6 @@
 #include "dialogs/links/link_new_page_view.h"
 #include "engine/edit/commands/selection_command.h"
 #include "foundation/files/file_names.h"
-#include "foundation/files/file_times.h"
 #include "foundation/neighbours/role_limits.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
@@ -80,7 +79,8 @@ void InsertLinkDialog::OnOK() {
   linkAddress = EscapedLinkAddress(linkAddress);
   const CString target = GetTarget();
   if (!LinkedFileWithinRoleLimits(Absolute(linkAddress))) return;
-  if (currentMode_ == CZLinkMyComputerView::kPageId && !DependentsAccepted(linkAddress)) return;
+  const bool localFile = currentMode_ == CZLinkMyComputerView::kPageId;
+  if (localFile && !LocalFileLinkAccepted(linkAddress)) return;
 
   WriteLink(linkAddress, linkTextFixed_ ? CString() : linkText, target);
   if (currentMode_ == CZLinkNewDocumentView::kPageId) {
@@ -107,16 +107,6 @@ bool InsertLinkDialog::LinkedFileWithinRoleLimits(const CString& linkAddress) {
     FormatLocalizedString(text, u"workspace/link dep file/file too big", limit / 1000);
   AppMessageBox(this, text, MB_OK, 0);
   return false;
-}
-
-bool InsertLinkDialog::DependentsAccepted(CString& linkAddress) {
-  const CString absolute = Absolute(linkAddress);
-  if (LinkedLocalPath(absolute).IsEmpty()) return true;
-  constexpr int kDependentsLimit = 500000;
-  if (GetFileSizeOfURL(absolute) <= kDependentsLimit) return true;
-  CString text;
-  FormatLocalizedString(text, u"workspace/publish/dependents too big", CString(u"500"));
-  return AppMessageBox(this, text, MB_YESNO, 0) != IDNO;
 }
 
 void InsertLinkDialog::WriteLink(const CString& linkAddress, const CString& linkText, const CString& target) {

@@ -598,4 +598,52 @@ TEST_F(LinkDialogProgramTest, ModeOneOnADirectEditSiteOpensTheNewPageModeWithIts
   EXPECT_TRUE(webButton);
 }
 
+// A file on the user's computer: a direct-edit site links it beside the
+// page, relatively, and asks before copying one from elsewhere; any other
+// page links it where it lies.
+struct LocalFileCase {
+  const char* name;
+  bool directEdit;
+  const char* file;
+  int answer;
+  bool asked;
+  const char* written;
+};
+const LocalFileCase kLocalFileCases[] = {
+    {"direct edit, beside the page", true, "near.txt", IDOK, false, "href=\"near.txt\">hello</a>"},
+    {"direct edit, elsewhere, not copied", true, "far/far.txt", IDNO, true, "far/far.txt\">hello</a>"},
+    {"no direct edit, elsewhere", false, "far/far.txt", IDOK, false, "far/far.txt\">hello</a>"},
+};
+
+TEST_F(LinkDialogProgramTest, AFileOnTheComputerIsLinkedBesideADirectEditPageOrWhereItLies) {
+  std::filesystem::create_directories(PagePath("far"));
+  const auto programDirectEdit = GetEditingNeighbours().siteDirectEdit;
+  for (const LocalFileCase& c : kLocalFileCases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(PagePath(c.file)) << "text";
+    GetEditingNeighbours().siteDirectEdit =
+        c.directEdit ? +[](const CString&) { return true; } : +[](const CString&) { return false; };
+    CorvelView* view = Open("<p>say hello now</p>");
+    ASSERT_NE(view, nullptr);
+    PlaceCaret(view, 6);
+    messages_.clear();
+    answer_ = c.answer;
+    RunDialog(view, [&](InsertLinkDialog& dialog) {
+      ChooseMode(dialog, 4);
+      HWND page = PageWith(dialog, CZLinkMyComputerView::kPathBox);
+      ASSERT_NE(page, nullptr);
+      ::SetDlgItemTextW(page, CZLinkMyComputerView::kPathBox, CString(pl::FromNative(PagePath(c.file))).GetString());
+      Press(dialog, IDOK);
+      EXPECT_TRUE(pl::DialogEnded(dialog.m_hWnd));
+    });
+    answer_ = IDOK;
+    EXPECT_EQ(messages_.find("Copy it into") != std::string::npos, c.asked) << messages_;
+    EXPECT_NE(Body(view).find(c.written), std::string::npos) << Body(view);
+    view->GetCorvelDocument()->SetModifiedFlag(FALSE);
+    GetActiveCorvelFrame()->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+  }
+  GetEditingNeighbours().siteDirectEdit = programDirectEdit;
+}
+
 }  // namespace link_dialog_program_test
