@@ -17,6 +17,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/range_utilities.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 
@@ -97,6 +98,14 @@ Run* ChooseTargetElement(CorvelDoc& doc, RunRange& range, Run* block, const Styl
   return element;
 }
 
+// The selection after an edit, trimmed as the span path needs it.
+RunRange TrimmedSelection(CorvelDoc& doc) {
+  RunRange range;
+  doc.GetSelection(&range);
+  TrimRangeEnds(range);
+  return range;
+}
+
 void SetOrRemove(CorvelDoc& doc, const RunRange& range, Run* element, int attributeId, const CString& value) {
   SetAttribute(doc, range, element, attributeId, value);
 }
@@ -129,21 +138,26 @@ void ApplyThroughSpans(CorvelDoc& doc, RunRange range, Run* block, const StyleAp
     PushClassesIntoSpans(doc, range, !shared.IsEmpty() && shared == blockClass);
     doc.GetSelection(&range);
   }
+  TrimRangeEnds(range);
   if (!range.IsCollapsed()) {
     for (Run* span : SpansOfRange(range)) {
       if (AttributeOf(span, request.attributeId).IsEmpty()) continue;
       SetOrRemove(doc, range, span, request.attributeId, CString());
       if (span->attrs.Count() == 0) StripTag(doc, span, true);
     }
-    doc.GetSelection(&range);
-    // Bold and italic in CSS replace the elements that gave them before.
-    const int tags[2] = {request.attributeId == ATTR_BOLD ? TAG_STRONG : TAG_EM,
-                         request.attributeId == ATTR_BOLD ? TAG_B : TAG_I};
+    range = TrimmedSelection(doc);
     if (request.attributeId == ATTR_BOLD || request.attributeId == ATTR_ITALIC) {
-      for (const int tag : tags) {
+      // Bold and italic in CSS replace the elements that gave them before.
+      const bool bold = request.attributeId == ATTR_BOLD;
+      for (const int tag : {bold ? TAG_STRONG : TAG_EM, bold ? TAG_B : TAG_I}) {
         RemoveCharacterMarkupFromRange(doc, range, tag, nullptr, false);
-        doc.GetSelection(&range);
+        range = TrimmedSelection(doc);
       }
+    } else {
+      // The attribute now comes from the spans; an older FONT form would
+      // contradict it.
+      RemoveFontMarkupFromRange(doc, range, TAG_FONT, request.attributeId, nullptr, false);
+      range = TrimmedSelection(doc);
     }
   }
   if (!request.value.IsEmpty() && request.value != blockClass && !range.IsCollapsed()) {
@@ -152,7 +166,7 @@ void ApplyThroughSpans(CorvelDoc& doc, RunRange range, Run* block, const StyleAp
     attributes.SetCStringValue(request.attributeId, request.value);
     ApplySpanMarkup(doc, range, TAG_SPAN, attributes);
     attributes.Free();
-    doc.GetSelection(&range);
+    range = TrimmedSelection(doc);
   }
   HoistSpanClasses(doc, range);
 }
@@ -205,6 +219,28 @@ CString CommonClassOfRange(const RunRange& range) {
     if (!value.IsEmpty()) return value;
   }
   return CString();
+}
+
+void TrimRangeEnds(RunRange& range) {
+  while (range.start.run && range.start.offset == kOffsetInsideStart && range.start.run->IsTagged() &&
+         IsListTag(range.start.run->tag)) {
+    Run* first = range.start.run->GetFirstChild();
+    if (!first) break;
+    range.start.Set(first, kOffsetBefore);
+    range.start.NormalizeForward();
+    // A list nested first in the list is stepped into as well.
+    if (range.start.offset == kOffsetBefore && range.start.run->IsTagged() && IsListTag(range.start.run->tag))
+      range.start.offset = kOffsetInsideStart;
+  }
+  while (range.end.run && range.end.offset == kOffsetInsideEnd && range.end.run->IsTagged() &&
+         IsListTag(range.end.run->tag)) {
+    Run* last = range.end.run->GetLastChild();
+    if (!last) break;
+    range.end.Set(last, kOffsetAfter);
+    range.end.Normalize();
+    if (range.end.offset == kOffsetAfter && range.end.run->IsTagged() && IsListTag(range.end.run->tag))
+      range.end.offset = kOffsetInsideEnd;
+  }
 }
 
 bool ApplyStyleToSelection(CorvelDoc& doc, const StyleApplyRequest& request, const RunRange* given) {

@@ -31,6 +31,10 @@ struct StyleApplyRequest {
 // false when nothing could be done.
 bool ApplyStyleToSelection(CorvelDoc& doc, const StyleApplyRequest& request, const RunRange* range = nullptr);
 
+// Ends standing just inside a list container step into its items, so that
+// spans go around the items' text instead of around whole lists.
+void TrimRangeEnds(RunRange& range);
+
 // The CLASS value shared by every element around the range, empty when
 // none or when they differ.
 CString CommonClassOfRange(const RunRange& range);

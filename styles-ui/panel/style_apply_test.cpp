@@ -140,4 +140,31 @@ TEST_F(StyleApplyTest, CssBoldAndItalicTakeTheOldElementsOff) {
   }
 }
 
+TEST_F(StyleApplyTest, SpansGoInsideListsAndFontFormsOfTheAttributeGo) {
+  OpenPage("", "<ul><li>one</li><li>two</li></ul><p>x</p>");
+  RunRange range(RunPos{Tag(TAG_UL), kOffsetInsideStart}, RunPos{TextRun(u"x"), 1}, 1);
+  ASSERT_TRUE(Apply(range, u"note"));
+  EXPECT_EQ(Body(), "<ul><li class=\"note\">one</li><li class=\"note\">two</li></ul><p class=\"note\">x</p>");
+
+  OpenPage("", "<p>a<font color=\"red\" face=\"Arial\">warm</font>b</p>");
+  StyleApplyRequest request;
+  request.attributeId = ATTR_COLOR;
+  request.value = u"blue";
+  ASSERT_TRUE(ApplyStyleToSelection(*doc_, request, &(range = Around(TAG_FONT))));
+  EXPECT_EQ(Body().find("red"), std::string::npos) << Body();
+  EXPECT_NE(Body().find("face=\"Arial\""), std::string::npos) << Body();
+}
+
+TEST_F(StyleApplyTest, RangeEndsStepIntoListContainers) {
+  OpenPage("", "<ul><ol><li>one</li></ol><li>two</li><ol><li>three</li></ol></ul>");
+  RunRange range(RunPos{Tag(TAG_UL), kOffsetInsideStart}, RunPos{Tag(TAG_UL), kOffsetInsideEnd}, 1);
+  TrimRangeEnds(range);
+  EXPECT_EQ(range.start.run, Tag(TAG_LI));
+  EXPECT_EQ(range.end.run, TextRun(u"three")->parent);
+  const RunRange inText(RunPos{TextRun(u"one"), 1}, RunPos{TextRun(u"two"), 2}, 1);
+  range = inText;
+  TrimRangeEnds(range);
+  EXPECT_EQ(range, inText);
+}
+
 }  // namespace
