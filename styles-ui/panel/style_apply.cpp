@@ -12,6 +12,7 @@
 #include "engine/edit/styles/collect_scanners.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_descriptor_factories.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -219,6 +220,16 @@ CString CommonClassOfRange(const RunRange& range) {
     if (!value.IsEmpty()) return value;
   }
   return CString();
+}
+
+void RecordSelectionBeforeNewStyle(CorvelDoc& doc) {
+  RunRange range;
+  doc.GetSelection(&range);
+  if (!range.start.run || !range.end.run) return;
+  doc.RecordEdit(range, EditDescriptor(kEditOpcodeCompound));
+  doc.AddHistoryMarker();
+  doc.SetKeptSelection(range);
+  doc.EndHistoryStep();
 }
 
 void TrimRangeEnds(RunRange& range) {

@@ -31,6 +31,10 @@ struct StyleApplyRequest {
 // false when nothing could be done.
 bool ApplyStyleToSelection(CorvelDoc& doc, const StyleApplyRequest& request, const RunRange* range = nullptr);
 
+// Records the page's selection as an undo step of its own before a new
+// style changes the sheets, so that undoing returns to that selection.
+void RecordSelectionBeforeNewStyle(CorvelDoc& doc);
+
 // Ends standing just inside a list container step into its items, so that
 // spans go around the items' text instead of around whole lists.
 void TrimRangeEnds(RunRange& range);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/model/history/edit_history.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -165,6 +166,17 @@ TEST_F(StyleApplyTest, RangeEndsStepIntoListContainers) {
   range = inText;
   TrimRangeEnds(range);
   EXPECT_EQ(range, inText);
+}
+
+TEST_F(StyleApplyTest, ANewStyleFirstRecordsTheSelectionAsItsOwnStep) {
+  OpenPage("", "<p>words</p>");
+  const RunRange caret = Caret(u"words", 2);
+  doc_->CommitSelection(caret);
+  const int before = doc_->GetHistory().UndoCount();
+  RecordSelectionBeforeNewStyle(*doc_);
+  ASSERT_EQ(doc_->GetHistory().UndoCount(), before + 1);
+  EXPECT_EQ(doc_->GetHistory().GetNewestStepDescriptor()->GetOpcode(), kEditOpcodeCompound);
+  EXPECT_EQ(Body(), "<p>words</p>");
 }
 
 }  // namespace

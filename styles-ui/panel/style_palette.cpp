@@ -484,6 +484,7 @@ void StylePaletteView::ApplySelected() {
 void StylePaletteView::CreateNewStyle() {
   StyleFolder* root = GetRootFolder();
   if (!root) return;
+  if (CorvelDoc* document = frame_.GetDocument()) RecordSelectionBeforeNewStyle(*document);
   NewStyleResult result;
   // The name, the rule and its definition change the sheets several times;
   // the panel is filled once at the end.
