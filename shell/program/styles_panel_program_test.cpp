@@ -3,7 +3,8 @@
 // chosen in the panel goes onto the caret's paragraph and Edit > Undo takes
 // it off, New Style puts a class into the linked sheet, and Attach Style
 // Sheet links another sheet file; Edit on a read-only sheet with an outside
-// editor set asks whether to make it writable first.
+// editor set asks whether to make it writable first; a library item covers
+// the panel until a page is back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -189,6 +190,22 @@ TEST_F(StylesPanelProgramTest, APageWithoutSheetsHasOnlyTheNoClassRow) {
   ASSERT_EQ(panel_->GetClassRowCount(), 1);
   EXPECT_EQ(panel_->GetClassRowText(0), LookupNumberedString(11248));
   EXPECT_EQ(panel_->GetClassRowImage(0), 2);
+}
+
+TEST_F(StylesPanelProgramTest, ALibraryItemCoversThePanelAndThePageUncoversIt) {
+  CorvelView* page = GetActiveCorvelView();
+  fs::create_directories(PagePath("site/Library"));
+  ASSERT_NE(OpenPage("site/Library/nav.lbi", "<a href=\"index.html\">home</a>"), nullptr);
+  CorvelView* item = GetActiveCorvelView();
+  ASSERT_TRUE(item->GetCorvelDocument()->IsLibraryItem());
+  StylePaletteFrame* frame = GetStylePaletteFrame();
+  ASSERT_NE(frame, nullptr);
+  // The views as the selection notices announce them.
+  frame->SetActiveView(item);
+  EXPECT_FALSE(frame->IsPanelEnabled());
+  frame->SetActiveView(page);
+  EXPECT_TRUE(frame->IsPanelEnabled());
+  EXPECT_EQ(frame->GetDocument(), doc_);
 }
 
 TEST_F(StylesPanelProgramTest, NewStyleGoesIntoTheLinkedSheetOnceItIsDefined) {

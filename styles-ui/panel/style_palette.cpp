@@ -137,9 +137,18 @@ void StylePaletteFrame::SetActiveView(CorvelView* view) {
     }
   }
   document_ = document;
+  if (view) FollowLibraryItem(document);
   if (root == rootFolder_) return;
   rootFolder_ = std::move(root);
   RebuildIndex();
+}
+
+void StylePaletteFrame::FollowLibraryItem(CorvelDoc* document) {
+  const bool libraryItem = document && document->IsLibraryItem();
+  if (libraryItem == disabledForLibraryItem_) return;
+  disabledForLibraryItem_ = libraryItem;
+  // Forced: the answer is the page's, not the browsing state's.
+  SetDisabledState(libraryItem ? 1 : 0, libraryItem ? 1 : 0, 0, 1, 0);
 }
 
 void StylePaletteFrame::RebuildIndex() {

@@ -80,6 +80,10 @@ class StylePaletteFrame : public CFloaterFrame {
 
  private:
   void ForgetDocument();
+  // A library item holds no sheets of its own: the panel is covered while
+  // one is shown and uncovered for the next page, whatever the other
+  // panels' state.
+  void FollowLibraryItem(CorvelDoc* document);
 
   StylePaletteView* view_ = nullptr;  // a child window; deleted with it
   std::shared_ptr<StyleFolder> rootFolder_;
@@ -87,6 +91,7 @@ class StylePaletteFrame : public CFloaterFrame {
   CorvelView* activeView_ = nullptr;
   StyleClassIndex index_;
   int rebuildLock_ = 0;
+  bool disabledForLibraryItem_ = false;
 };
 
 class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCommands {
