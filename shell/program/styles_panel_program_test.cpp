@@ -208,6 +208,15 @@ TEST_F(StylesPanelProgramTest, ALibraryItemCoversThePanelAndThePageUncoversIt) {
   EXPECT_EQ(frame->GetDocument(), doc_);
 }
 
+TEST_F(StylesPanelProgramTest, ThePanelServesPagesButNotStyleSheets) {
+  StylePaletteFrame* frame = GetStylePaletteFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->NeedsDesignViewFor(nullptr));
+  EXPECT_TRUE(frame->NeedsDesignViewFor(doc_));
+  ASSERT_NE(OpenPage("site/extra.css", "p { color: red; }"), nullptr);
+  EXPECT_FALSE(frame->NeedsDesignViewFor(GetActiveCorvelView()->GetCorvelDocument()));
+}
+
 TEST_F(StylesPanelProgramTest, NewStyleGoesIntoTheLinkedSheetOnceItIsDefined) {
   // The name first, then the new style's definition: left unchanged, the
   // style goes again.

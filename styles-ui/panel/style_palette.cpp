@@ -8,6 +8,7 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/markup/parser/parse_flags.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -109,6 +110,15 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
 
 void StylePaletteFrame::OnHelp() {
   if (const auto help = GetPanelServices().showHelp) help(kStylePanelHelpTopic, kHelpContextCommand);
+}
+
+bool StylePaletteFrame::NeedsDesignViewFor(CorvelDoc* document) {
+  if (!document) return true;
+  CString extension;
+  document->GetDefaultExtension(extension);
+  DWORD flags = 0;
+  GetParseFlagsForFile(flags, CString(u"x") + extension);
+  return (flags & kParseStyleSheet) == 0;
 }
 
 void StylePaletteFrame::OnDocumentClosing(CDocument* document) {

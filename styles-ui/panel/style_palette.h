@@ -58,6 +58,10 @@ class StylePaletteFrame : public CFloaterFrame {
   bool OnCreateContent(CREATESTRUCTW* cs, CCreateContext* context) override;
   void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
   void OnDocumentClosing(CDocument* document) override;
+  // The panel stays usable over a page shown as source; a style sheet's own
+  // window has no page sheets to list.
+  bool NeedsDesignView(CorvelDoc*) override { return false; }
+  bool NeedsDesignViewFor(CorvelDoc* document) override;
 
   StylePaletteView* View() const { return view_; }
   // The view's window is going.
