@@ -2,6 +2,7 @@
 
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "dialogs/links/link_anchor_list.h"
 #include "dialogs/links/link_computer_view.h"
@@ -177,8 +178,7 @@ CString InsertLinkDialog::Relative(const CString& absolute) const {
   // A page of a site is compared with the page's folder through its local
   // copy.
   CString local = absolute;
-  constexpr int kDraftState = 5;
-  if (CString draft; web && GetDraftFileURL(absolute, kDraftState, draft) == 0 && !draft.IsEmpty()) local = draft;
+  if (CString draft; web && GetDraftFileURL(absolute, kStateDraft, draft) == 0 && !draft.IsEmpty()) local = draft;
   const CString within = LinkAddressWithinOwnFolder(local, DocumentAddress());
   if (!within.IsEmpty()) return within;
   const CString relative = MakeURLRelativeToPage(absolute);
@@ -454,12 +454,8 @@ int InsertLinkDialog::ListenToMessage(CZLinkPropertyView* page, const CZLinkProp
 
 void InsertLinkDialog::LoadAnchors(const CString& address) {
   writingAddress_ = true;
-  anchorsLoaded_ = false;
-  if (!LoadLinkAnchorsOfPage(anchorBox_, Absolute(address), anchorsLoaded_)) {
-    CString typed;
-    anchorBox_.GetWindowText(typed);
-    anchorBox_.ResetContent();
-    anchorBox_.SetWindowText(typed);
+  if (!LoadLinkAnchorsOfPage(anchorBox_, Absolute(address))) {
+    ClearLinkAnchors(anchorBox_);
     if (IsWorkingOnline())
       anchorBox_.SetItemData(anchorBox_.AddString(LookupLocalizedString(u"link dialog/anchor scan")),
                              kLinkAnchorPlaceholderRow);

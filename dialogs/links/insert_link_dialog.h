@@ -149,7 +149,6 @@ class InsertLinkDialog : public CorvelDialog,
   bool linkTextFixed_ = false;
   bool userTypedText_ = false;
   bool restoreSelectionOnCancel_ = false;
-  bool anchorsLoaded_ = false;
   bool writingLinkText_ = false;
   bool writingAddress_ = false;
   bool handingAddressToPage_ = false;

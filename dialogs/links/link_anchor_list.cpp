@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kNewPageState = 2;
-constexpr int kDraftPageState = 5;
-
 class AnchorScanner : public CollectTagScanner {
  public:
   bool AcceptElement(Run* run) override { return run->tag == TAG_A; }
@@ -35,7 +32,7 @@ CString AnchorSourcePath(const CString& address) {
     // A page of a site out of reach now lists no anchors; the dialog goes on.
     return CString();
   }
-  if (state == kNewPageState || state == kDraftPageState) {
+  if (state == kStateNew || state == kStateDraft) {
     CString draft;
     if (GetDraftFileURL(address, state, draft) != 0 || draft.IsEmpty()) return CString();
     local = draft;
@@ -46,11 +43,15 @@ CString AnchorSourcePath(const CString& address) {
 
 }  // namespace
 
-bool FillLinkAnchorsFromRuns(CComboBox& box, Run* root) {
+void ClearLinkAnchors(CComboBox& box) {
   CString typed;
   box.GetWindowText(typed);
   box.ResetContent();
   box.SetWindowText(typed);
+}
+
+bool FillLinkAnchorsFromRuns(CComboBox& box, Run* root) {
+  ClearLinkAnchors(box);
   bool listed = false;
   if (root) {
     AnchorScanner scanner;
@@ -69,13 +70,13 @@ bool FillLinkAnchorsFromRuns(CComboBox& box, Run* root) {
   return listed;
 }
 
-bool LoadLinkAnchorsOfPage(CComboBox& box, const CString& address, bool& listed) {
+bool LoadLinkAnchorsOfPage(CComboBox& box, const CString& address) {
   const CString path = AnchorSourcePath(address);
   if (path.IsEmpty()) return false;
   const DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   DocumentForPath document(path, false);
   if (!document.GetDocument()) return false;
-  listed = FillLinkAnchorsFromRuns(box, document.GetDocument()->GetRootRun());
+  FillLinkAnchorsFromRuns(box, document.GetDocument()->GetRootRun());
   return true;
 }

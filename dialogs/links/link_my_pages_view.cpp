@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kNewPageState = 2;
-constexpr int kDraftPageState = 5;
 constexpr int kTitleColumnWidth = 300;
 constexpr int kStatusColumnWidth = 160;
 constexpr DWORD kFullRowSelect = 0x20;
@@ -71,8 +69,8 @@ void CZLinkMyPagesView::FillList() {
   if (!states) return;
   MyPagesSources sources;
   sources.currentPage = states->GetURL(false, false);
-  sources.newPages = PagesInState(kNewPageState, sources.currentPage);
-  sources.draftPages = PagesInState(kDraftPageState, sources.currentPage);
+  sources.newPages = PagesInState(kStateNew, sources.currentPage);
+  sources.draftPages = PagesInState(kStateDraft, sources.currentPage);
   if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
     sources.recentPages = workspace->LoadRecentPages();
   for (const MyPagesRow& page : MyPagesRows(sources)) AddRow(page);
@@ -112,8 +110,7 @@ void CZLinkMyPagesView::OnRowClicked() {
   Propose(address, list_.GetItemText(row, 0), true);
   const int state = GetFileState(address, false);
   CString draft;
-  if ((state == kNewPageState || state == kDraftPageState) && GetDraftFileURL(address, state, draft) &&
-      !draft.IsEmpty())
+  if ((state == kStateNew || state == kStateDraft) && GetDraftFileURL(address, state, draft) && !draft.IsEmpty())
     ShowPreview(draft);
   else
     ShowPreview(address);

@@ -31,7 +31,10 @@ class TabFrame : public QWidget {
   QTabBar* Bar() const { return bar_; }
   void PlaceBar() {
     const int height = bar_->sizeHint().height();
-    bar_->setGeometry(0, bottom_ ? this->height() - height : 0, width(), height);
+    const QRect place(0, bottom_ ? this->height() - height : 0, width(), height);
+    // Hit tests ask for the tabs' places too: only a move repaints.
+    if (bar_->geometry() == place) return;
+    bar_->setGeometry(place);
     update();
   }
 

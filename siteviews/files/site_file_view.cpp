@@ -209,10 +209,9 @@ void CSiteFileView::GetItemInfoTexts(int row, SiteRowInfoTexts& out) {
 void CSiteFileView::SetItemLocalPath(const CString& path, int row) {
   SiteTreeItem* item = ItemOf(row);
   if (!item) return;
-  if (item->localPath != path) {
-    item->notesLoaded = false;
-    item->notes.clear();
-  }
+  if (item->localPath == path) return;
+  item->notesLoaded = false;
+  item->notes.clear();
   item->localPath = path;
   // The notes mark is asked of the row again when it is next painted.
   if (layout_.indexes.notes > 0 && Tree()->m_hWnd) Tree()->Invalidate();

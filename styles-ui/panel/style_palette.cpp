@@ -12,6 +12,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/selection/selection_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/msg_map.h"
@@ -98,11 +99,11 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
   RunRange range;
   HWND window = nullptr;
   if (selection && selection->Get(&kind, &range, &window) < 0) return;
-  if ((changes & 0xA0000) && activeView_) ForgetDocument();
+  if ((changes & (kSelectionKindChanged | kSelectionWindowChanged)) && activeView_) ForgetDocument();
   CorvelView* sender = window ? dynamic_cast<CorvelView*>(CWnd::FromHandlePermanent(window)) : nullptr;
   SetActiveView(sender ? sender : GetActiveCorvelView());
   if (!view_) return;
-  if (sender && !(changes & kSelectionWithoutRange))
+  if (sender && !(changes & kSelectionAnnounced))
     view_->OnDocumentSelection(range, changes);
   else
     view_->SyncClassListSelection();
@@ -359,7 +360,7 @@ void StylePaletteView::SyncClassListSelection() {
 }
 
 void StylePaletteView::OnDocumentSelection(const RunRange& range, DWORD changes) {
-  if (range == storedRange_ && !(changes & kSelectionRestyled)) return;
+  if (range == storedRange_ && !(changes & kSelectionRangeChanged)) return;
   storedRange_ = range;
   SyncClassListSelection();
   // A caret that moved on leaves the sheet the user chose in the tree,

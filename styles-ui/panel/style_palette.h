@@ -26,10 +26,6 @@ class StylePaletteView;
 
 inline constexpr int kStylePanelId = 3;
 inline constexpr DWORD kStylePanelHelpTopic = 131353;
-// Change flags of a selection notice: no range comes with it; the styles
-// of the selection changed though the range did not.
-inline constexpr DWORD kSelectionWithoutRange = 0x2;
-inline constexpr DWORD kSelectionRestyled = 0x40000;
 
 // Commands of the panel, its context menu and its buttons.
 enum StylePanelCommand : UINT {
