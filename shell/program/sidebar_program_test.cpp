@@ -25,8 +25,10 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/layout/container_state.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -134,6 +136,17 @@ TEST_F(SidebarProgramTest, TheDockedSidebarListsADraftAndItsRowOpensTheDraftForE
   sidebar->Tree().ActivateSelected();
   EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }))
       << "a click on the draft's row edits it";
+  const CString tip = sidebar->Tree().TooltipText(RowOf(*sidebar, page));
+  EXPECT_NE(tip.Find(u"page.htm"), -1) << pl::ToUtf8(tip);
+  EXPECT_NE(tip.Find(u"Test Ann"), -1) << pl::ToUtf8(tip);
+
+  sidebar->Tree().Tree()->SetSelection(0);
+  sidebar->Tree().ActivateSelected();
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }))
+      << "the browser's row brings browsing back";
+  sidebar->SendMessage(kHyperlinkClickedMessage);
+  EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), GetDraftsPageURL(false)); }))
+      << "the tracking link shows the drafts page";
 
   // Window > Sidebar's command.
   panels->ToggleFloater(kSidebarPanelId);

@@ -22,6 +22,20 @@ CString BrowseTitle(FrameWorkspace* workspace) {
   return title;
 }
 
+// The browse pane comes forward with the page last browsed there.
+void ShowBrowser(FrameWorkspace* workspace) {
+  if (WorkspaceManager* manager = AsWorkspace(workspace)) manager->GoToLastBrowsedPage(kWorkspaceBrowse);
+}
+
+void ShowDraftTrackingPage(FrameWorkspace* workspace) {
+  if (WorkspaceManager* manager = AsWorkspace(workspace)) manager->ShowDraftsPage();
+}
+
+CString FriendlyAddress(FrameWorkspace* workspace, const CString& address) {
+  WorkspaceManager* manager = AsWorkspace(workspace);
+  return manager ? manager->GetFriendlyURLForRealURL(address) : address;
+}
+
 void ScheduleRefresh(FrameWorkspace* workspace) {
   if (WorkspaceManager* manager = AsWorkspace(workspace)) manager->ScheduleRefresh(true, true, false, false);
 }
@@ -57,6 +71,9 @@ void CollectSentDrafts(std::vector<SentDraftRow>& out) {
 void WireSidebar() {
   SidebarServices& sidebar = GetSidebarServices();
   sidebar.browseTitle = BrowseTitle;
+  sidebar.showBrowser = ShowBrowser;
+  sidebar.showDraftTrackingPage = ShowDraftTrackingPage;
+  sidebar.friendlyAddress = FriendlyAddress;
   sidebar.refreshDraftsAndInbox = RefreshDraftsAndInbox;
   sidebar.scheduleRefresh = ScheduleRefresh;
   sidebar.anySiteHasSharedSettings = AnySiteHasSharedSettingsFile;
