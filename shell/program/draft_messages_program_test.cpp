@@ -39,6 +39,8 @@
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/app/frames/status/status_panes.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/sidebar/cz_sidebar_browser.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/shared_settings_file.h"
@@ -331,6 +333,41 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   GetWorkspaceNeighbours().draftsToReview(inbox);
   EXPECT_TRUE(inbox.empty());
   EXPECT_EQ(DraftsPageText().find(pl::ToUtf8(Draft().View())), std::string::npos) << "no longer listed";
+}
+
+// My Pages lists a draft another user sent only once the sidebar's refresh
+// has read the inbox, and its tooltip names the sender.
+TEST_F(DraftMessagesProgramTest, ADraftSentToTheUserAppearsInMyPagesAtTheSidebarsRefreshWithItsSender) {
+  CSiteInfo* ann = Profile(kAnn, u"Ann", u"Shop", Web());
+  ASSERT_NE(ann, nullptr) << messages_;
+  ann->LoadSiteUsers(true);
+  ann->SetSiteUser(SiteUserRecord(kAnn, u"Ann Archer", u"Editors", 0));
+  ann->PublishSiteUsers();
+  CSiteInfo* bo = Profile(kBo, u"Bo", u"Shop", Web());
+  ASSERT_NE(bo, nullptr);
+  bo->LoadSiteUsers(true);
+  auto* sidebar = dynamic_cast<CZSidebarBrowser*>(FindFloaterByID(kSidebarPanelId, false));
+  ASSERT_NE(sidebar, nullptr);
+  app_->GetFrameManager()->ActivateFrame(frame_);
+  ASSERT_TRUE(WaitFor([&] { return sidebar->Workspace() == workspace_; }));
+  const auto sentRow = [&] {
+    MyPagesTreeView& tree = sidebar->Tree();
+    for (int row = 0; row < tree.RowCount(); ++row)
+      if (tree.ItemAt(row)->kind == kMyPagesSentDraft && URLsEqual(tree.ItemAt(row)->address, Draft())) return row;
+    return -1;
+  };
+  sidebar->Refresh();
+  ASSERT_EQ(sentRow(), -1);
+  // Ann's send, while Bo's program runs.
+  SendForReview(*bo);
+  sidebar->Refresh();
+  EXPECT_EQ(sentRow(), -1) << "not before the inbox is read again";
+
+  sidebar->SendMessage(WM_COMMAND, MAKEWPARAM(kSidebarRefreshCommand, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(sidebar->RefreshButton().m_hWnd));
+  ASSERT_TRUE(WaitFor([&] { return sentRow() > 0; })) << messages_;
+  const CString tip = sidebar->Tree().TooltipText(sentRow());
+  EXPECT_NE(tip.Find(u"Ann Archer"), -1) << pl::ToUtf8(tip);
 }
 
 RecipientChoice g_reviewChoice;
