@@ -26,7 +26,7 @@
 namespace pl {
 namespace {
 
-constexpr int kRowHeight = 16;
+constexpr int kDefaultRowHeight = 16;
 constexpr int kIndent = 16;
 constexpr int kBox = 9;  // the open/close box of an item with children
 constexpr int kDefaultColumnWidth = 120;
@@ -205,6 +205,11 @@ class TreeKitControl : public CommonControl {
       case kTreeKitOptionG:
       case kTreeKitOptionH: options_[message] = wParam; return TRUE;
       case kTreeKitSetSecondFont: secondFont_ = reinterpret_cast<HFONT>(wParam); return TRUE;
+      case kTreeKitSetRowHeight:
+        if (static_cast<int>(wParam) < 1) return FALSE;
+        rowHeight_ = static_cast<int>(wParam);
+        return Changed(TRUE);
+      case kTreeKitGetRowHeight: return rowHeight_;
       case kTreeKitGetSecondFont: return reinterpret_cast<LRESULT>(secondFont_);
       case kTreeKitGetOption: {
         const auto found = options_.find(static_cast<UINT>(wParam));
@@ -333,7 +338,7 @@ class TreeKitControl : public CommonControl {
   int VisibleRows() const {
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    return std::max(1, (client.bottom - client.top - HeaderHeight()) / kRowHeight);
+    return std::max(1, (client.bottom - client.top - HeaderHeight()) / rowHeight_);
   }
 
   BOOL RowRect(int item, RECT* out) const {
@@ -341,15 +346,15 @@ class TreeKitControl : public CommonControl {
     if (!out || row < 0 || row >= VisibleRows()) return FALSE;
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    const int top = HeaderHeight() + row * kRowHeight;
-    *out = RECT{0, top, client.right, top + kRowHeight};
+    const int top = HeaderHeight() + row * rowHeight_;
+    *out = RECT{0, top, client.right, top + rowHeight_};
     return TRUE;
   }
 
   int ItemAt(int x, int y) const {
     y -= HeaderHeight();
     if (x < 0 || y < 0) return -1;
-    int row = y / kRowHeight;
+    int row = y / rowHeight_;
     for (int i = model_.firstVisible; i < model_.Count(); ++i) {
       if (!model_.IsShown(i)) continue;
       if (row-- == 0) return i;
@@ -548,13 +553,13 @@ class TreeKitControl : public CommonControl {
       if (!model_.IsShown(i)) continue;
       const TreeKitItem& item = model_.At(i);
       const int indent = Indent(i);
-      RECT row{indent + kBox + 4, y, client.right, y + kRowHeight};
+      RECT row{indent + kBox + 4, y, client.right, y + rowHeight_};
       if (item.selected) FillRect(dc, &row, highlight);
       if (i == dropHighlight_) FrameRect(dc, &row, frame);
       SetTextColor(dc, item.selected ? colors_.selectionText : colors_.text);
       if (model_.FirstChild(i) >= 0) {
         // The box, with a bar across and, when closed, one down.
-        const int top = y + (kRowHeight - kBox) / 2;
+        const int top = y + (rowHeight_ - kBox) / 2;
         RECT box{indent, top, indent + kBox, top + kBox};
         FrameRect(dc, &box, frame);
         RECT across{indent + 2, top + kBox / 2, indent + kBox - 2, top + kBox / 2 + 1};
@@ -566,7 +571,7 @@ class TreeKitControl : public CommonControl {
       }
       const int picture = PictureIndex(item.image);
       if (picture >= 0)
-        ImageList_Draw(images_, picture, dc, indent + kBox + 4, y + (kRowHeight - imageSize_.cy) / 2, ILD_TRANSPARENT);
+        ImageList_Draw(images_, picture, dc, indent + kBox + 4, y + (rowHeight_ - imageSize_.cy) / 2, ILD_TRANSPARENT);
       for (size_t column = 0; column < columns_.size(); ++column) {
         const std::u16string& text = model_.Text(i, static_cast<int>(column));
         RECT cell{};
@@ -579,7 +584,7 @@ class TreeKitControl : public CommonControl {
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       }
-      y += kRowHeight;
+      y += rowHeight_;
     }
     DeleteObject(window);
     DeleteObject(highlight);
@@ -762,6 +767,7 @@ class TreeKitControl : public CommonControl {
   SIZE imageSize_{0, 0};
   HPALETTE palette_ = nullptr;
   HFONT secondFont_ = nullptr;
+  int rowHeight_ = kDefaultRowHeight;
   TreeKitCallback callback_ = nullptr;
   LPARAM callbackData_ = 0;
   std::map<UINT, WPARAM> options_;

@@ -202,6 +202,7 @@ void MyPagesTreeView::OnItemCallback(int code, int) {
 int MyPagesTreeView::OnCreate(LPCREATESTRUCT create) {
   if (CTreeListView::OnCreate(create) == -1) return -1;
   SetColumnWidth(100);
+  Tree()->SetRowHeight(18);
   if (CFont* font = UIFontTable::Instance().GetFont(0, 0)) {
     Tree()->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject), FALSE);
     CClientDC dc(this);
@@ -211,6 +212,8 @@ int MyPagesTreeView::OnCreate(LPCREATESTRUCT create) {
     dc.SelectObject(old);
     lineHeight_ = metrics.tmHeight;
     externalLeading_ = metrics.tmExternalLeading;
+    // Room for a line and a margin around it.
+    Tree()->SetRowHeight(lineHeight_ + externalLeading_ + 8);
   }
   rowTips_->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX);
   rowTips_->SetMaxTipWidth(400);

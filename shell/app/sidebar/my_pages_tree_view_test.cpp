@@ -7,7 +7,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/window_dc.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
@@ -103,6 +105,29 @@ TEST_F(MyPagesTreeViewTest, ARightClickActivatesTheRowLikeAClickAndShowsNoMenu) 
   EXPECT_EQ(tree_->SelectedRow(), 2);
   EXPECT_EQ(tree_->Tree()->GetSelection(), 2);
   EXPECT_EQ(::GetCapture(), nullptr) << "no menu tracks the mouse";
+}
+
+// A row is one line of the UI font high with a margin of 8, and the rows'
+// places, their clicks and tooltips follow that height.
+TEST_F(MyPagesTreeViewTest, RowsAreALineOfTheFontAndAMarginHigh) {
+  Fill();
+  int expected = 18;
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0)) {
+    CClientDC dc(tree_);
+    CFont* old = dc.SelectObject(font);
+    TEXTMETRICW metrics{};
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+    expected = metrics.tmHeight + metrics.tmExternalLeading + 8;
+  }
+  EXPECT_EQ(tree_->Tree()->GetRowHeight(), expected);
+  RECT second{};
+  ASSERT_TRUE(tree_->Tree()->SendMessage(kTreeKitGetRowRect, 2, reinterpret_cast<LPARAM>(&second)));
+  EXPECT_EQ(second.bottom - second.top, expected);
+  EXPECT_EQ(second.top, 2 * expected);
+  Click(2, Qt::LeftButton);
+  ASSERT_EQ(ears_.clicks.size(), 1u);
+  EXPECT_EQ(ears_.clicks[0].address, u"http://a.test/sent.html");
 }
 
 TEST_F(MyPagesTreeViewTest, TheFirstRowShowsItsOwnLineAndOtherRowsAskTheListeners) {

@@ -43,6 +43,8 @@ class CSftTree : public CWnd {
     if (plain) Ask(WM_SETFONT, reinterpret_cast<WPARAM>(plain), TRUE);
     if (second) Ask(kTreeKitSetSecondFont, reinterpret_cast<WPARAM>(second));
   }
+  BOOL SetRowHeight(int height) { return Ask(kTreeKitSetRowHeight, static_cast<WPARAM>(height)); }
+  int GetRowHeight() const { return Ask(kTreeKitGetRowHeight); }
   int GetCaretIndex() const { return Ask(kTreeKitGetCaret); }
   void SetCaretIndex(int item) { Ask(kTreeKitSetCaret, static_cast<WPARAM>(item)); }
   int GetSelection() const { return Ask(kTreeKitGetSelection); }
