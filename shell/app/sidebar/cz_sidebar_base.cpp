@@ -260,7 +260,11 @@ void CZSidebarBase::SelectionChanged(DWORD changes, ICorvelSelection* source) {
     fileStateManager_ = FileStatesAround(window);
   }
   Listener<FrameWorkspace*, const StateChangeMsg*>::StopListeningToAll();
-  if (workspace_) Listener<FrameWorkspace*, const StateChangeMsg*>::ListenTo(&workspace_->StateChanges());
+  Listener<FrameWorkspace*, bool>::StopListeningToAll();
+  if (workspace_) {
+    Listener<FrameWorkspace*, const StateChangeMsg*>::ListenTo(&workspace_->StateChanges());
+    Listener<FrameWorkspace*, bool>::ListenTo(&workspace_->DraftsChanged());
+  }
   Refresh();
 }
 
