@@ -193,6 +193,7 @@ class TreeKitControl : public CommonControl {
         callback_ = reinterpret_cast<TreeKitCallback>(lParam);
         callbackData_ = static_cast<LPARAM>(wParam);
         return TRUE;
+      case kTreeKitRecalcLayout: UpdateScrollBars(); return TRUE;
       case kTreeKitSetPalette: palette_ = reinterpret_cast<HPALETTE>(lParam); return Changed(TRUE);
       case kTreeKitGetPalette: return reinterpret_cast<LRESULT>(palette_);
       case kTreeKitTellFocus: tellFocus_ = wParam != 0; return TRUE;
@@ -329,9 +330,13 @@ class TreeKitControl : public CommonControl {
   // The row of a shown item counted from the first visible one; -1 above it
   // or when not shown.
   int RowOf(int item) const {
-    if (!model_.IsShown(item) || item < model_.firstVisible) return -1;
+    if (item < model_.firstVisible || !model_.IsShown(item)) return -1;
     int row = 0;
-    for (int i = model_.firstVisible; i < item; ++i) row += model_.IsShown(i);
+    model_.ForEachShownFrom(model_.firstVisible, [&](int i) {
+      if (i >= item) return false;
+      ++row;
+      return true;
+    });
     return row;
   }
 
@@ -355,11 +360,13 @@ class TreeKitControl : public CommonControl {
     y -= HeaderHeight();
     if (x < 0 || y < 0) return -1;
     int row = y / rowHeight_;
-    for (int i = model_.firstVisible; i < model_.Count(); ++i) {
-      if (!model_.IsShown(i)) continue;
-      if (row-- == 0) return i;
-    }
-    return -1;
+    int hit = -1;
+    model_.ForEachShownFrom(model_.firstVisible, [&](int i) {
+      if (row-- > 0) return true;
+      hit = i;
+      return false;
+    });
+    return hit;
   }
 
   int ColumnAt(int x) const {
@@ -549,8 +556,8 @@ class TreeKitControl : public CommonControl {
     SetBkMode(dc, TRANSPARENT);
     const HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
     int y = HeaderHeight();
-    for (int i = model_.firstVisible; i >= 0 && i < model_.Count() && y < client.bottom; ++i) {
-      if (!model_.IsShown(i)) continue;
+    model_.ForEachShownFrom(model_.firstVisible, [&](int i) {
+      if (y >= client.bottom) return false;
       const TreeKitItem& item = model_.At(i);
       const int indent = Indent(i);
       RECT row{indent + kBox + 4, y, client.right, y + rowHeight_};
@@ -585,7 +592,8 @@ class TreeKitControl : public CommonControl {
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       }
       y += rowHeight_;
-    }
+      return true;
+    });
     DeleteObject(window);
     DeleteObject(highlight);
     if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
@@ -655,7 +663,7 @@ class TreeKitControl : public CommonControl {
   // Rows scroll by shown item, columns by pixel; a bar shows while its
   // range scrolls.
   void UpdateScrollBars() {
-    if (!(Style() & (WS_VSCROLL | WS_HSCROLL))) return;
+    if (!(bars_ & (WS_VSCROLL | WS_HSCROLL))) return;
     SyncHeader();
     RECT client{};
     GetClientRect(Hwnd(), &client);
@@ -666,7 +674,7 @@ class TreeKitControl : public CommonControl {
                     static_cast<UINT>(VisibleRows()),
                     model_.ShownBefore(model_.firstVisible),
                     0};
-    if (Style() & WS_VSCROLL) SetScrollInfo(Hwnd(), SB_VERT, &rows, TRUE);
+    if (bars_ & WS_VSCROLL) SetScrollInfo(Hwnd(), SB_VERT, &rows, TRUE);
     xOffset_ = std::clamp(xOffset_, 0, std::max(0, ColumnsWidth() - static_cast<int>(client.right)));
     SCROLLINFO columns{sizeof(SCROLLINFO),
                        SIF_RANGE | SIF_PAGE | SIF_POS,
@@ -675,7 +683,7 @@ class TreeKitControl : public CommonControl {
                        static_cast<UINT>(std::max(0, static_cast<int>(client.right))),
                        xOffset_,
                        0};
-    if (Style() & WS_HSCROLL) SetScrollInfo(Hwnd(), SB_HORZ, &columns, TRUE);
+    if (bars_ & WS_HSCROLL) SetScrollInfo(Hwnd(), SB_HORZ, &columns, TRUE);
     PlaceHeader();  // a bar that came or went changed the client width
   }
 
@@ -741,6 +749,10 @@ class TreeKitControl : public CommonControl {
   }
 
   TreeKitModel model_;
+  // The bars asked for at creation: a bar with nothing to scroll hides and
+  // takes its style bit along, and comes back when the rows outgrow the
+  // tree again.
+  DWORD bars_ = 0;
   int column_ = 0;
   int lastClickedColumn_ = 0;
   int dropHighlight_ = -1;
@@ -775,7 +787,10 @@ class TreeKitControl : public CommonControl {
                         GetSysColor(COLOR_HIGHLIGHTTEXT)};
 
  public:
-  void Created() override { model_.multipleSelection = (Style() & kTreeKitMultipleSelection) != 0; }
+  void Created() override {
+    model_.multipleSelection = (Style() & kTreeKitMultipleSelection) != 0;
+    bars_ = Style() & (WS_VSCROLL | WS_HSCROLL);
+  }
 };
 
 }  // namespace

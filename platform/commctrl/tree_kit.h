@@ -76,8 +76,10 @@ enum TreeKitMessage : UINT {
   kTreeKitTellFocus = 0x4C9,       // 1: focus changes reach the parent as kTreeKitFocusGained/Lost / TRUE
   kTreeKitSetSecondFont = 0x4CA,   // the tree's second (bold) font as a HFONT / - / TRUE
   kTreeKitGetSecondFont = 0x4CB,   // - / - / that HFONT (null when none)
-  kTreeKitSetRowHeight = 0x4CC,    // height in pixels of every row (at least 1; 16 at first) / - / FALSE when refused
-  kTreeKitGetRowHeight = 0x4CD,    // - / - / the row height
+  kTreeKitRecalcLayout =
+      0x4CC,  // - / - / TRUE: the scroll bars follow the items and columns now, not at the next paint
+  kTreeKitSetRowHeight = 0x4CE,    // height in pixels of every row (at least 1; 16 at first) / - / FALSE when refused
+  kTreeKitGetRowHeight = 0x4CF,    // - / - / the row height
   // Options, each wParam / lParam stored as given and answered by
   // kTreeKitGetOption (wParam: the option's message).
   kTreeKitOptionA = 0x45B,

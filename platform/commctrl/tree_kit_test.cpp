@@ -141,6 +141,40 @@ TEST_F(TreeKitTest, SortingMovesWholeSubtreesAndFindIgnoresCase) {
   EXPECT_EQ(Ask(kTreeKitFindText, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"1 kb")), 0);
 }
 
+// A search keeps finding the right item while the texts and items change
+// after it: renamed, inserted before, deleted, sorted, and equal texts
+// told apart by the start.
+TEST_F(TreeKitTest, FindFollowsChangesAfterEarlierSearches) {
+  Build();
+  auto find = [&](const char16_t* text, int after = -1) {
+    return static_cast<int>(Ask(kTreeKitFindText, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(text)));
+  };
+  EXPECT_EQ(find(u"APPLE"), 2);
+  Ask(kTreeKitSetText, 2, reinterpret_cast<LPARAM>(u"Quince"));
+  EXPECT_EQ(find(u"apple"), -1);
+  EXPECT_EQ(find(u"quince"), 2);
+  Insert(u"plum", 1, 1);
+  EXPECT_EQ(find(u"quince"), 3);
+  EXPECT_EQ(find(u"PLUM"), 1);
+  Insert(u"pear", 0);  // 6, a second "pear" after the one at 2
+  EXPECT_EQ(find(u"pear"), 2);
+  EXPECT_EQ(find(u"pear", 2), 6);
+  Ask(kTreeKitDeleteItem, 3);  // "quince" with "green" under it
+  EXPECT_EQ(find(u"green"), -1);
+  EXPECT_EQ(find(u"bread"), 3);
+  Ask(kTreeKitSortChildren, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&ByText));
+  EXPECT_EQ(find(u"bread"), 0);
+  EXPECT_EQ(find(u"Stra\u00dfe"), -1);
+  Ask(kTreeKitSetText, 0, reinterpret_cast<LPARAM>(u"STRASSE"));
+  EXPECT_EQ(find(u"stra\u00dfe"), 0);
+  Ask(kTreeKitSetText, 0, reinterpret_cast<LPARAM>(u""));
+  EXPECT_EQ(find(u""), 0);
+  Ask(kTreeKitDeleteItem, static_cast<WPARAM>(-1));
+  EXPECT_EQ(find(u"pear"), -1);
+  Insert(u"pear", 0);
+  EXPECT_EQ(find(u"pear"), 0);
+}
+
 TEST_F(TreeKitTest, RowsArePaintedFromTheFirstVisibleItemAndFoundByPoint) {
   Build();
   Ask(kTreeKitExpand, 0, 1);
@@ -172,6 +206,16 @@ TEST_F(TreeKitTest, RowsArePaintedFromTheFirstVisibleItemAndFoundByPoint) {
   EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 0);
   Ask(kTreeKitSetScroll, 1);
   EXPECT_EQ(Ask(kTreeKitGetScroll), 1);
+  // "green" lies inside the closed "apple": the rows pass over it, also
+  // when the first visible item is that hidden one.
+  Ask(kTreeKitSetFirstVisible, 0);
+  const int height = row.bottom - row.top;
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 3 * height + 1)), 4);
+  ASSERT_TRUE(Ask(kTreeKitGetRowRect, 4, reinterpret_cast<LPARAM>(&row)));
+  EXPECT_EQ(row.top, 3 * height);
+  EXPECT_FALSE(Ask(kTreeKitGetRowRect, 3, reinterpret_cast<LPARAM>(&row)));
+  Ask(kTreeKitSetFirstVisible, 3);
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 1)), 4);
 }
 
 TEST_F(TreeKitTest, ClicksSelectAndArrowsMoveAmongShownItems) {
@@ -274,6 +318,30 @@ TEST_F(TreeKitTest, ColumnTitlesShowAHeaderWhoseClicksPickTheColumn) {
   RECT cell{1, 0, 0, 0};
   ASSERT_TRUE(Ask(kTreeKitCellRect, 0, reinterpret_cast<LPARAM>(&cell)));
   EXPECT_EQ(cell.left, 140);
+}
+
+// Asked after a bulk change, the bars follow at once, not at the next
+// paint; a bar that hid with nothing to scroll comes back when the rows
+// outgrow the tree again.
+TEST_F(TreeKitTest, TheBarsFollowARecalculationAndComeBackAfterHiding) {
+  tree_ = Child(kTreeKitClass, WS_VSCROLL | WS_HSCROLL, 200, 100);
+  ASSERT_NE(tree_, nullptr);
+  const int widths[1] = {150};
+  Ask(kTreeKitColumns, 1, reinterpret_cast<LPARAM>(widths));
+  Insert(u"one", 0);
+  EXPECT_TRUE(Ask(kTreeKitRecalcLayout));
+  EXPECT_FALSE(GetWindowLongPtrW(tree_, GWL_STYLE) & WS_VSCROLL);
+  RECT alone{};
+  GetClientRect(tree_, &alone);
+  for (int i = 0; i < 30; ++i) Insert(u"more", 0);
+  Ask(kTreeKitRecalcLayout);
+  EXPECT_TRUE(GetWindowLongPtrW(tree_, GWL_STYLE) & WS_VSCROLL);
+  RECT crowded{};
+  GetClientRect(tree_, &crowded);
+  EXPECT_LT(crowded.right, alone.right);
+  SCROLLINFO rows{sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &rows));
+  EXPECT_EQ(rows.nMax, 30);
 }
 
 TEST_F(TreeKitTest, ScrollBarsFollowTheShownRowsAndTheColumnsWidth) {

@@ -201,4 +201,5 @@ void CFileView::RestoreExpandedItems() {
     }
     tree->Expand(row, TRUE);
   }
+  RecomputeHorizontalExtent();
 }

@@ -147,6 +147,7 @@ int CFileView::FillBrowserRoots(int at, const CString& selection) {
       ++i;
     }
   }
+  RecomputeHorizontalExtent();
   RestoreExpandedItems();
   if (tree->GetCount() > 0 && !IsExpandedKey(0)) ToggleExpand(0, TRUE, TRUE);
   if (!IsStateFrozen() && tree->GetCount() > 0 && tree->GetSelectedCount() <= 0) {

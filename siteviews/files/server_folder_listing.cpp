@@ -140,7 +140,7 @@ int CFileView::ListServerFolder(ServerFolderListing listing) {
     return finish(0);
   }
   status.ShowIfDue();
-  Tree()->Invalidate();
+  RecomputeHorizontalExtent();
   status.ShowIfDue();
   if (!cancelled && !status.IsCancelled()) {
     if (site->m_UseMetafile && site->m_UploadMetafile)

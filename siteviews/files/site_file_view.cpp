@@ -177,11 +177,23 @@ void CSiteFileView::RelayoutColumns() {
 
 void CSiteFileView::OnSize(UINT type, int cx, int cy) {
   CTreeListView::OnSize(type, cx, cy);
+  if (cx >= -1) FitColumnsToClient();
+}
+
+void CSiteFileView::FitColumnsToClient() {
   FitRestOfRowColumns();
-  if (!Collapsed() || cx < -1 || !Tree()->m_hWnd) return;
+  if (!Collapsed() || !Tree()->m_hWnd) return;
   RECT client{};
   Tree()->GetClientRect(&client);
   SetColumnValue(0, TreeKitColumn{}, client.right);
+}
+
+void CSiteFileView::RecomputeHorizontalExtent() {
+  CSftTree* tree = Tree();
+  if (!tree->m_hWnd) return;
+  tree->RecalcLayout();
+  FitColumnsToClient();
+  tree->RecalcLayout();
 }
 
 int CSiteFileView::CompareItems(const CString& a, const CString& b, TreeItemRecord* recordA, TreeItemRecord* recordB,

@@ -194,6 +194,9 @@ class CSiteFileView : public CTreeListView {
   CSiteFileView* Partner() const { return partner_; }
   const SiteColumnIndexes& ColumnIndexes() const { return layout_.indexes; }
   std::vector<int> ColumnWidths();
+  // After rows came or went in bulk: a vertical bar that came or went
+  // changed the client width, which the columns fill again.
+  void RecomputeHorizontalExtent();
   // The text a column's text function gives a row; empty for columns
   // without one and rows without a record.
   CString ComputedCellText(int row, int column);
@@ -254,6 +257,9 @@ class CSiteFileView : public CTreeListView {
   // The kit takes widths as given: a column asking for the rest of the row
   // gets what the others leave of the client width.
   void FitRestOfRowColumns();
+  // The rest-of-row columns, and in collapsed mode the first column, take
+  // the client width.
+  void FitColumnsToClient();
   bool IsPlaceholderOnly(int row);
   void WriteColumnWidths(const std::vector<int>& widths);
   void BlinkRow(int row);

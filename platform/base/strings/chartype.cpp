@@ -89,6 +89,18 @@ void UpperInPlace(char16_t* text, std::size_t length) { MapInPlace<u_toupper>(te
 void LowerInPlace(char16_t* text, std::size_t length) { MapInPlace<u_tolower>(text, length); }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  // Over a common head of plain ASCII letters folding is lowering, and a
+  // difference there decides; keys and paths are mostly such text, and a
+  // search compares each row against its key.
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; };
+  std::size_t head = 0;
+  for (; head < a.size() && head < b.size() && a[head] < 0x80 && b[head] < 0x80; ++head) {
+    const char16_t x = fold(a[head]), y = fold(b[head]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (head == a.size() && head == b.size()) return 0;
+  a.remove_prefix(head);
+  b.remove_prefix(head);
   // ICU refuses a null pointer even with a zero length; an empty view may
   // carry one.
   static constexpr char16_t kEmpty[] = u"";
@@ -97,6 +109,25 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
       u_strCaseCompare(a.empty() ? kEmpty : a.data(), static_cast<int32_t>(a.size()), b.empty() ? kEmpty : b.data(),
                        static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
   return (result > 0) - (result < 0);
+}
+
+std::u16string FoldCase(std::u16string_view text) {
+  static constexpr char16_t kEmpty[] = u"";
+  const char16_t* source = text.empty() ? kEmpty : text.data();
+  // Folding may lengthen a text (a sharp s becomes two letters): measure
+  // first when the first try does not fit.
+  std::u16string folded(text.size() + 8, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), source,
+                                 static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    folded.assign(static_cast<size_t>(length), u'\0');
+    status = U_ZERO_ERROR;
+    length =
+        u_strFoldCase(folded.data(), length, source, static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
+  }
+  folded.resize(U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING ? 0 : static_cast<size_t>(length));
+  return folded;
 }
 
 }  // namespace pl

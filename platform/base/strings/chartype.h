@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/base/system/windef.h"
@@ -41,5 +42,8 @@ void UpperInPlace(char16_t* text, std::size_t length);
 void LowerInPlace(char16_t* text, std::size_t length);
 // Case-insensitive by full case folding, ordered by code unit: -1, 0 or 1.
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
+// The full case folding of a text: two texts CompareNoCase finds equal fold
+// to the same text.
+std::u16string FoldCase(std::u16string_view text);
 
 }  // namespace pl

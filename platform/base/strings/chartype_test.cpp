@@ -71,6 +71,22 @@ TEST(CharType, ComparesIgnoringCaseByFolding) {
   EXPECT_EQ(pl::CompareNoCase(std::u16string_view(), u"a"), -1);
   EXPECT_EQ(pl::CompareNoCase(u"a", std::u16string_view()), 1);
   EXPECT_EQ(pl::CompareNoCase(std::u16string_view(), u""), 0);
+  // A common plain head, then folding that changes the length or lies
+  // beyond ASCII; and punctuation against letters ordered by folded units.
+  EXPECT_EQ(pl::CompareNoCase(u"::FB::C:\\Stra\u00dfe", u"::fb::c:\\STRASSE"), 0);
+  EXPECT_EQ(pl::CompareNoCase(u"Q:\\\u00c9t\u00e9", u"q:\\\u00e9T\u00c9"), 0);
+  EXPECT_EQ(pl::CompareNoCase(u"Q:\\\u00c9", u"q:\\\u00ea"), -1);
+  EXPECT_EQ(pl::CompareNoCase(u"a_", u"AB"), -1);
+  EXPECT_EQ(pl::CompareNoCase(u"Z", u"_"), 1);
+  EXPECT_EQ(pl::CompareNoCase(u"folder1", u"FOLDER10"), -1);
+}
+
+TEST(CharType, FoldsTextsThatCompareEqualToOneText) {
+  EXPECT_EQ(pl::FoldCase(u"Stra\u00dfe"), pl::FoldCase(u"STRASSE"));
+  // Nine sharp s fold to eighteen letters, more than the first try's room.
+  EXPECT_EQ(pl::FoldCase(std::u16string(9, u'\u00df')), std::u16string(18, u's'));
+  EXPECT_EQ(pl::FoldCase(u"::FB::Q:\\Folder"), u"::fb::q:\\folder");
+  EXPECT_EQ(pl::FoldCase(std::u16string_view()), u"");
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ HBITMAP CurrentSurface(pl::WindowObject& window) {
   return window.surface;
 }
 
+bool CoversClient(HRGN update, const RECT& client) {
+  RECT box;
+  return update && GetRgnBox(update, &box) == SIMPLEREGION && box.left == client.left && box.top == client.top &&
+         box.right == client.right && box.bottom == client.bottom;
+}
+
 // Adds a region (null: the client area) to the invalid part.
 BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
   RECT shown;
@@ -47,6 +53,13 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
     }
     if (!HasSurface(*window)) return TRUE;
     const RECT client = ClientRect(*window);
+    // A control that changes item by item asks for its whole client each
+    // time: while all of it still waits for its paint there is nothing to
+    // add, and the paint already asked for covers it.
+    if (!region && !rect && CoversClient(window->update, client)) {
+      if (erase) window->erase = true;
+      return TRUE;
+    }
     HRGN added = region ? CreateRectRgn(0, 0, 0, 0) : CreateRectRgnIndirect(rect ? rect : &client);
     if (region) CombineRgn(added, region, region, RGN_COPY);
     HRGN clientRegion = CreateRectRgnIndirect(&client);

@@ -62,6 +62,9 @@ class CSftTree : public CWnd {
     return Ask(kTreeKitCountBelow, static_cast<WPARAM>(item), allLevels ? 1 : 0);
   }
   void MakeVisible(int item) { Ask(kTreeKitMakeVisible, static_cast<WPARAM>(item)); }
+  // After bulk changes: the scroll bars, and with them the client width,
+  // follow the rows and columns at once.
+  void RecalcLayout() { Ask(kTreeKitRecalcLayout); }
   int ItemAtPoint(POINT point) const { return Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(point.x, point.y)); }
 
  private:

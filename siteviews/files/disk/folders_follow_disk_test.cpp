@@ -33,6 +33,7 @@
 #include "platform/shell/network_mounts.h"
 #include "platform/win/input/input_state.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/scroll_bar.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/prefs/store/new_document_type.h"
 #include "shell/app/prefs/store/prefs_model.h"
@@ -761,3 +762,60 @@ TEST_F(FoldersFollowDiskTest, TheNetworkRootListsTheMountedRemoteFileSystems) {
 }
 
 }  // namespace
+
+// A refresh rebuilds the tree and opens every remembered folder again, one
+// inside another after its parent, each over its own entries, and a second
+// refresh gives the same rows.
+TEST_F(FoldersFollowDiskTest, ARefreshOpensEveryRememberedFolderAgainOverItsOwnEntries) {
+  constexpr int kFolders = 40;
+  auto key = [](int i, const char16_t* below) {
+    CString folder;
+    folder.Format(u"::FB::Q:\\many\\d%d%s", i, below);
+    return folder;
+  };
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "many/d" + std::to_string(i);
+    fs::create_directories(scratch_ / ("drive/" + folder + "/inner"));
+    Write(folder + "/f" + std::to_string(i) + ".txt", "f");
+    Write(folder + "/inner/g.txt", "g");
+  }
+  // Inner folders first: the remembered list puts parents before them.
+  for (int i = 0; i < kFolders; ++i) view_->AddExpandedKey(key(i, u"\\inner"));
+  for (int i = 0; i < kFolders; ++i) view_->AddExpandedKey(key(i, u""));
+  view_->AddExpandedKey(u"::FB::Q:\\many");
+  view_->OnUpdate(nullptr, 0, nullptr);
+  CSftTree* tree = view_->Tree();
+  const int rows = tree->GetCount();
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    for (int i = 0; i < kFolders; ++i) {
+      std::vector<std::u16string> names = Children(key(i, u""));
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::u16string>{u"f" + pl::FromUtf8(std::to_string(i)) + u".txt", u"inner"})) << i;
+      EXPECT_EQ(Children(key(i, u"\\inner")), (std::vector<std::u16string>{u"g.txt"})) << i;
+      const int inner = Row(key(i, u"\\inner"));
+      EXPECT_TRUE(tree->IsShown(inner + 1)) << i;
+    }
+    view_->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(tree->GetCount(), rows);
+  }
+}
+
+// Rows that outgrow the tree bring its vertical bar as soon as they are
+// listed, and the last column then fits the narrower client: no sideways
+// scrolling comes with it.
+TEST_F(FoldersFollowDiskTest, RowsThatOutgrowTheTreeNarrowTheLastColumnToTheClient) {
+  for (int i = 0; i < 60; ++i) Write("open/n" + std::to_string(i) + ".txt", "n");
+  CSftTree* tree = view_->Tree();
+  RECT before{};
+  tree->GetClientRect(&before);
+  view_->OnUpdate(nullptr, 0, nullptr);
+  RECT client{};
+  tree->GetClientRect(&client);
+  EXPECT_LT(client.right, before.right);
+  int widths = 0;
+  for (int width : view_->ColumnWidths()) widths += width;
+  EXPECT_EQ(widths, client.right);
+  SCROLLINFO sideways{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree->m_hWnd, SB_HORZ, &sideways));
+  EXPECT_LE(sideways.nMax + 1, static_cast<int>(sideways.nPage));
+}
