@@ -49,7 +49,7 @@ ToggleVisibilityGroup* ToggleVisibilityScanner::GroupFor(Run* marker) {
   // A marker that moved into this group leaves its former one, which goes
   // when nothing is left in it.
   if (own && own != group_) {
-    ToggleVisibilityGroup::RemoveMember(own, marker);
+    own->RemoveMarker(marker);
     marker->SetToggleGroup(nullptr);
     if (!own->HasMembers()) delete own;
   }

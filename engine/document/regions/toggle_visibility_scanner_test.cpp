@@ -124,4 +124,20 @@ TEST_F(ToggleVisibilityScan, EachGroupChoosesItsOwnCurrentMarker) {
   EXPECT_EQ(EntryNames(later), (std::vector<std::string>{"x", "y"}));
 }
 
+TEST_F(ToggleVisibilityScan, ARemovedMarkerLeavesItsEntryAndTheCurrentChoice) {
+  CorvelDoc& doc = Open(kOneGroup);
+  const std::vector<::Run*> markers = Markers();
+  ASSERT_EQ(markers.size(), 3U);
+  ToggleVisibilityGroup* group = doc.ToggleGroups();
+  ASSERT_NE(group, nullptr);
+  group->SetEntry(u"b", markers[0]);
+  EXPECT_EQ(group->FindEntry(u"b")->run, markers[1]) << "an existing entry keeps its marker";
+  group->RemoveMarker(markers[0]);
+  markers[0]->SetToggleGroup(nullptr);
+  EXPECT_EQ(EntryNames(group), std::vector<std::string>{"b"});
+  EXPECT_EQ(group->startTag, nullptr);
+  EXPECT_EQ(group->FindEntry(u"a"), nullptr);
+  EXPECT_EQ(group->endTag, markers[2]);
+}
+
 }  // namespace

@@ -76,13 +76,13 @@ void ToggleVisibilityGroup::UnlinkFromView() {
 
 // A removed tag must not stay named as the group's first or end tag either:
 // the view would otherwise compare against storage that may hold another run.
-void ToggleVisibilityGroup::RemoveMember(ToggleVisibilityGroup* group, Run* run) {
-  if (group->startTag == run) group->startTag = nullptr;
-  if (group->firstTag == run) group->firstTag = nullptr;
-  if (group->endTag == run) group->endTag = nullptr;
-  for (ToggleVisibilityMember** link = &group->members; *link;) {
+void ToggleVisibilityGroup::RemoveMarker(Run* marker) {
+  if (startTag == marker) startTag = nullptr;
+  if (firstTag == marker) firstTag = nullptr;
+  if (endTag == marker) endTag = nullptr;
+  for (ToggleVisibilityMember** link = &members; *link;) {
     ToggleVisibilityMember* member = *link;
-    if (member->run == run) {
+    if (member->run == marker) {
       *link = member->next;
       delete member;
     } else {

@@ -45,8 +45,8 @@ struct ToggleVisibilityGroup {
   // true when the range reached into such a section.
   bool WidenRange(RunRange* range) const;
 
-  // Takes the run out of the member list and out of the fields that name it.
-  static void RemoveMember(ToggleVisibilityGroup* group, Run* run);
+  // Takes the marker out of the entries and out of the fields that name it.
+  void RemoveMarker(Run* marker);
 };
 
 // Asks each group of the list in turn; true at the first that widened.

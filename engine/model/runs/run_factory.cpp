@@ -408,7 +408,7 @@ HRESULT RunFactory::ReleaseAll() {
 HRESULT RunFactory::ReleaseToggleVisibility(Run* run) {
   if (run->tag != TAG_QV_TOGGLEVISIBILITY) return S_OK;
   if (ToggleVisibilityGroup* group = run->GetToggleGroup()) {
-    ToggleVisibilityGroup::RemoveMember(group, run);
+    group->RemoveMarker(run);
     if (!group->HasMembers()) {
       // No run may keep naming the deleted group.
       for (Run* named : {group->markedRun, group->startTag, group->firstTag, group->endTag})
