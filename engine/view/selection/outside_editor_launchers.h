@@ -46,5 +46,5 @@ struct OutsideEditorLaunchers {
 OutsideEditorLaunchers& GetOutsideEditorLaunchers();
 
 // Appends the path when it names an existing file (not a folder) in a
-// defined site.
+// defined site and is not in the list yet.
 void AddIfSiteFile(const CString& path, std::vector<CString>& files);

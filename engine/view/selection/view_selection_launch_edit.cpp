@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -197,6 +198,8 @@ OutsideEditorLaunchers& GetOutsideEditorLaunchers() {
 }
 
 void AddIfSiteFile(const CString& path, std::vector<CString>& files) {
+  // The edited slice is met again among its siblings: one check-out each.
+  if (std::find(files.begin(), files.end(), path) != files.end()) return;
   if (LaunchEditFileExists(path) && CSites::Get().FindSiteByLocalPath(path)) files.push_back(path);
 }
 

@@ -2,9 +2,15 @@
 // real frame, with recording editors: the file edited is the one the
 // element names, movies go to the animation editor only, and what each
 // launcher result shows.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/workflow/page_notes.h"
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
@@ -12,7 +18,10 @@
 #include "engine/view/selection/outside_editor_launchers.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/view_test_window.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/notes/notes_entry_points.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/system/message_box.h"
 
@@ -21,6 +30,7 @@ namespace {
 struct LaunchRecord {
   std::vector<std::string> launched;  // "editor|file"
   std::vector<std::string> roundTrips;
+  std::vector<std::string> checkedOut;
   int launchResult = kEditorLaunched;
   bool animationEditor = true;
 };
@@ -46,6 +56,7 @@ class LaunchAndEditTest : public ViewWindowTest {
     const std::string resources = std::string(pl::SourceDir()) + "/resources";
     AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
     launchRecord = &record_;
+    BindBuiltInNotesLibrary();
     OutsideEditorLaunchers& l = GetOutsideEditorLaunchers();
     l.editorForExtension = [](const CString&, CString& editor) {
       editor = u"/opt/editors/paint";
@@ -62,6 +73,9 @@ class LaunchAndEditTest : public ViewWindowTest {
       handled = true;
       return true;
     };
+    l.checkOutSiteFiles = [](const std::vector<CString>& files) {
+      for (const CString& file : files) launchRecord->checkedOut.push_back(FileNameOf(file));
+    };
     pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
       boxes_.push_back(request);
       return answer_;
@@ -71,6 +85,9 @@ class LaunchAndEditTest : public ViewWindowTest {
   }
   ~LaunchAndEditTest() override {
     CloseAll();
+    CSites::Get().RemoveAll();
+    NotesCacheClear();
+    BoundNotesLibrary() = notesLibrary_;
     pl::SetMessageBoxHook(nullptr);
     GetOutsideEditorLaunchers() = OutsideEditorLaunchers();
     launchRecord = nullptr;
@@ -89,6 +106,27 @@ class LaunchAndEditTest : public ViewWindowTest {
     return view->SelectRunRange(range) ? view : nullptr;
   }
 
+  // A file of the site as the program writes paths.
+  CString ProgramPath(const std::string& name) const {
+    std::string path = SitePath(name);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return CString(pl::FromUtf8(path));
+  }
+  // A design note of a file of the site.
+  void Note(const std::string& name, const char16_t* key, const CString& value) {
+    CString address;
+    PathToFileURL(ProgramPath(name).GetString(), address);
+    ASSERT_TRUE(SetFileDesignNote(address, CString(key), value));
+  }
+  CString NoteOf(const std::string& name, const char16_t* key) {
+    CString address;
+    CString value;
+    PathToFileURL(ProgramPath(name).GetString(), address);
+    GetFileDesignNote(address, CString(key), value);
+    return value;
+  }
+
+  NotesLibraryEntryPoints notesLibrary_ = BoundNotesLibrary();
   LaunchRecord record_;
   std::vector<pl::MessageBoxRequest> boxes_;
   int answer_ = IDOK;
@@ -146,6 +184,74 @@ TEST_F(LaunchAndEditTest, AMissingFileIsToldWithThePathAndNothingStarts) {
   ASSERT_EQ(boxes_.size(), 1U);
   EXPECT_NE(pl::ToUtf8(boxes_[0].text).find("nowhere.gif"), std::string::npos);
   EXPECT_TRUE(record_.launched.empty());
+}
+
+TEST_F(LaunchAndEditTest, AnImageWithoutFileInAnUnsavedPageAsksFirstAndCancelDoesNothing) {
+  ASSERT_NE(Open("about.html"), nullptr);
+  CDocument* fresh = doc_->GetDocTemplate()->OpenDocumentFile(nullptr);
+  auto* page = dynamic_cast<CorvelDoc*>(fresh);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->ReplaceContentFromNewSource(u"<html><body><p><img src=\"\" width=10 height=10></p></body></html>"));
+  auto* view = dynamic_cast<CorvelView*>(page->GetViews().front());
+  ::Run* image = FirstLaunchTagged(page->GetBodyRun(), TAG_IMG);
+  ASSERT_NE(image, nullptr);
+  RunRange range;
+  range.SetRunSpan(image, image);
+  ASSERT_TRUE(view->SelectRunRange(range));
+  answer_ = IDCANCEL;
+  EXPECT_EQ(view->GetViewSelection()->LaunchAndEdit(view, CString()), 0);
+  ASSERT_EQ(boxes_.size(), 1U);
+  EXPECT_EQ(CString(boxes_[0].text.c_str()), CString(LookupNumberedString(2534)));
+  EXPECT_EQ(boxes_[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
+  EXPECT_TRUE(page->GetPathName().IsEmpty());
+  EXPECT_TRUE(record_.launched.empty());
+}
+
+TEST_F(LaunchAndEditTest, AnImageMapGoesToTheImagesNoteForTheEditor) {
+  CorvelView* view = OpenSelected(
+      "<map name=\"shop\"><area shape=\"rect\" coords=\"0,0,5,5\" href=\"about.html\"></map>"
+      "<p><img src=\"pic.gif\" usemap=\"#shop\" width=10 height=10></p>",
+      TAG_IMG);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetViewSelection()->LaunchAndEdit(view, u"pic.gif"), 1);
+  const std::string note = pl::ToUtf8(NoteOf("pic.gif", u"tl_new_image_map").View());
+  EXPECT_NE(note.find("about.html"), std::string::npos) << note;
+  EXPECT_NE(note.find("0,0,5,5"), std::string::npos) << note;
+}
+
+TEST_F(LaunchAndEditTest, TheBitmapEditorsSlicesAndSpacerAreCheckedOutFirst) {
+  OutsideEditorLaunchers& l = GetOutsideEditorLaunchers();
+  l.editorForExtension = [](const CString&, CString& editor) {
+    editor = u"/opt/tindral";
+    return true;
+  };
+  l.isImageEditor = [](const CString& editor) { return editor == u"/opt/tindral"; };
+  l.imageEditorRoundTrip = [](CorvelDoc*, const CString& file, const CString&, bool, ::Run*) {
+    launchRecord->roundTrips.push_back(FileNameOf(file));
+    return true;
+  };
+  CSiteInfo site;
+  site.m_SiteName = u"bakery";
+  site.m_LocalDirectory = ProgramPath("");
+  site.m_pRemoteAccess->m_AccessType = kAccessLocalFolder;
+  site.m_pRemoteAccess->m_EnableCheckInOut = true;
+  CSites::Get().Add(std::move(site));
+  WritePage("art.png", "source");
+  for (const char* name : {"slice.gif", "other.jpg", "spacer.gif", "alone.jpeg"}) {
+    std::filesystem::copy_file(SitePath("images/logo.gif"), SitePath(name));
+  }
+  CString source;
+  PathToFileURL(ProgramPath("art.png").GetString(), source);
+  Note("pic.gif", u"kq_source", source);
+  Note("slice.gif", u"kq_source", source);
+  Note("other.jpg", u"kq_source", u"file:///elsewhere/art.png");
+  CorvelView* view = OpenSelected("<p><img src=\"pic.gif\" width=10 height=10></p>", TAG_IMG);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetViewSelection()->LaunchAndEdit(view, u"pic.gif"), 1);
+  std::sort(record_.checkedOut.begin(), record_.checkedOut.end());
+  EXPECT_EQ(record_.checkedOut, (std::vector<std::string>{"art.png", "pic.gif", "slice.gif", "spacer.gif"}));
+  EXPECT_EQ(record_.roundTrips, std::vector<std::string>{"pic.gif"});
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

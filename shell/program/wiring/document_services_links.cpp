@@ -1,39 +1,16 @@
 #include "shell/program/wiring/document_services_links.h"
 
-#include <string>
-
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/commands/object_command_services.h"
 #include "engine/view/selection/outside_editor_launchers.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/native_path.h"
-#include "platform/sys/process.h"
 #include "shell/app/outside/launch_and_edit.h"
 #include "shell/app/prefs/helpers/shell_editors.h"
 #include "shell/app/prefs/store/prefs_model.h"
 
 namespace {
-
-// The editor gets the file as its one argument: a path taken from page
-// content never passes through a shell.
-int LaunchEditorOnFile(const CString& editor, const CString& file) {
-  if (editor.IsEmpty() || ::GetFileAttributesW(editor.GetString()) == INVALID_FILE_ATTRIBUTES) return kEditorNotValid;
-  std::string program;
-  if (pl::ToNative(editor.View(), pl::PathLookup::kExisting, program) != 0) return kEditorNotValid;
-  std::string nativeFile;
-  if (pl::ToNative(file.View(), pl::PathLookup::kExisting, nativeFile) != 0) return kEditorPathRefused;
-  pl::SpawnOptions options;
-  options.program = program;
-  options.args = {program, nativeFile};
-  options.newSession = true;
-  const HANDLE process = pl::SpawnProcess(options);
-  if (!process) return kEditorFailed;
-  ::CloseHandle(process);
-  return kEditorLaunched;
-}
 
 void CheckOutEditedSiteFiles(const std::vector<CString>& files) {
   for (const CString& file : files) {
@@ -51,7 +28,6 @@ void WireLinkServices() {
     return view.GetViewSelection()->LaunchAndEdit(&view, path);
   };
   OutsideEditorLaunchers& launchers = GetOutsideEditorLaunchers();
-  launchers.launchExternalEditor = &LaunchEditorOnFile;
   launchers.editorForExtension = [](const CString& extension, CString& editor) {
     return GetPrefsModel().helperApps.FindEditorForExtension(extension, editor);
   };
@@ -65,7 +41,6 @@ void UnwireLinkServices() {
   services.openLinkedFile = nullptr;
   services.editInOutsideEditor = nullptr;
   OutsideEditorLaunchers& launchers = GetOutsideEditorLaunchers();
-  launchers.launchExternalEditor = nullptr;
   launchers.editorForExtension = nullptr;
   launchers.associatedEditor = nullptr;
   launchers.checkOutSiteFiles = nullptr;

@@ -5,8 +5,7 @@
 #include "dialogs/images/image_adjust_dialogs.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/view/commands/object_command_services.h"
-#include "engine/view/view/corvel_view.h"
+#include "engine/view/selection/outside_editor_launchers.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "images/edit/manipulator/image_manipulator.h"
@@ -105,28 +104,52 @@ class DocumentMovieRoundTripPage : public MovieRoundTripPage {
   DocumentRoundTripPage document_;
 };
 
-int EditInOutsideEditor(CorvelView& view, const CString& src, bool& noEditor) {
-  CorvelDoc* page = view.GetCorvelDocument();
-  const CString path = ManipulatorHost().ResolveImagePath(page, src);
-  if (path.IsEmpty()) return 0;
-  CString editor;
-  if (!FindEditorForFile(editor, path)) {
-    noEditor = true;
-    return 0;
-  }
-  if (IsTindralFolder(editor)) {
+CString RegisteredTindralPath() {
+  CString path;
+  GetTindralPath(path);
+  return path;
+}
+
+CString RegisteredVyrelPath() {
+  CString path;
+  GetVyrelPath(path);
+  return path;
+}
+
+// The selection's outside editing decides which editor takes the file; the
+// maker's editors and the argument-list launcher come from here.
+void WireOutsideEditorLaunchers() {
+  OutsideEditorLaunchers& l = GetOutsideEditorLaunchers();
+  l.imageEditorPath = RegisteredTindralPath;
+  l.isImageEditor = IsTindralFolder;
+  l.animationEditorPath = RegisteredVyrelPath;
+  l.isAnimationEditor = IsVyrelFolder;
+  l.imageEditorRoundTrip = [](CorvelDoc* page, const CString& file, const CString& editor, bool newFile, Run*) {
     DocumentRoundTripPage roundTrip(page);
-    LaunchTindral(roundTrip, path, editor, false);
-    return 1;
-  }
-  if (IsVyrelFolder(editor)) {
+    return LaunchTindral(roundTrip, file, editor, newFile) != 0;
+  };
+  l.animationEditorRoundTrip = [](CorvelDoc* page, const CString& file, const CString& editor, bool& handled,
+                                  bool newFile, Run*) {
     DocumentMovieRoundTripPage roundTrip(page);
     bool cancelled = false;
-    LaunchVyrel(roundTrip, path, editor, cancelled, false);
-    return 1;
-  }
-  LaunchExternalEditor(editor, path, CString(), false);
-  return 1;
+    const bool started = LaunchVyrel(roundTrip, file, editor, cancelled, newFile) != 0;
+    handled = cancelled;
+    return started;
+  };
+  l.launchExternalEditor = [](const CString& editor, const CString& file) {
+    return LaunchExternalEditor(editor, file, CString(), false);
+  };
+}
+
+void UnwireOutsideEditorLaunchers() {
+  OutsideEditorLaunchers& l = GetOutsideEditorLaunchers();
+  l.imageEditorPath = nullptr;
+  l.isImageEditor = nullptr;
+  l.animationEditorPath = nullptr;
+  l.isAnimationEditor = nullptr;
+  l.imageEditorRoundTrip = nullptr;
+  l.animationEditorRoundTrip = nullptr;
+  l.launchExternalEditor = nullptr;
 }
 
 void WireImageEditorNeighbours() {
@@ -189,7 +212,7 @@ void WireImageEditor() {
   GetImageManipulator().Startup();
   WireImageEditorNeighbours();
   GetApplicationNeighbours().imageManipulatorDebugData = [] { return GetImageManipulator().GetDebugData(); };
-  GetObjectCommandServices().editInOutsideEditor = EditInOutsideEditor;
+  WireOutsideEditorLaunchers();
   StyleOperationHooks hooks = GetStyleOperationHooks();
   hooks.launchExternalEditor = [](const CString& editor, const CString& path, const CString& arguments) {
     return LaunchExternalEditor(editor, path, arguments, false);
@@ -205,6 +228,6 @@ void UnwireImageEditor() {
   StyleOperationHooks hooks = GetStyleOperationHooks();
   hooks.launchExternalEditor = nullptr;
   SetStyleOperationHooks(hooks);
-  GetObjectCommandServices().editInOutsideEditor = nullptr;
+  UnwireOutsideEditorLaunchers();
   GetImageEditorNeighbours() = ImageEditorNeighbours{};
 }
