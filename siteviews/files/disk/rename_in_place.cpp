@@ -11,6 +11,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/edits/edit_inline_tree.h"
+#include "siteviews/files/disk/moved_file_links.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_window_link.h"
@@ -207,6 +208,8 @@ void CFileView::RenameItem() {
     RekeySubtree(row, oldKey, newKey, record->remoteParent + record->name, record->remoteParent + newName);
   record->name = newName;
   RefreshLocalFolder(newPath);
+  // Nothing links to a name just given to a new item yet.
+  if (!renamingNewItem) OfferLinkUpdateOfRename(oldPath, newPath);
   // The site map shows the new name at once; the file lists catch up on
   // the window's next activation.
   if (SiteWindowLink* window = CurrentSiteWindowLink(); window && !renamingNewItem) {

@@ -13,7 +13,6 @@
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
-#include "SiteFTP/transfer/site_file_services.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
 #include "foundation/config/app_folders.h"
@@ -23,6 +22,7 @@
 #include "platform/fs/file_ops.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
+#include "siteviews/files/disk/moved_file_links.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/paste/server_fetch_run.h"
@@ -178,15 +178,7 @@ void CFileView::PasteClipboardRows(int targetRow) {
     }
     SetRedraw(TRUE);
     if (!moved.empty()) {
-      MovedSitePaths paths;
-      for (size_t i = 0; i + 1 < moved.size(); i += 2) {
-        paths.oldPaths.Add(moved[i]);
-        paths.newPaths.Add(moved[i + 1]);
-      }
-      CSiteInfo* site = CSites::Get().GetCurrentSite();
-      SiteOfMovedFiles owner(site);
-      if (SiteFileServices* services = GetSiteFileServices(); services && site)
-        services->UpdateLinksForMovedFiles(&owner, paths);
+      OfferLinkUpdateOfMoves(moved);
       if (SiteWindowLink* window = CurrentSiteWindowLink(); window && window->SiteBarMode() == 2)
         window->RepaintFilesPanel();
     }
@@ -413,4 +405,6 @@ void CFileView::DropLocalRows(int targetRow, const std::vector<CString>& keys) {
     if (!PasteLocalItem(key, FindItemByKey(0, targetKey), dropCopies != 0, true, moved)) break;
   }
   SetRedraw(TRUE);
+  // A drop moves files as a paste does: their pages' links follow them too.
+  if (!moved.empty()) OfferLinkUpdateOfMoves(moved);
 }

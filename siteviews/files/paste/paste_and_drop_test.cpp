@@ -14,6 +14,7 @@
 
 #include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "platform/net/verir/ssh_test_server.h"
+#include "siteviews/files/disk/link_updates_test_support.h"
 #include "siteviews/files/paste/paste_test_support.h"
 
 namespace {
@@ -113,6 +114,36 @@ TEST_F(PasteAndDropTest, OnlyTheConfigurationsOwnRowStandsForTheServersRootFolde
     EXPECT_EQ(PasteReadFile(ServerPath(c.landed)), "page");
     EXPECT_FALSE(fs::exists(ServerPath("from/page.html")));
   }
+}
+
+TEST_F(PasteAndDropTest, FilesMovedInsideASitesFolderByPasteOrDropHaveTheSitesLinksFollowThem) {
+  RecordedLinkUpdates updates;
+  CSiteInfo plain;
+  plain.m_SiteName = u"Bakery";
+  plain.m_LocalDirectory = PasteLocal(local_.path() + "/site") + u"\\";
+  CSites::Get().Add(std::move(plain));
+  PasteWriteFile(local_.path() + "/site/news.html", "news");
+  PasteWriteFile(local_.path() + "/site/old/page.html", "page");
+  const CString site = ShowLocalFolder(local_.path() + "/site");
+  Expand(site + u"\\old");
+  const CString news = PasteLocal(local_.path() + "/site/news.html");
+  const CString page = PasteLocal(local_.path() + "/site/old/page.html");
+
+  SelectOnly({site + u"\\news.html"});
+  Command(57635);
+  SelectOnly({site + u"\\old"});
+  Command(57637);
+  ASSERT_TRUE(fs::exists(local_.path() + "/site/old/news.html"));
+  ASSERT_EQ(updates.updates.size(), 1u);
+  EXPECT_EQ(updates.updates[0].site, u"Bakery");
+  EXPECT_EQ(updates.updates[0].moves, (std::vector<CString>{news, PasteLocal(local_.path() + "/site/old/news.html")}));
+
+  updates.updates.clear();
+  SelectOnly({site + u"\\old\\page.html"});
+  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(site));
+  ASSERT_TRUE(fs::exists(local_.path() + "/site/page.html"));
+  ASSERT_EQ(updates.updates.size(), 1u);
+  EXPECT_EQ(updates.updates[0].moves, (std::vector<CString>{page, PasteLocal(local_.path() + "/site/page.html")}));
 }
 
 TEST_F(PasteAndDropTest, AFailedServerRenameLeavesTheRowWhereItWas) {
