@@ -20,6 +20,7 @@
 #include "shell/app/prefs/dialog/prefs_dialog.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/splash/splash_screen.h"
+#include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_view.h"
 #include "siteviews/remote/rem_file_view.h"
@@ -133,6 +134,8 @@ void CSiteFrame::OnSynchronize() {
   const bool fromLocal = local && activePane_ == local;
   std::vector<CString> selected;
   if (fromLocal) GetLocalSelectedPaths(selected);
+  // The site is found by the selection's disk paths, not by the rows' keys.
+  for (CString& path : selected) StripFileBrowserPrefix(path);
   CView* remembered = activePane_;
   CWnd* rememberedFocus = focusWindow_;
   RunSynchronizeCommand(

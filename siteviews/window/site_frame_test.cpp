@@ -68,6 +68,7 @@
 #include "siteviews/window/site_combo_entries.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame_services.h"
+#include "siteviews/window/sync_dialog.h"
 
 namespace {
 
@@ -1140,6 +1141,55 @@ TEST_F(SiteFrameTest, RowsDraggedAndPastedInTheFileBrowserReachDisksAndServers) 
     EXPECT_FALSE(Window().IsOperationInProgress());
     GetVerIRAgent().Disconnect(configuration);
   }
+}
+
+TEST_F(SiteFrameTest, SynchronizeWithASitesPageSelectedAsksAboutThatSiteAndCancelStartsNothing) {
+  pl::ScratchFolder scratch{"ql-site-frame-sync"};
+  const std::filesystem::path disk = scratch.path();
+  std::filesystem::create_directories(disk / "site");
+  std::ofstream(disk / "site" / "index.html") << "home";
+  pl::MapDrive(u'Q', scratch.path());
+  CSiteInfo alpha;
+  alpha.m_SiteName = u"Alpha";
+  alpha.m_LocalDirectory = u"Q:\\site\\";
+  CSites::Get().Add(std::move(alpha));
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  local->SetExpandedKeys({});
+  local->FillTree(1);
+  for (const char16_t* key : {u"::FB::%%COMPUTER%%", u"::FB::Q:", u"::FB::Q:\\site"}) {
+    const int row = local->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key);
+    local->ToggleExpand(row, 0, 0);
+  }
+  Window().FocusFileTree(true);
+  const int page = local->FindItemByKey(0, u"::FB::Q:\\site\\index.html");
+  ASSERT_GE(page, 0);
+  local->SelectItem(-1, FALSE);
+  local->SelectItem(page, TRUE);
+  local->Tree()->SetCaretIndex(page);
+  CCmdUI ui;
+  ui.m_nID = kSiteFrameSynchronizeCommand;
+  ASSERT_TRUE(Window().OnCmdMsg(kSiteFrameSynchronizeCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+  EXPECT_TRUE(ui.m_bEnabled) << "a page of the local tree is selected";
+
+  std::u16string scopeItem;
+  AnswerDialogOnce([&](HWND dialog) {
+    char16_t text[200] = {};
+    ::SendMessageW(GetDlgItem(dialog, CSyncDlg::kScopeCombo), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    scopeItem = text;
+    Press(dialog, IDCANCEL);
+  });
+  pl::ScriptedMessageBoxes boxes;
+  Command(kSiteFrameSynchronizeCommand);
+  EXPECT_EQ(scopeItem, u"Entire \"Alpha\" site");
+  EXPECT_TRUE(boxes.Shown().empty()) << "Cancel starts no synchronisation";
+
+  AnswerDialogOnce([&](HWND dialog) { Press(dialog, IDOK); });
+  Command(kSiteFrameSynchronizeCommand);
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "OK starts it, and it tells that nothing is newer on either side";
+  EXPECT_FALSE(Window().IsOperationInProgress());
+  pl::MapDrive(u'Q', "");
 }
 
 }  // namespace
