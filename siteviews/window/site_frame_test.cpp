@@ -44,11 +44,14 @@
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/move_size.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/app/frames/document/frame_script_menus.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/controls/testing/program_resources.h"
 #include "shell/dialogs/optional/warning_dialogs.h"
@@ -68,6 +71,7 @@
 #include "siteviews/window/site_combo_entries.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame_services.h"
+#include "siteviews/window/site_snap_frame.h"
 #include "siteviews/window/sync_dialog.h"
 
 namespace {
@@ -1190,6 +1194,69 @@ TEST_F(SiteFrameTest, SynchronizeWithASitesPageSelectedAsksAboutThatSiteAndCance
   EXPECT_EQ(boxes.Shown().size(), 1u) << "OK starts it, and it tells that nothing is newer on either side";
   EXPECT_FALSE(Window().IsOperationInProgress());
   pl::MapDrive(u'Q', "");
+}
+
+// A test-made frame standing for a floating panel, and the site window.
+class HeldSiteWindowNeighbours : public FrameNeighbours {
+ public:
+  std::vector<CWnd*> FloatingPanelFrames() override { return {panel}; }
+  CWnd* SiteWindow() override { return site; }
+
+  CWnd* panel = nullptr;
+  CWnd* site = nullptr;
+};
+
+TEST_F(SiteFrameTest, TheFloatingFrameHoldingTheSiteWindowSnapsToAFramesEdgeInItsOwnMoveLoop) {
+  RECT work{};
+  GetWorkArea(work);
+  ASSERT_GT(work.right - work.left, 700);
+  auto* floating = new CSiteSnapFrame;  // deletes itself when destroyed
+  ASSERT_TRUE(floating->Create(nullptr, u"Site", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE,
+                               RECT{work.left + 100, work.top + 200, work.left + 400, work.top + 450}));
+  frame_ = floating;
+  RECT client{};
+  floating->GetClientRect(&client);
+  host_ = new SiteFloater;
+  ASSERT_TRUE(host_->CreateHost(floating, client));
+  CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"Panel", WS_POPUP | WS_VISIBLE, work.left + 500, work.top + 150, 150, 400,
+                             nullptr, nullptr));
+  HeldSiteWindowNeighbours neighbours;
+  neighbours.panel = &panel;
+  neighbours.site = &Window();
+  SetFrameNeighbours(&neighbours);
+  PumpUntilIdle();
+
+  RECT start{};
+  floating->GetWindowRect(&start);
+  const POINT grip{start.left + 50, start.top + 10};
+  SetCursorPos(grip.x, grip.y);
+  floating->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grip.x, grip.y));
+  EXPECT_TRUE(pl::MoveSizeTracking());
+  EXPECT_EQ(start.left, work.left + 100);
+  EXPECT_EQ(start.right, work.left + 400);
+  struct Case {
+    int dx;
+    LONG left;
+  } cases[] = {
+      {93, work.left + 200},  // the right edge 7 px short of the panel's left edge
+      {-89, work.left + 11},  // 11 px from the work area's left edge: free
+      {-93, work.left},       // 7 px from it
+  };
+  for (const Case& c : cases) {
+    SetCursorPos(grip.x + c.dx, grip.y);
+    pl::TrackMoveSize(POINT{grip.x + c.dx, grip.y}, false);
+    RECT now{};
+    floating->GetWindowRect(&now);
+    EXPECT_EQ(now.left, c.left) << "moved by " << c.dx;
+    EXPECT_EQ(now.right - now.left, start.right - start.left) << "a move keeps the size";
+  }
+  SetCursorPos(grip.x, grip.y);
+  pl::TrackMoveSize(grip, true);
+  EXPECT_FALSE(pl::MoveSizeTracking());
+  EXPECT_EQ(floating->dragStartX, INT_MAX);
+  SetFrameNeighbours(nullptr);
+  panel.DestroyWindow();
 }
 
 }  // namespace
