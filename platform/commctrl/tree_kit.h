@@ -78,8 +78,8 @@ enum TreeKitMessage : UINT {
   kTreeKitGetSecondFont = 0x4CB,   // - / - / that HFONT (null when none)
   kTreeKitRecalcLayout =
       0x4CC,  // - / - / TRUE: the scroll bars follow the items and columns now, not at the next paint
-  kTreeKitSetRowHeight = 0x4CE,    // height in pixels of every row (at least 1; 16 at first) / - / FALSE when refused
-  kTreeKitGetRowHeight = 0x4CF,    // - / - / the row height
+  kTreeKitSetRowHeight = 0x4CE,  // height in pixels of every row (at least 1; 16 at first) / - / FALSE when refused
+  kTreeKitGetRowHeight = 0x4CF,  // - / - / the row height
   // Options, each wParam / lParam stored as given and answered by
   // kTreeKitGetOption (wParam: the option's message).
   kTreeKitOptionA = 0x45B,
