@@ -45,6 +45,9 @@ struct OutsideEditorLaunchers {
 
 OutsideEditorLaunchers& GetOutsideEditorLaunchers();
 
+// The extension, with its dot, is one the animation editor takes.
+bool IsMovieExtension(const CString& extension);
+
 // Appends the path when it names an existing file (not a folder) in a
 // defined site and is not in the list yet.
 void AddIfSiteFile(const CString& path, std::vector<CString>& files);

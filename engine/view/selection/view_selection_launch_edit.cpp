@@ -56,14 +56,6 @@ bool LaunchEditFileExists(const CString& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsMovieExtension(const CString& extension) {
-  for (std::u16string_view movie : kMovieExtensions) {
-    if (extension.GetLength() == static_cast<int>(movie.size()) && extension.CompareNoCase(CString(movie)) == 0)
-      return true;
-  }
-  return false;
-}
-
 CString FileNoteOf(const CString& path, const char16_t* key) {
   CString url;
   PathToFileURL(path.GetString(), url);
@@ -191,6 +183,14 @@ int LaunchChosenEditor(CorvelView& view, const CString& editor, const CString& a
 }
 
 }  // namespace
+
+bool IsMovieExtension(const CString& extension) {
+  for (std::u16string_view movie : kMovieExtensions) {
+    if (extension.GetLength() == static_cast<int>(movie.size()) && extension.CompareNoCase(CString(movie)) == 0)
+      return true;
+  }
+  return false;
+}
 
 OutsideEditorLaunchers& GetOutsideEditorLaunchers() {
   static OutsideEditorLaunchers launchers;

@@ -18,13 +18,32 @@ void CheckOutEditedSiteFiles(const std::vector<CString>& files) {
   }
 }
 
+// Neither the helper applications nor the desktop name an editor for the
+// file's kind: the menu shows the helper applications instead of launching.
+// Movies go to the animation editor, which the selection asks for itself.
+bool NoEditorSetUpFor(const CString& path) {
+  CString file = path;
+  if (const int cut = file.FindOneOf(u"?#"); cut >= 0) file = file.Left(cut);
+  const int dot = file.ReverseFind(u'.');
+  const CString extension = dot < 0 ? CString() : file.Mid(dot);
+  if (path.IsEmpty() || IsMovieExtension(extension)) return false;
+  CString editor;
+  GetPrefsModel().helperApps.FindEditorForExtension(extension, editor);
+  if (editor.IsEmpty()) GetAssociatedEditor(file, editor);
+  return editor.IsEmpty();
+}
+
 }  // namespace
 
 void WireLinkServices() {
   ObjectCommandServices& services = GetObjectCommandServices();
   services.followLink = [](CorvelView& view) { view.GetViewSelection()->FollowSelectedLink(&view); };
   services.openLinkedFile = [](const CString& path) { return LaunchAndEdit(path, EditRequest::kLink); };
-  services.editInOutsideEditor = [](CorvelView& view, const CString& path, bool&) {
+  services.editInOutsideEditor = [](CorvelView& view, const CString& path, bool& noEditor) {
+    if (NoEditorSetUpFor(path)) {
+      noEditor = true;
+      return 0;
+    }
     return view.GetViewSelection()->LaunchAndEdit(&view, path);
   };
   OutsideEditorLaunchers& launchers = GetOutsideEditorLaunchers();
