@@ -44,6 +44,9 @@ class CZSidebarBase : public CFloaterFrame,
   void OnStateChange(FrameWorkspace* manager, const StateChangeMsg& message);
   void OnDraftsChanged(FrameWorkspace* manager, bool changed);
   void SelectionChanged(DWORD changes, ICorvelSelection* source) override;
+  // My Pages opens pages from every state of the window, browsing above
+  // all: the panels' cover never lies over it.
+  void SetDisabledState(int, int, int, int, int) override { CFloaterFrame::SetDisabledState(0, 0, 0, 1, 0); }
   void LayoutControls(int cx, int cy);
   void Refresh();
   void RefreshDrafts();
