@@ -653,12 +653,20 @@ TEST_F(SiteFrameTest, ZoomStopAndStatusCommands) {
   CSiteFrame& window = Window();
   ASSERT_EQ(GetSiteMapSiteWindow(), &window);
   CSites::Get().m_SiteBarMode = 2;
-  Command(kSiteFrameZoomFirstCommand + 2);
-  EXPECT_FLOAT_EQ(window.MapView()->GetZoom(), 0.5f);
-  EXPECT_EQ(host_->StatusBar().GetPaneText(0), u"50%") << "the host's status bar shows the map's zoom";
-  Command(kSiteFrameZoomLastCommand);
-  EXPECT_FLOAT_EQ(window.MapView()->GetZoom(), 0.125f);
-  EXPECT_EQ(host_->StatusBar().GetPaneText(0), u"12%");
+  struct Zoom {
+    UINT command;
+    float zoom;
+    const char16_t* shown;
+  };
+  // Downwards from the smallest, so that every step changes the zoom.
+  for (const Zoom& z :
+       {Zoom{kSiteFrameZoomLastCommand, 0.125f, u"12%"}, Zoom{kSiteFrameZoomFirstCommand + 3, 0.25f, u"25%"},
+        Zoom{kSiteFrameZoomFirstCommand + 2, 0.5f, u"50%"}, Zoom{kSiteFrameZoomFirstCommand + 1, 0.75f, u"75%"},
+        Zoom{kSiteFrameZoomFirstCommand, 1.0f, u"100%"}}) {
+    Command(z.command);
+    EXPECT_FLOAT_EQ(window.MapView()->GetZoom(), z.zoom) << z.command;
+    EXPECT_EQ(host_->StatusBar().GetPaneText(0), z.shown) << "the host's status bar shows the map's zoom";
+  }
   EXPECT_FALSE(window.IsStopRequested());
   Command(kSiteFrameStopCommand);
   EXPECT_TRUE(window.IsStopRequested());
