@@ -9,9 +9,9 @@
 
 #include "platform/base/strings/cstring.h"
 
-class MovieLinks {
+class VyrelMovieLinks {
  public:
-  virtual ~MovieLinks() = default;
+  virtual ~VyrelMovieLinks() = default;
   // The addresses in the movie, in its order.
   virtual const std::vector<CString>& Urls() const = 0;
   // The addresses to write, one for each of Urls; they start equal.
@@ -22,7 +22,7 @@ class MovieLinks {
 
 struct MovieLinkServices {
   // Null when the file cannot be read as a movie.
-  std::unique_ptr<MovieLinks> (*load)(const CString& path) = nullptr;
+  std::unique_ptr<VyrelMovieLinks> (*load)(const CString& path) = nullptr;
 };
 
 MovieLinkServices& GetMovieLinkServices();

@@ -103,7 +103,7 @@ bool SiteFileLinkProcessor::ProcessMovie() {
   try {
     const auto load = GetMovieLinkServices().load;
     const CString path = file_.GetLocalPath();
-    std::unique_ptr<MovieLinks> movie = load && !path.IsEmpty() ? load(path) : nullptr;
+    std::unique_ptr<VyrelMovieLinks> movie = load && !path.IsEmpty() ? load(path) : nullptr;
     if (!movie) return false;
     bool changed = false;
     LinkFinder::ReportUrlList(this, movie->Urls(), movie->NewUrls(), changed);

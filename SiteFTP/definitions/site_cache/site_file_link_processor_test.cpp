@@ -35,7 +35,7 @@ std::set<std::u16string>& ThrowingMovies() {
   return movies;
 }
 
-class MovieDouble final : public MovieLinks {
+class MovieDouble final : public VyrelMovieLinks {
  public:
   explicit MovieDouble(const CString& path) : path_(path), urls_(Movies()[std::u16string(path.View())]), new_(urls_) {}
   const std::vector<CString>& Urls() const override { return urls_; }
@@ -52,7 +52,7 @@ class MovieDouble final : public MovieLinks {
   std::vector<CString> new_;
 };
 
-std::unique_ptr<MovieLinks> LoadMovie(const CString& path) {
+std::unique_ptr<VyrelMovieLinks> LoadMovie(const CString& path) {
   if (!Movies().count(std::u16string(path.View()))) return nullptr;
   return std::make_unique<MovieDouble>(path);
 }

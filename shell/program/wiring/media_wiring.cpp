@@ -13,7 +13,7 @@
 
 namespace {
 
-class SWFMovieLinks : public MovieLinks {
+class SWFMovieLinks : public VyrelMovieLinks {
  public:
   explicit SWFMovieLinks(const CString& path) : movie_(path, false) {}
   bool IsRead() const { return movie_.IsRead(); }
@@ -25,7 +25,7 @@ class SWFMovieLinks : public MovieLinks {
   SWFLinkFile movie_;
 };
 
-std::unique_ptr<MovieLinks> LoadMovieLinks(const CString& path) {
+std::unique_ptr<VyrelMovieLinks> LoadMovieLinks(const CString& path) {
   auto movie = std::make_unique<SWFMovieLinks>(path);
   if (!movie->IsRead()) return nullptr;
   return movie;
