@@ -12,7 +12,13 @@ namespace {
 CSiteInfo* SiteOfMovedFile(const CString& oldPath) {
   CSites& sites = CSites::Get();
   if (CSiteInfo* current = sites.GetCurrentSite()) return current;
-  return sites.FindSiteByLocalPath(oldPath);
+  // The lookup by path passes over the site a site window last chose, as
+  // if that one had been asked first; here it counts like any other.
+  const int chosen = sites.m_CurrentSite;
+  sites.m_CurrentSite = -1;
+  CSiteInfo* site = sites.FindSiteByLocalPath(oldPath);
+  sites.m_CurrentSite = chosen;
+  return site;
 }
 
 }  // namespace

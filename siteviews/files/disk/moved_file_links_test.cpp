@@ -39,6 +39,14 @@ TEST_F(MovedFileLinksTest, EachSitesMovesGoToItsOwnUpdateAndFilesOutsideSitesToN
   EXPECT_EQ(recorded_.updates[1].site, u"Mill");
   EXPECT_EQ(recorded_.updates[1].moves, (std::vector<CString>{u"Q:\\mill\\flour.html", u"Q:\\mill\\menu\\flour.html"}));
 
+  // A site the site window chose holds its files as well.
+  recorded_.updates.clear();
+  CSites::Get().m_CurrentSite = 1;
+  OfferLinkUpdateOfMoves({u"Q:\\mill\\flour.html", u"Q:\\mill\\old\\flour.html"});
+  CSites::Get().m_CurrentSite = -1;
+  ASSERT_EQ(recorded_.updates.size(), 1u);
+  EXPECT_EQ(recorded_.updates[0].site, u"Mill");
+
   recorded_.updates.clear();
   OfferLinkUpdateOfMoves({u"Q:\\elsewhere\\a.html", u"Q:\\bakery\\a.html"});
   EXPECT_TRUE(recorded_.updates.empty()) << "no page of a site links to a file brought in from outside";
