@@ -179,8 +179,12 @@ void CFileView::PasteClipboardRows(int targetRow) {
     SetRedraw(TRUE);
     if (!moved.empty()) {
       OfferLinkUpdateOfMoves(moved);
-      if (SiteWindowLink* window = CurrentSiteWindowLink(); window && window->SiteBarMode() == 2)
-        window->RepaintFilesPanel();
+      if (SiteWindowLink* window = CurrentSiteWindowLink()) {
+        if (window->SiteBarMode() == 2)
+          window->RepaintFilesPanel();
+        else
+          window->RequestRefresh();
+      }
     }
     GetSiteViews().BringSiteWindowToTop();
   }

@@ -137,6 +137,7 @@ TEST_F(PasteAndDropTest, FilesMovedInsideASitesFolderByPasteOrDropHaveTheSitesLi
   ASSERT_EQ(updates.updates.size(), 1u);
   EXPECT_EQ(updates.updates[0].site, u"Bakery");
   EXPECT_EQ(updates.updates[0].moves, (std::vector<CString>{news, PasteLocal(local_.path() + "/site/old/news.html")}));
+  EXPECT_EQ(window_.refreshRequests, 1) << "the site window lists its files again when next activated";
 
   updates.updates.clear();
   SelectOnly({site + u"\\old\\page.html"});

@@ -66,6 +66,8 @@ class PasteSiteWindow : public SiteWindowLink {
   bool CellTipsEnabled() const override { return false; }
   bool IsStopRequested() const override { return false; }
   int SiteBarMode() const override { return 1; }
+  void RequestRefresh() override { ++refreshRequests; }
+  int refreshRequests = 0;
 };
 
 // The server tree's delete as the paste sees it: the rows selected when it
