@@ -16,6 +16,7 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/menu_button.h"
 #include "shell/controls/texts/static_hyperlink.h"
+#include "shell/controls/tips/auto_tooltip_ctrl.h"
 #include "siteviews/map/site_map_site_window.h"
 
 class SiteMapNode;
@@ -129,9 +130,13 @@ class CSiteBar : public CWnd {
   bool IsConnectBusy() const { return connectBusy_; }
   // Saves the site selection; the window goes with its parent.
   BOOL DestroyWindow() override;
+  // Every control of the bar shows the numbered text of its id as its tip.
+  void EnableToolTips();
 
  protected:
   int OnCreate(LPCREATESTRUCT create) override;
+  // A control's tip: the numbered text of its id.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // The controls paint themselves; the rest is the button face.
   BOOL OnEraseBkgnd(CDC* dc) override;
   // The file views' cell tips go.
@@ -174,6 +179,7 @@ class CSiteBar : public CWnd {
   CComboBox viewCombo_;
   CStatic label_;
   CStaticHyperlink link_{false, false};
+  CAutoToolTipCtrl tips_;
   int rememberedSiteIndex_ = 0;
   bool connectBusy_ = false;
 };

@@ -113,6 +113,7 @@ int CSiteFrame::OnCreate(LPCREATESTRUCT create) {
                    nullptr))
     return -1;
   bar_.ModifyStyleEx(0, WS_EX_CONTROLPARENT);
+  bar_.EnableToolTips();
   statusText_.LoadString(kSiteFrameStatusText);
   if (CWnd::OnCreate(create) == -1) return -1;
   if (!host_.CreatePanes()) return -1;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "platform/afx/msg_map.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
+#include "platform/commctrl/tooltip.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -374,6 +377,30 @@ TEST_F(SiteFrameTest, AChosenEntryGoesToTheLocalViewAndMakesNothingCurrent) {
   EXPECT_EQ(CSites::Get().m_CurrentSite, -1);
   bar.DestroyWindow();
   EXPECT_EQ(pl::AppProfile().GetProfileString(kSiteSelectionSection, kLastSiteSelectedKey), desktop);
+}
+
+TEST_F(SiteFrameTest, EachBarControlsTipIsTheNumberedTextOfItsId) {
+  MakeWindow();
+  CSiteBar& bar = Window().Bar();
+  for (UINT id : {kSiteBarConnectCommand, kSiteBarRefreshCommand}) {
+    SCOPED_TRACE(id);
+    const HWND button = ::GetDlgItem(bar.m_hWnd, static_cast<int>(id));
+    ASSERT_NE(button, nullptr);
+    QWidget* widget = pl::WidgetOf(button);
+    ASSERT_NE(widget, nullptr);
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &rest);
+    CString expected;
+    ASSERT_TRUE(expected.LoadString(id));
+    EXPECT_EQ(QToolTip::text().toStdU16String(), std::u16string(expected.View()));
+    QToolTip::hideText();
+  }
+  // A tool that is a rectangle of the bar, not a control, gets no text.
+  NMTTDISPINFOW area{};
+  area.hdr.code = TTN_NEEDTEXTW;
+  area.hdr.idFrom = 7;
+  EXPECT_EQ(bar.SendMessage(WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&area)), 0);
+  EXPECT_EQ(area.lpszText, nullptr);
 }
 
 TEST_F(SiteFrameTest, TheServerViewTogglesAskBeforeDefiningASiteAndNoRestoresTheViewCombo) {
