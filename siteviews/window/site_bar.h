@@ -84,6 +84,15 @@ class SiteBarSiteWindow : public SiteMapSiteWindow {
   virtual CFont* UIFont() = 0;
   // The host's expand and collapse toggle; false without a host.
   virtual bool ToggleExpanded() = 0;
+  // The host status control's switch between one list and both (32823).
+  virtual void SwitchViews() = 0;
+  // The site panel host: whether there is one and whether it sits in a
+  // dock; laid out again at its present size, or expanded with its local
+  // list refilled.
+  virtual bool HasHost() = 0;
+  virtual bool IsHostDocked() = 0;
+  virtual void RelayoutHost() = 0;
+  virtual void ExpandHost() = 0;
   // The site definition dialogs (a new site, a site's definition, the
   // mode and page, the site's index, whether the window comes forward).
   virtual void EditSites(bool newSite, bool editSite, int mode, int page, int siteIndex, bool bringToFront) = 0;
@@ -126,6 +135,12 @@ class CSiteBar : public CWnd {
   void ApplySiteComboSelection();
   void SaveSiteSelection();
   void OnRefresh();
+  // The local list becomes the primary, pressed and focused list, in the
+  // host laid out again (restore: with the saved site selection) or
+  // expanded; the remote list likewise, switched to only from the
+  // collapsed window.
+  void ShowLocalView(bool restore);
+  void ShowRemoteView(bool restore);
   // Set while the connect command runs.
   bool IsConnectBusy() const { return connectBusy_; }
   // Saves the site selection; the window goes with its parent.
@@ -169,6 +184,8 @@ class CSiteBar : public CWnd {
   // view combo goes back to the view still pressed.
   void AskForServerView(int index);
   void GiveFocusBack();
+  void ShowListInHost(bool restore, bool restoreSelection);
+  void FocusShownList(CView* list, CWnd* tree);
 
   SiteBarSiteWindow& window_;
   CButtonBitmapMasked filesButton_;

@@ -166,12 +166,7 @@ void CSiteBar::OnViewToggle(UINT command) {
   }
   const CSites& sites = CSites::Get();
   if (sites.m_PrimaryViewIsLocal && sites.m_SiteBarMode != 2) return;
-  CSites::Get().m_PrimaryViewIsLocal = true;
-  PressViewToggle(0);
-  CView* local = window_.LocalFileView();
-  if (!local) return;
-  window_.ActivateView(local, window_.LocalFileTree());
-  if (CWnd* tree = window_.LocalFileTree(); tree && tree->m_hWnd) tree->SetFocus();
+  ShowLocalView(false);
 }
 
 void CSiteBar::OnViewComboChosen() {

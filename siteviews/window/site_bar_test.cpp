@@ -95,12 +95,17 @@ class TestSiteWindow : public SiteBarSiteWindow {
   bool TakeFilesRefreshPending() override { return std::exchange(filesRefreshPending, false); }
   bool IsMapRebuildPending() override { return mapRebuildPending; }
   void SetMapRebuildPending(bool pending) override { mapRebuildPending = pending; }
-  bool IsCollapsed() const override { return false; }
+  bool IsCollapsed() const override { return collapsed; }
   CView* ActivePane() override { return activeView; }
   CWnd* FocusWindow() override { return focusWindow; }
   void SetStatusText(const CString&) override {}
   CFont* UIFont() override { return nullptr; }
   bool ToggleExpanded() override { return false; }
+  void SwitchViews() override { log += "switch;"; }
+  bool HasHost() override { return hasHost; }
+  bool IsHostDocked() override { return docked; }
+  void RelayoutHost() override { log += "relayout;"; }
+  void ExpandHost() override { log += "expand;"; }
   void EditSites(bool, bool, int, int, int, bool) override { log += "edit sites;"; }
   // What the map alone asks.
   void SetLastSiteView(CView*) override {}
@@ -118,6 +123,9 @@ class TestSiteWindow : public SiteBarSiteWindow {
   CSiteView* map = nullptr;
   std::vector<CString> localSelection;
   bool hasPanel = true;
+  bool collapsed = false;
+  bool hasHost = true;
+  bool docked = false;
   bool filesRefreshPending = false;
   bool mapRebuildPending = false;
   CView* activeView = nullptr;
@@ -386,6 +394,70 @@ TEST(SiteBarPaths, TheMapSelectsTheLocalListsPagesButNoSpecialRoot) {
   const std::vector<CString> local = {u"%%DESKTOP%%", u"C:\\site\\a.html", u"::FB::%%COMPUTER%%", u"C:\\site\\A.html",
                                       u"C:\\site\\b.html"};
   EXPECT_EQ(LocalPathsToSelectInMap(local), (std::vector<CString>{u"C:\\site\\a.html", u"C:\\site\\b.html"}));
+}
+
+TEST_F(SiteBarTest, ShowingAListLaysTheHostOutPressesItsToggleAndFocusesIt) {
+  struct ShowCase {
+    const char* name;
+    bool remote;
+    int mode;
+    bool collapsed;
+    bool hasHost;
+    bool docked;
+    bool restore;
+    const char* log;
+  };
+  const ShowCase cases[] = {
+      {"local from one list", false, 1, false, true, false, false, "switch;expand;"},
+      {"local from the map", false, 2, false, true, false, false, "switch;expand;"},
+      {"local restored in both lists", false, 3, false, true, false, true, "relayout;"},
+      {"local in a docked host", false, 3, false, true, true, false, "relayout;"},
+      {"local without a host", false, 1, false, false, false, false, "switch;"},
+      {"remote from the collapsed window", true, 1, true, true, false, false, "switch;expand;"},
+      {"remote in the expanded window", true, 3, false, true, false, false, "expand;"},
+  };
+  for (const ShowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSites& sites = CSites::Get();
+    sites.m_SiteBarMode = c.mode;
+    sites.m_PrimaryViewIsLocal = c.remote;
+    window_.collapsed = c.collapsed;
+    window_.hasHost = c.hasHost;
+    window_.docked = c.docked;
+    window_.log.clear();
+    bar_.ViewToggle(0).SetCheck(c.remote);
+    bar_.ViewToggle(1).SetCheck(!c.remote);
+    bar_.ViewCombo().SetCurSel(c.remote ? 0 : 1);
+    if (c.remote) {
+      bar_.ShowRemoteView(c.restore);
+    } else {
+      bar_.ShowLocalView(c.restore);
+    }
+    EXPECT_EQ(window_.log, c.log);
+    EXPECT_EQ(sites.m_PrimaryViewIsLocal, !(c.remote && c.collapsed));
+    // The expanded window shows both lists: the remote one takes no toggle.
+    const bool pressed = !c.remote || c.collapsed;
+    EXPECT_EQ(bar_.ViewToggle(0).GetCheck() != 0, pressed ? !c.remote : c.remote);
+    EXPECT_EQ(bar_.ViewToggle(1).GetCheck() != 0, pressed ? c.remote : !c.remote);
+    EXPECT_EQ(bar_.ViewCombo().GetCurSel(), (c.remote == pressed) ? 1 : 0);
+    EXPECT_EQ(window_.activeView, c.remote ? remote_ : local_);
+    EXPECT_EQ(CWnd::GetFocus(), c.remote ? static_cast<CWnd*>(&remoteTree_) : &localTree_);
+  }
+}
+
+TEST_F(SiteBarTest, AnExpandedHostShowsTheDesktopWithSitesAndTheDefineEntryWithout) {
+  CComboBox& combo = bar_.SiteCombo();
+  bar_.ShowLocalView(false);
+  ASSERT_GE(combo.GetCurSel(), 0);
+  EXPECT_EQ(static_cast<int>(static_cast<INT_PTR>(combo.GetItemData(combo.GetCurSel()))), -1)
+      << "no site: the define-site entry";
+  CSiteInfo site;
+  site.m_SiteName = u"Shop";
+  CSites::Get().Add(std::move(site));
+  bar_.FillSiteCombo(false);
+  combo.SetCurSel(combo.GetCount() - 1);
+  bar_.ShowLocalView(false);
+  EXPECT_EQ(combo.GetCurSel(), 0) << "the desktop";
 }
 
 }  // namespace

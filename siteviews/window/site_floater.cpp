@@ -211,14 +211,24 @@ void SiteFloater::ShowZoom(float zoom) {
 void SiteFloater::ToggleExpanded() {
   const bool expand = siteWindow_.IsCollapsed();
   siteWindow_.SetCollapsed(!expand);
-  RECT client{};
-  GetClientRect(&client);
   if (expand) {
-    Relayout(client.right, client.bottom, true);
-    if (CFileView* local = siteWindow_.GetSiteFileView()) local->RestoreExpandedItems();
+    Expand();
     return;
   }
+  RECT client{};
+  GetClientRect(&client);
   Relayout(client.right, client.bottom, true);
+}
+
+void SiteFloater::Expand() {
+  RECT client{};
+  GetClientRect(&client);
+  Relayout(client.right, client.bottom, true);
+  CFileView* local = siteWindow_.GetSiteFileView();
+  if (!local || !local->Tree() || !local->Tree()->m_hWnd) return;
+  // The refill marks the cut server folders and empties the tree first.
+  local->FillTree(1);
+  local->RestoreExpandedItems();
 }
 
 void SiteFloater::Relayout(int width, int height, bool repaint) {

@@ -39,6 +39,9 @@ class SiteFloater : public CWnd, public SiteSplitterSettings {
   void LayoutPanes(int oldMode, int newMode);
   // The bar's expand and collapse toggle.
   void ToggleExpanded();
+  // Lays the host out again and refills the local list, whose expanded
+  // folders open again.
+  void Expand();
   // The site map's zoom in the status bar's first pane.
   void ShowZoom(float zoom);
   // Lays the site window, the panes and the status bar out at that size.

@@ -1,6 +1,7 @@
 #include "siteviews/window/site_frame.h"
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_map/site_map_view.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/ui_font_table.h"

@@ -168,6 +168,12 @@ class CSiteFrame : public CWnd,
   CFont* UIFont() override { return uiFont_; }
   bool IsMapRebuildPending() override { return siteMapStale_ != 0; }
   bool ToggleExpanded() override;
+  void SwitchViews() override { OnSwitchViews(); }
+  bool HasHost() override;
+  // The host floats in its holding frame: no panel dock takes it.
+  bool IsHostDocked() override { return false; }
+  void RelayoutHost() override;
+  void ExpandHost() override;
   CView* ActivePane() override { return activePane_; }
   CWnd* FocusWindow() override { return focusWindow_; }
   CSiteView* MapView() override;

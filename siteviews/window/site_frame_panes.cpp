@@ -61,6 +61,19 @@ bool CSiteFrame::ToggleExpanded() {
   return true;
 }
 
+bool CSiteFrame::HasHost() { return host_.m_hWnd != nullptr; }
+
+void CSiteFrame::RelayoutHost() {
+  if (!host_.m_hWnd) return;
+  RECT client{};
+  host_.GetClientRect(&client);
+  host_.Relayout(client.right, client.bottom, true);
+}
+
+void CSiteFrame::ExpandHost() {
+  if (host_.m_hWnd) host_.Expand();
+}
+
 CSiteView* CSiteFrame::MapView() { return dynamic_cast<CSiteView*>(GetSiteMapPane()); }
 
 void CSiteFrame::RefreshSiteMap(bool now) {

@@ -60,11 +60,9 @@ bool SiteFrameViews::ShowsTestingServerFiles() {
   return toggle.m_hWnd && toggle.GetCheck();
 }
 
-void SiteFrameViews::ShowLocalView() {
-  CButtonBitmapMasked& toggle = frame_.Bar().ViewToggle(0);
-  if (toggle.m_hWnd) toggle.SetCheck(TRUE);
-  frame_.Bar().SendMessage(WM_COMMAND, kSiteBarLocalViewCommand);
-}
+void SiteFrameViews::ShowLocalView() { frame_.Bar().ShowLocalView(false); }
+
+void SiteFrameViews::ShowRemoteView() { frame_.Bar().ShowRemoteView(false); }
 
 void SiteFrameViews::ShowCombinedView() {
   if (CSites::Get().m_SiteBarMode != 3) frame_.SendMessage(WM_COMMAND, kSiteFrameSwitchViewsCommand);

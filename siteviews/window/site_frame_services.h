@@ -23,6 +23,7 @@ class SiteFrameViews : public SiteViews {
   void SetFileTreeRedraw(bool on) override;
   bool ShowsTestingServerFiles() override;
   void ShowLocalView() override;
+  void ShowRemoteView() override;
   void ShowCombinedView() override;
   bool SelectInLocalView(const CString& path) override;
   void SelectInFileView(const CString& path) override;

@@ -379,6 +379,24 @@ TEST_F(SiteFrameTest, AChosenEntryGoesToTheLocalViewAndMakesNothingCurrent) {
   EXPECT_EQ(pl::AppProfile().GetProfileString(kSiteSelectionSection, kLastSiteSelectedKey), desktop);
 }
 
+TEST_F(SiteFrameTest, ExpandingTheHostRefillsTheLocalList) {
+  MakeWindow();
+  ASSERT_TRUE(Window().IsCollapsed());
+  CFileView* local = Window().GetSiteFileView();
+  ASSERT_NE(local, nullptr);
+  CSftTree* tree = local->Tree();
+  local->FillTree(1);
+  const int filled = tree->GetCount();
+  ASSERT_GT(filled, 0);
+  tree->InsertItem(u"stray row", -1);
+  ASSERT_EQ(tree->GetCount(), filled + 1);
+  Window().Bar().SendMessage(WM_COMMAND, kSiteBarExpandCommand);
+  EXPECT_FALSE(Window().IsCollapsed());
+  EXPECT_EQ(tree->GetCount(), filled) << "the list is filled anew";
+  Window().Bar().SendMessage(WM_COMMAND, kSiteBarExpandCommand);
+  EXPECT_TRUE(Window().IsCollapsed());
+}
+
 TEST_F(SiteFrameTest, EachBarControlsTipIsTheNumberedTextOfItsId) {
   MakeWindow();
   CSiteBar& bar = Window().Bar();
