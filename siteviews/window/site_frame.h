@@ -76,6 +76,9 @@ inline constexpr UINT kSiteFrameFirstScriptCommand = 27000;
 inline constexpr UINT kSiteFrameLastScriptCommand = 29499;
 inline constexpr UINT kSiteFrameLocalViewCommand = 40053;
 inline constexpr UINT kSiteFrameRemoteViewCommand = 40030;
+// The local list's server configurations: a new one, the selected one.
+inline constexpr UINT kSiteFrameNewServerCommand = 40033;
+inline constexpr UINT kSiteFrameEditServerCommand = 40027;
 inline constexpr UINT kSiteFrameSynchronizeCommand = 40069;
 inline constexpr UINT kSiteFrameAboutCommand = 57664;
 inline constexpr UINT kSiteFramePreferencesCommand = 40049;
@@ -272,6 +275,8 @@ class CSiteFrame : public CWnd,
   void OnUpdateScriptCommand(CCmdUI* ui);
   void OnLocalViewCommand();
   void OnRemoteViewCommand();
+  void OnNewServerDefinition();
+  void OnEditServerDefinition();
   void OnSynchronize();
   void OnUpdateSynchronize(CCmdUI* ui);
   void OnAbout();

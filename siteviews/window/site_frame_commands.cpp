@@ -110,6 +110,8 @@ ON_COMMAND_RANGE(kSiteFrameFirstScriptCommand, kSiteFrameLastScriptCommand, OnSc
 ON_UPDATE_COMMAND_UI_RANGE(kSiteFrameFirstScriptCommand, kSiteFrameLastScriptCommand, OnUpdateScriptCommand)
 ON_COMMAND(kSiteFrameLocalViewCommand, OnLocalViewCommand)
 ON_COMMAND(kSiteFrameRemoteViewCommand, OnRemoteViewCommand)
+ON_COMMAND(kSiteFrameNewServerCommand, OnNewServerDefinition)
+ON_COMMAND(kSiteFrameEditServerCommand, OnEditServerDefinition)
 ON_COMMAND(kSiteFrameSynchronizeCommand, OnSynchronize)
 ON_UPDATE_COMMAND_UI(kSiteFrameSynchronizeCommand, OnUpdateSynchronize)
 ON_UPDATE_COMMAND_UI(40062, OnUpdateDisabled)

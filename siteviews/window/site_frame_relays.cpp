@@ -129,6 +129,15 @@ void CSiteFrame::OnRemoteViewCommand() {
   if (CRemFileView* remote = GetRemoteFileView()) remote->SendMessage(WM_COMMAND, kSiteFrameRemoteViewCommand);
 }
 
+// Server configurations are rows of the local list, whichever pane is active.
+void CSiteFrame::OnNewServerDefinition() {
+  if (CFileView* local = GetSiteFileView()) local->NewServerDefinition(true);
+}
+
+void CSiteFrame::OnEditServerDefinition() {
+  if (CFileView* local = GetSiteFileView()) local->EditServerDefinition();
+}
+
 void CSiteFrame::OnSynchronize() {
   CFileView* local = GetSiteFileView();
   const bool fromLocal = local && activePane_ == local;

@@ -53,6 +53,7 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_text.h"
+#include "server/connect/servers/configure_server_dialog.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/screen_areas.h"
@@ -377,6 +378,30 @@ TEST_F(SiteFrameTest, AChosenEntryGoesToTheLocalViewAndMakesNothingCurrent) {
   EXPECT_EQ(CSites::Get().m_CurrentSite, -1);
   bar.DestroyWindow();
   EXPECT_EQ(pl::AppProfile().GetProfileString(kSiteSelectionSection, kLastSiteSelectedKey), desktop);
+}
+
+TEST_F(SiteFrameTest, TheServerConfigurationCommandsReachTheLocalListFromAnyPane) {
+  AddSite(u"Loopback", true);
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  ASSERT_NE(local, nullptr);
+  CSiteInfo* configuration = CSites::Get().GetAt(0);
+  CString display;
+  configuration->GetServerDisplayName(display);
+  local->ShowBrowserRoot(display);
+  local->Tree()->SelectItem(0, TRUE);
+  for (UINT command : {kSiteFrameNewServerCommand, kSiteFrameEditServerCommand}) {
+    SCOPED_TRACE(command);
+    Window().SetActivePane(Window().GetRemoteFileView());
+    bool configurationDialog = false;
+    AnswerDialogOnce([&](HWND dialog) {
+      configurationDialog = dynamic_cast<ConfigureServerDlg*>(CWnd::FromHandlePermanent(dialog)) != nullptr;
+      Press(dialog, IDCANCEL);
+    });
+    Command(command);
+    EXPECT_TRUE(configurationDialog);
+    EXPECT_EQ(CSites::Get().GetCount(), 1) << "a cancelled configuration changes nothing";
+  }
 }
 
 TEST_F(SiteFrameTest, ExpandingTheHostRefillsTheLocalList) {
