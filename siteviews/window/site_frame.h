@@ -79,6 +79,10 @@ inline constexpr UINT kSiteFrameRemoteViewCommand = 40030;
 // The local list's server configurations: a new one, the selected one.
 inline constexpr UINT kSiteFrameNewServerCommand = 40033;
 inline constexpr UINT kSiteFrameEditServerCommand = 40027;
+// Find and replace over the site's files.
+inline constexpr UINT kSiteFrameFindCommand = 57636;
+inline constexpr UINT kSiteFrameReplaceCommand = 57641;
+inline constexpr int kSiteFrameSearchScope = 3;
 inline constexpr UINT kSiteFrameSynchronizeCommand = 40069;
 inline constexpr UINT kSiteFrameAboutCommand = 57664;
 inline constexpr UINT kSiteFramePreferencesCommand = 40049;
@@ -277,6 +281,8 @@ class CSiteFrame : public CWnd,
   void OnRemoteViewCommand();
   void OnNewServerDefinition();
   void OnEditServerDefinition();
+  void OnFind();
+  void OnReplace();
   void OnSynchronize();
   void OnUpdateSynchronize(CCmdUI* ui);
   void OnAbout();

@@ -7,6 +7,7 @@
 #include "SiteFTP/definitions/commands/site_views.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/log/ftp_log_site.h"
+#include "engine/document/search/search_context.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
 #include "media/preview/browser_list.h"
@@ -137,6 +138,10 @@ void CSiteFrame::OnNewServerDefinition() {
 void CSiteFrame::OnEditServerDefinition() {
   if (CFileView* local = GetSiteFileView()) local->EditServerDefinition();
 }
+
+void CSiteFrame::OnFind() { OpenFindDialog(kSiteFrameSearchScope, true); }
+
+void CSiteFrame::OnReplace() { OpenFindDialog(kSiteFrameSearchScope, false); }
 
 void CSiteFrame::OnSynchronize() {
   CFileView* local = GetSiteFileView();

@@ -28,6 +28,7 @@
 #include "SiteFTP/definitions/sites/scratch_registry_test_support.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/log/ftp_log_site.h"
+#include "engine/document/search/search_context.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "media/preview/browser_list.h"
@@ -402,6 +403,47 @@ TEST_F(SiteFrameTest, TheServerConfigurationCommandsReachTheLocalListFromAnyPane
     EXPECT_TRUE(configurationDialog);
     EXPECT_EQ(CSites::Get().GetCount(), 1) << "a cancelled configuration changes nothing";
   }
+}
+
+// The search context's host: the dialogs it was asked for.
+class RequestRecordingSearchHost final : public ISearchHost {
+ public:
+  ISearchView* GetActiveSearchView() override { return nullptr; }
+  ISearchDialog* CreateSearchDialog(SearchContext&, const SearchDialogRequest& request) override {
+    requests.push_back(request);
+    return nullptr;
+  }
+  CString LoadText(int) override { return {}; }
+  void ShowMessage(const CString&, UINT, ISearchDialog*) override {}
+  void ShowReport(const CString&, ISearchDialog*) override {}
+  void ShowFileError(const CFileException&, const CString&) override {}
+  bool ChooseQueryFile(bool, ISearchDialog*, CString*) override { return false; }
+  void RefreshSiteFileViews() override {}
+  void ListenToSelection(SearchContext&) override {}
+  void StopListeningToSelection(SearchContext&) override {}
+  void RefreshSelection() override {}
+  void CollectScriptGarbage() override {}
+  void EndWaitCursor() override {}
+  bool RangeMeetsLockedRegion(CorvelDoc&, const RunRange&) override { return false; }
+  const pl::Profile& Settings() override { return pl::AppProfile(); }
+
+  std::vector<SearchDialogRequest> requests;
+};
+
+TEST_F(SiteFrameTest, FindAndReplaceSearchTheSiteFiles) {
+  MakeWindow();
+  RequestRecordingSearchHost host;
+  InstallSearchHost(&host);
+  Window().SetActivePane(Window().GetSiteFileView());
+  Command(kSiteFrameFindCommand);
+  Command(kSiteFrameReplaceCommand);
+  DestroySearchContext();
+  InstallSearchHost(nullptr);
+  ASSERT_EQ(host.requests.size(), 2u);
+  EXPECT_TRUE(host.requests[0].findOnly);
+  EXPECT_FALSE(host.requests[1].findOnly);
+  for (const SearchDialogRequest& request : host.requests)
+    EXPECT_FALSE(request.notFromSiteView) << "the search starts from the site's files";
 }
 
 TEST_F(SiteFrameTest, ExpandingTheHostRefillsTheLocalList) {
