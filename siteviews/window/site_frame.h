@@ -84,6 +84,8 @@ inline constexpr UINT kSiteFrameFindCommand = 57636;
 inline constexpr UINT kSiteFrameReplaceCommand = 57641;
 inline constexpr int kSiteFrameSearchScope = 3;
 inline constexpr UINT kSiteFrameSynchronizeCommand = 40069;
+// Selects the server rows of the local selection; it needs a current site.
+inline constexpr UINT kSiteFrameSelectOnServerCommand = 40063;
 inline constexpr UINT kSiteFrameAboutCommand = 57664;
 inline constexpr UINT kSiteFramePreferencesCommand = 40049;
 inline constexpr UINT kSiteFramePreferencesCommandAlt = 30241;
@@ -282,6 +284,9 @@ class CSiteFrame : public CWnd,
   void OnNewServerDefinition();
   void OnEditServerDefinition();
   void OnFind();
+  void OnUpdateSelectOnServer(CCmdUI* ui);
+  // Every path selected in the local list is a file or folder path.
+  bool LocalSelectionIsPaths();
   void OnReplace();
   void OnSynchronize();
   void OnUpdateSynchronize(CCmdUI* ui);

@@ -116,6 +116,10 @@ ON_COMMAND(kSiteFrameFindCommand, OnFind)
 ON_COMMAND(kSiteFrameReplaceCommand, OnReplace)
 ON_COMMAND(kSiteFrameSynchronizeCommand, OnSynchronize)
 ON_UPDATE_COMMAND_UI(kSiteFrameSynchronizeCommand, OnUpdateSynchronize)
+// The server counterparts come from the current site, which the site list
+// never has: the command is taken and nothing is selected.
+ON_COMMAND(kSiteFrameSelectOnServerCommand, OnNothing)
+ON_UPDATE_COMMAND_UI(kSiteFrameSelectOnServerCommand, OnUpdateSelectOnServer)
 ON_UPDATE_COMMAND_UI(40062, OnUpdateDisabled)
 ON_COMMAND(kSiteFrameAboutCommand, OnAbout)
 ON_COMMAND(kSiteFrameHomePageCommand, OnHomePage)

@@ -167,19 +167,21 @@ void CSiteFrame::OnSynchronize() {
       this);
 }
 
-void CSiteFrame::OnUpdateSynchronize(CCmdUI* ui) {
-  CFileView* local = GetSiteFileView();
-  if (!local || focusWindow_ != local->Tree()) {
-    ui->Enable(FALSE);
-    return;
-  }
+bool CSiteFrame::LocalSelectionIsPaths() {
   std::vector<CString> selected;
   GetLocalSelectedPaths(selected);
-  bool enable = !selected.empty();
+  if (selected.empty()) return false;
   for (const CString& path : selected)
-    if (path.Find(u'\\') < 0) enable = false;
-  ui->Enable(enable);
+    if (path.Find(u'\\') < 0) return false;
+  return true;
 }
+
+void CSiteFrame::OnUpdateSynchronize(CCmdUI* ui) {
+  CFileView* local = GetSiteFileView();
+  ui->Enable(local && focusWindow_ == local->Tree() && LocalSelectionIsPaths() ? TRUE : FALSE);
+}
+
+void CSiteFrame::OnUpdateSelectOnServer(CCmdUI* ui) { ui->Enable(LocalSelectionIsPaths() ? TRUE : FALSE); }
 
 int CSiteFrame::OpenSiteFile(const CString& path) {
   CDocument* document = nullptr;

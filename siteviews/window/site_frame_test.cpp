@@ -446,6 +446,41 @@ TEST_F(SiteFrameTest, FindAndReplaceSearchTheSiteFiles) {
     EXPECT_FALSE(request.notFromSiteView) << "the search starts from the site's files";
 }
 
+TEST_F(SiteFrameTest, SelectOnServerIsOfferedForLocalPathsAndSelectsNothingWithoutACurrentSite) {
+  pl::ScratchFolder disk{"ql-site-frame-select-on-server"};
+  std::filesystem::create_directories(disk / "pages");
+  pl::MapDrive(u'Q', disk.path());
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  ASSERT_NE(local, nullptr);
+  local->SetExpandedKeys({});
+  local->FillTree(1);
+  for (const char16_t* key : {u"::FB::%%COMPUTER%%", u"::FB::Q:"}) {
+    const int row = local->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key);
+    local->ToggleExpand(row, 0, 0);
+  }
+  auto enabled = [&]() {
+    CCmdUI state;
+    state.m_nID = kSiteFrameSelectOnServerCommand;
+    state.DoUpdate(&Window(), FALSE);
+    return state.m_bEnabled != FALSE;
+  };
+  auto select = [&](const char16_t* key) {
+    local->SelectItem(-1, FALSE);
+    local->SelectItem(local->FindItemByKey(0, key), TRUE);
+  };
+  EXPECT_FALSE(enabled()) << "nothing selected";
+  select(u"::FB::%%DESKTOP%%");
+  EXPECT_FALSE(enabled()) << "a place is no path";
+  select(u"::FB::Q:\\pages");
+  EXPECT_TRUE(enabled());
+  Window().SetActivePane(Window().GetRemoteFileView());
+  Command(kSiteFrameSelectOnServerCommand);
+  EXPECT_EQ(Window().GetRemoteFileView()->Tree()->GetSelectedCount(), 0) << "no current site names server rows";
+  pl::MapDrive(u'Q', "");
+}
+
 TEST_F(SiteFrameTest, ExpandingTheHostRefillsTheLocalList) {
   MakeWindow();
   ASSERT_TRUE(Window().IsCollapsed());
