@@ -24,7 +24,7 @@ struct LogRun {
   long nextLine = 0;
 };
 
-LogRun& Run() {
+LogRun& CurrentRun() {
   static LogRun run;
   return run;
 }
@@ -55,13 +55,13 @@ std::FILE* OpenLogFile(const CString& path) {
 }  // namespace
 
 const CString& NetPerfLogPath() {
-  LogRun& run = Run();
+  LogRun& run = CurrentRun();
   if (!run.path) run.path = ComputePath();
   return *run.path;
 }
 
 void NetPerfLogWriteLine(const std::string& text) {
-  LogRun& run = Run();
+  LogRun& run = CurrentRun();
   const long number = run.nextLine++;
   if (!run.opened) {
     run.opened = true;
@@ -112,7 +112,7 @@ std::string NetPerfLogAddress(const std::string& address) {
 }
 
 void NetPerfLogBeginRun() {
-  LogRun& run = Run();
+  LogRun& run = CurrentRun();
   if (run.file) std::fclose(run.file);
   run = LogRun();
 }

@@ -3,181 +3,252 @@
 # layer) are parsed once a batch instead of once a file; that is most of the
 # compile time. Files of one batch share one translation unit, so their
 # anonymous namespaces merge; a file whose file-local names clash with a
-# neighbour's is compiled alone (the list below) rather than renamed.
+# neighbour's is batched apart from it (the list below) rather than renamed.
 
-set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
+set(QUILLORY_UNITY_BATCH_SIZE 16 CACHE STRING "Sources compiled together in one unity batch")
 
-# Files compiled on their own, relative to the source root, each with the
-# file-local name another file of its target defines too (all files of such a
-# name but one are listed: batches shift as files come and go, and a differing
-# overload of the name could silently call the neighbour's).
+# Files batched apart, relative to the source root, each with the file-local
+# names (after the colon) that other files of its target define too: all files
+# of such a name but one are listed, since batches shift as files come and go
+# and a differing overload of the name could silently call the neighbour's.
+# The listed files of a target make batches of their own, in which no name
+# occurs twice.
 set(QUILLORY_UNITY_SKIP
-  SiteFTP/definitions/site_info_messaging_test.cpp       # Utf8
-  SiteFTP/definitions/disconnect_sites_test.cpp          # Wide
-  SiteFTP/transfer/agent_transfer_engine_test.cpp        # Wide
-  SiteManager/drafts/new_pages.cpp                       # Succeeds
-  SiteManager/locations/location_live_test.cpp           # fs
-  SiteManager/locations/location_local_test.cpp          # fs
-  SiteManager/locations/location_locks_test.cpp          # location_testing
-  SiteManager/net_callback_test.cpp                      # netwait_testing
-  SiteManager/net_perf_log.cpp                           # Run (the page model's, in a neighbour)
-  SiteManager/site_manager.cpp                           # FolderURI
-  SiteManager/site_manager_test.cpp                      # fs
-  SiteManager/states/file_state_manager_slots.cpp        # Run (a neighbour's using-directive)
-  SiteManager/temp_folder_test.cpp                       # fs
-  engine/css/parsing/style_length_expression_test.cpp    # PrintTo
-  engine/css/rules/style_edit_test.cpp                   # ParseRuleText
-  engine/css/rules/style_set_test.cpp                    # Text
-  engine/css/rules/style_sheet_test.cpp                  # PrintTo
-  engine/css/rules/style_shorthand.cpp                   # Keyword
-  engine/css/rules/style_value_test.cpp                  # PrintTo
-  engine/css/sheets/style_operations.cpp                 # HasScheme
-  engine/css/sheets/style_operations_test.cpp            # PathOf
-  engine/css/sheets/style_sheet_file.cpp                 # HasScheme
-  engine/css/tokens/style_tokenizer_test.cpp             # Case
-  engine/document/commands/doc_copy.cpp                  # LineBreakMode
-  engine/document/files/corvel_doc_history_counters_test.cpp # kInsertText
-  engine/document/files/corvel_doc_undo.cpp              # IsInside
-  engine/document/files/corvel_doc_undo_test.cpp         # kInsertText
-  engine/document/rendering/rendering_mode.cpp           # LowerAscii
-  engine/document/search/search_find_test.cpp            # Utf8
-  engine/document/search/search_query_test.cpp           # Utf8
-  engine/document/search/search_replace.cpp              # IsEmptyElement
-  engine/document/source/corvel_doc_source_parse.cpp     # kHtmlPreferences
-  engine/edit/commands/selection_command_test.cpp        # NoCss
-  engine/edit/commands/selection_table_commands.cpp      # kOpcodeInsertColumns
-  engine/edit/contexts/change_block_context.cpp          # IsAncestorOf
-  engine/edit/contexts/delete_step_extent.cpp            # IsBlankTextRun
-  engine/edit/contexts/list_result_adjust.cpp            # IsListItemTag
-  engine/edit/paste/doc_paste.cpp                        # IsBlankText
-  engine/edit/paste/evolver.cpp                          # AttributeOf
-  engine/edit/paste/nesting_break.cpp                    # Self
-  engine/edit/paste/selection_clipboard.cpp              # kOpcodeDelete
-  engine/edit/paste/splice_range_context.cpp             # IsListItemTag
-  engine/edit/paste/splice_source.cpp                    # CollectText
-  engine/edit/tables/table_grid_sizes.cpp                # Collect
-  engine/layout/boxes/view_item_box_place.cpp            # IsDataListTemplate
-  engine/layout/lines/line_layouter_lines.cpp            # ItemAt
-  engine/layout/objects/view_item_live_plugin.cpp        # kLinkedBorder
-  engine/layout/paint/view_item_box_paint.cpp            # Side
-  engine/layout/styles/display_class_test.cpp            # Style
-  engine/layout/styles/view_cache.cpp                    # IsPositioned
-  engine/markup/formatting/source_formatter.cpp          # IsInside
-  engine/markup/parser/html_parser_fixtures_test.cpp     # kDuplicates
-  engine/markup/rendering/render_dom_builder.cpp         # IsBlankText
-  engine/markup/tags/tag_specification_reader_test.cpp   # MalformedCase
-  engine/markup/writer/round_trip_test.cpp               # NodeOf
-  engine/model/history/edit_history_test.cpp             # Dump
-  engine/model/history/whitespace_fixup_test.cpp         # Page
-  engine/model/names/attr_list_test.cpp                  # Text
-  engine/model/names/internal_table.cpp                  # kGrowthSlots
-  engine/model/names/tag_registry.cpp                    # Maps
-  engine/model/positions/range_utilities_test.cpp        # Chars
-  engine/model/positions/run_cursor_test.cpp             # At
-  engine/model/positions/run_pos_test.cpp                # At
-  engine/model/positions/run_range.cpp                   # HasInternal
-  engine/model/positions/run_range_test.cpp              # At
-  engine/model/runs/run_factory_test.cpp                 # Chars
-  engine/model/runs/run_list_structure.cpp               # IsElementWithTag
-  engine/model/runs/run_queries_test.cpp                 # Chars
-  engine/model/runs/run_text_test.cpp                    # Chars
-  engine/model/selection/rect_transformer.cpp            # Contains
-  engine/model/selection/resize_rect.cpp                 # Contains
-  engine/model/selection/selection_iterator_test.cpp     # At
-  engine/model/selection/selection_manager_test.cpp      # StateData
-  engine/model/selection/snap_drag_point.cpp             # Normalized
-  engine/model/tag_rules/format_profile.cpp              # Count
-  engine/model/tag_rules/html_tag_rules.cpp              # IsElement
-  engine/model/tag_rules/html_tag_rules_test.cpp         # Ids
-  engine/model/tag_rules/tag_format.cpp                  # Table
-  engine/model/tag_rules/tag_rule_tables.cpp             # Table
-  engine/tables/cells/table_state_hits.cpp               # Holds
-  engine/tables/decorators/table_header_bar_paint.cpp    # kDestinationAndPattern
-  engine/tables/layout_mode/table_cell_rect_manager.cpp  # Decimal
-  engine/view/layers/layer_selection.cpp                 # Meets
-  engine/view/selection/image_arrow_keys.cpp             # kVAlignTop (the image and table cell headers)
-  engine/xml/xml_parser_manager_test.cpp                 # ChildrenOf
-  extensions-ui/js_mfc_doc_test.cpp                      # Utf8
-  foundation/config/config_file_test.cpp                 # ReadAll
-  foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText
-  foundation/encodings/declared_encoding.cpp             # Lowered
-  foundation/encodings/encoding_table_test.cpp           # LoadTestText
-  foundation/files/folder_trees.cpp                      # kLongestPath
-  foundation/files/tl_file_test.cpp                      # Path
-  foundation/files/tl_file_wrapper_test.cpp              # Path
-  foundation/markup_lexing/custom_tags.cpp               # Table
-  foundation/markup_lexing/markup_tokenizer.cpp          # IsAsciiLetter
-  foundation/neighbours/app_neighbours.cpp               # kInterfaceLanguageText
-  foundation/strings/date_text.cpp                       # IsDigit
-  foundation/strings/string_ids.cpp                      # TextLength
-  foundation/strings/whitespace_text_test.cpp            # Items
-  platform/base/collections/node_pool.cpp                # RoundUp
-  platform/base/strings/tchar_funcs.cpp                  # Sign
-  platform/fs/file_test.cpp                              # Win
-  platform/fs/name_mapping.cpp                           # Upper
-  platform/fs/native_path.cpp                            # Resolve
-  platform/fs/win_path.cpp                               # IsDriveLetter
-  platform/gdi/objects.cpp                               # Keep
-  platform/gdi/regions.cpp                               # Keep
-  platform/gdi/shapes.cpp                                # Line
-  platform/image/png_loader.cpp                          # Decode
-  platform/net/verir/ftp_channel_test.cpp                # ReadLocal
-  platform/net/verir/lan_channel.cpp                     # kSecondsFrom1601To1970
-  platform/net/verir/lan_channel_test.cpp                # ReadLocal
-  platform/net/verir/sftp_channel_test.cpp               # fs
-  platform/sys/process_test.cpp                          # Args
-  platform/text/multibyte.cpp                            # IsUnicodeForm
-  platform/win/input/cursor.cpp                          # Table
-  platform/win/input/window_widget_test.cpp              # Recorder
-  platform/win/messages/message_dispatch.cpp             # current
-  platform/win/paint/non_client_test.cpp                 # Recorder
-  platform/win/system/message_box.cpp                    # State
-  platform/win/windows/window_state.cpp                  # IsAtomName
-  platform/win/windows/window_table.cpp                  # Table
-  platform/win/windows/window_test.cpp                   # Recorder
-  script/api/application/application_commands.cpp        # kWorkspaceBrowse (the status bar's, beside the script workspace's)
-  script/api/application/application_commands_test.cpp   # kWorkspaceBrowse (the status bar's, beside the script workspace's)
-  script/api/editing/page_in_frame_test.cpp              # kWorkspaceBrowse (the status bar's, beside the script workspace's)
-  script/api/views/program_view_slots.cpp                # kWorkspaceBrowse (the status bar's, beside the script workspace's)
-  script/api/views/program_view_slots_test.cpp           # kWorkspaceBrowse (the status bar's, beside the script workspace's)
-  script/commands/js_focus_restorer.cpp                  # S
-  script/documents/document_scripts_test.cpp             # Text
-  script/documents/script_files.cpp                      # FileTimeOf
-  script/documents/script_files_test.cpp                 # Text
-  script/extensions/extension_config_slots_test.cpp      # Text
-  script/extensions/extension_info_test.cpp              # Text
-  script/extensions/extension_libraries_test.cpp         # Text
-  script/extensions/extension_values.cpp                 # CellOf
-  script/http/http_settings.cpp                          # IsFolder
-  script/nodes/element_queries_test.cpp                  # Text
-  script/runtime/js_classes.cpp                          # kWindowClass
-  script/runtime/js_strings.cpp                          # JSStringToCString
-  script/runtime/script_host.cpp                         # S
-  script/translators/translation_scope.cpp               # State
-  script/translators/translation_scope_test.cpp          # Text
-  script/translators/translators_test.cpp                # Text
-  server/connect/wizard/protocol_page.cpp                # Text
-  server/connect/wizard/role_page.cpp                    # SettingsOf
-  shell/app/frames/document/frame_window_commands_test.cpp # SiteWindowDouble
-  shell/dialogs/splash/splash_screen.cpp                 # Width, Height
-  siteviews/files/commands/read_only_delete_question.cpp # kAnswerYesToAll (the yes-to-all dialog's, beside the transfer code's)
+  SiteFTP/definitions/disconnect_sites_test.cpp:Wide
+  SiteFTP/definitions/files/site_definition_round_trip_test.cpp:Read
+  SiteFTP/definitions/site_info_messaging_test.cpp:Utf8
+  SiteFTP/transfer/agent_transfer_engine_test.cpp:Wide,kOwnLock
+  SiteFTP/transfer/glue/new_page_files.cpp:kPutFailedText
+  SiteManager/drafts/new_pages.cpp:FolderOf,Succeeds
+  SiteManager/locations/location_live_test.cpp:fs
+  SiteManager/locations/location_local_test.cpp:fs
+  SiteManager/locations/location_locks_test.cpp:location_testing
+  SiteManager/net_callback_test.cpp:netwait_testing
+  SiteManager/site_manager.cpp:FolderURI,IsFolderEntry
+  SiteManager/site_manager_test.cpp:fs
+  SiteManager/states/file_state_manager_slots.cpp:Run  # (a neighbour's using-directive)
+  engine/css/parsing/style_length_expression_test.cpp:Case,PrintTo
+  engine/css/rules/style_edit_test.cpp:ParseRuleText,PrintTo
+  engine/css/rules/style_set_test.cpp:Text
+  engine/css/rules/style_sheet_test.cpp:PrintTo
+  engine/css/rules/style_shorthand.cpp:Keyword
+  engine/css/rules/style_value_test.cpp:PrintTo
+  engine/css/sheets/style_operations.cpp:HasScheme
+  engine/css/sheets/style_operations_test.cpp:PathOf,StyleText
+  engine/css/sheets/style_sheet_file.cpp:HasScheme
+  engine/css/tokens/style_tokenizer_test.cpp:Case,PrintTo
+  engine/document/commands/doc_copy.cpp:LineBreakMode
+  engine/document/commands/link_fixer.cpp:kFixLinksOpcode
+  engine/document/files/corvel_doc_history_counters_test.cpp:kInsertText
+  engine/document/files/corvel_doc_undo.cpp:IsInside
+  engine/document/files/corvel_doc_undo_test.cpp:kInsertText,kPageUp
+  engine/document/rendering/rendering_mode.cpp:LowerAscii
+  engine/document/search/search_find_test.cpp:Utf8
+  engine/document/search/search_query_test.cpp:Utf8
+  engine/document/search/search_replace.cpp:IsEmptyElement,kInsertMarkupOpcode
+  engine/document/source/corvel_doc_source_parse.cpp:kHtmlPreferences
+  engine/edit/commands/selection_command_test.cpp:NoCss
+  engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
+  engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
+  engine/edit/contexts/delete_step_extent.cpp:IsBlankTextRun,Self
+  engine/edit/contexts/list_result_adjust.cpp:IsListItemTag
+  engine/edit/paste/doc_paste.cpp:IsBlankText,SameDeclarations
+  engine/edit/paste/evolver.cpp:AttributeOf,IsTag
+  engine/edit/paste/nesting_break.cpp:Self
+  engine/edit/paste/selection_clipboard.cpp:Overlaps,kOpcodeClipPaste,kOpcodeDelete
+  engine/edit/paste/splice_range_context.cpp:IsElementRun,IsListItemTag,IsHtmlListTag
+  engine/edit/paste/splice_source.cpp:CollectText,IsListItemTag,IsHtmlListTag
+  engine/edit/tables/table_grid_sizes.cpp:Collect
+  engine/layout/boxes/view_item_box_place.cpp:IsDataListTemplate,TagOf
+  engine/layout/lines/line_layouter_lines.cpp:IsListTag,ItemAt
+  engine/layout/objects/view_item_live_plugin.cpp:kLinkedBorder,kMaxSpacing
+  engine/layout/paint/view_item_box_paint.cpp:Side
+  engine/layout/styles/display_class_test.cpp:Style
+  engine/layout/styles/table_inset_attributes.cpp:Lower
+  engine/layout/styles/view_cache.cpp:IsLayerTag,IsPositioned
+  engine/markup/formatting/source_formatter.cpp:IsBlankText,IsInside
+  engine/markup/parser/html_parser_fixtures_test.cpp:Describe,kDuplicates,kNesting,kThrowAway,kUnclosed,kWarn
+  engine/markup/rendering/render_dom_builder.cpp:IsBlankText
+  engine/markup/tags/tag_specification_reader_test.cpp:MalformedCase,Native
+  engine/markup/writer/round_trip_test.cpp:NodeOf
+  engine/model/history/edit_history_test.cpp:Dump
+  engine/model/history/whitespace_fixup_test.cpp:Page
+  engine/model/names/attr_list_test.cpp:Ids,Text
+  engine/model/names/internal_table.cpp:ArrayBytes,ArraySlots,LiveCount,kEnd,kFree,kGrowthSlots
+  engine/model/names/tag_registry.cpp:Maps,Registry,StartsWithFolded
+  engine/model/positions/range_utilities_test.cpp:At,Chars
+  engine/model/positions/run_cursor_test.cpp:At
+  engine/model/positions/run_pos_test.cpp:At
+  engine/model/positions/run_range.cpp:HasInternal
+  engine/model/positions/run_range_test.cpp:At
+  engine/model/runs/run_factory_test.cpp:Chars
+  engine/model/runs/run_list_structure.cpp:IsElementWithTag
+  engine/model/runs/run_queries_test.cpp:Chars
+  engine/model/runs/run_text_test.cpp:Chars
+  engine/model/selection/rect_transformer.cpp:Contains,Inflate,kWhite
+  engine/model/selection/resize_rect.cpp:Contains,Inflate,kWhite
+  engine/model/selection/selection_iterator_test.cpp:At
+  engine/model/selection/selection_manager_test.cpp:StateData
+  engine/model/selection/snap_drag_point.cpp:Normalized
+  engine/model/tag_rules/format_profile.cpp:Count
+  engine/model/tag_rules/html_tag_rules.cpp:IsElement
+  engine/model/tag_rules/html_tag_rules_test.cpp:Ids
+  engine/model/tag_rules/tag_format.cpp:Table,kRows
+  engine/model/tag_rules/tag_rule_tables.cpp:Table,kEnd,kRows
+  engine/tables/cells/table_state_hits.cpp:Holds,Inflate
+  engine/tables/decorators/table_header_bar_paint.cpp:kDestinationAndPattern
+  engine/tables/layout_mode/layout_column_widths.cpp:Decimal
+  engine/tables/layout_mode/layout_table_marks.cpp:Inside,IsBlankText
+  engine/tables/layout_mode/table_cell_rect_manager.cpp:Decimal
+  engine/view/layers/layer_selection.cpp:Meets
+  engine/view/selection/image_arrow_keys.cpp:kVAlignTop  # (the image and table cell headers)
+  engine/view/view/editing/corvel_view_select_range_test.cpp:FirstOfTag
+  engine/xml/xml_parser_manager_test.cpp:ChildrenOf
+  extensions-ui/js_mfc_doc_test.cpp:Utf8
+  foundation/config/config_file_test.cpp:ReadAll
+  foundation/encodings/code_pages.cpp:kInterfaceLanguageText
+  foundation/encodings/declared_encoding.cpp:Lowered
+  foundation/encodings/encoding_table_test.cpp:LoadTestText
+  foundation/files/folder_trees.cpp:kLongestPath
+  foundation/files/temp_folder_test.cpp:fs
+  foundation/files/tl_file_test.cpp:Path
+  foundation/files/tl_file_wrapper_test.cpp:Path
+  foundation/markup_lexing/custom_tags.cpp:Table
+  foundation/markup_lexing/markup_tokenizer.cpp:IsAsciiLetter,kMaxEntityNameLength
+  foundation/neighbours/app_neighbours.cpp:kInterfaceLanguageText
+  foundation/strings/date_text.cpp:IsDigit
+  foundation/strings/string_ids.cpp:TextLength
+  foundation/strings/whitespace_text_test.cpp:Items
+  platform/afx/wnd_test.cpp:BEGIN_MESSAGE_MAP
+  platform/base/collections/node_pool.cpp:RoundUp
+  platform/base/strings/tchar_funcs.cpp:Sign
+  platform/dlg/control_host.cpp:Controls,ToColor
+  platform/dlg/ddx.cpp:Number
+  platform/dlg/dialog_manager.cpp:Controls,Mnemonic
+  platform/fs/file_test.cpp:Win
+  platform/fs/name_mapping.cpp:Upper
+  platform/fs/native_path.cpp:Resolve
+  platform/fs/win_path.cpp:IsDriveLetter
+  platform/gdi/objects.cpp:Keep
+  platform/gdi/regions.cpp:Keep
+  platform/gdi/shapes.cpp:Line
+  platform/image/png_loader.cpp:Decode
+  platform/net/verir/ftp_channel_test.cpp:ReadLocal,WriteLocal
+  platform/net/verir/lan_channel.cpp:kSecondsFrom1601To1970
+  platform/net/verir/lan_channel_test.cpp:ReadLocal,WriteLocal
+  platform/net/verir/sftp_channel_test.cpp:fs
+  platform/shell/shell_folders.cpp:Home,Lookup
+  platform/sys/process_test.cpp:Args
+  platform/text/multibyte.cpp:IsUnicodeForm
+  platform/win/input/cursor.cpp:Lookup,Table,current
+  platform/win/input/window_widget_test.cpp:Recorder,Seen,seen
+  platform/win/messages/message_dispatch.cpp:current
+  platform/win/paint/non_client_test.cpp:Recorder,Seen,seen
+  platform/win/system/message_box.cpp:State
+  platform/win/windows/window_shape_test.cpp:Plain
+  platform/win/windows/window_state.cpp:IsAtomName
+  platform/win/windows/window_table.cpp:Table
+  platform/win/windows/window_test.cpp:Recorder,Seen
+  script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
+  script/api/application/application_commands_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
+  script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId
+  script/api/editing/editing_natives.cpp:PageOf
+  script/api/editing/page_in_frame_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
+  script/api/nodes/attribute_fallback.cpp:Handler
+  script/api/objects/attr_and_style_props.cpp:NewOfClass
+  script/api/views/program_view_slots.cpp:SetToolbarItemAttribute,ShowToolbar,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
+  script/api/views/program_view_slots_test.cpp:SelectingView,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
+  script/commands/js_focus_restorer.cpp:S
+  script/documents/document_scripts_test.cpp:Text
+  script/documents/script_files.cpp:FileTimeOf
+  script/documents/script_files_test.cpp:Text
+  script/extensions/extension_config_slots_test.cpp:Text
+  script/extensions/extension_info_test.cpp:Text
+  script/extensions/extension_libraries_test.cpp:Text
+  script/extensions/extension_values.cpp:CellOf
+  script/http/http_settings.cpp:IsFolder
+  script/menus/insert_bar/pod_frame_test.cpp:Editor
+  script/menus/show_if/show_if_menus_test.cpp:Entries
+  script/nodes/element_queries_test.cpp:Text
+  script/runtime/js_classes.cpp:kWindowClass
+  script/runtime/js_strings.cpp:JSStringToCString
+  script/runtime/script_host.cpp:S
+  script/translators/translation_scope.cpp:State
+  script/translators/translation_scope_test.cpp:Text
+  script/translators/translators_test.cpp:Text
+  server/ckm/server_address.cpp:StartsWithNoCase
+  server/connect/wizard/protocol_page.cpp:Text
+  server/connect/wizard/publishing_server_connect_test.cpp:RecordedServer
+  server/connect/wizard/role_page.cpp:SettingsOf
+  shell/app/frames/document/frame_window_commands_test.cpp:SiteWindowDouble
+  shell/app/frames/document/throbber_test.cpp:BrowserDouble
+  shell/app/idle/message_filter_test.cpp:MakeWindow
+  shell/controls/views/view_container_test.cpp:BEGIN_MESSAGE_MAP
+  shell/dialogs/splash/splash_screen.cpp:Height,UIText,Width  # Height
+  siteviews/files/commands/read_only_delete_question.cpp:kAnswerYesToAll  # (the yes-to-all dialog's, beside the transfer code's)
+  siteviews/shared/definition/definition_edits.cpp:Access
+  siteviews/shared/status/site_status_dialog_test.cpp:TextOf
+  workflow/workspace/events/workspace_draft_events.cpp:kConfirmBox,kMaxExtensionLength
+  workflow/workspace/events/workspace_event_acceptance.cpp:kServerLocked,kServerNoFile
 )
 
-# quillory_unity(<target>): batches the target's sources, but for those listed
-# above. Source properties belong to the folder that makes the target, so the
-# list is applied in each such folder.
+# quillory_unity(<target>): batches the target's sources, those listed above
+# apart. Each file's batch is set here, since the listed files would otherwise
+# each cost a compile of their own, as much as a batch; a file the folder takes
+# out of unity builds (SKIP_UNITY_BUILD_INCLUSION) stays out. The batches are
+# made once the folder is read, so that sources it adds later join them.
 function(quillory_unity target)
   if(NOT QUILLORY_UNITY_BUILD)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLORY_UNITY_BATCH_SIZE})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes a source included into a batch for a header and warns of every
   # class there that uses the file's anonymous namespace.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  list(TRANSFORM QUILLORY_UNITY_SKIP PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE alone)
-  if(alone)
-    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endif()
+  # A deferred call reads its arguments' variables when it runs: the name goes in as text.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL quillory_unity_batches [[${target}]])")
+endfunction()
+
+function(quillory_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(together 0)
+  set(bins 0)
+  foreach(source IN LISTS sources)
+    get_filename_component(source ${source} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    set(listed ${QUILLORY_UNITY_SKIP})
+    list(FILTER listed INCLUDE REGEX "^${relative}(:|$)")
+    if(NOT listed)
+      math(EXPR batch "${together} / ${QUILLORY_UNITY_BATCH_SIZE}")
+      math(EXPR together "${together} + 1")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${batch}")
+      continue()
+    endif()
+    string(REGEX REPLACE "^.*:" "" names "${listed}")
+    string(REPLACE "," ";" names "${names}")
+    # The first batch apart that has room and no file of these names.
+    set(bin 0)
+    while(bin LESS bins)
+      set(clash OFF)
+      foreach(name IN LISTS names)
+        if(name IN_LIST apart_${bin})
+          set(clash ON)
+        endif()
+      endforeach()
+      if(files_${bin} LESS QUILLORY_UNITY_BATCH_SIZE AND NOT clash)
+        break()
+      endif()
+      math(EXPR bin "${bin} + 1")
+    endwhile()
+    if(bin EQUAL bins)
+      math(EXPR bins "${bins} + 1")
+      set(files_${bin} 0)
+    endif()
+    math(EXPR files_${bin} "${files_${bin}} + 1")
+    list(APPEND apart_${bin} ${names})
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP "apart${bin}")
+  endforeach()
 endfunction()

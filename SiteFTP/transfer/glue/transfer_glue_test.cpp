@@ -26,7 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using agent_testing::Wide;
 
 // Writes what it is told instead of the current document, and says which
 // pages are open with changes.
@@ -158,7 +157,7 @@ TEST_F(ServerPages, ANewServerPageIsPutWholeOrNotAtAll) {
   const std::string temporary = documents.written[0].substr(0, documents.written[0].find('|'));
   EXPECT_EQ(creations.heard, (std::vector<std::string>{"5 1 " + pl::ToUtf8(Server("new.htm")) + " HTML"}));
   std::string native;
-  ASSERT_EQ(pl::ToNative(Wide(temporary).View(), pl::PathLookup::kLexical, native), 0);
+  ASSERT_EQ(pl::ToNative(agent_testing::Wide(temporary).View(), pl::PathLookup::kLexical, native), 0);
   // In a folder of its own under the program's private temporary folder,
   // which only the user may enter, named unpredictably.
   EXPECT_EQ(fs::path(native).parent_path().parent_path(), fs::path(userData.path()) / "Temp") << native;

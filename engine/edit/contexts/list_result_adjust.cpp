@@ -12,7 +12,7 @@ bool IsBlankOnlyText(const Run* run) {
 
 bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
 
-bool IsListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL; }
+bool IsAnyList(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL; }
 
 bool IsElementOf(const Run* run, bool (*test)(int)) { return run && run->kind == RUN_ELEMENT && test(run->tag); }
 
@@ -29,7 +29,7 @@ void BaseEditContext::AdjustResultForLists(RunPos& pos) const {
     if (back == was) break;
   }
   const bool afterItem = back.offset == kOffsetAfter && IsElementOf(back.run, IsListItemTag);
-  const bool atListStart = back.offset == kOffsetInsideStart && IsElementOf(back.run, IsListTag);
+  const bool atListStart = back.offset == kOffsetInsideStart && IsElementOf(back.run, IsAnyList);
   if (!afterItem && !atListStart) return;
 
   RunPos ahead = back;
@@ -42,7 +42,7 @@ void BaseEditContext::AdjustResultForLists(RunPos& pos) const {
   }
   if (ahead.offset == kOffsetBefore && IsElementOf(ahead.run, IsListItemTag)) {
     pos.Set(ahead.run, kOffsetInsideStart);
-  } else if (ahead.offset == kOffsetInsideEnd && IsElementOf(ahead.run, IsListTag)) {
+  } else if (ahead.offset == kOffsetInsideEnd && IsElementOf(ahead.run, IsAnyList)) {
     pos.Set(ahead.run, kOffsetAfter);
   } else {
     pos = ahead;

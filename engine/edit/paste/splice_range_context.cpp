@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
+bool IsHtmlListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
 
 bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
 
@@ -41,10 +41,10 @@ int ContainersToBody(const RunPos& pos) {
 Run* FindMergeTarget(const Run* leading, const RunPos& target, const HTMLTagRules& rules) {
   for (Run* up = target.GetContainer(); up; up = up->GetParent()) {
     if (!up->IsTagged()) continue;
-    if (rules.IsBlockContainerTag(up->tag) && !IsListTag(up->tag) && up->tag != TAG_DL) return nullptr;
+    if (rules.IsBlockContainerTag(up->tag) && !IsHtmlListTag(up->tag) && up->tag != TAG_DL) return nullptr;
     if (!up->IsContainer()) continue;
     const bool sameTag = up->tag == leading->tag && leading->tag != TAG_SPAN && !IsCustomOrTemplateMarkup(up);
-    if (sameTag || (IsListTag(leading->tag) && IsListTag(up->tag))) return up;
+    if (sameTag || (IsHtmlListTag(leading->tag) && IsHtmlListTag(up->tag))) return up;
   }
   return nullptr;
 }
@@ -55,7 +55,7 @@ bool Mergeable(const Run* source, const Run* ancestor, const HTMLTagRules& rules
   const bool alike =
       source->tag == ancestor->tag && source->attrs.SameValues(ancestor->attrs) && !IsCustomOrTemplateMarkup(source);
   return alike || (source->tag == TAG_DL && ancestor->tag == TAG_DL) ||
-         (IsListTag(source->tag) && IsListTag(ancestor->tag));
+         (IsHtmlListTag(source->tag) && IsHtmlListTag(ancestor->tag));
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void SpliceRangeContext::DropLeadingBlankText(const RunPos& target) {
   while (content && IsBlankTaggedText(content)) content = content->NextRaw();
   if (!content || !content->IsTagged()) return;
   const int tag = content->tag;
-  if (!rules_.IsBlockTag(tag) && !IsListTag(tag) && tag != TAG_DL && !rules_.IsParagraphBreaker(tag)) return;
+  if (!rules_.IsBlockTag(tag) && !IsHtmlListTag(tag) && tag != TAG_DL && !rules_.IsParagraphBreaker(tag)) return;
   while (source_->FirstChildRaw() != content) DeleteRun(source_->FirstChildRaw());
 }
 
@@ -163,7 +163,7 @@ bool SpliceRangeContext::FindAffectedRange() {
   const RunPos& end = resultRange_.end;
   Run* below = nullptr;
   for (Run* up = end.GetContainer(); up; below = up, up = up->GetParent()) {
-    if (!up->IsTagged() || IsListTag(up->tag) || up->tag == TAG_DL) continue;
+    if (!up->IsTagged() || IsHtmlListTag(up->tag) || up->tag == TAG_DL) continue;
     if (!rules_.IsBlockContainerTag(up->tag) && up->tag != TAG_HEAD) continue;
     if (below) {
       // Content the element below cannot hold goes beside it, where it may

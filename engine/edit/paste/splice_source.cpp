@@ -14,7 +14,7 @@ namespace {
 
 bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
 
-bool IsListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
+bool IsHtmlListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
 
 // Whether the item belongs in the list: LI in the LI lists, DT and DD in DL.
 bool InFamily(int listTag, int itemTag) {
@@ -49,7 +49,7 @@ bool WrapLooseListItems(const HTMLTagRules& rules, ICorvelRunFactory& factory, R
     Run* list = TakeListElement(factory, itemTag, listCache);
     if (!list) break;
     list->InsertBeforeSibling(child);
-    const int listTag = IsListTag(list->tag) || list->tag == TAG_DL ? list->tag : TAG_UL;
+    const int listTag = IsHtmlListTag(list->tag) || list->tag == TAG_DL ? list->tag : TAG_UL;
     // The item and each following item of the family, with the blank text
     // between them; blank text after the last item stays outside.
     Run* last = child;

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/base/time/wintime.h"
+
 namespace pl {
 
 namespace {
-
-constexpr ULONGLONG kUnixEpochAsFileTime = 116'444'736'000'000'000ULL;
 
 struct VirtualState {
   std::atomic<bool> active{false};

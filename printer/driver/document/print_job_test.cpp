@@ -4,21 +4,17 @@
 
 #include <string>
 
-#include "platform/fs/test_files.h"
 #include "printer/driver/document/device_test_support.h"
 #include "printer/driver/document/drawing_test_support.h"
 #include "printer/driver/document/job_status.h"
 
 namespace {
 
+using document_test::Golden;
 using document_test::ScratchDevice;
 using document_test::TestBitmap;
 using document_test::TestClip;
 using GrendakBase::SharedString;
-
-std::string Golden(const std::string& name) {
-  return pl::ReadFileBytes(pl::SourceDir() + "/printer/driver/document/testdata/" + name);
-}
 
 // A 16 x 8 picture of red rising to the right and blue rising downwards.
 TestBitmap Picture() {

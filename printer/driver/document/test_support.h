@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
 #include "printer/driver/document/object_store.h"
 #include "printer/driver/fonts/system_font.h"
 
@@ -65,6 +66,11 @@ inline std::uint32_t AddTestFont(ObjectStore& store, const char16_t* name, const
 
 inline GrendakBase::SharedString WidePath(const std::string& native) {
   return GrendakBase::SharedString(pl::FromUtf8(native).c_str());
+}
+
+// An expected output kept beside the tests.
+inline std::string Golden(const std::string& name) {
+  return pl::ReadFileBytes(pl::SourceDir() + "/printer/driver/document/testdata/" + name);
 }
 
 }  // namespace document_test

@@ -7,7 +7,6 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/fs/test_files.h"
 #include "printer/driver/document/font_files.h"
 #include "printer/driver/document/object_store.h"
 #include "printer/driver/document/page_xml_writer.h"
@@ -16,12 +15,9 @@
 namespace {
 
 using document_test::AddTestFont;
+using document_test::Golden;
 using document_test::WidePath;
 using GrendakBase::SharedString;
-
-std::string Golden(const std::string& name) {
-  return pl::ReadFileBytes(pl::SourceDir() + "/printer/driver/document/testdata/" + name);
-}
 
 // A red rectangle and the text "Hi" on the default page of a fresh device.
 TEST(WorkedExamples, PageDescription) {

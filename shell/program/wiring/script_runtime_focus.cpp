@@ -12,7 +12,7 @@
 
 namespace {
 
-CString FocusAreaName() {
+CString FocusedAreaName() {
   CString name;
   GetFocusAreaName(name, true);
   return name;
@@ -56,7 +56,7 @@ void SetPanelsDisabled(int disabled, int reason) {
 
 void WireScriptRuntimeFocus() {
   FocusRestorerServices& focus = GetFocusRestorerServices();
-  focus.focusAreaName = FocusAreaName;
+  focus.focusAreaName = FocusedAreaName;
   focus.activeDocumentFrame = [] { return static_cast<CFrameWnd*>(GetActiveCorvelFrame()); };
   focus.frameWatchers = FrameWatchers;
   focus.focusedFrame = FocusedFrame;
