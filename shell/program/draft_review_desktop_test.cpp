@@ -109,6 +109,24 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     return found;
   }
 
+  // How many notices of drafts the server holds for the user.
+  int NoticesFor(const std::string& email) const {
+    const std::string notices = MessagesOnServer("Orvanel-QL-Notify WIP");
+    const std::string mark = "recipient=\"" + email + "\"";
+    int count = 0;
+    for (size_t at = notices.find(mark); at != std::string::npos; at = notices.find(mark, at + 1)) ++count;
+    return count;
+  }
+  // The draft's address on the server, as the metadata of the one draft
+  // sent so far names it.
+  std::string OnlyDraftAddress() const {
+    const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
+    const std::string wip = "<filename_wip value=\"";
+    const size_t at = metadata.find(wip);
+    if (at == std::string::npos) return std::string();
+    return metadata.substr(at + wip.size(), metadata.find('"', at + wip.size()) - at - wip.size());
+  }
+
   // The draft folders on the server.
   std::vector<fs::path> ServerDraftFolders() const {
     std::vector<fs::path> found;
@@ -220,6 +238,11 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
       ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
       return std::string();
     }
+    return SendShownPageToBo("Prices changed");
+  }
+  // The same for the page her window shows.
+  std::string SendShownPageToBo(const std::string& comment) {
+    const int noticesBefore = NoticesFor("bo@shop.test");
     Keys("alt+p");
     Keys("e");
     if (!WaitFor([&] { return WorkspaceState() == "edit"; }) || !desktop_.WaitUntilStill()) {
@@ -239,26 +262,20 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     EXPECT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
     Shot("picker");
     Keys("alt+c");
-    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Prices changed"}));
+    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", comment}));
     Keys("shift+Tab");
     EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Bo"}));
     EXPECT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
     Shot("picked");
     Keys("Return");
 
-    std::string notices;
-    const bool noticed = WaitFor([&] {
-      notices = MessagesOnServer("Orvanel-QL-Notify WIP");
-      return !notices.empty();
-    });
-    if (!noticed) {
+    if (!WaitFor([&] { return NoticesFor("bo@shop.test") > noticesBefore; })) {
       Shot("not-sent");
       ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
       return std::string();
     }
-    EXPECT_NE(notices.find("recipient=\"bo@shop.test\""), std::string::npos) << notices;
     const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
-    EXPECT_NE(metadata.find("Prices changed"), std::string::npos) << metadata;
+    EXPECT_NE(metadata.find(comment), std::string::npos) << metadata;
     EXPECT_NE(metadata.find("bo@shop.test"), std::string::npos) << metadata;
 
     // The success box; its OK ends the send.
@@ -409,12 +426,8 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
 TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPublished) {
   const std::string annFrame = SendToBoByKeyboard();
   ASSERT_FALSE(annFrame.empty());
-  // The draft's address, as its metadata names it.
-  const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
-  const std::string wip = "<filename_wip value=\"";
-  const size_t at = metadata.find(wip);
-  ASSERT_NE(at, std::string::npos) << metadata;
-  const std::string draft = metadata.substr(at + wip.size(), metadata.find('"', at + wip.size()) - at - wip.size());
+  const std::string draft = OnlyDraftAddress();
+  ASSERT_FALSE(draft.empty()) << MessagesOnServer("Orvanel-QL-WIP Meta Data");
 
   OtherUser bo("bo");
   StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"});
@@ -484,6 +497,89 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;
+}
+
+// Ann sends a second page to Bo and takes it back from him; Bo's own
+// program announces the one draft left for him, opens it from his inbox,
+// edits it and passes it on to Ann with a comment. Each step leaves its
+// metadata and notices on the server.
+TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesItOnToHer) {
+  std::ofstream(ftp_.root() + "/www/prices.htm")
+      << "<html><head><title>Price list</title></head><body><p>Rye 3.20</p></body></html>";
+  const std::string annFrame = SendToBoByKeyboard();
+  ASSERT_FALSE(annFrame.empty());
+  const std::string draft = OnlyDraftAddress();
+  ASSERT_FALSE(draft.empty()) << MessagesOnServer("Orvanel-QL-WIP Meta Data");
+
+  // The price list goes to Bo as well; Page > Take Back brings it back to
+  // Ann's own inbox, with a notice to herself.
+  HandOver("prices.htm",
+           "CZWorkspaceManager.getManager().setURLAndState('" + http_.Url("/prices.htm") + "', 'browse');");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Price list]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_FALSE(SendShownPageToBo("New prices").empty());
+  EXPECT_EQ(NoticesFor("bo@shop.test"), 2);
+  ASSERT_EQ(NoticesFor("ann@shop.test"), 0);
+  Keys("alt+p");
+  Keys("t");
+  ASSERT_TRUE(WaitFor([&] { return NoticesFor("ann@shop.test") == 1; })) << program_.Printed();
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "InBox"; })) << WorkspaceState();
+  EXPECT_NE(MessagesOnServer("Orvanel-QL-WIP Meta Data").find("Taken back."), std::string::npos);
+  Shot("ann-taken-back");
+
+  // Bo's program tells him of the draft left for him.
+  OtherUser bo("bo");
+  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"});
+  const std::string announcement = WaitForAnnouncement(bo, annFrame);
+  ASSERT_FALSE(announcement.empty());
+  Shot("bo-announced");
+  Keys("Return");
+  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
+  ASSERT_FALSE(boFrame.empty());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // He opens it from his inbox, takes it into his editor with Page > Edit
+  // Page and adds a word at its end.
+  ASSERT_EQ(bo.program.Run({bo.program.CommandFileSwitch(
+                "inbox.htm", "CZWorkspaceManager.getManager().setURLAndState('" + draft + "', 'InBox');")}),
+            0)
+      << bo.program.Printed();
+  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "edit"; })) << StateOf(bo) << bo.program.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+End");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", " checked"}));
+  Keys("ctrl+s");
+  Shot("bo-edited");
+
+  // Page > Send for Review passes it on to Ann with his comment.
+  Keys("alt+p");
+  Keys("r");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Send for Review")) << desktop_.ActiveWindowName();
+  const std::string picker = desktop_.ActiveWindow();
+  ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+  Keys("alt+c");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Looks right"}));
+  Keys("shift+Tab");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Ann"}));
+  ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+  Shot("bo-picked");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return NoticesFor("ann@shop.test") == 2; })) << bo.program.Printed();
+  const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
+  EXPECT_NE(metadata.find("Looks right"), std::string::npos) << metadata;
+  EXPECT_NE(metadata.find("bo@shop.test"), std::string::npos) << metadata;
+  // The draft on the server, beside its folder's guard page, carries his
+  // word.
+  std::string sent;
+  for (const fs::path& folder : ServerDraftFolders())
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) sent += entry.path().string() + ":\n" + program_process::ReadFile(entry.path());
+  EXPECT_NE(sent.find("checked"), std::string::npos) << sent;
+  Shot("bo-passed-on");
 }
 
 }  // namespace draft_review_desktop_test
