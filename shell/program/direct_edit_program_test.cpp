@@ -25,7 +25,6 @@
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
-#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -33,14 +32,7 @@ namespace {
 
 class DirectEditProgramTest : public RunningProgramTest {
  protected:
-  // Pages handed over go into the window's workspace, as drafts of the
-  // sites that serve them.
-  void SetUp() override {
-    RunningProgramTest::SetUp();
-    WireDirectEditWorkspace();
-  }
   void TearDown() override {
-    UnwireDirectEditWorkspace();
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
       if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
@@ -244,6 +236,42 @@ TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublis
       << ReadText(page) << messages_ << pl::ToUtf8(view->GetCorvelDocument()->GetPathName().View()) << " "
       << DraftText(view);
   EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+// Closing a page from outside with unsaved changes asks about them: Yes
+// writes them back to the user's file, No lets them go, and the window is
+// not asked about them again.
+TEST_F(DirectEditProgramTest, ClosingAPageFromOutsideWithUnsavedChangesPublishesThemOnYesAndDropsThemOnNo) {
+  const struct {
+    int answer;
+    bool written;
+  } cases[] = {{IDYES, true}, {IDNO, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::filesystem::path folder = scratch_ / ("closed-" + std::to_string(c.answer));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path page = folder / "memo.html";
+    std::ofstream(page) << "<html><head><title>Memo</title></head><body><p>Plain words</p></body></html>\n";
+    app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
+    CorvelView* view = nullptr;
+    WorkspaceManager* workspace = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      view = GetActiveCorvelView();
+      workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+      return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+             FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Plain");
+    })) << messages_;
+    CorvelDoc* document = view->GetCorvelDocument();
+    FindTextStartingWith(document->GetBodyRun(), u"Plain")->PrependText(u"Unsaved: ");
+    document->SetModifiedFlag(TRUE);
+    messages_.clear();
+    answer_ = c.answer;
+    EXPECT_EQ(workspace->ProcessEvent(ws_event::kClose), 1) << messages_;
+    answer_ = IDOK;
+    EXPECT_NE(messages_.find("memo.html"), std::string::npos) << "asked about the page: " << messages_;
+    EXPECT_EQ(ReadText(page).find("Unsaved: Plain words") != std::string::npos, c.written) << ReadText(page);
+    EXPECT_FALSE(document->IsModified()) << "nothing is left to ask about";
+  }
 }
 
 // The editor's copy of a page from outside stands for the user's file: the

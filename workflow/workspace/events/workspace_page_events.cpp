@@ -147,9 +147,15 @@ int WorkspaceManager::CloseEvent() {
     const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL, 0);
     if (answer == IDCANCEL) return 0;
     if (answer == IDYES) {
+      // The publish copies the draft file: the editor's changes go into it
+      // first.
+      if (unsaved && !document->DoFileSave()) return 0;
       result = SaveAndPublish(false) ? RunPageEvent(kEventClose) : 0;
     } else {
       result = RunPageEvent(kEventClose);
+      // The user let the changes go: the window closes without asking
+      // about them again.
+      if (result && document != nullptr) document->SetModifiedFlag(FALSE);
     }
   } else {
     result = RunPageEvent(kEventClose);
