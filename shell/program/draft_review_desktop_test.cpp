@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 #include "platform/fs/native_path.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "server/notification/notification_messages.h"
+#include "server/notification/soap_test_service.h"
 #include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
@@ -55,8 +58,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     std::ofstream(ftp_.root() + "/www/index.htm")
         << "<html><head><title>Shop home</title></head><body><p>Prices</p></body></html>";
     const fs::path local = scratch_ / "shop-local";
-    for (const fs::path& folder : {fs::path(ftp_.root()) / "www/_qv", local / "_qv"})
-      WriteSharedSettingsFile(folder, kHubName, "Shop", "Editors", {"<guard_index_filename value='index.htm' />"});
+    WriteSettings(local);
     WriteUserRecord("ann", "Ann Archer", "ann@shop.test");
     WriteUserRecord("bo", "Bo Brand", "bo@shop.test");
     WriteUserRecord("cy", "Cy Cole", "cy@shop.test");
@@ -80,6 +82,20 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
       sites.AddSite(std::move(site));
     });
   }
+
+  // The site's shared settings; with the notification service, the
+  // service is named there.
+  std::vector<std::string> Settings() const {
+    std::vector<std::string> settings{"<guard_index_filename value='index.htm' />"};
+    if (service_) settings.push_back("<server_notification_url value='" + service_->address() + "' />");
+    return settings;
+  }
+  void WriteSettings(const fs::path& local) const {
+    for (const fs::path& folder : {fs::path(ftp_.root()) / "www/_qv", local / "_qv"})
+      WriteSharedSettingsFile(folder, kHubName, "Shop", "Editors", Settings());
+  }
+  // The operations the notification service was told of, in order.
+  std::vector<std::string> Told() const { return service_->Operations(); }
 
   // A user's record in the site's user list on the server, as his program
   // writes it when he joins the site.
@@ -172,7 +188,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     fs::create_directories(user.scratch / "data");
     user.program.AddEnvironment("XDG_DATA_HOME=" + (user.scratch / "data"));
     const fs::path local = fs::path(user.scratch.path()) / "shop-local";
-    WriteSharedSettingsFile(local / "_qv", kHubName, "Shop", "Editors", {"<guard_index_filename value='index.htm' />"});
+    WriteSharedSettingsFile(local / "_qv", kHubName, "Shop", "Editors", Settings());
     SaveProgramSiteList(user.scratch.path(), [&](CSites& sites) {
       auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), who);
       site->m_GroupName = u"Editors";
@@ -297,6 +313,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("draft_review") / (name + ".xwd")); }
 
   desktop_session::EventLoopPing ping_{desktop_.Display()};
+  std::unique_ptr<notification_testing::LoopbackSoapService> service_;
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
 };
@@ -504,6 +521,8 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
 // edits it and passes it on to Ann with a comment. Each step leaves its
 // metadata and notices on the server.
 TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesItOnToHer) {
+  service_ = std::make_unique<notification_testing::LoopbackSoapService>(ConfiguredNotificationNamespace());
+  WriteSettings(scratch_ / "shop-local");
   std::ofstream(ftp_.root() + "/www/prices.htm")
       << "<html><head><title>Price list</title></head><body><p>Rye 3.20</p></body></html>";
   const std::string annFrame = SendToBoByKeyboard();
@@ -580,6 +599,19 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
       if (entry.is_regular_file()) sent += entry.path().string() + ":\n" + program_process::ReadFile(entry.path());
   EXPECT_NE(sent.find("checked"), std::string::npos) << sent;
   Shot("bo-passed-on");
+
+  // The publishing server heard of each step, its connection tests
+  // aside: Ann's two drafts and their sends, her take-back, Bo's edit of
+  // the draft from his inbox and his send.
+  const std::vector<std::string> steps{"edit",     "sendForReview", "edit",         "sendForReview",
+                                       "undoSend", "inboxEdit",     "sendForReview"};
+  std::vector<std::string> told;
+  EXPECT_TRUE(WaitFor([&] {
+    told = Told();
+    std::erase(told, "test");
+    return told.size() >= steps.size();
+  }));
+  EXPECT_EQ(told, steps);
 }
 
 }  // namespace draft_review_desktop_test
