@@ -138,6 +138,8 @@ void WorkspaceManager::ReleaseDraftFiles(const std::vector<DraftFileEntry>& prev
                                          const std::vector<CString>& keep) {
   for (const DraftFileEntry& file : previous) {
     const CString& address = file.fileUrlDeployed;
+    // An entry the send skipped has no address: it holds no lock and no
+    // copy.
     if (address.IsEmpty() || std::find(keep.begin(), keep.end(), address) != keep.end()) continue;
     IgnoringSiteFailure([&] { WipSites().UnlockItem(address, kLocationLive, CString(), true); });
     IgnoringSiteFailure([&] { WipSites().UnlockItem(address, kLocationLocal, CString(), true); });
