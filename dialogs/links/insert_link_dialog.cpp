@@ -7,6 +7,7 @@
 #include "dialogs/links/link_anchor_list.h"
 #include "dialogs/links/link_computer_view.h"
 #include "dialogs/links/link_email_view.h"
+#include "dialogs/links/link_frame_names.h"
 #include "dialogs/links/link_my_pages_view.h"
 #include "dialogs/links/link_new_page_view.h"
 #include "dialogs/links/link_web_view.h"
@@ -127,6 +128,7 @@ void InsertLinkDialog::StopListeningToPages() {
 // window's.
 void InsertLinkDialog::OnDestroy() {
   StopListeningToPages();
+  Listener<FrameBrowser*, long>::StopListeningToAll();
   CorvelDialog::OnDestroy();
 }
 
@@ -229,6 +231,7 @@ void InsertLinkDialog::CreateChildren() {
   preview_->CreateEx(0, nullptr, u"Browser Thumbnail", WS_CHILD | WS_VISIBLE, previewArea.left, previewArea.top,
                      previewArea.right - previewArea.left, previewArea.bottom - previewArea.top, m_hWnd,
                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kThumbnailBrowserId)));
+  if (FrameBrowser* browser = preview_->Browser()) Listener<FrameBrowser*, long>::ListenTo(&browser->Notifications());
   description_.SubclassDlgItem(kDescription, this);
 }
 
@@ -454,13 +457,26 @@ int InsertLinkDialog::ListenToMessage(CZLinkPropertyView* page, const CZLinkProp
 
 void InsertLinkDialog::LoadAnchors(const CString& address) {
   writingAddress_ = true;
+  anchorsLoaded_ = false;
   if (!LoadLinkAnchorsOfPage(anchorBox_, Absolute(address))) {
     ClearLinkAnchors(anchorBox_);
     if (IsWorkingOnline())
       anchorBox_.SetItemData(anchorBox_.AddString(LookupLocalizedString(u"link dialog/anchor scan")),
                              kLinkAnchorPlaceholderRow);
+  } else {
+    anchorsLoaded_ = anchorBox_.GetCount() > 0 && anchorBox_.GetItemData(0) == kLinkAnchorRow;
   }
   writingAddress_ = false;
+}
+
+int InsertLinkDialog::ListenToMessage(FrameBrowser* browser, long code) {
+  if (code != kBrowserDocumentComplete || closing_ || anchorsLoaded_ || !browser) return 0;
+  const CString markup = browser->PageSource();
+  if (markup.IsEmpty()) return 0;
+  writingAddress_ = true;
+  anchorsLoaded_ = FillLinkAnchorsFromMarkup(anchorBox_, markup);
+  writingAddress_ = false;
+  return 0;
 }
 
 int InsertLinkDialog::ListenToMessage(CZLinkPropertyView*, const CZLinkPropertyView::EnableOKMsg& message) {
@@ -499,6 +515,9 @@ void InsertLinkDialog::FillTargetCombo() {
     const int item = box->AddString(LookupLocalizedString(row.key));
     box->SetItemData(item, static_cast<DWORD_PTR>(row.value));
   }
+  const CString page = EditedPageAddress();
+  for (const CString& frame : FrameNamesOfParentFrameset(page.IsEmpty() ? DocumentAddress() : page))
+    box->SetItemData(box->AddString(frame), static_cast<DWORD_PTR>(kLinkTargetFrame));
 }
 
 void InsertLinkDialog::SelectTarget(const CString& target) {

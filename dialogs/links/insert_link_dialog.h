@@ -26,7 +26,8 @@ class InsertLinkDialog : public CorvelDialog,
                          public MultiPageHost,
                          public Listener<ModeButtonBar*, int>,
                          public Listener<CZLinkPropertyView*, const CZLinkPropertyView::ChangeMsg&>,
-                         public Listener<CZLinkPropertyView*, const CZLinkPropertyView::EnableOKMsg&> {
+                         public Listener<CZLinkPropertyView*, const CZLinkPropertyView::EnableOKMsg&>,
+                         public Listener<FrameBrowser*, long> {
  public:
   static constexpr UINT kTemplate = 14051;
   static constexpr int kLinkTextLabel = 11118;
@@ -60,6 +61,9 @@ class InsertLinkDialog : public CorvelDialog,
   int ListenToMessage(ModeButtonBar* bar, int pageId) override;
   int ListenToMessage(CZLinkPropertyView* page, const CZLinkPropertyView::ChangeMsg& message) override;
   int ListenToMessage(CZLinkPropertyView* page, const CZLinkPropertyView::EnableOKMsg& message) override;
+  // The preview's page, once loaded, lists its anchors when no local copy
+  // did.
+  int ListenToMessage(FrameBrowser* browser, long code) override;
 
   UINT CurrentMode() const { return currentMode_; }
   bool AdvancedShown() const { return advancedShown_; }
@@ -120,7 +124,12 @@ class InsertLinkDialog : public CorvelDialog,
   // A file on the user's computer: moved beside the page of a direct-edit
   // site when the user agrees, else its dependents weighed.
   bool LocalFileLinkAccepted(CString& linkAddress);
+  // False when the user keeps the dialog open over what the linked file
+  // depends on being too large to go out with the page.
   bool DependentsAccepted(const CString& linkAddress);
+  // After a file on the computer is linked from a page that is not edited
+  // where it is published.
+  void TellOfLinkedLocalFile();
   // The address of the page being edited, as its state is kept.
   static CString EditedPageAddress();
   void WriteLink(const CString& linkAddress, const CString& linkText, const CString& target);
@@ -149,6 +158,7 @@ class InsertLinkDialog : public CorvelDialog,
   bool linkTextFixed_ = false;
   bool userTypedText_ = false;
   bool restoreSelectionOnCancel_ = false;
+  bool anchorsLoaded_ = false;
   bool writingLinkText_ = false;
   bool writingAddress_ = false;
   bool handingAddressToPage_ = false;

@@ -87,6 +87,7 @@ void InsertLinkDialog::OnOK() {
     if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
       workspace->GoToURL(page->GetLinkAddress(), 1, 1, 0);
   }
+  if (localFile) TellOfLinkedLocalFile();
   Close(IDOK);
 }
 

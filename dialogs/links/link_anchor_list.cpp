@@ -80,3 +80,9 @@ bool LoadLinkAnchorsOfPage(CComboBox& box, const CString& address) {
   FillLinkAnchorsFromRuns(box, document.GetDocument()->GetRootRun());
   return true;
 }
+
+bool FillLinkAnchorsFromMarkup(CComboBox& box, const CString& markup) {
+  TempCorvelDoc page(nullptr, 1);
+  if (page.ParseHTMLText(markup.GetString(), markup.GetLength(), 1) != 0) return false;
+  return FillLinkAnchorsFromRuns(box, page.GetRootRun());
+}

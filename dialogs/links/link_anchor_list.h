@@ -23,3 +23,6 @@ bool FillLinkAnchorsFromRuns(CComboBox& box, Run* root);
 // through its local copy, a local file as it stands. False, with the box
 // unchanged, when no such file could be read.
 bool LoadLinkAnchorsOfPage(CComboBox& box, const CString& address);
+
+// The anchors of a page's markup, as FillLinkAnchorsFromRuns lists them.
+bool FillLinkAnchorsFromMarkup(CComboBox& box, const CString& markup);

@@ -22,6 +22,11 @@ class BrowsePane : public FrameBrowser, private TLBrowserListener {
   CString CurrentAddress() const override;
   CString Title() const override;
   CString StatusText() const override;
+  CString PageSource() const override {
+    CString source;
+    browser_->GetSource(source);
+    return source;
+  }
   void Navigate(const CString& address) override { browser_->Navigate(address, 0); }
   CWnd* ViewWindow() const override;
   bool CreateViewWindow(CWnd* frame, UINT id, const RECT& rect, CDocument* document) override;

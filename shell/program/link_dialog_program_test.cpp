@@ -4,13 +4,17 @@
 // the page that can show its address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/states/file_state_manager.h"
+#include "SiteManager/workflow/page_notes.h"
 #include "dialogs/links/insert_link_dialog.h"
 #include "dialogs/links/link_computer_view.h"
 #include "dialogs/links/link_dialog_neighbours.h"
@@ -19,9 +23,11 @@
 #include "dialogs/links/link_web_view.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_automation.h"
@@ -29,7 +35,10 @@
 #include "script/api/editing/editing_natives.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/frames/document/frame_browser.h"
+#include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/controls/buttons/mode_button_bar.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.
@@ -68,12 +77,20 @@ class LinkDialogProgramTest : public RunningProgramTest {
     ASSERT_TRUE(view->PlaceCaret(RunPos{text, offset}));
   }
   // Insert > Hyperlink... with the steps run inside the open dialog; a
-  // dialog the steps leave open is cancelled.
+  // dialog the steps leave open is cancelled. A dialog it opens in turn (a
+  // notice, the save box of a copy) is noted by its title and text and
+  // answered OK.
   void RunDialog(CorvelView* view, std::function<void(InsertLinkDialog&)> steps) {
     bool opened = false;
     pl::SetDialogAutomation([&](HWND window) {
       auto* dialog = dynamic_cast<InsertLinkDialog*>(CWnd::FromHandlePermanent(window));
-      if (!dialog) return;
+      if (!dialog) {
+        answered_ += pl::ToUtf8(dlgtest::TextOf(window)) + ": " +
+                     pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(window, kOptionalMessageId))) + "\n";
+        // One shown again and again is given up.
+        ::SendMessageW(window, WM_COMMAND, ++answeredDialogs_ > kMostAnsweredDialogs ? IDCANCEL : IDOK, 0);
+        return;
+      }
       opened = true;
       steps(*dialog);
       if (!pl::DialogEnded(window)) Press(*dialog, IDCANCEL);
@@ -145,12 +162,23 @@ class LinkDialogProgramTest : public RunningProgramTest {
     ::SendMessageW(box, CB_SETCURSEL, row, 0);
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(InsertLinkDialog::kAnchor, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   }
+  static void TypePath(InsertLinkDialog& dialog, const std::string& path) {
+    ChooseMode(dialog, 4);
+    HWND page = PageWith(dialog, CZLinkMyComputerView::kPathBox);
+    ASSERT_NE(page, nullptr);
+    ::SetDlgItemTextW(page, CZLinkMyComputerView::kPathBox, CString(pl::FromNative(path)).GetString());
+  }
   static void TypeMailAddress(InsertLinkDialog& dialog, const char16_t* address) {
     ChooseMode(dialog, 3);
     HWND page = PageWith(dialog, CZLinkEmailAddressView::kAddressBox);
     ASSERT_NE(page, nullptr);
     ::SetDlgItemTextW(page, CZLinkEmailAddressView::kAddressBox, address);
   }
+
+  // The dialogs RunDialog answered, one "title: text" a line.
+  std::string answered_;
+  int answeredDialogs_ = 0;
+  static constexpr int kMostAnsweredDialogs = 3;
 };
 
 TEST_F(LinkDialogProgramTest, ACaretInAWordLinksTheWordToTheTypedMailAddressAsOneUndoableEdit) {
@@ -525,6 +553,13 @@ TEST_F(LinkDialogProgramTest, ThePlaceholderOfAPageWithoutAnchorsChangesNothing)
   EXPECT_EQ(after, before);
 }
 
+// A file's worth of bytes that the preview shows quickly as short words.
+std::string FillerBytes(size_t bytes) {
+  std::string filler(bytes, 'x');
+  for (size_t at = 7; at < bytes; at += 8) filler[at] = ' ';
+  return filler;
+}
+
 // A role whose pictures may be at most 500 KB.
 bool FiveHundredKilobytePictures(RoleImageSettings& settings) {
   settings = RoleImageSettings();
@@ -545,7 +580,7 @@ TEST_F(LinkDialogProgramTest, ALocalPictureOverTheRolesLimitIsRefusedAndNotLinke
   for (const PictureSizeCase& picture :
        {PictureSizeCase{"600 KB", 600000, false}, PictureSizeCase{"400 KB", 400000, true}}) {
     SCOPED_TRACE(picture.name);
-    std::ofstream(PagePath("photo.gif"), std::ios::binary) << std::string(picture.bytes, 'x');
+    std::ofstream(PagePath("photo.gif"), std::ios::binary) << FillerBytes(picture.bytes);
     CorvelView* view = Open("<p>say hello now</p>");
     ASSERT_NE(view, nullptr);
     PlaceCaret(view, 6);
@@ -598,51 +633,182 @@ TEST_F(LinkDialogProgramTest, ModeOneOnADirectEditSiteOpensTheNewPageModeWithIts
   EXPECT_TRUE(webButton);
 }
 
+TEST_F(LinkDialogProgramTest, TheTargetBoxOffersTheNamedFramesOfTheFramesetThePageIsShownIn) {
+  // A site with a web address, whose pages keep design notes.
+  const std::filesystem::path local = scratch_ / "framed-site";
+  std::filesystem::create_directories(local);
+  auto site = std::make_unique<CSiteInfo>();
+  site->m_SiteName = u"Framed";
+  site->m_RootURL = u"http://framed.test/";
+  site->m_LocalDirectory = WindowsFormOfPath(CString(pl::FromNative(local.string()))) + u"\\";
+  site->m_UseMetafile = false;
+  CSites::Get().AddSite(std::move(site));
+  std::ofstream(local / "frames.html")
+      << "<html><frameset cols=\"20%,*,*\"><frame name=\"menu\" src=\"a.html\"><frame name=\"main\" "
+         "src=\"framed.html\"><frame src=\"b.html\"></frameset></html>";
+  std::ofstream(local / "framed.html")
+      << "<html><head><title>t</title></head><body><p><a href=\"http://example.com/\" target=\"MAIN\">hello</a> "
+         "now</p></body></html>";
+  ASSERT_TRUE(SetFileDesignNote(u"http://framed.test/framed.html", note_keys::kParentFramesetURL,
+                                u"http://framed.test/frames.html"));
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(
+      WindowsFormOfPath(CString(pl::FromNative((local / "framed.html").string()))), u"HTML", true, false));
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOW);
+  app_->GetFrameManager()->ActivateFrame(frame);
+  PumpUntilIdle();
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  // The page as its site names it.
+  FileStateManager* states = FileStateManager::GetActive();
+  ASSERT_NE(states, nullptr);
+  states->SetURL(u"http://framed.test/framed.html");
+  PlaceCaret(view, 2);
+  std::vector<std::u16string> rows;
+  int chosen = -1;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    const HWND box = ::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kTarget);
+    for (int row = 0; row < static_cast<int>(::SendMessageW(box, CB_GETCOUNT, 0, 0)); ++row) {
+      std::u16string text(static_cast<size_t>(::SendMessageW(box, CB_GETLBTEXTLEN, row, 0)), u'\0');
+      ::SendMessageW(box, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+      rows.push_back(text);
+    }
+    chosen = static_cast<int>(::SendMessageW(box, CB_GETCURSEL, 0, 0));
+    ::SendMessageW(box, CB_SETCURSEL, 3, 0);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Default", u"Entire window", u"New window", u"menu", u"main"}));
+  EXPECT_EQ(chosen, 4) << "the link's target, whatever its letter case";
+  EXPECT_EQ(Body(view), "<p><a href=\"http://example.com/\" target=\"menu\">hello</a> now</p>") << messages_;
+}
+
+// The preview's browser as the dialog hears it: it loads nothing and hands
+// back the markup it is given.
+class MarkupBrowser : public FrameBrowser {
+ public:
+  bool IsBusy() const override { return false; }
+  void Stop() override {}
+  void Navigate(const CString& address) override { navigated.push_back(address.GetString()); }
+  bool CreateViewWindow(CWnd*, UINT, const RECT&, CDocument*) override { return true; }
+  CString PageSource() const override { return markup; }
+  std::vector<std::u16string> navigated;
+  CString markup;
+};
+
+TEST_F(LinkDialogProgramTest, AWebPagesAnchorsAreListedOnceItsPreviewHasLoaded) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  const auto programBrowser = GetFrameBrowserHooks().makeBrowser;
+  GetFrameBrowserHooks().makeBrowser = [](CWnd*) -> std::unique_ptr<FrameBrowser> {
+    return std::make_unique<MarkupBrowser>();
+  };
+  std::vector<std::u16string> whileLoading, loaded, afterEmptyLoad;
+  std::vector<std::u16string> navigated;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    auto* preview = dynamic_cast<ThumbnailBrowserView*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(dialog.m_hWnd, kThumbnailBrowserId)));
+    ASSERT_NE(preview, nullptr);
+    auto* browser = dynamic_cast<MarkupBrowser*>(preview->Browser());
+    ASSERT_NE(browser, nullptr);
+    // The blank page the preview starts with has loaded.
+    browser->Notifications().Broadcast(browser, kBrowserDocumentComplete);
+    ChooseMode(dialog, 2);
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kAddress, u"http://example.test/guide.html");
+    Press(dialog, InsertLinkDialog::kRefresh);
+    whileLoading = AnchorRows(dialog);
+    navigated = browser->navigated;
+    browser->Notifications().Broadcast(browser, kBrowserDocumentComplete);
+    afterEmptyLoad = AnchorRows(dialog);
+    browser->markup = u"<html><body><a name=\"intro\">i</a><p><a name=\"more%20info\">m</a></p></body></html>";
+    browser->Notifications().Broadcast(browser, kBrowserDocumentComplete);
+    loaded = AnchorRows(dialog);
+    ChooseAnchorRow(dialog, 1);
+    Press(dialog, IDOK);
+  });
+  GetFrameBrowserHooks().makeBrowser = programBrowser;
+  EXPECT_NE(std::find(navigated.begin(), navigated.end(), u"http://example.test/guide.html"), navigated.end())
+      << navigated.size() << " " << (navigated.empty() ? std::string() : pl::ToUtf8(navigated.back()));
+  const std::vector<std::u16string> scanning{u"(anchors appear once the preview has loaded)"};
+  EXPECT_EQ(whileLoading, scanning);
+  EXPECT_EQ(afterEmptyLoad, scanning) << "a page without markup changes nothing";
+  EXPECT_EQ(loaded, (std::vector<std::u16string>{u"intro", u"more info"}));
+  EXPECT_EQ(Body(view), "<p>say <a href=\"http://example.test/guide.html#more%20info\">hello</a> now</p>") << messages_;
+}
+
 // A file on the user's computer: a direct-edit site links it beside the
 // page, relatively, and asks before copying one from elsewhere; any other
-// page links it where it lies.
+// page links it where it lies, after weighing what it depends on, and says
+// that it goes out with the page.
 struct LocalFileCase {
   const char* name;
   bool directEdit;
   const char* file;
   int answer;
-  bool asked;
+  const char* question;  // "" for none
+  bool linked;
   const char* written;
+  bool told;
 };
 const LocalFileCase kLocalFileCases[] = {
-    {"direct edit, beside the page", true, "near.txt", IDOK, false, "href=\"near.txt\">hello</a>"},
-    {"direct edit, elsewhere, not copied", true, "far/far.txt", IDNO, true, "far/far.txt\">hello</a>"},
-    {"no direct edit, elsewhere", false, "far/far.txt", IDOK, false, "far/far.txt\">hello</a>"},
+    {"direct edit, beside the page", true, "near.txt", IDOK, "", true, "href=\"near.txt\">hello</a>", false},
+    {"direct edit, elsewhere, not copied", true, "far/far.txt", IDNO, "Copy it into", true, "far/far.txt\">hello</a>",
+     false},
+    {"direct edit, elsewhere, copied beside the page", true, "far/far.txt", IDYES, "Copy it into", true,
+     "href=\"far.txt\">hello</a>", false},
+    {"no direct edit, elsewhere", false, "far/far.txt", IDOK, "", true, "far/far.txt\">hello</a>", true},
+    {"no direct edit, heavy dependents, kept", false, "far/heavy.html", IDNO, "larger than 500 KB", false, "", false},
+    {"no direct edit, heavy dependents, linked", false, "far/heavy.html", IDYES, "larger than 500 KB", true,
+     "far/heavy.html\">hello</a>", true},
 };
 
 TEST_F(LinkDialogProgramTest, AFileOnTheComputerIsLinkedBesideADirectEditPageOrWhereItLies) {
   std::filesystem::create_directories(PagePath("far"));
+  // Two pictures of 300 KB each beside the page that shows them.
+  for (const char* picture : {"far/one.gif", "far/two.gif"})
+    std::ofstream(PagePath(picture), std::ios::binary) << FillerBytes(300000);
+  std::ofstream(PagePath("far/heavy.html")) << "<html><body><img src=\"one.gif\"><img src=\"two.gif\"></body></html>";
+  std::ofstream(PagePath("far/far.txt")) << "text";
+  std::ofstream(PagePath("near.txt")) << "text";
   const auto programDirectEdit = GetEditingNeighbours().siteDirectEdit;
   for (const LocalFileCase& c : kLocalFileCases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(PagePath(c.file)) << "text";
     GetEditingNeighbours().siteDirectEdit =
         c.directEdit ? +[](const CString&) { return true; } : +[](const CString&) { return false; };
     CorvelView* view = Open("<p>say hello now</p>");
     ASSERT_NE(view, nullptr);
     PlaceCaret(view, 6);
     messages_.clear();
+    answered_.clear();
+    answeredDialogs_ = 0;
     answer_ = c.answer;
+    bool ended = false;
     RunDialog(view, [&](InsertLinkDialog& dialog) {
-      ChooseMode(dialog, 4);
-      HWND page = PageWith(dialog, CZLinkMyComputerView::kPathBox);
-      ASSERT_NE(page, nullptr);
-      ::SetDlgItemTextW(page, CZLinkMyComputerView::kPathBox, CString(pl::FromNative(PagePath(c.file))).GetString());
+      TypePath(dialog, PagePath(c.file));
       Press(dialog, IDOK);
-      EXPECT_TRUE(pl::DialogEnded(dialog.m_hWnd));
+      ended = pl::DialogEnded(dialog.m_hWnd);
     });
     answer_ = IDOK;
-    EXPECT_EQ(messages_.find("Copy it into") != std::string::npos, c.asked) << messages_;
-    EXPECT_NE(Body(view).find(c.written), std::string::npos) << Body(view);
+    EXPECT_EQ(ended, c.linked) << messages_;
+    if (*c.question) {
+      EXPECT_NE(messages_.find(c.question), std::string::npos) << messages_;
+    } else {
+      EXPECT_EQ(messages_, "");
+    }
+    if (c.linked) {
+      EXPECT_NE(Body(view).find(c.written), std::string::npos) << Body(view);
+    } else {
+      EXPECT_EQ(Body(view), "<p>say hello now</p>");
+    }
+    EXPECT_EQ(answered_.find("Links to Files on Your Computer: The file will be published with the page.") !=
+                  std::string::npos,
+              c.told)
+        << answered_;
     view->GetCorvelDocument()->SetModifiedFlag(FALSE);
     GetActiveCorvelFrame()->SendMessage(WM_CLOSE);
     PumpUntilIdle();
   }
+  EXPECT_TRUE(std::filesystem::exists(PagePath("far.txt"))) << "the copy beside the page";
   GetEditingNeighbours().siteDirectEdit = programDirectEdit;
 }
 

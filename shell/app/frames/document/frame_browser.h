@@ -41,6 +41,8 @@ class FrameBrowser {
   virtual CString Title() const { return CString(); }
   // The text the browser shows for the link under the mouse.
   virtual CString StatusText() const { return CString(); }
+  // The markup of the page shown, as the browser read it.
+  virtual CString PageSource() const { return CString(); }
   virtual void Navigate(const CString& /*address*/) {}
   // The browser's window in the frame; null until it is made.
   virtual CWnd* ViewWindow() const { return nullptr; }
