@@ -45,6 +45,8 @@ int SetAltTexts(CorvelDoc& doc, const std::vector<ImageAltText>& texts) {
   for (const ImageAltText& text : texts) text.image->SetAttribute(ATTR_ALT, text.alt, nullptr);
   doc.CommitRangeEdit(span, 1, 0);
   doc.EndEdit();
+  // The edit records no change of its own that would mark the page.
+  doc.SetModifiedFlag(TRUE);
   return static_cast<int>(texts.size());
 }
 

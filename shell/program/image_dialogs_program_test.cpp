@@ -200,6 +200,7 @@ TEST_F(ImageDialogsProgramTest, DoubleClickingAPictureOpensItsDialogAndOKIsOneUn
   EXPECT_EQ(openedHeight, u"200");
   EXPECT_EQ(followedHeight, u"150") << "proportions are kept";
   EXPECT_EQ(Body(view), "<img src=\"pic.png\" height=\"150\" width=\"300\">");
+  EXPECT_TRUE(view->GetCorvelDocument()->IsModified()) << "the page is to be saved";
   frame_->SendMessage(WM_COMMAND, kUndoCommand, 0);
   PumpUntilIdle();
   EXPECT_EQ(Body(view), "<img src=\"pic.png\">") << "one Undo takes the whole change back";
@@ -336,6 +337,7 @@ TEST_F(ImageDialogsProgramTest, TheTextDialogsRefuseEmptyTextsAndSetEveryImageAs
   EXPECT_EQ(okEnabled, (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(Body(view), "<p><img src=\"pic.png\" alt=\"Cyan\"><img src=\"pic.png\" alt=\"Cyan\"></p>");
+  EXPECT_TRUE(view->GetCorvelDocument()->IsModified()) << "the page is to be saved";
   frame_->SendMessage(WM_COMMAND, kUndoCommand, 0);
   PumpUntilIdle();
   EXPECT_EQ(Body(view), "<p><img src=\"pic.png\"><img src=\"pic.png\"></p>") << "one edit, undone at once";

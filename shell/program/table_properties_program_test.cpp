@@ -92,6 +92,7 @@ TEST_F(TablePropertiesProgramTest, CellPropertiesWriteOnlyWhatTheUserChanged) {
   EXPECT_EQ(wrapState, BST_CHECKED);
   EXPECT_EQ(Body(view),
             "<table><tr><td valign=\"middle\" bgcolor=\"#00FF00\">a</td><td valign=\"bottom\">b</td></tr></table>");
+  EXPECT_TRUE(view->GetCorvelDocument()->IsModified()) << "the page is to be saved";
 }
 
 TEST_F(TablePropertiesProgramTest, TablePropertiesRefuseANonNumberAndWriteAsOneEdit) {
@@ -129,6 +130,7 @@ TEST_F(TablePropertiesProgramTest, TablePropertiesRefuseANonNumberAndWriteAsOneE
   EXPECT_EQ(refused, u"1");
   EXPECT_NE(messages_.find("\"12a\""), std::string::npos) << messages_;
   EXPECT_EQ(Body(view), "<table width=\"1000%\" border=\"7\"><tr><td>a</td></tr></table>");
+  EXPECT_TRUE(view->GetCorvelDocument()->IsModified()) << "the page is to be saved";
   frame_->SendMessage(WM_COMMAND, 57643, 0);
   PumpUntilIdle();
   EXPECT_EQ(Body(view), "<table width=\"50%\" border><tr><td>a</td></tr></table>");

@@ -104,5 +104,7 @@ long ApplyImageProperties(CorvelDoc& doc, Run* img, const ImagePropertyValues& v
   SetOrRemove(img, ATTR_BORDER, v.border.IsEmpty() || _wtoi(v.border) < 0 ? CString() : v.border);
   doc.CommitRangeEdit(span, 1, 0);
   doc.EndEdit();
+  // The edit records no change of its own that would mark the page.
+  doc.SetModifiedFlag(TRUE);
   return S_OK;
 }

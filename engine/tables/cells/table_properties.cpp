@@ -35,14 +35,21 @@ class TablePropertyEdit {
     if (TablePropertyHeld(run, attr)) Keep(RemoveAttribute(doc_, range_, run, attr));
   }
   HRESULT Result() const { return result_; }
+  // Whether anything was written: the edit records no change of its own
+  // that would mark the page.
+  bool Wrote() const { return wrote_; }
   void Keep(HRESULT one) {
-    if (FAILED(one)) result_ = one;
+    if (FAILED(one))
+      result_ = one;
+    else
+      wrote_ = true;
   }
 
  private:
   CorvelDoc& doc_;
   RunRange range_;
   HRESULT result_ = S_OK;
+  bool wrote_ = false;
 };
 
 CString CellAttributeValue(const Run* cell, int attr) {
@@ -125,6 +132,7 @@ HRESULT ApplyTableProperties(CorvelDoc& doc, Run* table, const TablePropertyValu
   edit.Set(table, ATTR_BORDERCOLOR, v.borderColor);
   edit.Set(table, ATTR_BGCOLOR, v.backgroundColor);
   const HRESULT ended = doc.EndEdit();
+  if (edit.Wrote()) doc.SetModifiedFlag(TRUE);
   return FAILED(edit.Result()) ? edit.Result() : ended;
 }
 
@@ -169,5 +177,6 @@ HRESULT ApplyCellProperties(CorvelDoc& doc, const std::vector<Run*>& cells, cons
   for (Run* cell : cells)
     if (tag && cell->tag != tag) edit.Keep(ChangeCellTag(doc, range, cell, tag, cell->attrs));
   const HRESULT ended = doc.EndEdit();
+  if (edit.Wrote()) doc.SetModifiedFlag(TRUE);
   return FAILED(edit.Result()) ? edit.Result() : ended;
 }
