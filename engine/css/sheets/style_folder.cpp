@@ -514,6 +514,8 @@ Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declar
 Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {
   CheckWritable();
   StyleSheet* sheet = GetOrCreateSheet();
+  // A page's root folder holds its sheets, no rules of its own.
+  if (!sheet) return nullptr;
   const StyleSheetElement* root = after;
   while (root && root->GetParent()) root = root->GetParent();
   if (after && root == sheet && after->GetParent()->GetKind() == StyleElementKind::kRuleArray) {

@@ -267,6 +267,14 @@ TEST_F(StyleFolderTest, LinksNeedAnEditableHead) {
   EXPECT_EQ(headless.Root()->GetFirstChild(), nullptr);
 }
 
+TEST_F(StyleFolderTest, APagesRootFolderTakesNoRuleOfItsOwn) {
+  pl::ScratchFolder folder;
+  SavedPage saved(folder);
+  auto root = StyleFolder::ForDocument(saved.page);
+  EXPECT_EQ(root->CreateRule(CString(u".note"), CString(u"color: red")), nullptr);
+  EXPECT_EQ(root->GetChildCount(), 0);
+}
+
 TEST_F(StyleFolderTest, AddressesThatNameNoFileAreNeverFetched) {
   pl::ScratchFolder folder;
   folder.Write("ui/user_interface_small.css", "body { font-size: 8pt }\n");
