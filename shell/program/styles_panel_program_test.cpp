@@ -24,6 +24,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/prefs/store/prefs_model.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
@@ -103,6 +104,13 @@ class StylesPanelProgramTest : public RunningProgramTest {
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
   }
   static void Press(HWND dialog, int id) { ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  // What the program does when its messages are done, the selection's
+  // notices among it.
+  void RunIdleWork() {
+    PumpUntilIdle();
+    for (LONG count = 0; count < 1000 && app_->OnIdle(count); ++count) {
+    }
+  }
   void Command(UINT id) {
     panel_->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
     PumpUntilIdle();
@@ -126,6 +134,23 @@ TEST_F(StylesPanelProgramTest, TheMenuShowsTheSheetsAndAClassGoesOnTheCaretsPara
       static_cast<int>(std::ranges::find(GetStylePaletteFrame()->Index().ClassNames(), CString(u"small")) -
                        GetStylePaletteFrame()->Index().ClassNames().begin());
   ASSERT_LT(small, panel_->ClassNameCount());
+  // Each button shows its pictures and tells what it does; Edit names a
+  // sheet or a style as the tree's row is one or the other.
+  for (const auto& [button, tip] : {std::pair{kStyleAttachButton, 11264}, std::pair{kStyleNewButton, 11234},
+                                    std::pair{kStyleDeleteButton, 11259}}) {
+    auto* masked = dynamic_cast<CButtonBitmapMasked*>(panel_->GetDlgItem(static_cast<int>(button)));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_NE(masked->normalImage.image, nullptr) << button;
+    EXPECT_NE(masked->hotImage.image, nullptr) << button;
+    EXPECT_EQ(panel_->GetToolTip(button), LookupNumberedString(tip)) << button;
+  }
+  StyleFolder* linked = panel_->GetRootFolder()->GetChild(0);
+  ASSERT_TRUE(tree->SelectRule(linked, 0, false));
+  panel_->UpdateButtons();
+  EXPECT_EQ(panel_->GetToolTip(kStyleEditButton), LookupLocalizedString(u"cssPanel/Edit Tooltip/rule"));
+  tree->SelectRule(nullptr, 0, false);
+  panel_->UpdateButtons();
+  EXPECT_EQ(panel_->GetToolTip(kStyleEditButton), LookupLocalizedString(u"cssPanel/Edit Tooltip/folder"));
 
   Evaluate(
       u"var dom = tl.getDocumentDOM();"
@@ -200,10 +225,16 @@ TEST_F(StylesPanelProgramTest, ALibraryItemCoversThePanelAndThePageUncoversIt) {
   ASSERT_TRUE(item->GetCorvelDocument()->IsLibraryItem());
   StylePaletteFrame* frame = GetStylePaletteFrame();
   ASSERT_NE(frame, nullptr);
-  // The views as the selection notices announce them.
-  frame->SetActiveView(item);
+  // The pages open here unshown and are shown afterwards, which moves no
+  // focus: the user's click into each page makes it the one whose
+  // selection the program announces, in its idle time.
+  item->SetFocus();
+  RunIdleWork();
   EXPECT_FALSE(frame->IsPanelEnabled());
-  frame->SetActiveView(page);
+  EXPECT_EQ(frame->GetDocument(), item->GetCorvelDocument());
+  app_->GetFrameManager()->ActivateFrame(dynamic_cast<CorvelFrame*>(page->GetParentFrame()));
+  page->SetFocus();
+  RunIdleWork();
   EXPECT_TRUE(frame->IsPanelEnabled());
   EXPECT_EQ(frame->GetDocument(), doc_);
 }
@@ -242,6 +273,33 @@ TEST_F(StylesPanelProgramTest, NewStyleGoesIntoTheLinkedSheetOnceItIsDefined) {
     EXPECT_EQ(sheet.find(".note") != std::string::npos, defined) << messages_;
     EXPECT_EQ(GetStylePaletteFrame()->Index().FindClass(u"note") >= 0, defined) << messages_;
   }
+}
+
+// With no sheet chosen in the tree, a style for this document only goes into
+// the page's own STYLE, which keeps its text around it.
+TEST_F(StylesPanelProgramTest, NewStyleForThisDocumentOnlyGoesIntoThePagesStyleBlock) {
+  WithDialog([](HWND dialog) {
+    if (auto* sheet = dynamic_cast<StylePropSheet*>(CWnd::FromHandlePermanent(dialog))) {
+      ::SetDlgItemTextW(sheet->Page(0)->m_hWnd, StylePropPageType::kColor, u"green");
+      Press(dialog, IDOK);
+      return;
+    }
+    Press(dialog, StyleNameDialog::kClassButton);
+    ChooseIn(dialog, StyleNameDialog::kNameBox, u"aside");
+    Press(dialog, StyleNameDialog::kThisDocumentButton);
+    Press(dialog, IDOK);
+  });
+  panel_ = GetStylePaletteView();
+  panel_->Tree()->SelectRule(nullptr, 0, false);
+  Command(kStyleNewCommand);
+  const std::string page = Written();
+  const size_t style = page.find("<style type=\"text/css\">");
+  ASSERT_NE(style, std::string::npos) << page;
+  EXPECT_EQ(page.find("<style", style + 1), std::string::npos) << "no second STYLE";
+  const size_t made = page.find(".aside");
+  EXPECT_GT(made, page.find(".today", style)) << page;
+  EXPECT_LT(made, page.find("</style>", style)) << page;
+  EXPECT_GE(GetStylePaletteFrame()->Index().FindClass(u"aside"), 0);
 }
 
 TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {

@@ -51,6 +51,21 @@ TEST_F(StyleDialogRulesTest, SheetListOffersANewFileThenTheAttachedSheets) {
   EXPECT_EQ(choices[2].folder, nullptr) << "a program sheet takes no styles";
 }
 
+// The page's own STYLE, where new styles go when no sheet is chosen, offers
+// the page's sheets, itself among them.
+TEST_F(StyleDialogRulesTest, APageStyleBlockOffersEverySheetOfThePage) {
+  WriteSheet("main.css", ".a { color: red }");
+  OpenPage("<link rel=\"stylesheet\" href=\"main.css\"><style>.b { color: blue }</style>", "<p>x</p>");
+  ASSERT_EQ(root_->GetChildCount(), 2);
+  StyleFolder* style = root_->GetChild(1);
+  ASSERT_TRUE(style->IsEmbedded());
+  const std::vector<StyleSheetChoice> choices = StyleSheetChoicesFor(*style);
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_EQ(choices[0].folder, nullptr);
+  EXPECT_EQ(choices[1].folder, root_->GetChild(0));
+  EXPECT_EQ(choices[2].folder, style);
+}
+
 TEST_F(StyleDialogRulesTest, AttachAddressesListRememberAndCheck) {
   const std::vector<CString> recent = {u"http://example.test/site.css", u"/work/site/css/print.css",
                                        u"/work/site/css/print", u"ftp://host/a.css"};

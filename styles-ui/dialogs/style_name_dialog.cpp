@@ -131,13 +131,16 @@ int StyleNameKindOf(const CString& name) {
 
 std::vector<StyleSheetChoice> StyleSheetChoicesFor(StyleFolder& folder) {
   std::vector<StyleSheetChoice> choices;
-  std::vector<const StyleFolder*> seen{&folder};
   const bool sheetFile = !folder.GetParent() && !folder.GetURL().IsEmpty();
   if (sheetFile)
     choices.push_back({folder.GetDisplayName(), &folder});
   else
     choices.push_back({CString(LookupNumberedString(11265)), nullptr});
-  AddSheetChoices(folder, choices, seen);
+  // A sheet of a page offers every sheet the page has, not only its own
+  // imports.
+  StyleFolder& top = sheetFile ? folder : *folder.GetPageFolder();
+  std::vector<const StyleFolder*> seen{&top};
+  AddSheetChoices(top, choices, seen);
   return choices;
 }
 

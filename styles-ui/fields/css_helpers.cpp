@@ -1,5 +1,9 @@
 #include "styles-ui/fields/css_helpers.h"
 
+#include "engine/css/sheets/style_folder.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/rendering/doc_style_source.h"
+#include "engine/markup/parser/parse_flags.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_pos.h"
 #include "platform/reg/profile.h"
@@ -20,6 +24,19 @@ bool IsRangeInOneStyleElement(const RunRange& range) {
   if (range.type == 0 || !range.start.run || !range.end.run) return false;
   const Run* style = EnclosingStyleElement(range.start.run);
   return style && style == EnclosingStyleElement(range.end.run);
+}
+
+CorvelDoc* PageOfFolder(StyleFolder& folder) {
+  auto* source = dynamic_cast<DocStyleSource*>(folder.GetPageDocument());
+  return source ? &source->GetCorvelDoc() : nullptr;
+}
+
+bool IsStyleSheetDocument(CorvelDoc& document) {
+  CString extension;
+  document.GetDefaultExtension(extension);
+  DWORD flags = 0;
+  GetParseFlagsForFile(flags, CString(u"x") + extension);
+  return (flags & kParseStyleSheet) != 0;
 }
 
 bool OnlyAutoUseAutoCreatedStyles() {

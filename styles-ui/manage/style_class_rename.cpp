@@ -8,7 +8,6 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/document/rendering/doc_style_source.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/afx_controls.h"
@@ -16,6 +15,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "styles-ui/fields/css_helpers.h"
 #include "styles-ui/fields/css_value_text.h"
 #include "styles-ui/manage/style_class_edits.h"
 #include "styles-ui/panel/style_palette.h"
@@ -45,12 +45,6 @@ bool HasCharAbove255(const CString& text) {
   for (const char16_t c : text.View())
     if (c > 255) return true;
   return false;
-}
-
-// The page that holds the folder's sheets.
-CorvelDoc* ClassPageOf(StyleFolder& folder) {
-  auto* source = dynamic_cast<DocStyleSource*>(folder.GetPageDocument());
-  return source ? &source->GetCorvelDoc() : nullptr;
 }
 
 // The local root of the page's site; a page of no site stands for the
@@ -150,7 +144,7 @@ bool StyleClassDialog::CheckNewName(bool noDoubleByte) {
 }
 
 void StyleClassDialog::RenameInPage() {
-  CorvelDoc* page = ClassPageOf(*folder_);
+  CorvelDoc* page = PageOfFolder(*folder_);
   if (!page) return;
   RunRange selection;
   page->GetSelection(&selection);
@@ -191,7 +185,7 @@ void RenameClassDialog::OnOK() {
     RenameClassSelector(*folder_, oldBare_, newBare_);
     if (answer == IDYES) {
       siteChanged_ = true;
-      RenameClassInSite(SiteRootOf(*folder_), ClassPageOf(*folder_), oldBare_, newBare_, kClassEditOpcode);
+      RenameClassInSite(SiteRootOf(*folder_), PageOfFolder(*folder_), oldBare_, newBare_, kClassEditOpcode);
     }
     if (IStyleDocument* page = folder_->GetPageDocument()) RefreshDocumentStyles(*page);
   } else {
@@ -246,7 +240,7 @@ void ManageClassDialog::DeleteClass() {
   const CString name = WithoutDot(className_);
   StyleFolder* holder = folder_ ? FindClassHolder(*folder_, name) : nullptr;
   Rule* rule = holder ? holder->FindRule(u"." + name) : nullptr;
-  CorvelDoc* page = folder_ ? ClassPageOf(*folder_) : nullptr;
+  CorvelDoc* page = folder_ ? PageOfFolder(*folder_) : nullptr;
   if (!rule || !page) return;
   RunRange selection;
   page->GetSelection(&selection);

@@ -8,11 +8,13 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/markup/parser/parse_flags.h"
+#include "engine/edit/styles/doc_font_styles.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/selection_manager.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/head/corvel_header_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/msg_map.h"
@@ -22,10 +24,13 @@
 #include "platform/win/input/window_input.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/buttons/button_store_pictures.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/panel_services.h"
+#include "shell/controls/tips/auto_tooltip_ctrl.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
+#include "styles-ui/fields/css_helpers.h"
 #include "styles-ui/manage/style_class_rename.h"
 #include "styles-ui/panel/style_apply.h"
 #include "styles-ui/panel/style_rule_tree.h"
@@ -39,17 +44,28 @@ constexpr int kStyleButtonHeight = 22;
 constexpr int kStyleButtonWidth = 26;
 constexpr int kStyleModeButtonWidth = 60;
 constexpr int kNoClassRowText = 11248;
+constexpr int kTagInspectorPanelId = 151;
 constexpr const char16_t* kStylePreferenceSection = u"Style Sheet Preferences";
 constexpr const char16_t* kStylePanelModeEntry = u"Current CSS Panel Mode";
 
+constexpr COLORREF kStyleButtonKeyColour = RGB(192, 192, 192);
+constexpr int kStyleButtonStyle = 6;
+constexpr const char16_t* kEditSheetTipKey = u"cssPanel/Edit Tooltip/folder";
+constexpr const char16_t* kEditRuleTipKey = u"cssPanel/Edit Tooltip/rule";
+
 struct StylePaletteButton {
   UINT id;
-  const char16_t* caption;
+  const char16_t* caption;  // the button's name for the keyboard and screen readers
+  int picture;
+  int hotPicture;
+  int tipText;
 };
 
 // Right to left along the bottom edge.
-constexpr StylePaletteButton kStylePaletteButtons[] = {
-    {kStyleDeleteButton, u"-"}, {kStyleEditButton, u"E"}, {kStyleNewButton, u"+"}, {kStyleAttachButton, u"@"}};
+constexpr StylePaletteButton kStylePaletteButtons[] = {{kStyleDeleteButton, u"-", 708, 709, 11259},
+                                                       {kStyleEditButton, u"E", 18010, 18040, 11232},
+                                                       {kStyleNewButton, u"+", 706, 18011, 11234},
+                                                       {kStyleAttachButton, u"@", 18041, 18127, 11264}};
 
 // The panel hands out its frame while the floating-panel framework keeps it.
 StylePaletteFrame*& LiveStylePalette() {
@@ -100,10 +116,23 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
   HWND window = nullptr;
   if (selection && selection->Get(&kind, &range, &window) < 0) return;
   if ((changes & (kSelectionKindChanged | kSelectionWindowChanged)) && activeView_) ForgetDocument();
-  CorvelView* sender = window ? dynamic_cast<CorvelView*>(CWnd::FromHandlePermanent(window)) : nullptr;
-  SetActiveView(sender ? sender : GetActiveCorvelView());
+  CWnd* sender = window ? CWnd::FromHandlePermanent(window) : nullptr;
+  if (auto* head = dynamic_cast<CorvelHeaderView*>(sender)) {
+    SetActiveHeadView(head);
+    if (view_) view_->SyncClassListSelection();
+    return;
+  }
+  auto* page = dynamic_cast<CorvelView*>(sender);
+  if (sender && !page) {
+    // The one other provider is a frameset's selection of its frames,
+    // which are no one page with sheets to show.
+    ForgetDocument();
+    Cover(true, false);
+    return;
+  }
+  SetActiveView(page ? page : GetActiveCorvelView());
   if (!view_) return;
-  if (sender && !(changes & kSelectionAnnounced))
+  if (page && !(changes & kSelectionAnnounced))
     view_->OnDocumentSelection(range, changes);
   else
     view_->SyncClassListSelection();
@@ -114,12 +143,7 @@ void StylePaletteFrame::OnHelp() {
 }
 
 bool StylePaletteFrame::NeedsDesignViewFor(CorvelDoc* document) {
-  if (!document) return true;
-  CString extension;
-  document->GetDefaultExtension(extension);
-  DWORD flags = 0;
-  GetParseFlagsForFile(flags, CString(u"x") + extension);
-  return (flags & kParseStyleSheet) == 0;
+  return !document || !IsStyleSheetDocument(*document);
 }
 
 void StylePaletteFrame::OnDocumentClosing(CDocument* document) {
@@ -134,12 +158,17 @@ void StylePaletteFrame::ForgetDocument() {
   RebuildIndex();
 }
 
-void StylePaletteFrame::SetActiveView(CorvelView* view) {
+void StylePaletteFrame::SetActiveView(CorvelView* view) { Follow(view, view ? view->GetCorvelDocument() : nullptr); }
+
+void StylePaletteFrame::SetActiveHeadView(CorvelHeaderView* view) {
+  Follow(view, view ? view->GetHeaderDocument() : nullptr);
+}
+
+void StylePaletteFrame::Follow(CWnd* view, CorvelDoc* document) {
   // A page a script opened without showing it is not the one the user
   // works on.
   if (view && view->m_hWnd && !view->IsWindowVisible()) return;
   activeView_ = view;
-  CorvelDoc* document = view ? view->GetCorvelDocument() : nullptr;
   std::shared_ptr<StyleFolder> root;
   if (document) {
     try {
@@ -148,18 +177,25 @@ void StylePaletteFrame::SetActiveView(CorvelView* view) {
     }
   }
   document_ = document;
-  if (view) FollowLibraryItem(document);
+  if (view) FollowFrameState(view, document);
   if (root == rootFolder_) return;
   rootFolder_ = std::move(root);
   RebuildIndex();
 }
 
-void StylePaletteFrame::FollowLibraryItem(CorvelDoc* document) {
+void StylePaletteFrame::FollowFrameState(CWnd* view, CorvelDoc* document) {
   const bool libraryItem = document && document->IsLibraryItem();
-  if (libraryItem == disabledForLibraryItem_) return;
-  disabledForLibraryItem_ = libraryItem;
+  auto* frame = dynamic_cast<CorvelFrame*>(view->GetParentFrame());
+  Cover(libraryItem || (frame && frame->IsNoEditing()), libraryItem);
+}
+
+void StylePaletteFrame::Cover(bool covered, bool libraryItem) {
+  // Covered again at every notice: activating a page's view uncovers every
+  // panel first.
+  if (!covered && !covered_) return;
+  covered_ = covered;
   // Forced: the answer is the page's, not the browsing state's.
-  SetDisabledState(libraryItem ? 1 : 0, libraryItem ? 1 : 0, 0, 1, 0);
+  SetDisabledState(covered ? 1 : 0, libraryItem ? 1 : 0, 0, 1, 0);
 }
 
 void StylePaletteFrame::RebuildIndex() {
@@ -174,7 +210,9 @@ void StylePaletteFrame::UnlockRebuild() {
 
 StylePaletteView::StylePaletteView(StylePaletteFrame& frame) : frame_(frame) {}
 
-StylePaletteView::~StylePaletteView() = default;
+StylePaletteView::~StylePaletteView() {
+  if (toolTips_ && toolTips_->m_hWnd) toolTips_->DestroyWindow();
+}
 
 BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
   if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent, kStylePaletteViewId)) return FALSE;
@@ -183,7 +221,8 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
     if (!button->Create(entry.caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                         RECT{0, 0, kStyleButtonWidth, kStyleButtonHeight}, this, entry.id))
       return FALSE;
-    button->SetButtonStyle(6);
+    SetButtonStorePictures(*button, entry.picture, 0, entry.hotPicture, kStyleButtonKeyColour);
+    button->SetButtonStyle(kStyleButtonStyle);
     buttons_.push_back(std::move(button));
   }
   // The panel always edits: the two mode buttons are there, never shown.
@@ -195,6 +234,7 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
       return FALSE;
     modeButtons_.push_back(std::move(button));
   }
+  AddToolTips();
   tree_ = new StyleListView;
   tree_->SetRootFolder(frame_.GetRootFolder());
   tree_->selectionChanged = [this] { UpdateButtons(); };
@@ -210,6 +250,41 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
   UpdateButtons();
   LayoutControls(rect.right - rect.left, rect.bottom - rect.top);
   return TRUE;
+}
+
+// Without its tips the panel works as well.
+void StylePaletteView::AddToolTips() {
+  auto tips = std::make_unique<CAutoToolTipCtrl>();
+  if (!tips->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return;
+  for (std::size_t i = 0; i < buttons_.size(); ++i)
+    tips->AddWindowTool(buttons_[i].get(), LookupNumberedString(kStylePaletteButtons[i].tipText));
+  tips->AddWindowTool(modeButtons_[0].get(), LookupLocalizedString(u"cssPanel/Style Applier Tooltip"));
+  tips->AddWindowTool(modeButtons_[1].get(), LookupLocalizedString(u"cssPanel/Style Editor Tooltip"));
+  toolTips_ = std::move(tips);
+}
+
+CString StylePaletteView::GetToolTip(UINT buttonId) const {
+  CWnd* button = GetDlgItem(static_cast<int>(buttonId));
+  if (!toolTips_ || !toolTips_->m_hWnd || !button) return CString();
+  char16_t text[256] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = m_hWnd;
+  info.uId = reinterpret_cast<UINT_PTR>(button->m_hWnd);
+  info.lpszText = text;
+  toolTips_->SendMessage(TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+  return CString(text);
+}
+
+void StylePaletteView::SetEditToolTip(const CString& text) {
+  CWnd* button = GetDlgItem(static_cast<int>(kStyleEditButton));
+  if (!toolTips_ || !toolTips_->m_hWnd || !button) return;
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = m_hWnd;
+  info.uId = reinterpret_cast<UINT_PTR>(button->m_hWnd);
+  info.lpszText = const_cast<LPWSTR>(text.GetString());
+  toolTips_->SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 // The frame resizes the view; its buttons and tree follow.
@@ -365,7 +440,7 @@ void StylePaletteView::OnDocumentSelection(const RunRange& range, DWORD changes)
   SyncClassListSelection();
   // A caret that moved on leaves the sheet the user chose in the tree,
   // unless it stands in that page's own STYLE element.
-  if (tree_ && !IsInsideOneStyleElement(range)) {
+  if (tree_ && !IsRangeInOneStyleElement(range)) {
     tree_->SelectRule(nullptr, 0, false);
     UpdateButtons();
   }
@@ -375,7 +450,9 @@ void StylePaletteView::UpdateButtons() {
   if (!tree_ || !tree_->m_hWnd) return;
   const int row = tree_->GetSelectedRow();
   StyleFolder* folder = nullptr;
-  tree_->GetSelectedEntry(folder);
+  const int index = tree_->GetSelectedEntry(folder);
+  StyleFolder* holder = index < 0 || !folder ? GetRootFolder() : folder;
+  SetEditToolTip(LookupLocalizedString(holder && index < holder->GetChildCount() ? kEditSheetTipKey : kEditRuleTipKey));
   const bool lockedSheet = folder && folder->IsEmbedded() && folder->IsInLockedRegion();
   const bool usable = row >= 0 && !tree_->IsInertRow(row);
   const auto enable = [this](UINT id, bool on) {
@@ -451,16 +528,6 @@ bool StylePaletteView::GetSelectedRuleName(CString& name, bool& isClass) {
   return true;
 }
 
-bool StylePaletteView::IsInsideOneStyleElement(const RunRange& range) {
-  const auto styleOf = [](const Run* run) -> const Run* {
-    for (; run; run = run->parent)
-      if (run->tag == TAG_STYLE && run->IsTagged()) return run;
-    return nullptr;
-  };
-  const Run* style = styleOf(range.start.run);
-  return style && style == styleOf(range.end.run);
-}
-
 bool StylePaletteView::ShiftHeld() { return (::GetAsyncKeyState(VK_SHIFT) & ~1) != 0; }
 
 void StylePaletteView::ApplyStyle(int attributeId, const CString& value, bool newSpan) {
@@ -504,12 +571,18 @@ void StylePaletteView::ApplySelected() {
 void StylePaletteView::CreateNewStyle() {
   StyleFolder* root = GetRootFolder();
   if (!root) return;
-  if (CorvelDoc* document = frame_.GetDocument()) RecordSelectionBeforeNewStyle(*document);
+  CorvelDoc* document = frame_.GetDocument();
+  if (document) RecordSelectionBeforeNewStyle(*document);
+  // The page's own sheet the model writes new styles to, kept while the
+  // style is made.
+  const PageStyleSheet pageSheet = document ? FindPageStyleSheet(*document) : PageStyleSheet();
+  StyleFolder* target = SelectedSheetFile();
+  if (!target) target = pageSheet.sheet ? pageSheet.sheet : root;
   NewStyleResult result;
   // The name, the rule and its definition change the sheets several times;
   // the panel is filled once at the end.
   frame_.LockRebuild();
-  const bool made = NewStyleRule(this, *root, kStyleNewStyleTitleTextId, CString(), CString(), &result);
+  const bool made = NewStyleRule(this, *target, kStyleNewStyleTitleTextId, CString(), CString(), &result);
   bool kept = made && result.folder && result.rule;
   if (kept) {
     // A style whose definition was left without a change is not kept.
@@ -528,6 +601,14 @@ void StylePaletteView::CreateNewStyle() {
   if (kept && result.rule && result.folder->IndexOfRule(result.rule, index))
     tree_->SelectRule(result.folder, index, true);
   UpdateButtons();
+}
+
+StyleFolder* StylePaletteView::SelectedSheetFile() {
+  StyleFolder* folder = nullptr;
+  const int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
+  if (!folder) folder = GetRootFolder();
+  if (folder && index >= 0 && index < folder->GetChildCount()) folder = folder->GetChild(index);
+  return folder && !folder->GetDocument() && !folder->GetURL().IsEmpty() ? folder : nullptr;
 }
 
 void StylePaletteView::DuplicateSelected() {
@@ -582,17 +663,21 @@ void StylePaletteView::OpenSelectedSheet() {
   StyleFolder* folder = nullptr;
   const int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
   if (index < 0 || !folder) folder = GetRootFolder();
-  if (folder && index >= 0 && index < folder->GetChildCount()) folder = folder->GetChild(index);
-  if (folder && !folder->GetURL().IsEmpty() && !folder->IsProgramSheet()) OpenSheetDocument(folder);
+  if (!folder) return;
+  const bool rule = index >= folder->GetChildCount();
+  if (index >= 0 && !rule) folder = folder->GetChild(index);
+  // A sheet inside the page is open with the page already.
+  if (folder && !folder->GetURL().IsEmpty() && !folder->IsProgramSheet() && MakeSheetFileWritable(folder->GetURL()))
+    OpenSheetDocument(folder);
+  // The tag inspector shows the rule's element.
+  if (rule)
+    if (CFloaterManager* panels = GetFloaterManager()) panels->ShowFloater(kTagInspectorPanelId, 1, CString());
 }
 
 void StylePaletteView::AttachStyleSheet() {
-  StyleFolder* folder = nullptr;
-  const int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
+  StyleFolder* folder = SelectedSheetFile();
   if (!folder) folder = GetRootFolder();
   if (!folder) return;
-  if (index >= 0 && index < folder->GetChildCount()) folder = folder->GetChild(index);
-  if (!folder || folder->GetDocument() || folder->GetURL().IsEmpty()) folder = GetRootFolder();
   StyleAttachChoice choice;
   if (!RunAttachStyleSheetDialog(this, *folder, choice) || choice.address.IsEmpty()) return;
   StyleFolder* target = folder;

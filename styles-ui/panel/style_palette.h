@@ -18,7 +18,9 @@
 class CButton;
 class CButtonBitmapMasked;
 class Rule;
+class CAutoToolTipCtrl;
 class CorvelDoc;
+class CorvelHeaderView;
 class CorvelView;
 class StyleFolder;
 class StyleListView;
@@ -58,6 +60,9 @@ class StylePaletteFrame : public CFloaterFrame {
   // window has no page sheets to list.
   bool NeedsDesignView(CorvelDoc*) override { return false; }
   bool NeedsDesignViewFor(CorvelDoc* document) override;
+  // The index follows the page even while the panel is hidden, so the
+  // class menus and scripts read the active page's classes.
+  bool ListensWhileVisibleOnly() override { return false; }
 
   StylePaletteView* View() const { return view_; }
   // The view's window is going.
@@ -68,6 +73,8 @@ class StylePaletteFrame : public CFloaterFrame {
   // Follows the view's page: its root folder, made again when its sheets
   // changed; the index is rebuilt when the folder differs.
   void SetActiveView(CorvelView* view);
+  // The same for the head view of a page's frame.
+  void SetActiveHeadView(CorvelHeaderView* view);
   // Refills the index, the class rows and the tree, unless a batch of
   // style changes holds the rebuild.
   void RebuildIndex();
@@ -80,18 +87,20 @@ class StylePaletteFrame : public CFloaterFrame {
 
  private:
   void ForgetDocument();
-  // A library item holds no sheets of its own: the panel is covered while
-  // one is shown and uncovered for the next page, whatever the other
-  // panels' state.
-  void FollowLibraryItem(CorvelDoc* document);
+  void Follow(CWnd* view, CorvelDoc* document);
+  // A library item holds no sheets of its own and a frame for reading only
+  // takes no edits: the panel is covered while one is shown and uncovered
+  // for the next page, whatever the other panels' state.
+  void FollowFrameState(CWnd* view, CorvelDoc* document);
+  void Cover(bool covered, bool libraryItem);
 
   StylePaletteView* view_ = nullptr;  // a child window; deleted with it
   std::shared_ptr<StyleFolder> rootFolder_;
   CorvelDoc* document_ = nullptr;
-  CorvelView* activeView_ = nullptr;
+  CWnd* activeView_ = nullptr;  // compared by identity only
   StyleClassIndex index_;
   int rebuildLock_ = 0;
-  bool disabledForLibraryItem_ = false;
+  bool covered_ = false;
 };
 
 class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCommands {
@@ -102,6 +111,8 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   BOOL Create(CWnd* parent, const RECT& rect);
   StyleListView* Tree() const { return tree_; }
   int GetMode() const { return mode_; }
+  // The tip a button shows; empty without tips.
+  CString GetToolTip(UINT buttonId) const;
 
   StyleFolder* GetRootFolder() const { return frame_.GetRootFolder(); }
   int GetIdCount() const { return static_cast<int>(frame_.Index().IdNames().size()); }
@@ -181,16 +192,22 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
     int image;
   };
   void LayoutControls(int cx, int cy);
+  void AddToolTips();
+  // The Edit button names what it edits: a sheet or a style.
+  void SetEditToolTip(const CString& text);
   // The selected entry is a rule: its plain class or id name.
   bool GetSelectedRuleName(CString& name, bool& isClass);
   Rule* SelectedRule(StyleFolder*& folder);
+  // The sheet file chosen in the tree (the sheet holding the chosen rule),
+  // or null for nothing chosen, the page itself or a sheet inside it.
+  StyleFolder* SelectedSheetFile();
   static bool ShiftHeld();
-  static bool IsInsideOneStyleElement(const RunRange& range);
 
   StylePaletteFrame& frame_;
   StyleListView* tree_ = nullptr;  // a child window; deletes itself
   std::vector<std::unique_ptr<CButtonBitmapMasked>> buttons_;
   std::vector<std::unique_ptr<CButton>> modeButtons_;
+  std::unique_ptr<CAutoToolTipCtrl> toolTips_;
   std::vector<ClassRow> classRows_;
   int selectedClassRow_ = -1;
   int mode_ = 1;
