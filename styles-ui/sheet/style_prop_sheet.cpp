@@ -4,9 +4,14 @@
 #include "engine/css/rules/style_set.h"
 #include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_folder.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "styles-ui/fields/css_helpers.h"
 #include "styles-ui/manage/style_management_dialog.h"
 #include "styles-ui/sheet/style_prop_pages.h"
 
@@ -23,11 +28,13 @@ ON_COMMAND(CListSheetDialog::kExtraButton, OnApplyCommand)
 ON_COMMAND(CListSheetDialog::kHelpButton, OnHelpCommand)
 END_MESSAGE_MAP()
 
-StylePropSheet::StylePropSheet(CWnd* parent, StyleManagementDialog* owner, const Rule& rule, StyleFolder& folder)
+StylePropSheet::StylePropSheet(CWnd* parent, StyleManagementDialog* owner, const Rule& rule, StyleFolder& folder,
+                               const RunRange* range)
     : CListSheetDialog(parent, false, kTemplate, true, kSheetTemplate),
       owner_(owner),
       folder_(folder),
-      held_(folder.weak_from_this().lock()) {
+      held_(folder.weak_from_this().lock()),
+      savedRange_(range ? *range : RunRange()) {
   folder_.IndexOfRule(&rule, ruleIndex_);
   CString name;
   rule.GetSelectorText(name);
@@ -52,6 +59,29 @@ void StylePropSheet::CreatePages(const CString& name) {
             new StylePropPageBorder(folder_),      new StylePropPageList(folder_),
             new StylePropPagePositioning(folder_), new StylePropPageExtensions(folder_)};
   changed_ = false;
+  CorvelDoc* page = SheetPage();
+  if (!page) return;
+  if (savedRange_.type == 0) page->GetSelection(&savedRange_);
+  // A selection outside the body (in the head, or none) is the whole page.
+  if (!savedRange_.start.run || !savedRange_.start.run->FindAncestorWithTag(TAG_BODY))
+    if (Run* root = page->GetRootRun()) savedRange_.Set(root, kOffsetInsideStart, root, kOffsetInsideStart, 2);
+}
+
+CorvelDoc* StylePropSheet::SheetPage() const {
+  // A sheet file opened as a document has no page selection to keep.
+  CorvelDoc* page = PageOfFolder(folder_);
+  return page && !IsStyleSheetDocument(*page) ? page : nullptr;
+}
+
+void StylePropSheet::RestoreSelection() {
+  CorvelDoc* page = SheetPage();
+  if (!page || !savedRange_.start.run || !savedRange_.end.run) return;
+  RunRange current;
+  page->GetSelection(&current);
+  if (current == savedRange_) return;
+  if (FAILED(page->BeginEdit(savedRange_, EditDescriptor(kStyleRestoreSelection)))) return;
+  page->CommitSelection(savedRange_);
+  page->EndEdit();
 }
 
 StyleSet* StylePropSheet::GetEditedStyleSet() {
@@ -132,7 +162,7 @@ bool StylePropSheet::ValidatePages() {
 void StylePropSheet::OnOK() {
   // Nothing is written while a field is refused.
   if (!ValidatePages()) return;
-  Apply();
+  if (Apply()) RestoreSelection();
   EndDialog(IDOK);
 }
 

@@ -7,8 +7,10 @@
 #include <array>
 #include <memory>
 
+#include "engine/model/positions/run_pos.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 
+class CorvelDoc;
 class Rule;
 class StyleFolder;
 class StyleManagementDialog;
@@ -17,6 +19,8 @@ class StyleSet;
 
 // Opcode of the edit a style definition writes.
 inline constexpr int kStyleEditDefinition = 248;
+// Opcode of the step that gives the page its selection back.
+inline constexpr int kStyleRestoreSelection = 125;
 
 class StylePropSheet : public CListSheetDialog {
  public:
@@ -25,12 +29,15 @@ class StylePropSheet : public CListSheetDialog {
   static constexpr int kPageCount = 8;
 
   // The rule must be one of the folder's; the sheet holds the folder for
-  // its lifetime.
-  StylePropSheet(CWnd* parent, StyleManagementDialog* owner, const Rule& rule, StyleFolder& folder);
+  // its lifetime. The range is the page's selection to give back after OK
+  // (the page's current one when none is given).
+  StylePropSheet(CWnd* parent, StyleManagementDialog* owner, const Rule& rule, StyleFolder& folder,
+                 const RunRange* range = nullptr);
   ~StylePropSheet() override;
 
   // Set once OK or Apply wrote anything.
   bool IsChanged() const { return changed_; }
+  const RunRange& SavedRange() const { return savedRange_; }
   StylePropPage* Page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
 
   // The rule's declarations as a new style set; null when the rule is gone.
@@ -54,10 +61,15 @@ class StylePropSheet : public CListSheetDialog {
   void CreatePages(const CString& name);
   // Every shown page's fields pass their checks.
   bool ValidatePages();
+  // The page whose sheet this is; null for a sheet file.
+  CorvelDoc* SheetPage() const;
+  // Writing the rule moved the page's selection: it goes back as a step.
+  void RestoreSelection();
 
   StyleManagementDialog* owner_;
   StyleFolder& folder_;
   std::shared_ptr<StyleFolder> held_;
+  RunRange savedRange_;
   int ruleIndex_ = -1;
   bool changed_ = false;
   bool pagesHanded_ = false;

@@ -10,6 +10,8 @@
 #include "engine/css/rules/style_rule.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "styles-ui/sheet/style_prop_pages.h"
 #include "styles-ui/sheet/testing/style_sheet_dialog_test.h"
 
@@ -150,6 +152,33 @@ TEST_F(StylePropSheetTest, OkIsOneUndoStepOfItsOwn) {
   while (history.NextUndoRecord()) history.ApplyUndoRecord();
   history.EndUndo();
   EXPECT_EQ(PageSource(), before);
+}
+
+// A selection outside the body is kept as the whole page: writing the rule
+// rewrites the STYLE it stood in, and the page's selection is given back.
+TEST_F(StylePropSheetTest, ASelectionInTheHeadIsGivenBackAsTheWholePage) {
+  OpenStyle(".a { color: red }");
+  ::Run* style = root_->GetChild(0)->GetRun();
+  ASSERT_NE(style, nullptr);
+  ASSERT_EQ(style->tag, TAG_STYLE);
+  RunRange inStyle;
+  inStyle.Set(style, kOffsetInsideStart, style, kOffsetInsideStart, 1);
+  doc_->CommitSelection(inStyle);
+  RunRange whole;
+  whole.Set(doc_->GetRootRun(), kOffsetInsideStart, doc_->GetRootRun(), kOffsetInsideStart, 2);
+  StyleFolder* holder = nullptr;
+  Rule* rule = nullptr;
+  ASSERT_TRUE(root_->FindRuleForSelector(u".a", &holder, nullptr, &rule));
+  StylePropSheet sheet(nullptr, nullptr, *rule, *holder);
+  EXPECT_EQ(sheet.SavedRange(), whole);
+  RunModal<StylePropSheet>(sheet, [](StylePropSheet& shown) {
+    TypeInto(Show(shown, kTypePage), StylePropPageType::kColor, u"blue");
+    Click(shown, IDOK);
+  });
+  ASSERT_TRUE(sheet.IsChanged());
+  RunRange after;
+  doc_->GetSelection(&after);
+  EXPECT_EQ(after, whole);
 }
 
 TEST_F(StylePropSheetTest, ARefusedFieldOnOkWritesNothingAndKeepsTheSheetOpen) {
