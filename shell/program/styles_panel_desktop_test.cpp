@@ -3,7 +3,9 @@
 // CSS Styles shows the panel; its tree lists the linked sheet first and its
 // rules below, reached with the keyboard; Apply puts the chosen class on the
 // caret's paragraph and Edit > Undo takes it off; New Style opens the new style
-// dialog, and Escape there leaves the sheet and the page as they were.
+// dialog, and Escape there leaves the sheet and the page as they were; a new
+// style defined in the linked sheet and an attached sheet reach the files
+// once the page is saved.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,7 +70,7 @@ class StylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 };
 
-TEST_F(StylesPanelDesktopTest, ThePanelListsTheSheetAndItsRulesAndItsNewStyleDialogCancels) {
+TEST_F(StylesPanelDesktopTest, ThePanelListsAppliesMakesAStyleAndAttachesASheet) {
   const std::string page = scratch_ / "site/index.html";
   const std::string sheet = scratch_ / "site/css/site.css";
   const std::string original = ReadFile(page);
@@ -128,6 +130,50 @@ TEST_F(StylesPanelDesktopTest, ThePanelListsTheSheetAndItsRulesAndItsNewStyleDia
   ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("New CSS Style").empty(); })) << "Escape left the dialog open";
   EXPECT_EQ(ReadFile(sheet), sheetBefore) << "a cancelled new style writes nothing";
   EXPECT_EQ(ReadFile(page), original);
+
+  // With the linked sheet chosen in the tree, New Style names ".note" there
+  // and its definition gives it a size; saving the page writes the sheet.
+  Click(firstRowX, firstRowY);
+  ASSERT_TRUE(WaitFor([&] { return Ask("chosen.htm", query) == "true false false"; })) << Ask("chosen.htm", query);
+  ClickButton(panel, 2);
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New CSS Style")) << desktop_.ActiveWindowName();
+  // The name offered is replaced.
+  Keys("End");
+  Keys("shift+Home");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "note"}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("CSS Style Definition for .note")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "15"}));
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("CSS Style Definition").empty(); }))
+      << desktop_.ActiveWindowName();
+  Keys("ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(sheet).find(".note") != std::string::npos; })) << ReadFile(sheet);
+  const std::string css = ReadFile(sheet);
+  EXPECT_NE(css.find("font-size: 15px", css.find(".note")), std::string::npos) << css;
+
+  // A caret moved in the page lets go of the tree's sheet: Attach Style
+  // Sheet links the print sheet to the page itself.
+  ASSERT_EQ(Ask("caret-again.htm",
+                "(function (p) { var at = dom.nodeToOffsets(p.childNodes[0]);"
+                " dom.setSelection(at[0] + 3, at[0] + 3); return 'set'; })(" +
+                    std::string(kParagraph) + ")"),
+            "set");
+  ClickButton(panel, 3);
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Attach Style Sheet")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("End");
+  Keys("shift+Home");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "css/print.css"}));
+  Keys("alt+l");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("Attach Style Sheet").empty(); }))
+      << desktop_.ActiveWindowName();
+  Keys("ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(page).find("href=\"css/print.css\"") != std::string::npos; }))
+      << ReadFile(page);
 }
 
 }  // namespace styles_panel_desktop_test

@@ -571,6 +571,9 @@ void StylePaletteView::ApplySelected() {
 void StylePaletteView::CreateNewStyle() {
   StyleFolder* root = GetRootFolder();
   if (!root) return;
+  // The dialogs' messages may make the page's folders again; these stay
+  // while the style is made.
+  const std::shared_ptr<StyleFolder> heldRoot = root->shared_from_this();
   CorvelDoc* document = frame_.GetDocument();
   if (document) RecordSelectionBeforeNewStyle(*document);
   // The page's own sheet the model writes new styles to, kept while the
@@ -578,6 +581,7 @@ void StylePaletteView::CreateNewStyle() {
   const PageStyleSheet pageSheet = document ? FindPageStyleSheet(*document) : PageStyleSheet();
   StyleFolder* target = SelectedSheetFile();
   if (!target) target = pageSheet.sheet ? pageSheet.sheet : root;
+  const std::shared_ptr<StyleFolder> heldTarget = target->shared_from_this();
   NewStyleResult result;
   // The name, the rule and its definition change the sheets several times;
   // the panel is filled once at the end.
@@ -676,12 +680,19 @@ void StylePaletteView::OpenSelectedSheet() {
 
 void StylePaletteView::AttachStyleSheet() {
   StyleFolder* folder = SelectedSheetFile();
+  const bool onPage = !folder;
   if (!folder) folder = GetRootFolder();
   if (!folder) return;
+  // The dialog's messages (a preview, the page's notices) may make the
+  // page's folders again: the sheet chosen stays, the page's is asked anew.
+  const std::shared_ptr<StyleFolder> held = folder->shared_from_this();
   StyleAttachChoice choice;
   if (!RunAttachStyleSheetDialog(this, *folder, choice) || choice.address.IsEmpty()) return;
-  StyleFolder* target = folder;
-  if (!target->GetDocument() && target->GetURL().IsEmpty() && choice.mode <= 0) target = GetRootFolder();
+  frame_.SetActiveView(GetActiveCorvelView());
+  StyleFolder* root = GetRootFolder();
+  StyleFolder* target = onPage ? root : folder;
+  if (!target) return;
+  if (!target->GetDocument() && target->GetURL().IsEmpty() && choice.mode <= 0) target = root;
   ::AttachStyleSheet(*target, choice.address, choice.mode == 0 ? kStyleFolderLink : kStyleFolderImport);
   frame_.SetActiveView(nullptr);
   frame_.SetActiveView(GetActiveCorvelView());
