@@ -528,6 +528,31 @@ Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {
   return index < 0 ? nullptr : sheet->GetRule(index);
 }
 
+StyleFolder* StyleFolder::AddPageRule(std::unique_ptr<Rule> rule, int opcode) {
+  StyleFolder* style = nullptr;
+  for (const Child& child : children_)
+    if (child.kind == kStyleFolderEmbedded && !child.folder->IsInLockedRegion()) style = child.folder.get();
+  StyleEditScope edit(document_, opcode);
+  if (!style) {
+    ICorvelRunFactory* factory = document_ ? document_->GetRunFactory() : nullptr;
+    Run* head = document_ && document_->GetRootRun() ? FindHead(document_->GetRootRun()) : nullptr;
+    if (kind_ != kStyleFolderRoot || !factory || !head || document_->IsRunLocked(head))
+      throw Exception(Exception::kCannotGetOrCreateSheet);
+    Run* element = factory->CreateElement(TAG_STYLE, nullptr, nullptr);
+    if (!element) throw Exception(Exception::kCannotGetOrCreateSheet);
+    element->SetAttribute(ATTR_TYPE, u"text/css", nullptr);
+    // Last in the head, so that its rules win over the linked sheets'.
+    head->AppendChild(element);
+    auto embedded = std::make_shared<StyleFolder>(kStyleFolderEmbedded, CString());
+    embedded->run_ = element;
+    embedded->codePage_ = codePage_;
+    style = GetChild(AddChild({embedded, kStyleFolderEmbedded, element, nullptr}));
+  }
+  if (!style->AddRule(std::move(rule))) return nullptr;
+  style->WriteBack();
+  return style;
+}
+
 bool StyleFolder::HoldsRule(const Rule* rule) {
   if (!rule || rule->IsRetired() || kind_ == kStyleFolderRoot) return false;
   const StyleSheetElement* root = rule;

@@ -132,6 +132,10 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // sheet; null when the text is no rule with a selector.
   static std::unique_ptr<Rule> ParseRuleText(const CString& selectorText, std::u16string_view declarations);
   Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
+  // A page's root folder: the rule goes into the page's last STYLE that is
+  // not locked, or into a new STYLE at the end of the head, written back as
+  // one edit; the folder of that STYLE. Throws when the head cannot change.
+  StyleFolder* AddPageRule(std::unique_ptr<Rule> rule, int opcode);
   // Removes a rule of the sheet, one in an @media block too.
   bool RemoveRule(const Rule* rule);
   // The rule is in this folder's sheet (in an @media block too).

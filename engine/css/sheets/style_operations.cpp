@@ -137,8 +137,14 @@ bool NewStyleRule(CWnd* parent, StyleFolder& folder, int titleTextId, const CStr
   CString printed;
   rule->GetSelectorText(printed);
   try {
-    if (!target->AddRule(std::move(rule))) return false;
-    target->WriteBackToDocument(kStyleEditNewStyle);
+    if (target->GetKind() == kStyleFolderRoot) {
+      // The page itself: its own STYLE takes the rule.
+      target = target->AddPageRule(std::move(rule), kStyleEditNewStyle);
+      if (!target) return false;
+    } else {
+      if (!target->AddRule(std::move(rule))) return false;
+      target->WriteBackToDocument(kStyleEditNewStyle);
+    }
   } catch (const StyleFolder::Exception& error) {
     ShowStyleFolderError(error, target->GetDisplayName());
     return false;

@@ -189,6 +189,42 @@ TEST_F(StyleOperationsTest, NewStylesGoToTheChosenSheetAsOneEdit) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// A style for the page itself goes into its STYLE, one made at the end of
+// the head when it has none, as one edit.
+TEST_F(StyleOperationsTest, AStyleForThePageItselfGoesIntoItsOwnStyle) {
+  StyleTestPage page;
+  page.SetPath(PathOf(folder, "page.htm"));
+  ::Run* head = page.Element(nullptr, TAG_HEAD);
+  page.Link(head, u"site.css");
+  auto root = StyleFolder::ForDocument(page);
+  scripted.target = root.get();
+  scripted.selector = CString(u".note");
+  NewStyleResult result;
+  ASSERT_TRUE(NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(u"color: blue"), &result));
+  ::Run* style = head->GetLastChild();
+  ASSERT_NE(style, nullptr);
+  ASSERT_EQ(style->tag, TAG_STYLE);
+  EXPECT_EQ(StyleText(style), ".note {\ncolor: blue\n}");
+  ASSERT_EQ(root->GetChildCount(), 2);
+  EXPECT_EQ(result.folder, root->GetChild(1));
+  EXPECT_EQ(result.rule, root->GetChild(1)->GetRuleAt(0));
+  EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditNewStyle});
+  // The next one joins that STYLE.
+  scripted.selector = CString(u".aside");
+  ASSERT_TRUE(NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(u"margin: 0"), &result));
+  EXPECT_EQ(head->GetLastChild(), style);
+  EXPECT_EQ(StyleText(style), ".note {\ncolor: blue\n}\n.aside {\nmargin: 0\n}");
+  // A locked head takes none.
+  StyleTestPage locked;
+  ::Run* lockedHead = locked.Element(nullptr, TAG_HEAD);
+  locked.Lock(lockedHead);
+  auto lockedRoot = StyleFolder::ForDocument(locked);
+  scripted.target = lockedRoot.get();
+  EXPECT_FALSE(NewStyleRule(nullptr, *lockedRoot, kStyleNewStyleTitleTextId, CString(), CString(), &result));
+  EXPECT_EQ(lockedHead->GetFirstChild(), nullptr);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
 TEST_F(StyleOperationsTest, ProgramSheetsTakeNoNewStyle) {
   folder.Write("ui/user_interface.css", "body {}\n");
   SetProgramStyleSheetFolder(CString(pl::FromNative(folder / "ui")));
