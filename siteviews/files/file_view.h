@@ -38,6 +38,17 @@ struct ServerFolderListing {
 void SetNamingNewItem(bool on);
 bool IsNamingNewItem();
 
+// A selected row that counts for the selection's lists: shown, with a
+// record. Its key, that key without the prefix, and whether it names a
+// root or the servers.
+struct FileViewSelectedRow {
+  int row = -1;
+  CString key;
+  CString path;
+  bool folder = false;
+  bool special = false;
+};
+
 struct LocalDeleteRun;
 struct ServerFetchItem;
 struct ServerFetchRun;
@@ -91,6 +102,54 @@ class CFileView : public CSiteFileView {
   void AddExpandedKey(const CString& key) override;
   void ForgetExpandedKey(const CString& key);
   bool IsExpandedKey(int item) override;
+
+  // The selection as lists (the out list emptied first): every counted
+  // row's key; keys without the prefix and without the roots; the same
+  // keeping the servers' keys; paths in a site, in one whose remote access
+  // is not set up (or, asked, has check-in and check-out off), outside
+  // every site; folders end in a backslash, each path once.
+  void GetSelectedRowKeys(std::vector<CString>& out);
+  void GetSelectedKeysArray(std::vector<CString>& out);
+  // The tree-list's GetSelectedKeys stays as the site window reads it.
+  void GetSelectedPaths(std::vector<CString>& out);
+  void GetSelectedSitePaths(std::vector<CString>& out);
+  void GetSelectedPathsNeedingSetup(std::vector<CString>& out, bool needCheckInOut);
+  void GetSelectedPathsOutsideSites(std::vector<CString>& out);
+  bool SelectionIsInOneSite();
+  // The site list never names a current site: any selection is in it.
+  bool SelectionIsInCurrentSite();
+  bool SelectionIsOutsideSites();
+  // The selected rows' keys kept around an operation (no empty or root
+  // keys) and selected again; both answer a count.
+  int SaveSelectedKeys(bool useCollector);
+  int RestoreSelectedKeys();
+  // The summary of a changed selection: text 7116 with the shown rows and
+  // the files' bytes, a blank for folders only.
+  void UpdateStatusText(int flag) override;
+  void SetStatusText(const CString& text) override;
+
+  // The enabling rules of the browser's commands.
+  void OnUpdateOpen(CCmdUI* command);
+  void OnUpdateRename(CCmdUI* command);
+  void OnUpdateNewFolder(CCmdUI* command);
+  void OnUpdateNewFile(CCmdUI* command);
+  void OnUpdateCutRows(CCmdUI* command);
+  void OnUpdateCopyRows(CCmdUI* command);
+  void OnUpdateDeleteRows(CCmdUI* command);
+  void OnUpdatePaste(CCmdUI* command) override;
+  void OnUpdateGet(CCmdUI* command) override;
+  void OnUpdatePut(CCmdUI* command) override;
+  void OnUpdateRefresh(CCmdUI* command);
+  void OnUpdateHasSelection(CCmdUI* command) override;
+  // Cut and delete: no server configuration's own row, nothing that can
+  // neither be copied nor renamed.
+  bool SelectionIsNotRoot();
+  // Refresh: the tree read anew, the clipboard's marks forgotten when the
+  // view asks so, and with nothing selected the first row.
+  void OnRefresh();
+  // Opens the selection (a double click, command 57608): files in the
+  // editor, server files fetched first; folders open or close.
+  void OpenSelection();
 
   BOOL CanCheckOut() override { return CanTransferSelection(); }
   BOOL HasContextMenu() override { return TRUE; }
@@ -416,6 +475,12 @@ class CFileView : public CSiteFileView {
   void PutPathsIntoServerFolder(const std::vector<CString>& paths, const CString& remoteFolder, CSiteInfo* site);
   void MoveDesignNote(const CString& source, const CString& target);
 
+  enum class SitePathFilter { kInSite, kWithoutRemote, kWithoutCheckInOut, kOutsideSites };
+  std::vector<FileViewSelectedRow> CountedSelection();
+  void CollectSitePaths(std::vector<CString>& out, SitePathFilter filter);
+
+  std::vector<CString> savedSelection_;
+  bool updatingSelection_ = false;
   std::vector<CString> desktopFolders_;
   std::vector<WatchRecord> watches_;
   int renameRow_ = -1;

@@ -1,5 +1,7 @@
 // What the file browser answers beyond what both site file trees share: the
-// check of its watched folders, rename in place, new folders and pages, the
+// check of its watched folders, opening the selection, Refresh and Select
+// All with the enabling rules of its commands, rename in place, new folders
+// and pages, the
 // server configurations it makes and edits, delete, undo check-out, newer
 // files, the link button pointing at its rows, and Cut, Copy and Paste.
 #include "engine/view/view/corvel_view.h"
@@ -20,7 +22,14 @@ constexpr UINT kFileViewClearCommand = 57632;
 constexpr UINT kFileViewUndoCheckOutCommand = 40036;
 constexpr UINT kFileViewSelectNewerCommand = 40053;
 constexpr UINT kFileViewCutCommand = 57635;
+constexpr UINT kFileViewCutCommandAlt = 57639;
 constexpr UINT kFileViewCopyCommand = 57634;
+constexpr UINT kFileViewCopyCommandAlt = 57638;
+constexpr UINT kFileViewOpenCommand = 57608;
+constexpr UINT kFileViewRefreshCommand = 40028;
+constexpr UINT kFileViewSelectAllCommand = 30009;
+constexpr UINT kFileViewSelectAllCommandAlt = 40050;
+constexpr UINT kFileViewSelectionCommands[] = {31448, 31450};
 constexpr UINT kFileViewPasteCommand = 57637;
 constexpr UINT kFileViewPasteCommandAlt = 57645;
 
@@ -31,23 +40,40 @@ const UINT kFileViewLinkButtonLeave = RegisterWindowMessageW(kLinkButtonLeaveWin
 
 BEGIN_MESSAGE_MAP(CFileView, CSiteFileView)
 ON_MESSAGE(kCheckWatchedFoldersMessage, OnCheckWatchedFolders)
+ON_COMMAND(kFileViewOpenCommand, OpenSelection)
+ON_UPDATE_COMMAND_UI(kFileViewOpenCommand, OnUpdateOpen)
 ON_COMMAND(kFileViewRenameCommand, StartRename)
+ON_UPDATE_COMMAND_UI(kFileViewRenameCommand, OnUpdateRename)
 ON_COMMAND(kFileViewNewFolderCommand, NewFolder)
+ON_UPDATE_COMMAND_UI(kFileViewNewFolderCommand, OnUpdateNewFolder)
 ON_COMMAND(kFileViewNewFileCommand, NewFile)
+ON_UPDATE_COMMAND_UI(kFileViewNewFileCommand, OnUpdateNewFile)
+ON_COMMAND(kFileViewRefreshCommand, OnRefresh)
+ON_UPDATE_COMMAND_UI(kFileViewRefreshCommand, OnUpdateRefresh)
+ON_COMMAND(kFileViewSelectAllCommand, SelectAll)
+ON_COMMAND(kFileViewSelectAllCommandAlt, SelectAll)
+ON_UPDATE_COMMAND_UI(kFileViewSelectionCommands[0], OnUpdateHasSelection)
+ON_UPDATE_COMMAND_UI(kFileViewSelectionCommands[1], OnUpdateHasSelection)
 ON_COMMAND(kFileViewNewServerCommand, OnNewServer)
 ON_COMMAND(kFileViewEditServerCommand, EditServerDefinition)
 ON_UPDATE_COMMAND_UI(kFileViewMakeWritableCommand, OnUpdateMakeWritable)
 ON_COMMAND(kFileViewDeleteCommand, OnEditDelete)
 ON_COMMAND(kFileViewClearCommand, OnEditDelete)
+ON_UPDATE_COMMAND_UI(kFileViewDeleteCommand, OnUpdateDeleteRows)
+ON_UPDATE_COMMAND_UI(kFileViewClearCommand, OnUpdateDeleteRows)
 ON_COMMAND(kFileViewUndoCheckOutCommand, UndoCheckOut)
 ON_UPDATE_COMMAND_UI(kFileViewUndoCheckOutCommand, OnUpdateUndoCheckOut)
 ON_COMMAND(kFileViewSelectNewerCommand, OnSelectNewerLocal)
 ON_COMMAND(kFileViewCutCommand, OnCutRows)
+ON_COMMAND(kFileViewCutCommandAlt, OnCutRows)
 ON_COMMAND(kFileViewCopyCommand, OnCopyRows)
+ON_COMMAND(kFileViewCopyCommandAlt, OnCopyRows)
 ON_COMMAND(kFileViewPasteCommand, OnEditPaste)
 ON_COMMAND(kFileViewPasteCommandAlt, OnEditPaste)
-ON_UPDATE_COMMAND_UI(kFileViewCutCommand, OnUpdateCutCopy)
-ON_UPDATE_COMMAND_UI(kFileViewCopyCommand, OnUpdateCutCopy)
+ON_UPDATE_COMMAND_UI(kFileViewCutCommand, OnUpdateCutRows)
+ON_UPDATE_COMMAND_UI(kFileViewCutCommandAlt, OnUpdateCutRows)
+ON_UPDATE_COMMAND_UI(kFileViewCopyCommand, OnUpdateCopyRows)
+ON_UPDATE_COMMAND_UI(kFileViewCopyCommandAlt, OnUpdateCopyRows)
 ON_UPDATE_COMMAND_UI(kFileViewPasteCommand, OnUpdatePaste)
 ON_UPDATE_COMMAND_UI(kFileViewPasteCommandAlt, OnUpdatePaste)
 ON_REGISTERED_MESSAGE(kFileViewLinkButtonQuery, OnLinkButtonQuery)

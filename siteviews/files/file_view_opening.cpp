@@ -9,6 +9,7 @@
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/server_file_opening.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace {
 
@@ -59,4 +60,23 @@ void CFileView::OpenPaths(const std::vector<CString>& paths) {
   }
   SetOpeningSeries(false);
   views.SetFileTreeRedraw(true);
+}
+
+void CFileView::OpenSelection() {
+  CTreeListView::FocusTree();
+  SiteOperationScope guard;
+  if (!guard.Entered() || Tree()->GetSelectedCount() <= 0) return;
+  std::vector<CString> files;
+  std::vector<int> folders;
+  for (const FileViewSelectedRow& row : CountedSelection()) {
+    if (row.folder)
+      folders.push_back(row.row);
+    else if (!row.special)
+      files.push_back(row.path);
+  }
+  if (!files.empty()) OpenPaths(files);
+  // Folders toggle from the last up: a listing inserts rows below its own.
+  for (auto row = folders.rbegin(); row != folders.rend(); ++row) ToggleExpand(*row, FALSE, FALSE);
+  // The opened documents keep the focus the next selection change would take.
+  statusSkip = true;
 }

@@ -773,7 +773,7 @@ TEST_F(ServerFoldersTest, MakingAFolderWritableLeavesLinksAlone) {
   view_->MakeFolderWritable(Local(LocalPath("a")));
   SetSiteWindowLink(former);
   CString nothingSelected;
-  FormatNumberedString(nothingSelected, 7146, 0, 0);
+  FormatNumberedString(nothingSelected, 7116, 0, 0);
   EXPECT_EQ(window.statusTexts, std::vector<CString>(2, nothingSelected)) << "the selection state after each file";
   auto writable = [](const std::string& path) {
     return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;

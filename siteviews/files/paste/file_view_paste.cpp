@@ -315,6 +315,7 @@ void CFileView::OnItemCallback(int code, int item) {
     case kTreeKitDragOver: TrackDragOver(); break;
     case kTreeKitDragEnd: DropItems(); break;
     case kTreeKitDragCancel: ClearDropHighlight(); break;
+    case kTreeKitDoubleClick: OpenSelection(); break;
     default: CSiteFileView::OnItemCallback(code, item); break;
   }
 }
