@@ -49,6 +49,24 @@ struct FileViewSelectedRow {
   bool special = false;
 };
 
+// A file a put sent, for its local copy to take the time the server lists.
+struct PutFileStamp {
+  CString localPath;
+  CString remotePath;
+  // The full server folder, ending in "/".
+  CString remoteFolder;
+  CString name;
+  // The server copy's permissions before the put, for the put to keep.
+  int permissions = 0;
+};
+
+// Whether a local folder lies in the site's root folder: its items go with
+// the site's own steps, from the folder relative to the root; others are
+// put from where they lie, by the absolute folder.
+bool IsInSiteRoot(const CString& localFolder, const CSiteInfo& site);
+CString PutStepFolder(const CString& localFolder, const CSiteInfo& site);
+
+class CTransferAgent;
 struct LocalDeleteRun;
 struct ServerFetchItem;
 struct ServerFetchRun;
@@ -236,6 +254,17 @@ class CFileView : public CSiteFileView {
   // keptAny tells whether anything was left in the folder.
   int DeleteServerFolderEntries(const CString& folder, ServerDeleteRun& run, bool& keptAny, CSiteInfo* site);
   int PutClipboardIntoServerFolder(bool checkIn, const CString& serverFolder, CSiteInfo* site);
+  // Put or check in of the selected rows to the site's server, each into
+  // its own server folder or all into the given one (relative to the remote
+  // root): the site's root asks first and goes whole; design notes follow
+  // the files, then every put file takes the time its server lists, each
+  // folder listed once. 0, or -1 when the user stopped it; nothing without
+  // a site. folder points at a CString, site at the CSiteInfo.
+  int PutFiles(BOOL checkIn, int useGivenFolder, void* folder, void* site) override;
+  int PutSelection(bool checkIn, bool useGivenFolder, const CString& folder, CSiteInfo* site);
+  // After a put, with the agent connected: deferred work settled, then
+  // each file's local copy matched with the listing of its folder.
+  static void StampPutFiles(CTransferAgent& agent, const std::vector<PutFileStamp>& files, CSiteInfo* site);
   // Server rows fetched into a local folder; -1 when stopped.
   int GetSelectedServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site);
   int GetClipboardItemIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site, const CString& key);
@@ -473,6 +502,8 @@ class CFileView : public CSiteFileView {
   // local item, and the local items put into a server folder.
   void AddFetchedRow(const CString& path);
   void PutPathsIntoServerFolder(const std::vector<CString>& paths, const CString& remoteFolder, CSiteInfo* site);
+  // The server folder listed afresh: rows for the put items it now holds.
+  void ShowPutServerRows(const std::vector<CString>& paths, const CString& remoteFolder, CSiteInfo* site);
   void MoveDesignNote(const CString& source, const CString& target);
 
   enum class SitePathFilter { kInSite, kWithoutRemote, kWithoutCheckInOut, kOutsideSites };

@@ -228,16 +228,8 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
   CString remoteFolder = serverFolder;
   if (!remoteFolder.IsEmpty() && remoteFolder.Right(1) != u"/") remoteFolder += u"/";
   PutAnswers answers;
-  struct PutFileRecord {
-    CString localPath;
-    CString remotePath;
-    CString remoteFolder;
-    CString name;
-    // The server copy's permissions before the put, for the put to keep.
-    int permissions = 0;
-  };
-  std::vector<PutFileRecord> putFiles;
-  std::vector<PutFileRecord> putNotes;
+  std::vector<PutFileStamp> putFiles;
+  std::vector<PutFileStamp> putNotes;
   int last = 0;
   bool cancelled = false;
   const std::vector<CString> entries = clipboardKeys;
@@ -288,11 +280,8 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
       }
       continue;
     }
-    // Items of the site's own folder go with the site steps; the others
-    // are put from the folder they lie in.
-    const CString root = site->m_LocalDirectory;
-    const bool inSite = !root.IsEmpty() && localFolder.Left(root.GetLength()).CompareNoCase(root) == 0;
-    const CString stepFolder = inSite ? localFolder.Mid(root.GetLength()) : localFolder;
+    const bool inSite = IsInSiteRoot(localFolder, *site);
+    const CString stepFolder = PutStepFolder(localFolder, *site);
     if (isFolder) {
       const PutFolderRequest request{stepFolder, remoteFolder, name, CString(), checkIn, &answers, false, site};
       last = inSite ? PutLocalFolder(request) : PutLocalFolderFromFolder(request);
@@ -329,25 +318,7 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
   GetSiteViews().BringSiteWindowToTop();
   // The notes come after the pages, so that each folder is listed once.
   putFiles.insert(putFiles.end(), putNotes.begin(), putNotes.end());
-  if (last != kServerConnectionClosed && !putFiles.empty()) {
-    // A replace that a lost connection cut off earlier is settled first, so
-    // that the listings show every file under its own name.
-    agent->FlushDeferredWork(site);
-    agent->ClearListingCache();
-    CString previous = u"@@,,//";
-    for (const PutFileRecord& file : putFiles) {
-      const CString listed = file.remoteFolder.Left(file.remoteFolder.GetLength() - 1);
-      if (file.remoteFolder != previous && !agent->SelectCachedListing(listed)) {
-        const int changed = agent->ChangeFolder(file.remoteFolder, site);
-        if (changed != 0) break;
-        if (agent->RefreshListing(site) != 0) break;
-      }
-      previous = file.remoteFolder;
-      MatchLocalFileToServer(MatchRequest{file.localPath, file.remotePath, file.name, file.permissions, site});
-    }
-    agent->FlushDeferredWork(site);
-    agent->ClearListingCache();
-  }
+  if (last != kServerConnectionClosed) StampPutFiles(*agent, putFiles, site);
   SetRedraw(TRUE);
   NotifySiteFilesChanged();
   return cancelled ? -1 : 0;

@@ -291,6 +291,10 @@ void CFileView::PutPathsIntoServerFolder(const std::vector<CString>& paths, cons
   clipboardKeys = paths;
   PutClipboardIntoServerFolder(false, remoteFolder, site);
   clipboardKeys = all;
+  ShowPutServerRows(paths, remoteFolder, site);
+}
+
+void CFileView::ShowPutServerRows(const std::vector<CString>& paths, const CString& remoteFolder, CSiteInfo* site) {
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return;
   // The server folder listed afresh tells what the put made there; a
@@ -381,7 +385,10 @@ void CFileView::DropSelectionOnRow(HWND targetTree, int row, const std::vector<i
     if (anyServer) {
       MoveOnServerByDrop(row, site);
     } else {
-      PutPathsIntoServerFolder(SelectedDiskPaths(), MoveTargetOf(row, site).remoteFolder, site);
+      const std::vector<CString> paths = SelectedDiskPaths();
+      const CString remoteFolder = MoveTargetOf(row, site).remoteFolder;
+      PutSelection(false, true, remoteFolder, site);
+      ShowPutServerRows(paths, remoteFolder, site);
     }
   } else if (anyServer) {
     CSiteInfo* site = GetSiteOfServerRow(selected.front());
