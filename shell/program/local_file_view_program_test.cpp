@@ -550,4 +550,27 @@ TEST_F(LocalFileViewProgramTest, ARebuildHandsRedrawFocusAndBarToTheSiteWindow) 
   SetSiteWindowLink(former);
 }
 
+// A double click on a page row opens the page in a document window of the
+// program, as the browser's Open does.
+TEST_F(LocalFileViewProgramTest, DoubleClickingAPageRowOpensItInADocumentWindow) {
+  std::ofstream(scratch_ / "drive/welcome.html")
+      << "<html><head><title>Welcome</title></head><body><p>Hello</p></body></html>";
+  ASSERT_GE(ExpandDriveQ(), 0);
+  const int row = Row(u"::FB::Q:\\welcome.html");
+  ASSERT_GE(row, 0);
+  RECT cell{};
+  ASSERT_TRUE(Tree()->SendMessage(kTreeKitGetRowRect, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+  const LPARAM at = MAKELPARAM(cell.left + 60, (cell.top + cell.bottom) / 2);
+  Tree()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Tree()->SendMessage(WM_LBUTTONUP, 0, at);
+  Tree()->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  auto opened = [] {
+    CorvelView* view = GetActiveCorvelView();
+    return view && view->GetCorvelDocument()->GetPathName().Right(12).CompareNoCase(u"welcome.html") == 0;
+  };
+  for (int i = 0; i < 500 && !opened(); ++i) PumpUntilIdle();
+  EXPECT_TRUE(opened()) << "the page opened in a document window";
+  EXPECT_TRUE(Tree()->IsSelected(row));
+}
+
 }  // namespace local_file_view_program_test

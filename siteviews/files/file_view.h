@@ -171,6 +171,13 @@ class CFileView : public CSiteFileView {
 
   BOOL CanCheckOut() override { return CanTransferSelection(); }
   BOOL HasContextMenu() override { return TRUE; }
+  // The menu by the row under the pointer: a server configuration's own
+  // row, the servers root, else the browser's (another one while the site
+  // window's panel is docked).
+  void OnContextMenu(CWnd* window, CPoint screen) override;
+  // The widths the user gave the visible columns kept in the column list.
+  void RelayoutColumns() override;
+  const std::vector<FileViewColumn>& Columns() const { return columns_; }
   BOOL CanPut() override { return CanTransferSelection(); }
   BOOL CanGet() { return CanTransferSelection(); }
   BOOL CanTransferSelection();

@@ -34,6 +34,8 @@ class SiteWindowLink {
   // Whether the window lives in the main window's compact one-column site
   // panel.
   virtual bool IsInCompactPanel() const { return false; }
+  // Whether the panel that hosts the window is docked in the main window.
+  virtual bool IsHostDocked() const { return false; }
   // Switches the redrawing of one of its file trees, repainting it when
   // switched on.
   virtual void SetFileViewRedraw(CSiteFileView& view, bool on);

@@ -177,4 +177,46 @@ TEST_F(FileViewCommandRulesTest, OpeningTheSelectionStartsTheFilesEditorAndOpens
   EXPECT_FALSE(window_.busy);
 }
 
+TEST_F(FileViewCommandRulesTest, TheContextMenuFollowsTheRowUnderThePointer) {
+  scratch_.Write("site/a.htm", "a");
+  scratch_.Write("site/b.htm", "b");
+  ShowFolder(Local(""));
+  auto site = std::make_unique<CSiteInfo>();
+  site->m_SiteName = u"far";
+  site->m_ServerConfiguration = true;
+  CSites::Get().AddSite(std::move(site));
+  const int server = view_->Tree()->GetCount();
+  view_->InsertServerItems(server, 0, CString());
+  auto clickOn = [&](int row) {
+    RECT rect{};
+    EXPECT_TRUE(
+        view_->Tree()->SendMessage(kTreeKitGetRowRect, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)));
+    POINT at{rect.left + 60, (rect.top + rect.bottom) / 2};
+    view_->Tree()->ClientToScreen(&at);
+    view_->OnContextMenu(nullptr, CPoint(at.x, at.y));
+    return view_->contextMenuName;
+  };
+  view_->SelectItem(-1, FALSE);
+  EXPECT_EQ(clickOn(Row(Local("a.htm"))), CString(u"TLLocalSiteFilesContext"));
+  view_->SelectItem(-1, FALSE);
+  EXPECT_EQ(clickOn(server), CString(u"TLLocalSiteFilesServerContext"));
+  Select({Local("a.htm"), Local("b.htm")});
+  EXPECT_EQ(clickOn(server), CString(u"TLLocalSiteFilesContext")) << "two rows: the menu for both";
+}
+
+TEST_F(FileViewCommandRulesTest, ResizedColumnsKeepTheirWidthsInTheColumnList) {
+  std::vector<int> widths = view_->ColumnWidths();
+  ASSERT_GE(widths.size(), 3u);
+  widths[0] = 123;
+  widths[2] = 77;
+  for (size_t i = 0; i < widths.size(); ++i) view_->SetColumnValue(static_cast<int>(i), TreeKitColumn{}, widths[i]);
+  view_->RelayoutColumns();
+  std::vector<int> kept;
+  for (const FileViewColumn& column : view_->Columns())
+    if (column.shown) kept.push_back(column.localWidth);
+  ASSERT_GE(kept.size(), 2u);
+  EXPECT_EQ(kept[0], 123);
+  EXPECT_EQ(kept[1], 77) << "the hidden key column is passed over";
+}
+
 }  // namespace
