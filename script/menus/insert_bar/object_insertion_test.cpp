@@ -118,12 +118,14 @@ TEST_F(ObjectInsertionTest, DrawingToolsAndTheMarquee) {
       {"Rect", "imagemaprectangle", kTrackImageMapRectangle, false},
       {"Circle", "ImageMapCircle", kTrackImageMapCircle, false},
       {"Poly", "ImageMapPoly", kTrackImageMapPolygon, false},
+      {"Pointer", "ImageMapPointer", kTrackNone, false},
   };
   ObjectMarqueeHandler drawn = nullptr;
   CPod* drawing = nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Seen().mode = kTrackNone;
+    // No mode yet: each tool shows that it set its own.
+    Seen().mode = -1;
     Seen().handler = nullptr;
     std::string script =
         "function objectTagMarquee(l, t, w, h) { record([l, t, w, h].join(',')); "
