@@ -5,6 +5,7 @@
 
 #include "engine/layout/items/view_item.h"
 #include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/services/view_services.h"
 #include "images/maps/image_maps_test_support.h"
 #include "platform/win/input/window_input.h"
 
@@ -46,6 +47,14 @@ class ImageMapViewTest : public ImageMapPageTest {
     if (item) item->GetContentRect(&content);
     const POINT scroll = view->GetScrollPosition();
     return POINT{content.left - scroll.x, content.top - scroll.y};
+  }
+  ::Run* FirstInDocumentOrder(int tag, ::Run* from = nullptr) {
+    ::Run* run = from ? from : doc_->GetRootRun();
+    if (run->IsTagged() && run->tag == tag) return run;
+    if (run->IsContainer())
+      for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+        if (::Run* found = FirstInDocumentOrder(tag, child)) return found;
+    return nullptr;
   }
   void Key(CorvelView* view, int key) {
     view->SendMessage(WM_KEYDOWN, key, 0);
@@ -146,6 +155,46 @@ TEST_F(ImageMapViewTest, APictureFloatedInALinkIsSelectedByAClickAndTakesTheTool
   EXPECT_EQ(picture->run, Tagged(TAG_IMG));
   Key(view, VK_RIGHT);
   EXPECT_EQ(Attribute(Tagged(TAG_AREA), ATTR_COORDS), "16,10,76,42") << "and so does an arrow";
+}
+
+TEST_F(ImageMapViewTest, AfterTheFirstHotspotOfAFloatedLinkedPictureTheNextToolDrawsOnItToo) {
+  // Invisible elements show as the preferences first show them.
+  ViewServices& services = GetViewServices();
+  const auto installed = services.invisiblesMask;
+  services.invisiblesMask = [](bool wanted) -> DWORD { return wanted ? 0x80405001u : 0u; };
+  struct Restore {
+    ViewServices& services;
+    DWORD (*installed)(bool);
+    ~Restore() { services.invisiblesMask = installed; }
+  } restore{services, installed};
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  view->SetShowInvisibleElements(true);
+  PumpUntilIdle();
+  ::Run* text = Tagged(TAG_P);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text->GetFirstChild(), 1}));
+  PumpUntilIdle();
+  // The site's logo, a linked picture the sheet floats left in the header.
+  ::Run* logo = FirstInDocumentOrder(TAG_IMG);
+  ASSERT_NE(logo, nullptr);
+  ASSERT_TRUE(view->SelectRunRange(RunRange({logo, kOffsetBefore}, {logo, kOffsetAfter}, 2)));
+  PumpUntilIdle();
+  double_.trackingMode = 5;
+  DragOnPicture(view, POINT{0, 0}, POINT{70, 28});
+  ASSERT_NE(Tagged(TAG_AREA), nullptr) << Body();
+  ViewItem* picture = view->GetViewSelection()->GetSelectedObjectItem();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->run, logo);
+  double_.trackingMode = 6;
+  DragOnPicture(view, POINT{80, 0}, POINT{96, 16});
+  std::vector<std::string> shapes;
+  for (::Run* a = Tagged(TAG_MAP)->GetFirstChild(); a; a = a->GetNextSibling())
+    if (a->IsTagged() && a->tag == TAG_AREA)
+      shapes.push_back(Attribute(a, ATTR_SHAPE) + " " + Attribute(a, ATTR_COORDS));
+  EXPECT_EQ(shapes, std::vector<std::string>({"rect 0,0,70,28", "circle 88,8,8"})) << Body();
+  picture = view->GetViewSelection()->GetSelectedObjectItem();
+  ASSERT_NE(picture, nullptr) << "the picture stays selected";
+  EXPECT_EQ(picture->run, logo);
 }
 
 }  // namespace
