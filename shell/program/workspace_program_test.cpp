@@ -693,12 +693,19 @@ TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarA
     if (toolbars->Frame() == frame) image = dynamic_cast<JSToolbarWnd*>(toolbars->FindToolbar(kImageToolbarId));
   ASSERT_NE(image, nullptr);
   image->UpdateItems(true, false);
-  for (const char16_t* item : {u"TL_Toolbar_Image_Crop", u"TL_Toolbar_Image_RotateRight",
-                               u"TL_Toolbar_Image_OutsideEditor", u"TL_Toolbar_Image_RectangleHotspot"}) {
+  for (const char16_t* item :
+       {u"TL_Toolbar_Image_Crop", u"TL_Toolbar_Image_RotateRight", u"TL_Toolbar_Image_OutsideEditor",
+        u"TL_Toolbar_Image_PointerHotspot", u"TL_Toolbar_Image_RectangleHotspot"}) {
     JSToolbarItemWnd* button = image->FindItemWnd(item);
     ASSERT_NE(button, nullptr) << pl::ToUtf8(std::u16string_view(item));
     EXPECT_TRUE(button->GetWnd()->IsWindowEnabled()) << pl::ToUtf8(std::u16string_view(item));
   }
+  // A hotspot drawing tool, and the pointer that leaves it, as their
+  // buttons choose them.
+  Evaluate(page, u"tl.getDocumentDOM().insertObject('RectangleHotspot'); 1");
+  EXPECT_EQ(ViewTrackingMode(), 5);
+  Evaluate(page, u"tl.getDocumentDOM().insertObject('PointerHotspot'); 1");
+  EXPECT_EQ(ViewTrackingMode(), 0);
   // A script's refresh of the window's panes tells the panels of the
   // selected picture again, which the state applied afresh alone does not.
   SelectionCounter panels;
