@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteManager/site_manager_exception.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/sent_published_list.h"
