@@ -159,6 +159,13 @@ class CFileView : public CSiteFileView {
   void OnUpdatePut(CCmdUI* command) override;
   void OnUpdateRefresh(CCmdUI* command);
   void OnUpdateHasSelection(CCmdUI* command) override;
+  // 32391: one page selected. 32053: a path below a folder, or a
+  // selection wholly in one site or wholly outside sites.
+  void OnUpdateSelectSiteOfPage(CCmdUI* command);
+  void OnUpdateSearchSelection(CCmdUI* command);
+  // The site window turns to the site that holds the one selected row;
+  // without one a site is to be defined.
+  void SelectSiteOfRow();
   // Cut and delete: no server configuration's own row, nothing that can
   // neither be copied nor renamed.
   bool SelectionIsNotRoot();

@@ -27,9 +27,13 @@ constexpr UINT kFileViewCopyCommand = 57634;
 constexpr UINT kFileViewCopyCommandAlt = 57638;
 constexpr UINT kFileViewOpenCommand = 57608;
 constexpr UINT kFileViewRefreshCommand = 40028;
+constexpr UINT kFileViewUndoCommand = 57643;
 constexpr UINT kFileViewSelectAllCommand = 30009;
 constexpr UINT kFileViewSelectAllCommandAlt = 40050;
 constexpr UINT kFileViewSelectionCommands[] = {31448, 31450};
+constexpr UINT kFileViewSelectSiteOfPageCommand = 32391;
+constexpr UINT kFileViewSelectSiteOfRowCommand = 32390;
+constexpr UINT kFileViewSearchSelectionCommand = 32053;
 constexpr UINT kFileViewPasteCommand = 57637;
 constexpr UINT kFileViewPasteCommandAlt = 57645;
 
@@ -48,12 +52,18 @@ ON_COMMAND(kFileViewNewFolderCommand, NewFolder)
 ON_UPDATE_COMMAND_UI(kFileViewNewFolderCommand, OnUpdateNewFolder)
 ON_COMMAND(kFileViewNewFileCommand, NewFile)
 ON_UPDATE_COMMAND_UI(kFileViewNewFileCommand, OnUpdateNewFile)
+ON_COMMAND(kFileViewUndoCommand, OnEditUndo)
+ON_UPDATE_COMMAND_UI(kFileViewUndoCommand, OnUpdateUndo)
 ON_COMMAND(kFileViewRefreshCommand, OnRefresh)
 ON_UPDATE_COMMAND_UI(kFileViewRefreshCommand, OnUpdateRefresh)
 ON_COMMAND(kFileViewSelectAllCommand, SelectAll)
 ON_COMMAND(kFileViewSelectAllCommandAlt, SelectAll)
 ON_UPDATE_COMMAND_UI(kFileViewSelectionCommands[0], OnUpdateHasSelection)
 ON_UPDATE_COMMAND_UI(kFileViewSelectionCommands[1], OnUpdateHasSelection)
+ON_COMMAND(kFileViewSelectSiteOfPageCommand, SelectSiteOfRow)
+ON_COMMAND(kFileViewSelectSiteOfRowCommand, SelectSiteOfRow)
+ON_UPDATE_COMMAND_UI(kFileViewSelectSiteOfPageCommand, OnUpdateSelectSiteOfPage)
+ON_UPDATE_COMMAND_UI(kFileViewSearchSelectionCommand, OnUpdateSearchSelection)
 ON_COMMAND(kFileViewNewServerCommand, OnNewServer)
 ON_COMMAND(kFileViewEditServerCommand, EditServerDefinition)
 ON_UPDATE_COMMAND_UI(kFileViewMakeWritableCommand, OnUpdateMakeWritable)

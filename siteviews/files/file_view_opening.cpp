@@ -59,6 +59,8 @@ void CFileView::OpenPaths(const std::vector<CString>& paths) {
     }
   }
   SetOpeningSeries(false);
+  // Files fetched for opening, or made writable, changed the site's files.
+  NotifySiteFilesChanged();
   views.SetFileTreeRedraw(true);
 }
 

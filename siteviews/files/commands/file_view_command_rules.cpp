@@ -3,7 +3,9 @@
 // without a current site only rows without records can be transferred.
 #include <vector>
 
+#include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kNewFileItemText = 7125;
 constexpr int kRefreshItemText = 7139;
+constexpr int kPageDocumentKind = 10;
 
 }  // namespace
 
@@ -118,4 +121,36 @@ void CFileView::OnRefresh() {
     SelectItem(0, TRUE);
     UpdateStatusText(0);
   }
+}
+
+void CFileView::OnUpdateSelectSiteOfPage(CCmdUI* command) {
+  bool page = false;
+  if (Tree()->GetSelectedCount() == 1) {
+    CString key;
+    GetItemKey(Tree()->GetFirstSelected(), key);
+    page = GetFileTypeIconId(key, false) == kPageDocumentKind;
+  }
+  command->Enable(page);
+}
+
+void CFileView::OnUpdateSearchSelection(CCmdUI* command) {
+  std::vector<CString> paths;
+  GetSelectedPaths(paths);
+  bool enabled = SelectionIsInOneSite() || SelectionIsOutsideSites();
+  for (const CString& path : paths) enabled = enabled || path.Find(u'\\') >= 0;
+  command->Enable(enabled);
+}
+
+void CFileView::SelectSiteOfRow() {
+  if (Tree()->GetSelectedCount() != 1) return;
+  CString path;
+  GetItemKey(Tree()->GetFirstSelected(), path);
+  StripFileBrowserPrefix(path);
+  CSites& sites = CSites::Get();
+  // A path no site holds asks for a site to be defined first.
+  if (!sites.FindSiteByLocalPath(path)) {
+    TryDefineOrEditSite(kSiteOpSetAsHomePage);
+    return;
+  }
+  sites.SelectSiteForLocalPath(path);
 }

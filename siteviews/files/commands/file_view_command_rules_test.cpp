@@ -14,6 +14,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "siteviews/files/commands/file_view_commands_test_support.h"
@@ -43,13 +44,13 @@ class FileViewCommandRulesTest : public FileViewCommandsTest {
 
 constexpr UINT kOpen = 57608, kRename = 32378, kNewFolder = 32783, kNewFile = 32017, kCut = 57635, kCutAlt = 57639,
                kCopy = 57634, kPaste = 57637, kDelete = 32792, kClear = 57632, kGet = 32778, kPut = 32779,
-               kCheckOut = 40048, kCheckIn = 40070, kRefresh = 40028;
+               kCheckOut = 40048, kCheckIn = 40070, kRefresh = 40028, kUndo = 57643;
 
 TEST_F(FileViewCommandRulesTest, WithNothingSelectedOnlyTransfersOfNoRowAndRefreshAreOn) {
   scratch_.Write("site/page.htm", "page");
   const int top = ShowFolder(Local(""));
   view_->SelectItem(-1, FALSE);
-  for (UINT id : {kOpen, kRename, kNewFolder, kNewFile, kCut, kCopy, kPaste, kDelete, kCheckOut, kCheckIn})
+  for (UINT id : {kOpen, kRename, kNewFolder, kNewFile, kCut, kCopy, kPaste, kDelete, kCheckOut, kCheckIn, kUndo})
     EXPECT_FALSE(Enabled(id)) << id;
   for (UINT id : {kGet, kPut, kRefresh}) EXPECT_TRUE(Enabled(id)) << id;
   // A selected file opens, renames, cuts, copies and goes; but a row with a
@@ -217,6 +218,24 @@ TEST_F(FileViewCommandRulesTest, ResizedColumnsKeepTheirWidthsInTheColumnList) {
   ASSERT_GE(kept.size(), 2u);
   EXPECT_EQ(kept[0], 123);
   EXPECT_EQ(kept[1], 77) << "the hidden key column is passed over";
+}
+
+TEST_F(FileViewCommandRulesTest, APageAloneOffersItsSiteAndPathsBelowFoldersOfferTheSearch) {
+  // The program's page types tell a page by its extension.
+  LoadDocumentTypes();
+  scratch_.Write("site/page.htm", "p");
+  scratch_.Write("site/pic.gif", "g");
+  ShowFolder(Local(""));
+  constexpr UINT kSiteOfPage = 32391, kSearchSelection = 32053;
+  Select({Local("page.htm")});
+  EXPECT_TRUE(Enabled(kSiteOfPage));
+  EXPECT_TRUE(Enabled(kSearchSelection));
+  Select({Local("pic.gif")});
+  EXPECT_FALSE(Enabled(kSiteOfPage));
+  Select({Local("page.htm"), Local("pic.gif")});
+  EXPECT_FALSE(Enabled(kSiteOfPage)) << "one page only";
+  view_->SelectItem(-1, FALSE);
+  EXPECT_FALSE(Enabled(kSearchSelection));
 }
 
 }  // namespace
