@@ -39,8 +39,7 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
   // Just before the first paragraph's first word.
   ASSERT_TRUE(desktop.ClickPage(138, 357));
   ASSERT_TRUE(desktop.ActAndSettle({"type", "--delay", "100", "Fresh "}));
-  // Saved, and with Page > Save and Publish back in the page's file.
-  ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s", "alt+p", "s"}));
+  ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s"}));
   std::string saved;
   WaitFor([&] {
     saved = ReadFile(page);

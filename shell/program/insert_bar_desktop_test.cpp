@@ -1,8 +1,8 @@
 // The insert bar as a user reaches it: on a desktop of its own with a window
 // manager, Window > Insert Bar shows the bar, a click on its Table button
 // puts a table at the caret, its category picker switches category, a menu
-// button's menu of objects inserts the one chosen, and Page > Save and
-// Publish writes the page back to its file. The screens are left in the build folder's "screenshots".
+// button's menu of objects inserts the one chosen, and Ctrl+S saves the page
+// on disk. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,16 +42,6 @@ class InsertBarDesktopTest : public desktop_session::ProgramDesktopTest {
     }
     return false;
   }
-
-  // A click on the bar gives it the keyboard; the menus are the page
-  // window's, which Page > Save and Publish needs in front.
-  void SaveAndPublishFromThePageWindow() {
-    const std::string frame = desktop_.WindowNamed("about\\.html\\*");
-    ASSERT_FALSE(frame.empty());
-    ASSERT_TRUE(desktop_.Xdotool({"windowactivate", "--sync", frame}));
-    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName();
-    SaveAndPublish();
-  }
 };
 
 TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsATable) {
@@ -78,7 +68,7 @@ TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsA
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", x, y, "click", "1"}));
   ASSERT_TRUE(WaitFor([&] { return !desktop_.WindowNamed("about\\.html\\*").empty(); }))
       << "nothing went into the page at " << x << "," << y;
-  SaveAndPublishFromThePageWindow();
+  Keys("ctrl+s");
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);
@@ -179,7 +169,7 @@ TEST_F(InsertBarMenusDesktopTest, ThePickerSwitchesCategoryAndAMenuButtonInserts
   ASSERT_TRUE(desktop_.Xdotool({"click", "1"}));
   ASSERT_TRUE(WaitFor([&] { return !desktop_.WindowNamed("about\\.html\\*").empty(); }))
       << "nothing went into the page";
-  SaveAndPublishFromThePageWindow();
+  Keys("ctrl+s");
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

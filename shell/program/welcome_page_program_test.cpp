@@ -79,9 +79,7 @@ TEST_F(WelcomePageProgramTest, TheProgramStartsOnTheWelcomePageUnlessAPageWasAsk
   Settle();
   CorvelView* view = GetActiveCorvelView();
   ASSERT_NE(view, nullptr);
-  // The editor works on the page's draft, a copy of the same name.
-  EXPECT_TRUE(pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString()).ends_with("asked.html"))
-      << pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString());
+  EXPECT_EQ(fs::path(pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString())).filename(), "asked.html");
   workspace = ActiveWorkspace();
   ASSERT_NE(workspace, nullptr);
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);

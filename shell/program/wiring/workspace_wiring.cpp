@@ -22,7 +22,6 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
-#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/messaging/draft_lookup.h"
@@ -169,7 +168,6 @@ void WireWorkspace() {
   GetWorkspaceNeighbours().findEditorForFile = FindEditorForFile;
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
   SetActiveSiteWorkspace(&activeWindowInbox);
-  WireDirectEditWorkspace();
   InstallWorkspaceScriptClass();
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
@@ -197,7 +195,6 @@ void UnwireWorkspace() {
   GetWorkspaceNeighbours().findEditorForFile = nullptr;
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
   SetActiveSiteWorkspace(nullptr);
-  UnwireDirectEditWorkspace();
   RemoveWorkspaceScriptClass();
   RemovePageStateScriptClass();
   RemoveRevertDialogs();
