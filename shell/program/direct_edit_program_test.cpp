@@ -25,6 +25,7 @@
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/program/testing/running_program.h"
+#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -32,7 +33,14 @@ namespace {
 
 class DirectEditProgramTest : public RunningProgramTest {
  protected:
+  // Pages handed over go into the window's workspace, as drafts of the
+  // sites that serve them.
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    WireDirectEditWorkspace();
+  }
   void TearDown() override {
+    UnwireDirectEditWorkspace();
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
       if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
