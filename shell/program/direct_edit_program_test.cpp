@@ -219,7 +219,12 @@ TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublis
   const std::filesystem::path folder = scratch_ / "loose";
   std::filesystem::create_directories(folder);
   const std::filesystem::path page = folder / "letter.html";
-  std::ofstream(page) << "<html><head><title>Letter</title></head><body><p>Dear reader</p></body></html>\n";
+  std::ofstream(page) << "<html><head><title>Letter</title><link rel=\"stylesheet\" href=\"look.css\"></head>"
+                         "<body><p>Dear reader</p></body></html>\n";
+  // The page's sheet, written a while ago.
+  const std::filesystem::path sheet = folder / "look.css";
+  std::ofstream(sheet) << "p { color: red; }\n";
+  std::filesystem::last_write_time(sheet, std::filesystem::last_write_time(sheet) - std::chrono::hours(1));
   app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
   CorvelView* view = nullptr;
   WorkspaceManager* workspace = nullptr;
@@ -233,6 +238,13 @@ TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublis
   ASSERT_NE(site, nullptr);
   EXPECT_TRUE(site->m_IsTemporary);
 
+  // The sheet is edited beside the draft, as the style sheet dialogs do.
+  std::string sheetCopy;
+  pl::ToNative(CZSiteManager::GetInstance().GetLocalPath(SiteAddressOf(sheet), kLocationLocal).View(),
+               pl::PathLookup::kLexical, sheetCopy);
+  ASSERT_TRUE(std::filesystem::exists(sheetCopy)) << sheetCopy;
+  std::ofstream(sheetCopy) << "p { color: blue; }\n";
+
   ::Run* text = FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Dear");
   ASSERT_NE(text, nullptr);
   text->PrependText(u"Changed: ");
@@ -243,6 +255,7 @@ TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublis
   EXPECT_NE(ReadText(page).find("Changed: Dear reader"), std::string::npos)
       << ReadText(page) << messages_ << pl::ToUtf8(view->GetCorvelDocument()->GetPathName().View()) << " "
       << DraftText(view);
+  EXPECT_EQ(ReadText(sheet), "p { color: blue; }\n") << "the sheet goes back with the page";
   EXPECT_TRUE(messages_.empty()) << messages_;
 }
 

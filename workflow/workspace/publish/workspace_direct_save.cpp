@@ -1,9 +1,12 @@
 // A page edited in place saved and published in one step, under a new
 // file name when the user asks for one or when its own file is read-only.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/drafts/draft_dependents.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
@@ -37,6 +40,27 @@ CString DirectSavePath(const CString& address) {
 }
 
 CString FolderOfPath(const CString& path) { return path.Left(LastPathSeparator(path) + 1); }
+
+// The files the page embeds that were changed or made beside its draft (a
+// style sheet edited with it, a picture placed for it) go back with it:
+// nothing else takes them to the folder the page came from.
+void PublishChangedDependents(const CString& page) {
+  std::unique_ptr<DependentFileList> records = FindDependents(page, true, true, true);
+  if (!records) return;
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  for (const DependentFile& record : *records) {
+    // Linked pages are drafts of their own, published by their own saves.
+    if (record.url.IsEmpty() || record.isDependent == 0) continue;
+    try {
+      int64_t local = 0, live = 0;
+      if (!sites.GetModificationTime(record.url, kLocationLocal, local)) continue;
+      if (sites.GetModificationTime(record.url, kLocationLive, live) && local <= live) continue;
+      sites.CopyItem(record.url, record.url, kLocationLocal, kLocationLive, true, true, false);
+    } catch (const CZSiteManagerException&) {
+      // A file that cannot go stays beside the draft for the next publish.
+    }
+  }
+}
 
 CString DrivePart(const CString& path) {
   const int separator = std::max(path.Find(u'\\'), 0);
@@ -162,6 +186,7 @@ bool WorkspaceManager::SaveAndPublish(bool saveAs) {
   ProcessEventOp publish(fileStateManager_, kEventSaveAndPublish);
   const bool published = RunFSMOp(publish, kFSMOpBoxOK) == kFSMOpSucceeded;
   if (published) {
+    PublishChangedDependents(address);
     if (title.IsEmpty()) GetLocalizedString(title, u"workspace/unknown title");
     GetSentPublishedItemsList().AddSentItem(address, title, true);
     AddRecentPage(title, address);
