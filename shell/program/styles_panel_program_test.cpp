@@ -303,7 +303,13 @@ TEST_F(StylesPanelProgramTest, NewStyleForThisDocumentOnlyGoesIntoThePagesStyleB
 }
 
 TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {
-  WithDialog([](HWND dialog) {
+  // The button shows itself held while its dialog runs.
+  const auto attachButton = [this] {
+    return dynamic_cast<CButtonBitmapMasked*>(panel_->GetDlgItem(static_cast<int>(kStyleAttachButton)));
+  };
+  bool heldMeanwhile = false;
+  WithDialog([&](HWND dialog) {
+    heldMeanwhile = attachButton() && attachButton()->GetCheck();
     ChooseIn(dialog, StyleAddImportDialog::kAddressBox, u"css/print.css");
     Press(dialog, StyleAddImportDialog::kLinkButton);
     Press(dialog, IDOK);
@@ -313,6 +319,9 @@ TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {
   panel_->Tree()->SelectRule(nullptr, 0, false);
   Command(kStyleAttachButton);
   EXPECT_NE(Written().find("href=\"css/print.css\""), std::string::npos) << Written() << messages_ << dialogs_;
+  EXPECT_TRUE(heldMeanwhile);
+  ASSERT_NE(attachButton(), nullptr);
+  EXPECT_FALSE(attachButton()->GetCheck());
 }
 
 TEST_F(StylesPanelProgramTest, EditingAReadOnlySheetOutsideAsksFirstAndTheAnswerDecides) {

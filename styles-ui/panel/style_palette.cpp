@@ -67,6 +67,27 @@ constexpr StylePaletteButton kStylePaletteButtons[] = {{kStyleDeleteButton, u"-"
                                                        {kStyleNewButton, u"+", 706, 18011, 11234},
                                                        {kStyleAttachButton, u"@", 18041, 18127, 11264}};
 
+// A button shows itself held while its command (and the dialogs it opens)
+// runs; the panel may be gone by then.
+class HeldButton {
+ public:
+  HeldButton(CWnd& view, UINT id) : window_(::GetDlgItem(view.m_hWnd, static_cast<int>(id))) {
+    if (CButtonBitmapMasked* button = Button()) button->SetCheck(TRUE);
+  }
+  ~HeldButton() {
+    if (CButtonBitmapMasked* button = Button()) button->SetCheck(FALSE);
+  }
+  HeldButton(const HeldButton&) = delete;
+  HeldButton& operator=(const HeldButton&) = delete;
+
+ private:
+  CButtonBitmapMasked* Button() const {
+    return window_ && ::IsWindow(window_) ? dynamic_cast<CButtonBitmapMasked*>(CWnd::FromHandlePermanent(window_))
+                                          : nullptr;
+  }
+  HWND window_;
+};
+
 // The panel hands out its frame while the floating-panel framework keeps it.
 StylePaletteFrame*& LiveStylePalette() {
   static StylePaletteFrame* frame = nullptr;
@@ -355,14 +376,30 @@ BOOL StylePaletteView::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kStyleDuplicateCommand: DuplicateSelected(); return TRUE;
     case kStyleDeleteCommand:
-    case kStyleDeleteButton: DeleteSelected(); return TRUE;
+    case kStyleDeleteButton: {
+      const HeldButton held(*this, kStyleDeleteButton);
+      DeleteSelected();
+      return TRUE;
+    }
     case kStyleNewCommand:
-    case kStyleNewButton: CreateNewStyle(); return TRUE;
+    case kStyleNewButton: {
+      const HeldButton held(*this, kStyleNewButton);
+      CreateNewStyle();
+      return TRUE;
+    }
     case kStyleEditCommand:
-    case kStyleEditButton: EditSelected(); return TRUE;
+    case kStyleEditButton: {
+      const HeldButton held(*this, kStyleEditButton);
+      EditSelected();
+      return TRUE;
+    }
     case kStyleOpenSheetCommand: OpenSelectedSheet(); return TRUE;
     case kStyleApplyCommand: ApplySelected(); return TRUE;
-    case kStyleAttachButton: AttachStyleSheet(); return TRUE;
+    case kStyleAttachButton: {
+      const HeldButton held(*this, kStyleAttachButton);
+      AttachStyleSheet();
+      return TRUE;
+    }
     case kStyleApplierModeButton:
     case kStyleEditorModeButton:
       mode_ = 1;
