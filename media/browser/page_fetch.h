@@ -39,7 +39,7 @@ class CookieJar {
   std::mutex names_;
 };
 
-struct FetchResult {
+struct PageFetchResult {
   // 0 when nothing answered (no server, no file, cancelled).
   long status = 0;
   std::string body;
@@ -59,7 +59,7 @@ class PageFetch {
 
   const CString& URL() const { return url_; }
   // Read only after the message arrived.
-  const FetchResult& Result() const { return result_; }
+  const PageFetchResult& Result() const { return result_; }
 
  private:
   void Run(HWND window, UINT message, WPARAM id);
@@ -68,7 +68,7 @@ class PageFetch {
 
   CString url_;
   CookieJar& jar_;
-  FetchResult result_;
+  PageFetchResult result_;
   std::atomic<bool> cancelled_{false};
   std::thread thread_;
 };

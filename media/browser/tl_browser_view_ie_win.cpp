@@ -155,7 +155,7 @@ LRESULT TLBrowserViewIEWin::OnFetchDone(WPARAM id, LPARAM) {
 }
 
 void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
-  const FetchResult& result = fetch.Result();
+  const PageFetchResult& result = fetch.Result();
   pageFetch_ = 0;
   const bool failed = result.status == 0 || result.status >= 400;
   if (failed) {
@@ -187,7 +187,7 @@ void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
 }
 
 void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
-  const FetchResult& result = fetch.Result();
+  const PageFetchResult& result = fetch.Result();
   if (result.status == 200) {
     const std::filesystem::path file = CacheFileFor(fetch.URL()).GetString();
     std::error_code error;
@@ -206,7 +206,7 @@ void TLBrowserViewIEWin::DownloadDone() {
   if (downloadCount_ > 0 && --downloadCount_ == 0 && browser_) browser_->SetBusy(FALSE);
 }
 
-bool TLBrowserViewIEWin::ShowPage(const CString& url, const FetchResult& result) {
+bool TLBrowserViewIEWin::ShowPage(const CString& url, const PageFetchResult& result) {
   source_ = result.body;
   if (result.status == 0) source_ = "<html><body><p>" + result.error + "</p></body></html>";
   charset_ = CString(pl::FromUtf8(result.charset));
@@ -221,7 +221,7 @@ bool TLBrowserViewIEWin::ShowPage(const CString& url, const FetchResult& result)
   return true;
 }
 
-CZCorvelDoc* TLBrowserViewIEWin::OpenFetchedPage(const CString& url, const FetchResult& result,
+CZCorvelDoc* TLBrowserViewIEWin::OpenFetchedPage(const CString& url, const PageFetchResult& result,
                                                  const std::string& source, const CString& charset) {
   CString path;
   if (url.Left(5).CompareNoCase(u"file:") == 0 && result.status == 200) {
@@ -270,7 +270,7 @@ void TLBrowserViewIEWin::NavigateFrame(const std::shared_ptr<BrowsedFrame>& fram
 
 // A frame that could not be read keeps its address and shows no page.
 void TLBrowserViewIEWin::FrameArrived(PageFetch& fetch, const std::shared_ptr<BrowsedFrame>& frame) {
-  const FetchResult& result = fetch.Result();
+  const PageFetchResult& result = fetch.Result();
   frame->page.reset();
   if (result.status != 200) return;
   std::string source = result.body;

@@ -94,10 +94,10 @@ class TLBrowserViewIEWin : public CView {
   void PictureArrived(PageFetch& fetch);
   void DownloadBegun();
   void DownloadDone();
-  bool ShowPage(const CString& url, const FetchResult& result);
+  bool ShowPage(const CString& url, const PageFetchResult& result);
   // The fetched page as a document of its own, kept where its relative
   // links find their files; null when it cannot be read.
-  CZCorvelDoc* OpenFetchedPage(const CString& url, const FetchResult& result, const std::string& source,
+  CZCorvelDoc* OpenFetchedPage(const CString& url, const PageFetchResult& result, const std::string& source,
                                const CString& charset);
   void FetchFrames(BrowsedFrameList& frames);
   void FrameArrived(PageFetch& fetch, const std::shared_ptr<BrowsedFrame>& frame);
