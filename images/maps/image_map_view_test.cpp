@@ -179,9 +179,11 @@ TEST_F(ImageMapViewTest, AfterTheFirstHotspotOfAFloatedLinkedPictureTheNextToolD
   ASSERT_NE(logo, nullptr);
   ASSERT_TRUE(view->SelectRunRange(RunRange({logo, kOffsetBefore}, {logo, kOffsetAfter}, 2)));
   PumpUntilIdle();
+  const POINT before = PictureOrigin(view);
   double_.trackingMode = 5;
   DragOnPicture(view, POINT{0, 0}, POINT{70, 28});
   ASSERT_NE(Tagged(TAG_AREA), nullptr) << Body();
+  EXPECT_EQ(PictureOrigin(view).y, before.y) << "the new map's marker leaves the picture where it was";
   ViewItem* picture = view->GetViewSelection()->GetSelectedObjectItem();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->run, logo);

@@ -1,12 +1,15 @@
 // Hotspots drawn as the user draws them on a desktop of the test's own: the
-// sample site's logo (a linked picture the sheet floats) is clicked, Format >
-// Image > Rectangle Hotspot chosen, a rectangle dragged over the logo with
-// the mouse, and the saved page holds the MAP, its AREA and the picture's
-// USEMAP. The screens are left in the build folder's "screenshots".
+// sample site's logo (a linked picture the sheet floats) is clicked, the
+// rectangle, circle and polygon tools of Format > Image draw over it with the
+// mouse, the arrows move the new area and Undo takes one step back; the saved
+// page holds the MAP, its AREAs and the picture's USEMAP. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
@@ -46,7 +49,19 @@ class ImageMapDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 };
 
-TEST_F(ImageMapDesktopTest, TheRectangleHotspotToolDrawsAnAreaOverTheClickedLogo) {
+// The numbers of an AREA's COORDS, the first AREA of the shape after from.
+std::vector<int> AreaCoords(const std::string& page, const std::string& shape, size_t from) {
+  const std::string opening = "<area shape=\"" + shape + "\" coords=\"";
+  const size_t at = page.find(opening, from);
+  std::vector<int> numbers;
+  if (at == std::string::npos) return numbers;
+  std::istringstream coords(
+      page.substr(at + opening.size(), page.find('"', at + opening.size()) - at - opening.size()));
+  for (std::string number; std::getline(coords, number, ',');) numbers.push_back(std::stoi(number));
+  return numbers;
+}
+
+TEST_F(ImageMapDesktopTest, TheHotspotToolsDrawOverTheClickedLogoAndTheArrowsMoveTheNewArea) {
   const fs::path page = scratch_ / "site/about.html";
   const std::string original = ReadFile(page);
   ASSERT_EQ(original.find("<map"), std::string::npos);
@@ -56,13 +71,31 @@ TEST_F(ImageMapDesktopTest, TheRectangleHotspotToolDrawsAnAreaOverTheClickedLogo
   desktop_.Screenshot(ScreenshotFolder("image_map") / "page.xwd");
 
   // A click on the logo (160 x 48 at the page's top left, the page centred
-  // in the window) selects it; the tool then draws over it.
+  // in the window) selects it; each tool then draws over it, the picture
+  // staying selected for the next one.
   ASSERT_TRUE(desktop_.ClickPage(200, 215));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ImageMenu("h");
-  ASSERT_TRUE(Drag(160, 200, 230, 228));
+  ASSERT_TRUE(Drag(160, 177, 230, 205));
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  ImageMenu("c");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Drag(240, 177, 256, 193));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ImageMenu("y");
+  for (const auto& [x, y] : {std::pair{265, 177}, std::pair{285, 203}, std::pair{262, 203}}) {
+    ASSERT_TRUE(desktop_.ClickPage(x, y));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
   desktop_.Screenshot(ScreenshotFolder("image_map") / "drawn.xwd");
+  // The polygon just drawn is the selected area: three steps right, one
+  // taken back.
+  for (int step = 0; step < 3; ++step) {
+    Keys("Right");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+  Keys("ctrl+z");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
 
   const size_t shown = ProgramWindows();
   Keys("alt+f");
@@ -79,9 +112,22 @@ TEST_F(ImageMapDesktopTest, TheRectangleHotspotToolDrawsAnAreaOverTheClickedLogo
   const size_t nameEnd = saved.find('"', map + 11);
   const std::string name = saved.substr(map + 11, nameEnd - map - 11);
   EXPECT_NE(saved.find("usemap=\"#" + name + "\""), std::string::npos) << saved;
-  const size_t area = saved.find("<area shape=\"rect\" coords=\"", map);
-  ASSERT_NE(area, std::string::npos) << saved;
-  EXPECT_NE(saved.find("href=\"#\"", area), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<map", map + 1), std::string::npos) << "one map: " << saved;
+  const std::vector<int> rect = AreaCoords(saved, "rect", map);
+  const std::vector<int> circle = AreaCoords(saved, "circle", map);
+  const std::vector<int> poly = AreaCoords(saved, "poly", map);
+  ASSERT_EQ(rect.size(), 4u) << saved;
+  ASSERT_EQ(circle.size(), 3u) << saved;
+  ASSERT_EQ(poly.size(), 6u) << saved;
+  // In the picture's pixels, from where the rectangle began.
+  EXPECT_EQ(std::vector<int>({rect[2] - rect[0], rect[3] - rect[1]}), std::vector<int>({70, 28})) << saved;
+  EXPECT_EQ(std::vector<int>({circle[0] - rect[0], circle[1] - rect[1], circle[2]}), std::vector<int>({88, 8, 8}))
+      << saved;
+  EXPECT_EQ(std::vector<int>({poly[0] - rect[0], poly[1] - rect[1], poly[2] - rect[0], poly[3] - rect[1],
+                              poly[4] - rect[0], poly[5] - rect[1]}),
+            std::vector<int>({107, 0, 127, 26, 104, 26}))
+      << "the polygon two steps right: " << saved;
+  EXPECT_NE(saved.find("href=\"#\"", map), std::string::npos) << saved;
 }
 
 }  // namespace image_map_desktop_test

@@ -48,6 +48,24 @@ bool EmptyText(ViewItem* item) { return IsText(item) && item->HoldsCaret(); }
 
 bool Floats(ViewItem* item) { return item->placement != kPlacementInFlow; }
 
+// Text of nothing but the spaces that end it.
+bool BlankText(ViewItem* item) {
+  return IsText(item) && item->rect.right - item->rect.left <= static_cast<ViewItemText*>(item)->trailingSpace;
+}
+
+// Whether content of the line stands where a float met now would go: the
+// line may have begun in an outer box, above the box the float is in, and
+// blanks hold no place of their own.
+bool FlowBesideFloat(BlockLayoutContext* ctx) {
+  for (int i = ctx->firstItemOnLine; i < ctx->itemIndex; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (!item || Floats(item) || EmptyText(item) || BlankText(item)) continue;
+    if (item->type == kItemList || item->type == kItemObject) continue;
+    if (item->rect.bottom > ctx->lineRect.top) return true;
+  }
+  return false;
+}
+
 // The current box's content edges bound every line.
 int LineFullWidth(BlockLayoutContext* ctx) { return BoxLineRight(ctx); }
 
@@ -354,7 +372,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       f.item = ctx->itemIndex;
       ctx->resolver->GetFloat(run, &f.cssFloat);
       ctx->floats.push_back(f);
-      if (!ctx->lineHasFlow) {
+      if (!ctx->lineHasFlow || !FlowBesideFloat(ctx)) {
         PlaceFloats(ctx, run);
         StartLine(ctx, run, 1);
         if (status == kLayoutFloatRight && (ctx->renderFlags & 0x20) && item->widget)
