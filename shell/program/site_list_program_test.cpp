@@ -2,10 +2,12 @@
 // Manage Sites lists the loopback sites and the stored publishing server,
 // switches a site off with its reason, sends the drafts of a site whose
 // server is gone to the trash and drops the site, and keeps the start-up
-// preference; New Server edits a configuration, tests it against the
-// loopback FTP server (without a host, in a folder the server lacks, then
-// passing) and adds it to the stored site list, which the next
-// run reads back; over SFTP the server's key is asked about once.
+// preference; removing the last site takes the per-user sites folder
+// along. New Server edits a
+// configuration, tests it against the loopback FTP server (without a host,
+// in a folder the server lacks, then passing) and adds it to the stored site
+// list, which the next run reads back; over SFTP the server's key is asked
+// about once.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -31,6 +33,7 @@
 #include "server/connect/servers/configure_server_dialog.h"
 #include "server/connect/servers/server_views.h"
 #include "server/connect/sites/manage_sites_dialog.h"
+#include "shell/app/corvel_app.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
 
@@ -148,6 +151,36 @@ TEST_F(SiteListProgramTest, TheSiteMenuListsSwitchesOffAndRemovesSites) {
   EXPECT_FALSE(fs::exists(scratch_ / "sites/blog"));
   EXPECT_EQ(pl::ScratchFolder::Read(scratch_ / "data/Trash/files/Blog/page.htm"), "<html><body>draft</body></html>");
   EXPECT_EQ(pl::AppProfile().GetProfileInt(u"General Preferences", u"Disable Sites On Startup", 0), 1);
+}
+
+TEST_F(SiteListProgramTest, RemovingTheLastSiteTakesThePerUserSitesFolderAlong) {
+  for (int i = CSites::Get().GetCount() - 1; i >= 0; --i)
+    if (CSites::Get().GetAt(i)->m_SiteName == u"Bare") CSites::Get().RemoveAt(i);
+  CString dataFolder;
+  ASSERT_TRUE(GetCorvelApp());
+  GetCorvelApp()->GetUserDataFolder(dataFolder);
+  dataFolder.TrimRight(u'\\');
+  const CString sitesFolder = dataFolder.Left(dataFolder.ReverseFind(u'\\') + 1) + u"Sites";
+  std::string userSites;
+  ASSERT_EQ(pl::ToNative(sitesFolder.View(), pl::PathLookup::kLexical, userSites), 0u);
+  fs::create_directories(userSites);
+  std::ofstream(userSites + "/left.txt") << "left";
+
+  std::vector<CString> rowsAfter;
+  answer_ = IDYES;
+  OnSiteList([&](ManageCZSiteDialog& dialog) {
+    for (const char16_t* name : {u"Blog", u"Shop"}) {
+      SelectNamed(dialog, name);
+      Click(dialog.m_hWnd, ManageCZSiteDialog::kRemoveId);
+    }
+    rowsAfter = Rows(dialog);
+  });
+  RunMenuCommand(u"TLMenu_Site_ManageSites");
+
+  const CString server(LookupLocalizedString(u"SetupCZSite/serverlabel"));
+  EXPECT_EQ(rowsAfter, std::vector<CString>{server + u" http://127.0.0.1:1/hub"}) << messages_;
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+  EXPECT_FALSE(fs::exists(userSites)) << "no site left, no per-user sites folder";
 }
 
 TEST_F(SiteListProgramTest, NewServerTestsTheConfigurationAndAddsItToTheStoredList) {
