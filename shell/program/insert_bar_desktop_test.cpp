@@ -1,8 +1,9 @@
 // The insert bar as a user reaches it: on a desktop of its own with a window
-// manager, Window > Insert Bar shows the bar, a click on its Table button
-// puts a table at the caret, its category picker switches category, a menu
-// button's menu of objects inserts the one chosen, and Ctrl+S saves the page
-// on disk. The screens are left in the build folder's "screenshots".
+// manager, Window > Insert Bar shows the bar, its Table button shows a
+// tooltip under the pointer and a click on it puts a table at the caret, its
+// category picker switches category, a menu button's menu of objects inserts
+// the one chosen, and Ctrl+S saves the page on disk. The screens are left in
+// the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +66,11 @@ TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsA
 
   // The first button of the Common category, right of the category picker.
   const std::string x = std::to_string(left + 126), y = std::to_string(top + 42);
+  // Resting on it, the pointer brings up the button's tooltip.
+  const size_t withoutTip = ProgramWindows();
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", x, y}));
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(left + 127), y}));
+  EXPECT_TRUE(WaitFor([&] { return ProgramWindows() > withoutTip; })) << "no tooltip over the button";
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", x, y, "click", "1"}));
   ASSERT_TRUE(WaitFor([&] { return !desktop_.WindowNamed("about\\.html\\*").empty(); }))
       << "nothing went into the page at " << x << "," << y;
