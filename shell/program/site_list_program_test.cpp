@@ -2,12 +2,12 @@
 // Manage Sites lists the loopback sites and the stored publishing server,
 // switches a site off with its reason, sends the drafts of a site whose
 // server is gone to the trash and drops the site, and keeps the start-up
-// preference; removing the last site takes the per-user sites folder
-// along. New Server edits a
-// configuration, tests it against the loopback FTP server (without a host,
-// in a folder the server lacks, then passing) and adds it to the stored site
-// list, which the next run reads back; over SFTP the server's key is asked
-// about once.
+// preference; from a script, the dialog keeps the list in use while open
+// and answers true, and removing the last site takes the per-user sites
+// folder along. New Server edits a configuration, tests it against the
+// loopback FTP server (without a host, in a folder the server lacks, then
+// passing) and adds it to the stored site list, which the next run reads
+// back; over SFTP the server's key is asked about once.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -167,15 +167,28 @@ TEST_F(SiteListProgramTest, RemovingTheLastSiteTakesThePerUserSitesFolderAlong) 
   std::ofstream(userSites + "/left.txt") << "left";
 
   std::vector<CString> rowsAfter;
+  bool listInUse = false;
   answer_ = IDYES;
   OnSiteList([&](ManageCZSiteDialog& dialog) {
+    // A list in use hands every reader of its stamp a new one.
+    listInUse = CSites::Get().GetChangeCount() != CSites::Get().GetChangeCount();
     for (const char16_t* name : {u"Blog", u"Shop"}) {
       SelectNamed(dialog, name);
       Click(dialog.m_hWnd, ManageCZSiteDialog::kRemoveId);
     }
     rowsAfter = Rows(dialog);
   });
-  RunMenuCommand(u"TLMenu_Site_ManageSites");
+  ASSERT_TRUE(OpenPage("start.html", "<html><body>start</body></html>"));
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  SetJSCurrentDocument(page);
+  CString answer;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, page, u"tl.manageCZSites()", u"sites.js", CString(), 1, u"test", &answer, 0,
+                                 true, true, true, true, 0, false),
+            0)
+      << messages_;
+  EXPECT_EQ(pl::ToUtf8(answer.View()), "true") << "the dialog answers its script";
+  EXPECT_TRUE(listInUse);
+  EXPECT_EQ(CSites::Get().GetChangeCount(), CSites::Get().GetChangeCount()) << "the list's use ended";
 
   const CString server(LookupLocalizedString(u"SetupCZSite/serverlabel"));
   EXPECT_EQ(rowsAfter, std::vector<CString>{server + u" http://127.0.0.1:1/hub"}) << messages_;

@@ -163,6 +163,17 @@ bool RunGuarded(JSContext* cx, unsigned argc, JS::Value* vp) {
 constexpr char kCreateSiteSlot[] = "SiteScriptNeighbours.createSite";
 constexpr char kImportConnectionKeySlot[] = "SiteScriptNeighbours.importConnectionKey";
 constexpr char kManageSitesSlot[] = "SiteScriptNeighbours.manageSites";
+
+// The site list dialog answers true to its script however it ended.
+bool ManageCZSites(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const auto run = N().manageSites;
+  if (!run) return ReportEmptyDialogSlot(cx, args, kManageSitesSlot);
+  run();
+  args.rval().setBoolean(true);
+  return true;
+}
+
 constexpr char kOpenRemoteFileBrowserSlot[] = "SiteScriptNeighbours.openRemoteFileBrowser";
 
 bool CreateCZSite(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -329,7 +340,7 @@ constexpr JSFunctionSpec kSiteFunctions[] = {
     JS_GUARDED_FN("isCZSiteEnabled", IsCZSiteEnabled, 1, 0),
     JS_GUARDED_FN("canAdminCZSite", CanAdminCZSite, 1, 0),
     JS_GUARDED_FN("adminCZSiteByIndex", AdminCZSiteByIndex, 1, 0),
-    JS_GUARDED_FN("manageCZSites", (RunDialog<&SiteScriptNeighbours::manageSites, kManageSitesSlot>), 0, 0),
+    JS_GUARDED_FN("manageCZSites", ManageCZSites, 0, 0),
     JS_GUARDED_FN("createCZSite", CreateCZSite, 0, 0),
     JS_GUARDED_FN("importCZSite", (RunGuarded<&SiteScriptNeighbours::importConnectionKey, kImportConnectionKeySlot>), 0,
                   0),

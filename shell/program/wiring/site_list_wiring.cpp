@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_neighbours.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "server/ckm/admin_server_manager.h"
@@ -87,7 +88,15 @@ void CheckActiveWorkspaceInbox(CSiteInfo& site) {
   if (SiteWorkspace* workspace = GetActiveSiteWorkspace()) workspace->CheckInbox(site);
 }
 
-void ManageSites() { RunManageSitesDialog(); }
+// The list stays in use while the dialog is open, however it ends, so that
+// answers cached by the list's change stamp are asked again meanwhile.
+void ManageSites() {
+  struct ListInUse {
+    ListInUse() { CSites::Get().BeginListUpdate(); }
+    ~ListInUse() { CSites::Get().EndListUpdate(); }
+  } inUse;
+  RunManageSitesDialog();
+}
 
 void EditNewServer(bool ftpFirst) { EditServerSettings(-1, true, true, ftpFirst); }
 
