@@ -3,6 +3,9 @@
 // cell or a paragraph repaint what they changed, the blocks they move and
 // the table's header bar included, in the key's own paint, and put the
 // caret where a mapping from scratch does.
+#include <QMouseEvent>
+
+#include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/tables/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
@@ -55,6 +58,43 @@ TEST_F(ViewWindowTest, ASpaceTypedAtTheEndOfABlockStaysBetweenTheWords) {
     PumpUntilIdle();
   }
   EXPECT_EQ(Body(), "<p>Rye loaves</p>");
+}
+
+// Clicked into a paragraph's words, End then keys: the words typed end the
+// paragraph in the saved file, not the body after it.
+TEST_F(ViewWindowTest, WordsTypedAfterEndInAClickedParagraphStayInsideIt) {
+  WritePage("live.html", "<html><head><title>t</title></head><body><p>live text</p></body></html>");
+  CorvelView* view = Open("live.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"live text");
+  ASSERT_NE(text, nullptr);
+  // Where the caret between "li" and "ve" is drawn is where the click goes.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 2}));
+  ViewSelectionController* selection = view->GetViewSelection();
+  const RECT between = selection->startCaret;
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
+  const POINT scroll = view->GetScrollPosition();
+  const QPoint client(between.left - scroll.x, (between.top + between.bottom) / 2 - scroll.y);
+  QWidget* widget = pl::WidgetOf(view->m_hWnd);
+  const QPoint at = ClientArea(view).topLeft() + client;
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
+  }
+  ASSERT_EQ(selection->range.start, (RunPos{text, 2})) << "the click put the caret elsewhere";
+  Key(view, Qt::Key_End);
+  PumpUntilIdle();
+  EXPECT_EQ(selection->range.start, (RunPos{text, 9}))
+      << selection->range.start.run->kind << " " << selection->range.start.offset;
+  for (char key : std::string(" more")) {
+    Type(view, std::string(1, key));
+    PumpUntilIdle();
+  }
+  ASSERT_TRUE(doc_->OnSaveDocument(CString(pl::FromUtf8(SitePath("live.html")))));
+  EXPECT_EQ(pl::ReadFileBytes(SitePath("live.html")),
+            "<html><head><title>t</title></head><body><p>live text more</p></body></html>");
 }
 
 TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheCaretAsFromScratch) {
