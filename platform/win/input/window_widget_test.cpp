@@ -26,6 +26,8 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/atom_table.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_state.h"
@@ -95,6 +97,14 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// A cover over its siblings that refuses the mouse everywhere (an "error"
+// hit), as a disabled panel's overlay does.
+LRESULT CALLBACK RefusingCover(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCHITTEST) return HTERROR;
+  if (message == WM_NCLBUTTONDOWN || message == WM_LBUTTONDOWN) seen.push_back({hwnd, message, wParam, lParam});
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 class WindowWidgetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -104,6 +114,8 @@ class WindowWidgetTest : public ::testing::Test {
     RegisterClassW(&plain);
     WNDCLASSW clicks = {CS_DBLCLKS, &Recorder, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestClicks"};
     RegisterClassW(&clicks);
+    WNDCLASSW cover = {0, &RefusingCover, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestCover"};
+    RegisterClassW(&cover);
   }
 
   void SetUp() override {
@@ -550,6 +562,26 @@ TEST_F(WindowWidgetTest, TheWindowUnderAScreenPointIsTheInnermostVisibleOne) {
     EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x << "," << c.screen.y;
   ShowWindow(child_, SW_HIDE);
   EXPECT_EQ(WindowFromPoint(POINT{10 + 30 + 5, 20 + 40 + 5}), top_);
+}
+
+// A click on a transparent cover that answers "error" reaches the cover as
+// a non-client press, and nothing beneath it.
+TEST_F(WindowWidgetTest, AClickOnARefusingTransparentCoverReachesNoWindowBeneath) {
+  HWND cover = CreateWindowExW(WS_EX_TRANSPARENT, u"WidgetTestCover", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, top_,
+                               nullptr, nullptr, nullptr);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PumpUntilIdle();
+  seen.clear();
+  WindowMouse(child_, QEvent::MouseButtonPress, QPoint(10, 10), 1000);
+  WindowMouse(child_, QEvent::MouseButtonRelease, QPoint(10, 10), 1010);
+  PumpUntilIdle();
+  int coverPresses = 0;
+  for (const Seen& s : seen) {
+    EXPECT_NE(s.hwnd, child_) << "message " << s.message << " reached the window beneath";
+    coverPresses += s.hwnd == cover && s.message == WM_NCLBUTTONDOWN && static_cast<int>(s.wParam) == HTERROR;
+  }
+  EXPECT_EQ(coverPresses, 1);
+  DestroyWindow(cover);
 }
 
 TEST_F(WindowWidgetTest, PropertiesAndFindWindow) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPainter>
 #include <QWidget>
 
 #include "platform/base/system/last_error.h"
@@ -11,6 +12,7 @@
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/window_widget.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window_table.h"
 
 namespace {
@@ -24,15 +26,49 @@ RECT ClientRect(const pl::WindowObject& window) {
 // Under the lock: whether the window draws on a surface, made or due.
 bool HasSurface(const pl::WindowObject& window) { return window.surface || window.surfaceDue; }
 
+// Under the lock: whether what the window leaves unpainted shows the
+// windows beneath it.
+bool SeeThrough(const pl::WindowObject& window) { return (window.exStyle & WS_EX_TRANSPARENT) != 0; }
+
+// A surface of the size; one that lets the windows beneath show starts clear
+// (a 32-bit section with alpha), the others black.
+HBITMAP NewSurface(SIZE size, bool seeThrough) {
+  const int width = std::max<int>(size.cx, 1);
+  const int height = std::max<int>(size.cy, 1);
+  if (!seeThrough) return CreateBitmap(width, height, 1, 32, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+}
+
 // Under the lock: the window's surface, made now when a resize left it due;
 // null for a window that has none.
 HBITMAP CurrentSurface(pl::WindowObject& window) {
   if (window.surfaceDue) {
-    window.surface =
-        CreateBitmap(std::max<int>(window.surfaceSize.cx, 1), std::max<int>(window.surfaceSize.cy, 1), 1, 32, nullptr);
+    window.surface = NewSurface(window.surfaceSize, SeeThrough(window));
     window.surfaceDue = false;
   }
   return window.surface;
+}
+
+// A see-through window's paint starts from what lies beneath it: the part
+// being painted is cleared of what the window drew there before.
+void ClearSeeThroughPart(HWND hwnd, HRGN part) {
+  auto lock = pl::LockWindows();
+  pl::WindowObject* window = pl::LookupWindow(hwnd);
+  if (!window || !SeeThrough(*window)) return;
+  gdi::Bitmap* surface = gdi::AsBitmap(CurrentSurface(*window));
+  const gdi::Region* region = part ? gdi::AsRegion(part) : nullptr;
+  if (!surface || !region || !surface->image.hasAlphaChannel()) return;
+  QPainter painter(&surface->image);
+  painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  painter.setClipRegion(region->region);
+  painter.fillRect(surface->image.rect(), Qt::transparent);
 }
 
 bool CoversClient(HRGN update, const RECT& client) {
@@ -232,6 +268,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     std::swap(update, window->update);
     std::swap(erase, window->erase);
   }
+  ClearSeeThroughPart(hWnd, update);
   HDC dc = SurfaceDc(hWnd);
   if (!dc) {
     if (update) DeleteObject(update);

@@ -16,7 +16,9 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace {
 
@@ -39,6 +41,19 @@ LRESULT CALLBACK Painter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Paints blue over the corner it is told, else nothing.
+RECT cornerToPaint{};
+LRESULT CALLBACK CornerPainter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &cornerToPaint, blue);
+  DeleteObject(blue);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
 LRESULT CALLBACK Plain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -53,6 +68,8 @@ class WindowPaintTest : public ::testing::Test {
     RegisterClassW(&painter);
     WNDCLASSW plain = {0, &Plain, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"PaintTestPlain"};
     RegisterClassW(&plain);
+    WNDCLASSW corner = {0, &CornerPainter, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"PaintTestCorner"};
+    RegisterClassW(&corner);
   }
   void SetUp() override {
     window_ =
@@ -215,6 +232,40 @@ TEST_F(WindowPaintTest, ResizesBeforeAPaintLeaveOnePaintOfTheLastSize) {
   ReleaseDC(window_, dc);
   EXPECT_EQ(pl::SurfaceImage(window_)->size(), QSize(50, 30));
   EXPECT_EQ(QColor(pl::SurfaceImage(window_)->pixel(49, 29)), QColor(0, 0, 255));
+}
+
+// A transparent window shows the windows beneath it wherever it does not
+// paint itself, also where it painted before and paints no more; one made
+// transparent after its creation as well. Opaque, it shows its own black.
+TEST_F(WindowPaintTest, ATransparentWindowShowsItsSiblingsBeneathWhereItPaintsNothing) {
+  HWND top = CreateWindowExW(0, u"PaintTestPlain", u"", WS_VISIBLE, 0, 0, 120, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(CreateWindowExW(0, u"PaintTestPainter", u"", WS_CHILD | WS_VISIBLE, 0, 0, 120, 80, top, nullptr, nullptr,
+                            nullptr),
+            nullptr);
+  cornerToPaint = RECT{0, 0, 10, 10};
+  HWND cover = CreateWindowExW(WS_EX_TRANSPARENT, u"PaintTestCorner", u"", WS_CHILD | WS_VISIBLE, 20, 10, 60, 40, top,
+                               nullptr, nullptr, nullptr);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PumpUntilIdle();
+  const auto shown = [top](int x, int y) { return QColor(pl::WidgetOf(top)->grab().toImage().pixel(x, y)); };
+  EXPECT_EQ(shown(25, 15), QColor(0, 0, 255)) << "the cover's own paint";
+  EXPECT_EQ(shown(50, 30), QColor(255, 0, 0)) << "the sibling beneath";
+
+  // Painted again with nothing in the corner: the sibling shows there too.
+  cornerToPaint = RECT{};
+  InvalidateRect(cover, nullptr, TRUE);
+  PumpUntilIdle();
+  EXPECT_EQ(shown(25, 15), QColor(255, 0, 0));
+
+  // Opaque again, the cover shows its surface; transparent again, the
+  // sibling.
+  SetWindowLongPtrW(cover, GWL_EXSTYLE, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(shown(50, 30), QColor(0, 0, 0));
+  SetWindowLongPtrW(cover, GWL_EXSTYLE, WS_EX_TRANSPARENT);
+  PumpUntilIdle();
+  EXPECT_EQ(shown(50, 30), QColor(255, 0, 0));
+  EXPECT_TRUE(DestroyWindow(top));
 }
 
 // Every window of a large tree gets a widget and a surface, is painted and

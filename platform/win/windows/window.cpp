@@ -20,6 +20,7 @@
 #include "platform/win/messages/thread_messaging.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_caption.h"
 #include "platform/win/windows/window_pos.h"
@@ -239,10 +240,16 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       previous = static_cast<LONG_PTR>(window->style);
       window->style = static_cast<DWORD>(dwNewLong);
       return previous;
-    case GWL_EXSTYLE:
+    case GWL_EXSTYLE: {
       previous = static_cast<LONG_PTR>(window->exStyle);
       window->exStyle = static_cast<DWORD>(dwNewLong);
+      // Letting the windows beneath show through, or no longer, takes a
+      // surface of the other kind, painted afresh.
+      const bool seeThroughChanged = ((previous ^ dwNewLong) & WS_EX_TRANSPARENT) != 0;
+      lock.unlock();
+      if (seeThroughChanged) pl::ResizeSurface(hWnd);
       return previous;
+    }
     case GWLP_USERDATA:
       previous = window->userData;
       window->userData = dwNewLong;

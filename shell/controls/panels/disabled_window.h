@@ -17,9 +17,8 @@ class CDisabledWindow : public CWnd {
  protected:
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnPaint() override;
-  void OnLButtonDown(UINT, CPoint) override;
-  void OnRButtonDown(UINT, CPoint) override;
-  void OnLButtonDblClk(UINT, CPoint) override;
+  LRESULT OnHitTest(WPARAM, LPARAM);
+  LRESULT OnRefusedPress(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "engine/document/core/corvel_doc.h"
@@ -14,6 +16,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/control_messages.h"
+#include "platform/win/system/message_beep.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/controls/panels/disabled_window.h"
 #include "shell/controls/panels/floater_container.h"
@@ -409,6 +412,43 @@ TEST_F(FloaterFrameTest, TheOverlayLetsThePanelShowThrough) {
   }
   // The edit greys out as disabled; the rest of the panel shows unchanged.
   EXPECT_GT(same, before.width() * before.height() * 3 / 4);
+  // Under the cover the edit shows as it draws itself, pixel for pixel.
+  const QImage edit = pl::WidgetOf(panel->edit)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(after.copy(4, 4, edit.width(), edit.height()), edit);
+}
+
+// A click on the cover, delivered as the toolkit delivers it (to the
+// top-level window, which finds the widget under the mouse), beeps and
+// reaches neither the panel nor its controls.
+TEST_F(FloaterFrameTest, AClickOnTheCoverBeepsAndReachesNothingBeneath) {
+  HostWindow host;
+  auto panel = MakePanel(host, 5);
+  panel->SetDisabledState(1, 0, 0, 0, 0);
+  PumpUntilIdle();
+  static int panelPresses = 0;
+  static WNDPROC panelProcedure = nullptr;
+  panelPresses = 0;
+  const auto counting = [](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) ++panelPresses;
+    return ::CallWindowProcW(panelProcedure, hwnd, message, w, l);
+  };
+  panelProcedure = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(panel->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(static_cast<WNDPROC>(counting))));
+  int beeps = 0;
+  pl::SetMessageBeepHook([&beeps](UINT) { ++beeps; });
+  QWidget* top = pl::WidgetOf(host.m_hWnd);
+  const QPoint at = pl::WidgetOf(panel->m_hWnd)->mapTo(top, QPoint(60, 60));
+  ASSERT_EQ(top->childAt(at), pl::WidgetOf(panel->GetOverlay()->m_hWnd));
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), QPointF(top->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(top->windowHandle(), &event);
+  }
+  PumpUntilIdle();
+  pl::SetMessageBeepHook(nullptr);
+  ::SetWindowLongPtrW(panel->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(panelProcedure));
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(panelPresses, 0);
 }
 
 }  // namespace
