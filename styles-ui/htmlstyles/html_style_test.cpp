@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/gdi/gui_runtime.h"
 #include "styles-ui/htmlstyles/html_style_location.h"
+#include "styles-ui/htmlstyles/html_style_store.h"
 
 namespace {
 
@@ -120,6 +122,67 @@ TEST_F(HStyleLocationTest, TheSitesFileComesFirstThenTheConfigurationCopyThenThe
   std::ofstream(native) << "<qv:style name=\"Site\" />\n";
   EXPECT_EQ(HStylesFileToRead(site), SiteHStylesFile(site));
   EXPECT_TRUE(SiteHStylesFile(CString()).IsEmpty());
+}
+
+class HStyleStoreTest : public ConfigurationTest {
+ protected:
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    gdi::EnsureGuiApplication();
+    services_ = std::make_unique<DocumentTestServices>();
+  }
+  void TearDown() override {
+    services_.reset();
+    ConfigurationTest::TearDown();
+  }
+  std::unique_ptr<DocumentTestServices> services_;
+};
+
+// With no site and no copy of their own the shipped defaults are read; the
+// first change writes the configuration copy, which is read from then on
+// and read again once it is newer than when it was read.
+TEST_F(HStyleStoreTest, TheDefaultsAreReadUntilTheFirstChangeWritesTheUsersCopy) {
+  WriteShared("defaultStyles.xml", "<qv:style name=\"Shipped\" type=\"char\" apply=\"replace\" bold />\n");
+  HStyleStore store;
+  std::vector<HStyle> styles = store.Read(CString());
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_EQ(styles[0].name, CString(u"Shipped"));
+  EXPECT_EQ(store.Path(), DefaultHStylesFile());
+
+  styles[0].name = u"Mine & yours";
+  EXPECT_EQ(store.Write(CString(), styles), HStyleStore::WriteOutcome::kWritten);
+  EXPECT_EQ(Read(Native("user/styles.xml")),
+            "<qv:style name=\"Mine &amp; yours\" type=\"char\" apply=\"replace\" bold />\n");
+  EXPECT_EQ(Read(Native("program/defaultStyles.xml")),
+            "<qv:style name=\"Shipped\" type=\"char\" apply=\"replace\" bold />\n")
+      << "the defaults stay as shipped";
+  EXPECT_FALSE(store.IsStale());
+
+  HStyleStore reader;
+  ASSERT_EQ(reader.Read(CString()), styles);
+  EXPECT_EQ(reader.Path(), ConfigurationHStylesFile());
+  EXPECT_FALSE(reader.IsStale());
+  const std::filesystem::path copy = Native("user/styles.xml");
+  std::filesystem::last_write_time(copy, std::filesystem::last_write_time(copy) + std::chrono::seconds(10));
+  EXPECT_TRUE(reader.IsStale()) << "a newer file reloads";
+}
+
+// Written for a site, the styles go to its library folder, made when
+// missing, and the configuration copy read before gives way.
+TEST_F(HStyleStoreTest, ASitesStylesGoToItsLibraryFolderAndReplaceTheCopyReadBefore) {
+  WriteUser("styles.xml", "<qv:style name=\"Old\" apply=\"add\" />\n");
+  const CString site(pl::FromNative(scratch_ / "site"));
+  std::filesystem::create_directories(scratch_ / "site");
+  HStyleStore store;
+  std::vector<HStyle> styles = store.Read(site);
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_EQ(store.Path(), ConfigurationHStylesFile());
+  EXPECT_EQ(store.Write(site, styles), HStyleStore::WriteOutcome::kWritten);
+  EXPECT_EQ(store.Path(), SiteHStylesFile(site));
+  EXPECT_FALSE(std::filesystem::exists(Native("user/styles.xml")));
+  HStyleStore reader;
+  EXPECT_EQ(reader.Read(site), styles);
+  EXPECT_EQ(reader.Path(), SiteHStylesFile(site));
 }
 
 }  // namespace
