@@ -141,7 +141,11 @@ class WatchedDialog final : public SiteStatusReporter {
 class OperationWait : public ::testing::Test {
  protected:
   OperationWait() : dialog(channel) { previous_ = SetSiteStatusDialog(&dialog); }
-  ~OperationWait() override { SetSiteStatusDialog(previous_); }
+  // A cancel the test made must not stop the transfers of later tests.
+  ~OperationWait() override {
+    g_TransferCancelled = 0;
+    SetSiteStatusDialog(previous_);
+  }
 
   // The failure code the wait ends with, 0 for none.
   int Play(TLNetCallback& callback) {

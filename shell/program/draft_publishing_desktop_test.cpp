@@ -47,13 +47,9 @@ class DraftPublishingDesktopTest : public desktop_session::ProgramDesktopTest {
     // published pages.
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
-    SaveProgramSiteList(scratch_.path(), [&](CSites&) {
-      CSiteInfo* site = AddLoopbackFtpSite(u"Loop", scratch_.path(), "loop-local", ftp_.port());
-      site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-      site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
-      site->m_UserAlias = u"Ann";
-      site->m_FullName = u"Ann";
-      site->m_EmailAddress = u"ann@site.test";
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      sites.AddSite(MakeWwwFtpSite(u"Loop", http_.Url("/"), scratch_ / "loop-local", ftp_.port(),
+                                   {u"Ann", u"Ann", u"ann@site.test"}));
     });
   }
 

@@ -44,13 +44,9 @@ class MyPagesDesktopTest : public desktop_session::ProgramDesktopTest {
     std::ofstream(ftp_.root() + "/www/index.htm")
         << "<html><head><title>Loop home</title></head><body><p>live text</p></body></html>";
     program_.AddEnvironment("no_proxy=*");
-    SaveProgramSiteList(scratch_.path(), [&](CSites&) {
-      CSiteInfo* site = AddLoopbackFtpSite(u"Loop", scratch_.path(), "loop-local", ftp_.port());
-      site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-      site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
-      site->m_UserAlias = u"Ann";
-      site->m_FullName = u"Ann";
-      site->m_EmailAddress = u"ann@site.test";
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      sites.AddSite(MakeWwwFtpSite(u"Loop", http_.Url("/"), scratch_ / "loop-local", ftp_.port(),
+                                   {u"Ann", u"Ann", u"ann@site.test"}));
     });
   }
   // The pointer leaves the spot afterwards: its arrow is drawn on the screen.

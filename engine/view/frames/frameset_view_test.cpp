@@ -469,7 +469,14 @@ TEST_F(FramesetViewTest, BordersShowTheSizingCursors) {
   };
   for (const Case& c : cases) EXPECT_EQ(pane->CursorAt(c.point), c.shape) << c.where;
 
-  // The cursor message over the view sets the shape where the mouse is.
+  // The cursor message over the view sets the shape where the mouse is; the
+  // mouse goes back afterwards, as later tests press where they find it.
+  POINT before{0, 0};
+  ::GetCursorPos(&before);
+  struct CursorBack {
+    POINT at;
+    ~CursorBack() { ::SetCursorPos(at.x, at.y); }
+  } cursorBack{before};
   POINT screen{columnX, rowY / 2};
   pane->ClientToScreen(&screen);
   ::SetCursorPos(screen.x, screen.y);

@@ -13,6 +13,7 @@
 #include "shell/controls/buttons/popup_track.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/panels/testing/window_selection.h"
 
 namespace {
 
@@ -37,22 +38,6 @@ void NoteReload(const char* what) {
   if (Asked().frame && Asked().frame->Doc() != Asked().docBefore) note += " after the bar";
   Asked().reloads.push_back(note);
 }
-
-// A selection in a view of the document.
-class ViewSelection : public ICorvelSelection {
- public:
-  explicit ViewSelection(HWND window) : window_(window) {}
-  HRESULT Get(DWORD* kind, RunRange*, HWND* window) const override {
-    if (kind) *kind = 0;
-    if (window) *window = window_;
-    return S_OK;
-  }
-  HRESULT GetEffective(DWORD* kind, RunRange* range, HWND* window) const override { return Get(kind, range, window); }
-  HRESULT GetProvider(ICorvelSelectionProvider**) const override { return E_FAIL; }
-
- private:
-  HWND window_;
-};
 
 class PodFrameTest : public object_test::ObjectInsertionTest {
  protected:
@@ -169,7 +154,7 @@ TEST_F(PodFrameTest, ACategoryWhoseConditionStopsHoldingLeavesThePicker) {
   ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD, RECT{0, 0, 10, 10}, host_.get(), 77, nullptr));
   page_->AddView(view);
   object_test::Seen().designView = false;
-  ViewSelection selection(view->m_hWnd);
+  panel_test::WindowSelection selection(view->m_hWnd);
   frame->SelectionChanged(0x40000, &selection);
   EXPECT_EQ(frame->WatchedDoc(), page_);
   EXPECT_EQ(static_cast<int>(frame->Picker()->menu.GetMenuItemCount()), 4) << "Forms left the picker";

@@ -15,6 +15,7 @@
 #include "shell/app/look/look_utilities.h"
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/app/sidebar/sidebar_services.h"
+#include "shell/controls/panels/testing/window_selection.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ class TestWorkspace : public FrameWorkspace {
   void GoToURL(const CString& address, int state, int, int) override { visits.push_back({address, state}); }
   int CurrentState() const override { return kWorkspaceBrowse; }
   std::vector<Navigation> visits;
-};
-
-class WindowSelection : public ICorvelSelection {
- public:
-  explicit WindowSelection(HWND window) : window_(window) {}
-  HRESULT Get(DWORD*, RunRange*, HWND* window) const override {
-    *window = window_;
-    return S_OK;
-  }
-  HRESULT GetEffective(DWORD* kind, RunRange* range, HWND* window) const override { return Get(kind, range, window); }
-  HRESULT GetProvider(ICorvelSelectionProvider**) const override { return E_FAIL; }
-
- private:
-  HWND window_;
 };
 
 // What the doubles of the workspace and messaging were asked and answer.
@@ -110,7 +97,7 @@ class SidebarTest : public testing::Test {
   CZSidebarBrowser& Open(int cx = 200, int cy = 300) {
     sidebar_ = std::make_unique<CZSidebarBrowser>();
     EXPECT_TRUE(sidebar_->Create(nullptr, u"Sidebar", WS_CHILD | WS_VISIBLE, RECT{0, 0, cx, cy}, frame_, 31));
-    WindowSelection selection(frame_->m_hWnd);
+    panel_test::WindowSelection selection(frame_->m_hWnd);
     sidebar_->SelectionChanged(kSelectionWindowChanged, &selection);
     PumpUntilIdle();
     return *sidebar_;

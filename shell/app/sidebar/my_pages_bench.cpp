@@ -24,6 +24,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/app/sidebar/sidebar_services.h"
+#include "shell/controls/panels/testing/window_selection.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ class BrowsingWorkspace : public FrameWorkspace {
  public:
   void GoToURL(const CString&, int, int, int) override {}
   int CurrentState() const override { return kWorkspaceBrowse; }
-};
-
-class WindowSelection : public ICorvelSelection {
- public:
-  explicit WindowSelection(HWND window) : window_(window) {}
-  HRESULT Get(DWORD*, RunRange*, HWND* window) const override {
-    *window = window_;
-    return S_OK;
-  }
-  HRESULT GetEffective(DWORD* kind, RunRange* range, HWND* window) const override { return Get(kind, range, window); }
-  HRESULT GetProvider(ICorvelSelectionProvider**) const override { return E_FAIL; }
-
- private:
-  HWND window_;
 };
 
 std::vector<SentDraftRow> g_sent;
@@ -77,7 +64,7 @@ struct MyPagesBench {
     frame->Create(nullptr, u"window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 500});
     RegisterWorkspaceManager(frame->m_hWnd, &workspace);
     sidebar.Create(nullptr, u"Sidebar", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 480}, frame, 31);
-    WindowSelection selection(frame->m_hWnd);
+    panel_test::WindowSelection selection(frame->m_hWnd);
     sidebar.SelectionChanged(kSelectionWindowChanged, &selection);
     PumpUntilIdle();
   }

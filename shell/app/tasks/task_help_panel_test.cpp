@@ -24,6 +24,7 @@
 #include "shell/app/tasks/task_help_info.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/panels/testing/window_selection.h"
 #include "shell/controls/services/control_services.h"
 
 namespace {
@@ -244,18 +245,6 @@ class TaskTestView : public CView {
   void PostNcDestroy() override {}
 };
 
-class TaskTestSelection : public ICorvelSelection {
- public:
-  HRESULT Get(DWORD* kind, RunRange*, HWND* window) const override {
-    *kind = 0;
-    *window = view ? view->m_hWnd : nullptr;
-    return S_OK;
-  }
-  HRESULT GetEffective(DWORD* kind, RunRange* range, HWND* window) const override { return Get(kind, range, window); }
-  HRESULT GetProvider(ICorvelSelectionProvider**) const override { return E_FAIL; }
-  CView* view = nullptr;
-};
-
 TEST_F(TaskHelpPanelTest, NotificationsMarkTheirEvents) {
   TaskHelpPanel* panel = MakePanel();
   panel->UpdateIfNeeded(true);
@@ -277,8 +266,7 @@ TEST_F(TaskHelpPanelTest, NotificationsMarkTheirEvents) {
 
   CorvelDoc page;
   TaskTestView view(page);
-  TaskTestSelection selection;
-  selection.view = &view;
+  panel_test::WindowSelection selection(view.m_hWnd);
   panel->SelectionChanged(kSelectionWindowChanged | kSelectionAnnounced, &selection);
   EXPECT_EQ(panel->ObservedDocument(), nullptr) << "a forgotten window brings no document";
   EXPECT_EQ(panel->DirtyEvents(), kTaskEventURLChange | kTaskEventSelChange);

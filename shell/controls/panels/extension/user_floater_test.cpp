@@ -30,6 +30,7 @@
 #include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/panels/testing/window_selection.h"
 #include "shell/controls/services/control_services.h"
 
 namespace {
@@ -64,18 +65,6 @@ class ExtensionTestView : public CView {
   }
   // The test owns the view.
   void PostNcDestroy() override {}
-};
-
-class ExtensionTestSelection : public ICorvelSelection {
- public:
-  HRESULT Get(DWORD* kind, RunRange*, HWND* window) const override {
-    *kind = 0;
-    *window = view ? view->m_hWnd : nullptr;
-    return S_OK;
-  }
-  HRESULT GetEffective(DWORD* kind, RunRange* range, HWND* window) const override { return Get(kind, range, window); }
-  HRESULT GetProvider(ICorvelSelectionProvider**) const override { return E_FAIL; }
-  CView* view = nullptr;
 };
 
 class UserFloaterTest : public ConfigurationTest {
@@ -302,9 +291,9 @@ TEST_F(UserFloaterTest, SwitchingDocumentsMovesTheEditRegistration) {
   CorvelDoc second;
   ExtensionTestView firstView(first);
   ExtensionTestView secondView(second);
-  ExtensionTestSelection selection;
+  panel_test::WindowSelection selection;
 
-  selection.view = &firstView;
+  selection.window = firstView.m_hWnd;
   panel->SelectionChanged(kSelectionUpdated, &selection);
   EXPECT_EQ(panel->GetEditedDocument(), &first);
   EXPECT_FALSE(IdleAfterDelay(panel));
@@ -313,7 +302,7 @@ TEST_F(UserFloaterTest, SwitchingDocumentsMovesTheEditRegistration) {
   panel->SelectionChanged(kSelectionUpdated, &selection);
   EXPECT_FALSE(panel->OnIdle(2)) << "the same document: nothing pending";
 
-  selection.view = &secondView;
+  selection.window = secondView.m_hWnd;
   panel->SelectionChanged(kSelectionUpdated, &selection);
   EXPECT_EQ(panel->GetEditedDocument(), &second);
   EXPECT_FALSE(first.RemoveListener(panel)) << "the old document no longer tells the panel";
