@@ -113,7 +113,8 @@ class TextPass {
   RunPos lastSpace_;
   RunPos wordEnd_;  // just after the last character collected into the word
   char16_t prevChar_ = 0;
-  std::u16string buffer_;  // draw: text waiting for one output call
+  std::vector<int> wordWidths_;  // the widths of the prefixes of the word walked
+  std::u16string buffer_;        // draw: text waiting for one output call
   int bufferX_ = 0;
   // Draw: the blank a run ended in, not drawn yet.
   struct Gap {

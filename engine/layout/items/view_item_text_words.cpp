@@ -275,9 +275,12 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
     if (wordStart < 0) {
       wordStart = i;
       wordX = accX;
+      int wordEnd = i + 1;
+      while (wordEnd < to && (nbsp || !IsLayoutWhite(text[wordEnd]))) ++wordEnd;
+      measure_.MeasurePrefixes(dc_, style_, text + wordStart, wordEnd - wordStart, wordWidths_);
     }
     const int before = accX;
-    accX = wordX + Measure(text + wordStart, i + 1 - wordStart);
+    accX = wordX + wordWidths_[static_cast<size_t>(i - wordStart)];
     if (kind_ == kPassHit && targetX < accX) {
       const int w = accX - before;
       hit.Set(run, targetX - before > (w + 1) / 2 ? i + 1 : i);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/layout/lines/line_layout_test_support.h"
+#include "engine/layout/lines/styled_text.h"
+#include "engine/model/names/attr_ids.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -44,6 +48,53 @@ TEST(ViewItemTextWords, WordsSplitBetweenRunsBreakAsInOneRun) {
       EXPECT_EQ(split.status, whole.status);
       EXPECT_EQ(split.end, whole.end);
       EXPECT_EQ(split.right, whole.right);
+    }
+  }
+}
+
+// Drawing, hitting and placing the caret in a word walk its characters:
+// each one's place comes from the widths of the word's prefixes, so a
+// word of hundreds of thousands of letters costs its length, not its
+// square (the square took minutes).
+TEST(ViewItemTextWords, AVeryLongWordIsWalkedInTimeOfItsLength) {
+  constexpr int kLetters = 300000;
+  LinePage page;
+  ::Run* text = page.Text(page.body, std::u16string(kLetters, u'w'));
+  page.Layout(400);
+  ASSERT_FALSE(page.Items().empty());
+  auto* item = static_cast<ViewItemText*>(page.Items()[0]);
+  ASSERT_EQ(item->end, (RunPos{text, kLetters})) << "the word is one item";
+  CDC32* dc = &page.dc.dc;
+  const auto start = std::chrono::steady_clock::now();
+  item->Draw(dc, &page.list, &page.resolver);
+  EXPECT_EQ(item->CaretXAt(dc, &page.resolver, RunPos{text, kLetters}), kLetters * 8);
+  EXPECT_EQ(item->PositionAtX(dc, &page.resolver, (kLetters - 1) * 8 + 1), (RunPos{text, kLetters - 1}));
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 30.0);
+}
+
+// The caret stands where the word's prefix before it ends, measured as one
+// piece, with letters past the font's kept table, a pair of surrogates and
+// spaced letters.
+TEST(ViewItemTextWords, CaretPlacesInAWordAreTheWidthsOfItsPrefixes) {
+  for (const char16_t* word : {u"abc", u"a\u4e00b\u00e9c", u"x\U0001F600y", u"\u1100\u1161q"}) {
+    for (const char16_t* spacing : {u"", u"letter-spacing: 3px"}) {
+      SCOPED_TRACE(testing::Message() << pl::ToUtf8(std::u16string_view(word)) << " " << pl::ToUtf8(spacing));
+      LinePage page;
+      ::Run* span = page.Element(page.body, TAG_SPAN);
+      if (*spacing) span->SetAttribute(ATTR_STYLE, spacing, nullptr);
+      const std::u16string letters(word);
+      ::Run* text = page.Text(span, letters);
+      page.Layout(400);
+      ASSERT_EQ(page.Items().size(), 1u);
+      auto* item = static_cast<ViewItemText*>(page.Items()[0]);
+      CDC32* dc = &page.dc.dc;
+      const ViewTextStyle* style = page.resolver.FindTextStyleAt(RunPos{text, 0});
+      ASSERT_NE(style, nullptr);
+      for (int n = 1; n <= static_cast<int>(letters.size()); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(item->CaretXAt(dc, &page.resolver, RunPos{text, n}), MeasureStyled(dc, *style, letters.data(), n));
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "engine/layout/lines/styled_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -240,6 +241,44 @@ bool SumKeptAdvances(CDC32* dc, const Selection& selected, int extra, const char
   return true;
 }
 
+// The advance of one code point in the selected font, from the kept table
+// where it is tabled; false when the DC cannot answer.
+bool AdvanceOf(CDC32* dc, const Selection& selected, char32_t c, int& advance) {
+  if (c >= StyleFonts::Entry::kTabled) return ::GetCharWidth32W(dc->m_hDC, c, c, &advance) != FALSE;
+  int& kept = selected.entry->advances[c];
+  if (kept < 0 && !::GetCharWidth32W(dc->m_hDC, c, c, &kept)) {
+    kept = -1;
+    return false;
+  }
+  advance = kept;
+  return true;
+}
+
+// The DC's extent of each prefix of text (its font's advances by code
+// point, each UTF-16 unit spaced by the extra), as TextExtent answers it
+// prefix by prefix; false when the DC cannot answer.
+bool PrefixExtents(CDC32* dc, const Selection& selected, int extra, const char16_t* text, int count,
+                   std::vector<int>& widths) {
+  int sum = 0;  // the advances of the code points before i
+  for (int i = 0; i < count;) {
+    const int start = i;
+    const char16_t c = text[i++];
+    char32_t point = c;
+    if (c >= 0xD800 && c < 0xDC00 && i < count && text[i] >= 0xDC00 && text[i] < 0xE000) {
+      // Cut after its first half, the pair measures that half alone.
+      int half = 0;
+      if (!AdvanceOf(dc, selected, c, half)) return false;
+      widths[static_cast<size_t>(start)] = sum + half + extra * (start + 1);
+      point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
+    }
+    int advance = 0;
+    if (!AdvanceOf(dc, selected, point, advance)) return false;
+    sum += advance;
+    widths[static_cast<size_t>(i - 1)] = sum + extra * i;
+  }
+  return true;
+}
+
 int TextExtent(CDC32* dc, const Selection& selected, const char16_t* text, int count) {
   int width = 0;
   if (selected.extra && SumKeptAdvances(dc, selected, *selected.extra, text, count, width)) return width;
@@ -298,6 +337,21 @@ int StyledMeasure::Measure(CDC32* dc, const ViewTextStyle& style, const char16_t
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
   return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;
+}
+
+void StyledMeasure::MeasurePrefixes(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count,
+                                    std::vector<int>& widths) {
+  widths.assign(static_cast<size_t>(std::max(count, 0)), 0);
+  if (count <= 0) return;
+  const Selection& selected = selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? left : SelectFont(dc, style);
+  selectedStamp_ = selected.stamp;
+  kept_ = KeptOf(selected, style);
+  std::u16string buf;
+  const char16_t* shown = Transformed(style, text, count, buf);
+  if (!selected.extra || !PrefixExtents(dc, selected, *selected.extra, shown, count, widths)) {
+    for (int n = 1; n <= count; ++n) widths[static_cast<size_t>(n - 1)] = TextExtent(dc, selected, shown, n);
+  }
+  for (int& width : widths) width -= selected.entry->metrics.overhang;
 }
 
 StyledMetrics StyledMeasure::Select(CDC32* dc, const ViewTextStyle& style) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "foundation/drawing/view_text_style.h"
 
@@ -51,6 +52,11 @@ class StyledMeasure {
   int Measure(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count);
   // Selects as SelectStyle does, ready to measure in the style.
   StyledMetrics Select(CDC32* dc, const ViewTextStyle& style);
+  // What Measure answers for the first 1, 2, ... count characters, in one
+  // pass over them: a long word walked character by character would cost
+  // the square of its length measured prefix by prefix.
+  void MeasurePrefixes(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count,
+                       std::vector<int>& widths);
   void Forget() { selectedStamp_.reset(); }
   // The advances the last measuring summed, while the DC holds what it
   // measured in still; null otherwise or when the style changes case.
