@@ -29,9 +29,11 @@ URI FolderURI(const CString& text) {
 
 // The rest of an address below a root folder address, in its SitePath
 // form (no dot segments, "/" separators); false when it is not at or under
-// the root, or climbs out of it.
-bool PathBelow(const URI& root, const CString& url, std::string& below) {
-  const URI item(Utf8(url));
+// the root, or climbs out of it. A local file is compared by its native
+// path, whichever way each of the two names its drive.
+bool PathBelow(const URI& folder, const CString& url, std::string& below) {
+  const URI item = URI(Utf8(url)).WithNativeDrivePath();
+  const URI root = folder.WithNativeDrivePath();
   const int relation = item.GetRelation(root);
   if (relation != 1 && relation != 2) return false;
   const std::optional<std::string> path = URI::SitePath(item.GetPath());

@@ -174,6 +174,45 @@ TEST_F(WorkflowPaths, NotesByAddressAndDrafts) {
   EXPECT_FALSE(server.LocalHas("_notes/p.htm.qno"));
 }
 
+// A local page's note is kept beside its file however its address names
+// the drive: the program writes "file:///Z|/...", a browser hands back
+// "file:///Z%7C/...", a site names its folder natively. A page of a site
+// whose root is a local folder keeps it beside its local copy.
+TEST_F(WorkflowPaths, NotesOfLocalPagesStayBesideTheirFilesInEveryAddressForm) {
+  BindBuiltInNotesLibrary();
+  const std::string served = scratch_.path() + "/served/";
+  site_testing::SiteOnServer& site = AddSite("folder", false, "file://" + served);
+  const std::string outside = scratch_.Write("outside/page.htm", "<p>x</p>");
+  site.WriteLocal("in/page.htm", "<p>y</p>");
+  const std::string inLocal = site.localFolder() + "/in/page.htm";
+  const struct {
+    std::string address;  // the page as the note is written and read by it
+    std::string note;     // where the note must be
+  } cases[] = {
+      {"file:///Z%7C" + outside, scratch_.path() + "/outside/_notes/page.htm.qno"},
+      {"file:///Z|" + outside, scratch_.path() + "/outside/_notes/page.htm.qno"},
+      {"file://" + outside, scratch_.path() + "/outside/_notes/page.htm.qno"},
+      {"file:///Z%7C" + served + "in/page.htm", site.localFolder() + "/in/_notes/page.htm.qno"},
+      {"file:///Z|" + served + "in/page.htm", site.localFolder() + "/in/_notes/page.htm.qno"},
+      {"file://" + served + "in/page.htm", site.localFolder() + "/in/_notes/page.htm.qno"},
+      {"file:///Z%7C" + inLocal, site.localFolder() + "/in/_notes/page.htm.qno"},
+      {"file://" + inLocal, site.localFolder() + "/in/_notes/page.htm.qno"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const CString address(pl::FromUtf8(c.address));
+    const CString value(pl::FromUtf8("state " + std::to_string(++index)));
+    EXPECT_TRUE(SetFileDesignNote(address, CString(note_keys::kCurrentState), value));
+    EXPECT_TRUE(fs::exists(c.note));
+    CString read;
+    EXPECT_TRUE(GetFileDesignNote(address, CString(note_keys::kCurrentState), read));
+    EXPECT_EQ(read, value);
+  }
+  EXPECT_FALSE(fs::exists(scratch_.path() + "/Z|")) << "no folder named after the drive";
+  EXPECT_FALSE(fs::exists(scratch_.path() + "/Z"));
+}
+
 TEST_F(WorkflowPaths, ServerNameCaseIsRememberedUntilCleared) {
   site_testing::SiteOnServer& server = AddSite("folder");
   fs::create_directories(server.serverFolder() + "/Images");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/base/strings/hex_digit.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 
 namespace QVVerIR {
 namespace {
@@ -99,6 +101,22 @@ bool DisguisesSegment(std::string_view escapedPath) {
     start = end + 1;
   }
   return false;
+}
+
+// The native path of a decoded path that names a drive ("/C|/a/", "/C:"),
+// or nothing when it names none or the drive is not mapped.
+std::optional<std::string> NativeDrivePath(const std::string& path) {
+  if (path.size() < 3 || path[0] != '/' || !std::isalpha(static_cast<unsigned char>(path[1])) ||
+      (path[2] != '|' && path[2] != ':') || (path.size() > 3 && path[3] != '/')) {
+    return std::nullopt;
+  }
+  std::string windows = {path[1], ':', '\\'};
+  windows += path.substr(path.size() > 3 ? 4 : 3);
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  std::string native;
+  if (pl::ToNative(pl::FromUtf8(windows), pl::PathLookup::kLexical, native) != 0) return std::nullopt;
+  if (path.back() == '/' && native.back() != '/') native += '/';
+  return native;
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -329,7 +347,17 @@ std::optional<std::string> URI::SitePath(std::string_view path) {
 
 std::string URI::ToLocalPath() const {
   if (!IsRelative() && (!IsOfType("file") || (!host_.empty() && host_ != "localhost"))) return {};
-  return path_;
+  return NativeDrivePath(path_).value_or(path_);
+}
+
+URI URI::WithNativeDrivePath() const {
+  if (!IsOfType("file") || (!host_.empty() && host_ != "localhost")) return *this;
+  const std::optional<std::string> native = NativeDrivePath(path_);
+  if (!native) return *this;
+  URI local = *this;
+  local.host_.clear();
+  local.path_ = *native;
+  return local;
 }
 
 URI URI::LocalPathToURI(std::string_view path) {

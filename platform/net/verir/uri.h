@@ -82,8 +82,14 @@ class URI {
   // it, so no spelling of ".." reaches a server or a local folder.
   static std::optional<std::string> SitePath(std::string_view path);
 
-  // "file" addresses and local paths (POSIX form).
+  // "file" addresses and local paths (POSIX form). A path naming a drive
+  // ("/C|/a", as the program writes local pages, or "/C:/a") is that
+  // drive's native folder; an unmapped drive's is left as written.
   std::string ToLocalPath() const;
+  // A "file" address whose path names a mapped drive, with the drive's
+  // native path instead: the one form two spellings of a local file compare
+  // in. Any other address as it is.
+  URI WithNativeDrivePath() const;
   static URI LocalPathToURI(std::string_view path);
   // A typed address: a full address, a local path or "host/path" taking
   // defaultScheme. False for text that cannot be an address.

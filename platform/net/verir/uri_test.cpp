@@ -207,6 +207,15 @@ TEST(URI, ConvertsLocalPathsAndTypedAddresses) {
   EXPECT_EQ(local.ToString(), "file:///home/me/My%20%231%20caf%C3%A9.htm");
   EXPECT_EQ(URI(local.ToString()).ToLocalPath(), "/home/me/My #1 caf\xC3\xA9.htm");
   EXPECT_EQ(URI("http://h/x").ToLocalPath(), "");
+  // A drive as local pages name it is the drive's native folder (Z: is the
+  // root); a drive not mapped stays as written.
+  EXPECT_EQ(URI("file:///Z%7C/home/me/a%20b.htm").ToLocalPath(), "/home/me/a b.htm");
+  EXPECT_EQ(URI("file:///Z|/home/me/").ToLocalPath(), "/home/me/");
+  EXPECT_EQ(URI("file:///z:").ToLocalPath(), "/");
+  EXPECT_EQ(URI("file:///Q|/x").ToLocalPath(), "/Q|/x");
+  EXPECT_EQ(URI("file:///Zz/x").ToLocalPath(), "/Zz/x");
+  EXPECT_EQ(URI("file:///Z%7C/home/me/?q").WithNativeDrivePath().ToString(), "file:///home/me/?q");
+  EXPECT_EQ(URI("http://h/Z|/x").WithNativeDrivePath().ToString(), "http://h/Z%7C/x");
 
   struct Case {
     const char* typed;
