@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/afx/mdi.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 
 namespace {
@@ -39,6 +40,8 @@ TEST(StartPageAreaTest, TheFloatingPanelGoesInByAStepOrCentred) {
 
 TEST(StartPageAreaTest, TheContentRectangleIsTakenFromTheDocumentArea) {
   gdi::EnsureGuiApplication();
+  // The stand-in document area is a static control, whatever tests ran before.
+  pl::RegisterDialogClasses();
   HWND client =
       CreateWindowExW(0, u"Static", u"documents", WS_POPUP, 0, 0, 1000, 800, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(client);

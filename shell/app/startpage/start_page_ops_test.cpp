@@ -195,6 +195,12 @@ TEST_F(StartPageOpsTest, SwitchedOffOrWithoutWelcomeContentNothingShows) {
 }
 
 TEST_F(StartPageOpsTest, DontShowAgainSwitchesOffOnlyForExactlyTrueAndTellsHowToRestore) {
+  // The preference is on, as stored, whatever earlier tests left in the
+  // program's preferences.
+  pl::AppProfile().WriteProfileBool(u"General Preferences", u"Show Start Page", true);
+  EditorPrefsValues on = GetPrefsModel().general;
+  on.showStartPage = true;
+  GetPrefsModel().AssignEditingPrefs(on, false);
   Shown();
   int shown = 0;
   std::u16string text;
