@@ -260,11 +260,7 @@ void CZSidebarBase::SelectionChanged(DWORD changes, ICorvelSelection* source) {
     fileStateManager_ = FileStatesAround(window);
   }
   Listener<FrameWorkspace*, const StateChangeMsg*>::StopListeningToAll();
-  Listener<FrameWorkspace*, bool>::StopListeningToAll();
-  if (workspace_) {
-    Listener<FrameWorkspace*, const StateChangeMsg*>::ListenTo(&workspace_->StateChanges());
-    Listener<FrameWorkspace*, bool>::ListenTo(&workspace_->DraftsChanged());
-  }
+  if (workspace_) Listener<FrameWorkspace*, const StateChangeMsg*>::ListenTo(&workspace_->StateChanges());
   Refresh();
 }
 

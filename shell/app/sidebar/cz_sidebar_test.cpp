@@ -217,18 +217,6 @@ TEST_F(SidebarTest, ATitleOnlyStateChangeRenamesTheBrowserRowAndRebuildsNothing)
   EXPECT_NE(Rows().back(), u"marker") << "any other change rebuilds";
 }
 
-TEST_F(SidebarTest, TheServedWorkspacesDraftsChangedNoticeRebuildsOnlyWhenTrue) {
-  CZSidebarBrowser& sidebar = Open();
-  MyPagesItem marker;
-  marker.kind = kMyPagesPage;
-  marker.line1 = u"marker";
-  sidebar.Tree().InsertItem(marker.line1, -1, marker);
-  workspace_.AnnounceDraftsChanged(false);
-  EXPECT_EQ(Rows().back(), u"marker");
-  workspace_.AnnounceDraftsChanged(true);
-  EXPECT_NE(Rows().back(), u"marker");
-}
-
 TEST_F(SidebarTest, AServedWindowChangeWithBit2ForgetsTheWorkspace) {
   CZSidebarBrowser& sidebar = Open();
   EXPECT_EQ(sidebar.Workspace(), &workspace_);
