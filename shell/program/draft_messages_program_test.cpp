@@ -188,6 +188,30 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
     GetSentPublishedItemsList().AddSentItem(Page(), u"About us", true);
   }
 
+  // Bo's program, Ann and Bo known to the site, with its sidebar serving
+  // the window; null when it does not.
+  CZSidebarBrowser* BosSidebar(CSiteInfo*& bo) {
+    CSiteInfo* ann = Profile(kAnn, u"Ann", u"Shop", Web());
+    if (!ann) return nullptr;
+    ann->LoadSiteUsers(true);
+    ann->SetSiteUser(SiteUserRecord(kAnn, u"Ann Archer", u"Editors", 0));
+    ann->PublishSiteUsers();
+    bo = Profile(kBo, u"Bo", u"Shop", Web());
+    if (!bo) return nullptr;
+    bo->LoadSiteUsers(true);
+    auto* sidebar = dynamic_cast<CZSidebarBrowser*>(FindFloaterByID(kSidebarPanelId, false));
+    if (!sidebar) return nullptr;
+    app_->GetFrameManager()->ActivateFrame(frame_);
+    return WaitFor([&] { return sidebar->Workspace() == workspace_; }) ? sidebar : nullptr;
+  }
+  // The row of Ann's draft among those sent to the user; -1 when none.
+  int SentRow(CZSidebarBrowser& sidebar) {
+    MyPagesTreeView& tree = sidebar.Tree();
+    for (int row = 0; row < tree.RowCount(); ++row)
+      if (tree.ItemAt(row)->kind == kMyPagesSentDraft && URLsEqual(tree.ItemAt(row)->address, Draft())) return row;
+    return -1;
+  }
+
   // The drafts page, as its toolbar button shows it: the workspace first
   // refreshes every site's drafts. The new inbox items it announced.
   int ShowDraftsPage() {
@@ -338,36 +362,39 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
 // My Pages lists a draft another user sent only once the sidebar's refresh
 // has read the inbox, and its tooltip names the sender.
 TEST_F(DraftMessagesProgramTest, ADraftSentToTheUserAppearsInMyPagesAtTheSidebarsRefreshWithItsSender) {
-  CSiteInfo* ann = Profile(kAnn, u"Ann", u"Shop", Web());
-  ASSERT_NE(ann, nullptr) << messages_;
-  ann->LoadSiteUsers(true);
-  ann->SetSiteUser(SiteUserRecord(kAnn, u"Ann Archer", u"Editors", 0));
-  ann->PublishSiteUsers();
-  CSiteInfo* bo = Profile(kBo, u"Bo", u"Shop", Web());
-  ASSERT_NE(bo, nullptr);
-  bo->LoadSiteUsers(true);
-  auto* sidebar = dynamic_cast<CZSidebarBrowser*>(FindFloaterByID(kSidebarPanelId, false));
-  ASSERT_NE(sidebar, nullptr);
-  app_->GetFrameManager()->ActivateFrame(frame_);
-  ASSERT_TRUE(WaitFor([&] { return sidebar->Workspace() == workspace_; }));
-  const auto sentRow = [&] {
-    MyPagesTreeView& tree = sidebar->Tree();
-    for (int row = 0; row < tree.RowCount(); ++row)
-      if (tree.ItemAt(row)->kind == kMyPagesSentDraft && URLsEqual(tree.ItemAt(row)->address, Draft())) return row;
-    return -1;
-  };
+  CSiteInfo* bo = nullptr;
+  CZSidebarBrowser* sidebar = BosSidebar(bo);
+  ASSERT_NE(sidebar, nullptr) << messages_;
   sidebar->Refresh();
-  ASSERT_EQ(sentRow(), -1);
+  ASSERT_EQ(SentRow(*sidebar), -1);
   // Ann's send, while Bo's program runs.
   SendForReview(*bo);
   sidebar->Refresh();
-  EXPECT_EQ(sentRow(), -1) << "not before the inbox is read again";
+  EXPECT_EQ(SentRow(*sidebar), -1) << "not before the inbox is read again";
 
   sidebar->SendMessage(WM_COMMAND, MAKEWPARAM(kSidebarRefreshCommand, BN_CLICKED),
                        reinterpret_cast<LPARAM>(sidebar->RefreshButton().m_hWnd));
-  ASSERT_TRUE(WaitFor([&] { return sentRow() > 0; })) << messages_;
-  const CString tip = sidebar->Tree().TooltipText(sentRow());
+  ASSERT_TRUE(WaitFor([&] { return SentRow(*sidebar) > 0; })) << messages_;
+  const CString tip = sidebar->Tree().TooltipText(SentRow(*sidebar));
   EXPECT_NE(tip.Find(u"Ann Archer"), -1) << pl::ToUtf8(tip);
+}
+
+// The workspace's own refresh of drafts and inbox, which finds Ann's draft,
+// tells the sidebar: My Pages lists the draft at the program's next idle
+// turn, not inside that refresh.
+TEST_F(DraftMessagesProgramTest, TheWorkspacesRefreshFindingADraftRebuildsMyPagesOnceIdle) {
+  CSiteInfo* bo = nullptr;
+  CZSidebarBrowser* sidebar = BosSidebar(bo);
+  ASSERT_NE(sidebar, nullptr) << messages_;
+  sidebar->Refresh();
+  ASSERT_EQ(SentRow(*sidebar), -1);
+  SendForReview(*bo);
+
+  workspace_->RefreshDraftsAndInbox(false);
+  EXPECT_EQ(SentRow(*sidebar), -1) << "nothing rebuilt inside the workspace's refresh";
+  EXPECT_TRUE(sidebar->RebuildPending()) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return SentRow(*sidebar) > 0; })) << messages_;
+  EXPECT_FALSE(sidebar->RebuildPending());
 }
 
 RecipientChoice g_reviewChoice;

@@ -58,9 +58,9 @@ constexpr char16_t kDraft[] = u"http://shop.test/QVWIP/0123456789abcdef/about.ht
 
 RecipientChoice g_choice;
 
-class DraftsChangedCount final : public Listener<WorkspaceManager*, bool> {
+class DraftsChangedCount final : public Listener<FrameWorkspace*, bool> {
  public:
-  int ListenToMessage(WorkspaceManager*, bool changed) override {
+  int ListenToMessage(FrameWorkspace*, bool changed) override {
     if (changed) ++count;
     return 0;
   }

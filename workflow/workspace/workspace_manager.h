@@ -205,10 +205,9 @@ class WorkspaceManager : public FrameWorkspace,
   bool ShowActionSuccess(bool wasNewPage, bool isSend);
 
   // Drafts and notices of every site (or of one) read afresh from their
-  // servers; a change is broadcast with true, new inbox items announced.
+  // servers; a change is announced (DraftsChanged), new inbox items too.
   void RefreshDraftsAndInbox(bool checkCurrentPage);
   void CheckInbox(CSiteInfo* site, bool checkCurrentPage);
-  Broadcaster<WorkspaceManager*, bool>& DraftsChanged() { return draftsChanged_; }
   // Around a switch of the window's toolbar rows: true as it begins,
   // false once the new rows are in place.
   Broadcaster<WorkspaceManager*, bool>& ToolbarSwitches() { return toolbarSwitches_; }
@@ -415,7 +414,6 @@ class WorkspaceManager : public FrameWorkspace,
   bool refreshPending_ = true;
   bool startPending_ = true;
   bool toolbarRefreshPending_ = false;
-  Broadcaster<WorkspaceManager*, bool> draftsChanged_;
   Broadcaster<WorkspaceManager*, bool> toolbarSwitches_;
   CString lastBrowsedURL_;
   CString browseTitle_;

@@ -84,6 +84,7 @@ END_MESSAGE_MAP()
 CZSidebarBase::CZSidebarBase() : tree_(new MyPagesTreeView) {}
 
 CZSidebarBase::~CZSidebarBase() {
+  CancelPendingRebuild();
   // A tree whose window was made deletes itself with it.
   if (!created_) delete tree_;
 }
@@ -160,6 +161,7 @@ void CZSidebarBase::SetControlTooltips() {
 }
 
 void CZSidebarBase::Refresh() {
+  CancelPendingRebuild();
   try {
     if (AnySiteHasSharedSettings() != sharedSettingsShown_) {
       RECT client{};
@@ -243,7 +245,23 @@ void CZSidebarBase::OnStateChange(FrameWorkspace*, const StateChangeMsg& message
 }
 
 void CZSidebarBase::OnDraftsChanged(FrameWorkspace*, bool changed) {
-  if (changed) Refresh();
+  if (!changed || rebuildRegistration_) return;
+  if (FAILED(AddIdleHandler(this, 0, &rebuildRegistration_))) {
+    // Without an idle loop the notice is answered at once.
+    rebuildRegistration_ = 0;
+    Refresh();
+  }
+}
+
+BOOL CZSidebarBase::OnIdle(LONG) {
+  CancelPendingRebuild();
+  if (m_hWnd) Refresh();
+  return FALSE;
+}
+
+void CZSidebarBase::CancelPendingRebuild() {
+  if (rebuildRegistration_) RemoveIdleHandler(rebuildRegistration_);
+  rebuildRegistration_ = 0;
 }
 
 void CZSidebarBase::SelectionChanged(DWORD changes, ICorvelSelection* source) {
@@ -260,7 +278,11 @@ void CZSidebarBase::SelectionChanged(DWORD changes, ICorvelSelection* source) {
     fileStateManager_ = FileStatesAround(window);
   }
   Listener<FrameWorkspace*, const StateChangeMsg*>::StopListeningToAll();
-  if (workspace_) Listener<FrameWorkspace*, const StateChangeMsg*>::ListenTo(&workspace_->StateChanges());
+  Listener<FrameWorkspace*, bool>::StopListeningToAll();
+  if (workspace_) {
+    Listener<FrameWorkspace*, const StateChangeMsg*>::ListenTo(&workspace_->StateChanges());
+    Listener<FrameWorkspace*, bool>::ListenTo(&workspace_->DraftsChanged());
+  }
   Refresh();
 }
 

@@ -5,11 +5,13 @@
 // of the served window changes. Subclasses fill the tree.
 #pragma once
 
+#include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/sidebar/my_pages_tree_view.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/floater_frame.h"
+#include "shell/controls/services/control_services.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/controls/tips/auto_tooltip_ctrl.h"
 
@@ -25,7 +27,8 @@ class CZSidebarBase : public CFloaterFrame,
                       public Listener<MyPagesTreeView*, const MyPagesTreeView::ClickMsg*>,
                       public Listener<MyPagesTreeView*, MyPagesTreeView::TooltipInfoMsg*>,
                       public Listener<FrameWorkspace*, const StateChangeMsg*>,
-                      public Listener<FrameWorkspace*, bool> {
+                      public Listener<FrameWorkspace*, bool>,
+                      public IdleHandler {
   DECLARE_DYNCREATE(CZSidebarBase)
 
  public:
@@ -42,7 +45,10 @@ class CZSidebarBase : public CFloaterFrame,
   void OnTreeClick(const MyPagesTreeView::ClickMsg& message);
   void OnTreeTooltip(MyPagesTreeView::TooltipInfoMsg& message);
   void OnStateChange(FrameWorkspace* manager, const StateChangeMsg& message);
+  // Comes from inside the workspace's refresh: the tree is rebuilt at the
+  // next idle turn, once however many notices came.
   void OnDraftsChanged(FrameWorkspace* manager, bool changed);
+  bool RebuildPending() const { return rebuildRegistration_ != 0; }
   void SelectionChanged(DWORD changes, ICorvelSelection* source) override;
   // My Pages opens pages from every state of the window, browsing above
   // all: the panels' cover never lies over it.
@@ -76,6 +82,8 @@ class CZSidebarBase : public CFloaterFrame,
   int ListenToMessage(MyPagesTreeView*, MyPagesTreeView::TooltipInfoMsg* message) override;
   int ListenToMessage(FrameWorkspace* manager, const StateChangeMsg* message) override;
   int ListenToMessage(FrameWorkspace* manager, bool changed) override;
+  BOOL OnIdle(LONG count) override;
+  void CancelPendingRebuild();
   void CreateRefreshButton();
   void SetControlTooltips();
 
@@ -89,6 +97,7 @@ class CZSidebarBase : public CFloaterFrame,
   CButtonBitmapMasked refreshButton_;
   SIZE refreshButtonSize_{0, 0};
   CAutoToolTipCtrl tooltips_;
+  IdleRegistration rebuildRegistration_ = 0;
 };
 
 // The screen shows 8 bits per pixel.

@@ -16,6 +16,7 @@
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/app/sidebar/sidebar_services.h"
 #include "shell/controls/panels/testing/window_selection.h"
+#include "shell/controls/services/control_services.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ struct Neighbours {
   int trackingShown = 0;
   int refreshes = 0;
   int scheduled = 0;
+  int collected = 0;
   bool refreshThrows = false;
   CWnd* pressAgain = nullptr;
 };
@@ -63,8 +65,36 @@ void InstallDoubles() {
     out = DraftFacts{u"http://a.test/live.html", u"Ann", 1000};
     return g.hasDraft;
   };
-  services.collectSentDrafts = [](std::vector<SentDraftRow>& out) { out = g.sent; };
+  services.collectSentDrafts = [](std::vector<SentDraftRow>& out) {
+    ++g.collected;
+    out = g.sent;
+  };
 }
+
+// The application's idle queue as the sidebar sees it.
+struct IdleQueue {
+  static std::vector<IdleHandler*>& Handlers() {
+    static std::vector<IdleHandler*> handlers;
+    return handlers;
+  }
+  static HRESULT Add(IdleHandler* handler, int, IdleRegistration* out) {
+    Handlers().push_back(handler);
+    *out = Handlers().size();
+    return S_OK;
+  }
+  static void Remove(IdleRegistration registration) { Handlers()[registration - 1] = nullptr; }
+  static int Live() {
+    int n = 0;
+    for (IdleHandler* handler : Handlers()) n += handler != nullptr;
+    return n;
+  }
+  // One idle turn of every handler queued so far.
+  static void RunAll() {
+    const size_t queued = Handlers().size();
+    for (size_t i = 0; i < queued; ++i)
+      if (IdleHandler* handler = Handlers()[i]) handler->OnIdle(0);
+  }
+};
 
 CString Text(const char16_t* key, const CString& argument) {
   CString text;
@@ -76,6 +106,7 @@ class SidebarTest : public testing::Test {
   void SetUp() override {
     gdi::EnsureGuiApplication();
     g = Neighbours();
+    IdleQueue::Handlers().clear();
     InstallDoubles();
     SetWorkingOnline(true);
     frame_ = new CFrameWnd;
@@ -88,6 +119,7 @@ class SidebarTest : public testing::Test {
     UnregisterWorkspaceManager(frame_->m_hWnd);
     frame_->DestroyWindow();
     GetSidebarServices() = SidebarServices();
+    ResetControlServices();
     SetWorkingOnline(true);
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
@@ -117,6 +149,14 @@ class SidebarTest : public testing::Test {
     site->m_LocalDirectory = local;
     site->m_IsTemporary = directEdit;
     CSites::Get().AddSite(std::move(site));
+  }
+
+  // A row no rebuild makes, last in the tree.
+  void AddMarker() {
+    MyPagesItem marker;
+    marker.kind = kMyPagesPage;
+    marker.line1 = u"marker";
+    sidebar_->Tree().InsertItem(marker.line1, -1, marker);
   }
 
   std::vector<CString> Rows() {
@@ -201,10 +241,7 @@ TEST_F(SidebarTest, ATitleOnlyStateChangeRenamesTheBrowserRowAndRebuildsNothing)
   CString plain;
   GetLocalizedString(plain, u"my pages/browser/title");
   EXPECT_EQ(sidebar.Tree().ItemAt(0)->line1, plain + u": Home");
-  MyPagesItem marker;
-  marker.kind = kMyPagesPage;
-  marker.line1 = u"marker";
-  sidebar.Tree().InsertItem(marker.line1, -1, marker);
+  AddMarker();
 
   g.browseTitle = u"News";
   StateChangeMsg titleOnly;
@@ -215,6 +252,44 @@ TEST_F(SidebarTest, ATitleOnlyStateChangeRenamesTheBrowserRowAndRebuildsNothing)
 
   workspace_.AnnounceState(StateChangeMsg());
   EXPECT_NE(Rows().back(), u"marker") << "any other change rebuilds";
+}
+
+TEST_F(SidebarTest, TheServedWorkspacesDraftsChangedNoticeRebuildsOnceAtIdleOnlyWhenTrue) {
+  ControlServices idle;
+  idle.addIdleHandler = &IdleQueue::Add;
+  idle.removeIdleHandler = &IdleQueue::Remove;
+  InstallControlServices(idle);
+  CZSidebarBrowser& sidebar = Open();
+  AddMarker();
+  const int populated = g.collected;
+  workspace_.AnnounceDraftsChanged(false);
+  EXPECT_EQ(IdleQueue::Live(), 0) << "false asks for nothing";
+  workspace_.AnnounceDraftsChanged(true);
+  workspace_.AnnounceDraftsChanged(true);
+  EXPECT_EQ(Rows().back(), u"marker") << "nothing is rebuilt inside the workspace's refresh";
+  EXPECT_EQ(IdleQueue::Live(), 1) << "one rebuild for both notices";
+  IdleQueue::RunAll();
+  EXPECT_NE(Rows().back(), u"marker");
+  EXPECT_EQ(g.collected, populated + 1);
+  EXPECT_EQ(IdleQueue::Live(), 0) << "the rebuild leaves the idle queue";
+
+  // A rebuild for another reason stands for the one waiting.
+  AddMarker();
+  workspace_.AnnounceDraftsChanged(true);
+  sidebar.Refresh();
+  EXPECT_EQ(IdleQueue::Live(), 0);
+  // A sidebar that goes leaves nothing queued.
+  workspace_.AnnounceDraftsChanged(true);
+  sidebar.DestroyWindow();
+  sidebar_.reset();
+  EXPECT_EQ(IdleQueue::Live(), 0);
+}
+
+TEST_F(SidebarTest, WithoutAnIdleLoopTheDraftsChangedNoticeRebuildsAtOnce) {
+  Open();
+  AddMarker();
+  workspace_.AnnounceDraftsChanged(true);
+  EXPECT_NE(Rows().back(), u"marker");
 }
 
 TEST_F(SidebarTest, AServedWindowChangeWithBit2ForgetsTheWorkspace) {

@@ -37,7 +37,7 @@ void WorkspaceManager::CheckInbox(CSiteInfo* site, bool checkCurrentPage) {
 
 void WorkspaceManager::AnnounceDraftChanges(bool changed, int newInboxItems, bool checkCurrentPage) {
   if (!changed) return;
-  draftsChanged_.Broadcast(this, true);
+  AnnounceDraftsChanged(true);
   if (checkCurrentPage && currentURL_ == GetDraftsPageURL(false)) ScheduleRefresh(true, true, false, false);
   if (newInboxItems <= 0) return;
   CString message;

@@ -27,6 +27,9 @@ class FrameWorkspace {
   virtual ~FrameWorkspace() = default;
   Broadcaster<FrameWorkspace*, const StateChangeMsg*>& StateChanges() { return stateChanges_; }
   void AnnounceState(const StateChangeMsg& message) { stateChanges_.Broadcast(this, &message); }
+  // True once the drafts or the inbox changed at a refresh.
+  Broadcaster<FrameWorkspace*, bool>& DraftsChanged() { return draftsChanged_; }
+  void AnnounceDraftsChanged(bool changed) { draftsChanged_.Broadcast(this, changed); }
   // A private message of the workspace that reached its frame.
   virtual void OnFrameMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
   // The page the workspace shows, its check before frames of its window go
@@ -50,6 +53,7 @@ class FrameWorkspace {
 
  private:
   Broadcaster<FrameWorkspace*, const StateChangeMsg*> stateChanges_;
+  Broadcaster<FrameWorkspace*, bool> draftsChanged_;
 };
 
 void RegisterWorkspaceManager(HWND window, FrameWorkspace* manager);
