@@ -7,6 +7,7 @@
 #include "platform/afx/window_dc.h"
 #include "platform/commctrl/tooltip.h"
 #include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
@@ -26,6 +27,7 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/menus/image_menu.h"
 #include "shell/controls/panels/panel_services.h"
+#include "shell/controls/services/control_services.h"
 #include "shell/controls/texts/link_markup.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/controls/tips/auto_tooltip_ctrl.h"
@@ -489,7 +491,12 @@ BOOL CPodView::OnSetCursor(CWnd*, UINT, UINT) {
   RECT client;
   GetClientRect(&client);
   CPod* button = PointIn(client, cursor) ? HitTestButtons(cursor, nullptr) : nullptr;
-  ::SetCursor(::LoadCursorW(nullptr, Pressable(button) ? IDC_HAND : IDC_ARROW));
+  HCURSOR cursorShown = ::LoadCursorW(nullptr, IDC_ARROW);
+  if (Pressable(button)) {
+    cursorShown = ::LoadCursorW(GetResourceLibraryHandle(), MAKEINTRESOURCEW(kHyperlinkHandCursor));
+    if (!cursorShown) cursorShown = ::LoadCursorW(nullptr, IDC_HAND);
+  }
+  ::SetCursor(cursorShown);
   return TRUE;
 }
 
