@@ -80,17 +80,6 @@ class NotificationDesktopTest : public desktop_session::ProgramDesktopTest {
     return program_.Snapshot("site-state.txt");
   }
 
-  // The pixels of the action bar in the colour of its links.
-  size_t ActionBarLinkPixels() {
-    constexpr uint32_t kActionBarColour = 0xFFFFCC, kLinkColour = 0x0000FF;
-    constexpr int kScreenWidth = 1024;
-    int x = 0, y = 0;
-    if (!desktop_.FindColour(kActionBarColour, x, y)) return 0;
-    const int height = desktop_.ActionBarHeight();
-    return static_cast<size_t>(kScreenWidth) * static_cast<size_t>(height) -
-           desktop_.PixelsOtherThan(kLinkColour, 0, y, kScreenWidth, y + height);
-  }
-
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
   std::unique_ptr<notification_testing::LoopbackSoapService> service_;
@@ -146,7 +135,7 @@ TEST_F(NotificationDesktopTest, WithTheServiceStoppedPagePublishSaysSoAndSwitche
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_EQ(SiteState(), "enabled");
-  ASSERT_GT(ActionBarLinkPixels(), 0u) << "the bar offers to publish the draft";
+  ASSERT_GT(desktop_.ActionBarLinkPixels(), 0u) << "the bar offers to publish the draft";
 
   service_->Stop();
   Keys("alt+p");
@@ -160,7 +149,7 @@ TEST_F(NotificationDesktopTest, WithTheServiceStoppedPagePublishSaysSoAndSwitche
   EXPECT_EQ(SiteState(), "publishingservicesserver_down");
   // The bar's offer gives way to the reason the site is off, which has no
   // link to follow.
-  EXPECT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0 && ActionBarLinkPixels() == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0 && desktop_.ActionBarLinkPixels() == 0; }));
   desktop_.Screenshot(ScreenshotFolder("notification") / "site-disabled.xwd");
   // The draft stays a draft, its image on no server.
   EXPECT_EQ(WorkspaceState(), "edit");

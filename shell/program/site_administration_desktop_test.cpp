@@ -5,7 +5,9 @@
 // chosen in the remote file browser on the server, and Enter on the users
 // page is the dialog's OK: the site's shared settings file on the server
 // holds the role's new settings. A user removed there leaves the site's user
-// records on the server at once.
+// records on the server at once. From Site > Manage Sites, Administer opens
+// the same administration, and Disable Site puts the site's reason in the
+// action bar.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -110,6 +112,13 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
       setenv("XDG_CONFIG_HOME", formerConfig.c_str(), 1);
     else
       unsetenv("XDG_CONFIG_HOME");
+  }
+
+  // The connection state of the site of the page shown, by its name.
+  std::string SiteState() {
+    program_.ForgetOutput({"site-state.txt"});
+    HandOver("site-state.htm", "tl.snapshotString('site-state.txt', tl.getCZSiteStateForCurrentURL());");
+    return program_.Snapshot("site-state.txt");
   }
 
   // Waits for the window, then until it is drawn and still; a screen of
@@ -236,6 +245,54 @@ TEST_F(SiteAdministrationDesktopTest, ARemovedUserLeavesTheSitesRecords) {
   if (!removed) desktop_.Screenshot(fs::path(pl::BuiltProgramFile()).parent_path() / "site-administration.xwd");
   EXPECT_TRUE(removed) << desktop_.ActiveWindowName();
   EXPECT_TRUE(fs::exists(cy));
+}
+
+// Site > Manage Sites on the same desktop: Administer opens the site's
+// administration, and Disable Site switches the site off, the action bar
+// giving its reason, which has no link, in place of what the page allows.
+TEST_F(SiteAdministrationDesktopTest, ManageSitesAdministersTheSiteAndSwitchesItOffWithItsReasonInTheBar) {
+  const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+  child_ = program_.Start({page});
+  ASSERT_TRUE(Shown("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  HandOver("browse.htm", "tl.finishCurrentDocLater();");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("start.html") == std::string::npos; }))
+      << desktop_.ActiveWindowName();
+  HandOver("shop.htm",
+           "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/page.htm") + "');");
+  ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
+  const std::string main = desktop_.ActiveWindow();
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_EQ(SiteState(), "enabled");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActionBarLinkPixels() > 0; })) << "the bar offers to edit the page";
+
+  Keys("alt+s");
+  Keys("m");
+  ASSERT_TRUE(Shown("Manage Sites")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // Shop, the only site, is the selected row.
+  Keys("alt+a");
+  const std::string administration = " - " + http_.Url("/");
+  ASSERT_TRUE(Shown(administration)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Escape");
+  ASSERT_TRUE(Shown("Manage Sites")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  Keys("alt+d");
+  // The box that tells the user the site is off; then OK ends the list.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  ASSERT_TRUE(Shown("Manage Sites")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
+  EXPECT_EQ(SiteState(), "user_disabled");
+  const bool reasonShown =
+      WaitFor([&] { return desktop_.ActionBarHeight() > 0 && desktop_.ActionBarLinkPixels() == 0; });
+  desktop_.Screenshot(ScreenshotFolder("site-administration") / "site-switched-off.xwd");
+  EXPECT_TRUE(reasonShown);
 }
 
 }  // namespace site_administration_desktop_test

@@ -2,7 +2,8 @@
 // Manage Sites lists the loopback sites and the stored publishing server,
 // switches a site off with its reason, sends the drafts of a site whose
 // server is gone to the trash and drops the site, and keeps the start-up
-// preference; from a script, the dialog keeps the list in use while open
+// preference, holding the windows' page checks back while open; from a
+// script, the dialog keeps the list in use while open
 // and answers true, and removing the last site takes the per-user sites
 // folder along. New Server edits a configuration, tests it against the
 // loopback FTP server (without a host, in a folder the server lacks, then
@@ -36,6 +37,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
+#include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
 namespace site_list_program_test {
@@ -120,7 +122,9 @@ TEST_F(SiteListProgramTest, TheSiteMenuListsSwitchesOffAndRemovesSites) {
   std::vector<CString> rowsAfter;
   answer_ = IDYES;
   CString caption;
+  int runningOperations = 0;
   OnSiteList([&](ManageCZSiteDialog& dialog) {
+    runningOperations = WorkspaceManager::RunningOperationCount();
     dialog.GetWindowText(caption);
     rows = Rows(dialog);
     SelectNamed(dialog, u"Shop");
@@ -138,6 +142,8 @@ TEST_F(SiteListProgramTest, TheSiteMenuListsSwitchesOffAndRemovesSites) {
   const std::vector<CString> listed = {u"Shop http://127.0.0.1:" + port + u"/shop/", u"Blog http://127.0.0.1:1/blog/",
                                        server + u" http://127.0.0.1:1/hub"};
   EXPECT_EQ(caption, u"Manage Sites");
+  EXPECT_EQ(runningOperations, 1) << "no window checks its page while the dialog is open";
+  EXPECT_EQ(WorkspaceManager::RunningOperationCount(), 0);
   EXPECT_EQ(rows, listed) << messages_;
   const std::vector<CString> left = {listed[0], listed[2]};
   EXPECT_EQ(rowsAfter, left) << messages_;

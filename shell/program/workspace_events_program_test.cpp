@@ -42,6 +42,7 @@
 #include "server/admin/records/group_settings.h"
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/validation/site_states.h"
+#include "server/connect/sites/manage_sites_dialog.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
@@ -338,6 +339,12 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   workspace->OnRefreshTimer();
   EXPECT_FALSE(machine->HasPendingCheck()) << "suspended";
   workspace->SetTimerRefreshSuspended(false);
+  // While an operation over every window runs, the tick waits.
+  WorkspaceManager::BeginRunningOperation();
+  workspace->OnRefreshTimer();
+  EXPECT_FALSE(machine->HasPendingCheck()) << "an operation runs";
+  WorkspaceManager::EndRunningOperation();
+  EXPECT_EQ(WorkspaceManager::RunningOperationCount(), 0);
   workspace->OnRefreshTimer();
   EXPECT_TRUE(machine->HasPendingCheck()) << "the tick has the page checked again";
 
@@ -655,6 +662,51 @@ TEST_F(WorkspaceEventsProgramTest, TheActionBarDeleteFromServerAndAScriptConditi
   answer_ = IDYES;
   workspace->ProcessEvent(ws_event::kClose);
   answer_ = IDOK;
+}
+
+// Site > Manage Sites switches the page's site off: the bar gives the
+// reason in place of what the page allows.
+TEST_F(WorkspaceEventsProgramTest, ASiteSwitchedOffInManageSitesPutsItsReasonInTheBar) {
+  AddUserSite(u"Test Ann", http_.Url("/"), u"Ann", u"ann@site.test");
+  CZCorvelFrame* frame = OpenPage("off.html", "<html><body><p>off</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  auto* bar = dynamic_cast<InfoBar*>(frame->InfoBar());
+  ASSERT_NE(bar, nullptr);
+  Settle();
+  const CString address(pl::FromUtf8(http_.Url("/page.htm")));
+  workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); }));
+  CString format, reason, shown;
+  GetLocalizedString(format, u"action bar/site disbled/Disable Site Info");
+  reason.Format(format.GetString(), u"Test Ann");
+  ASSERT_TRUE(WaitFor([&] {
+    bar->Link().GetLinkText(shown);
+    return !shown.IsEmpty();
+  }));
+  ASSERT_NE(shown, reason);
+
+  pl::SetDialogAutomation([](HWND window) {
+    const auto click = [window](int id) {
+      SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+    };
+    // The only site is the selected row.
+    if (dynamic_cast<ManageCZSiteDialog*>(CWnd::FromHandlePermanent(window)))
+      click(ManageCZSiteDialog::kEnableDisableId);
+    if (!pl::DialogEnded(window)) click(IDOK);
+  });
+  messages_.clear();
+  RunMenuCommandIn(frame->DocumentViewDocument(), u"TLMenu_Site_ManageSites");
+  CString warning;
+  GetLocalizedString(format, u"action bar/site disabled/Disable Site Info/warn user");
+  warning.Format(format.GetString(), u"Test Ann");
+  EXPECT_NE(messages_.find(pl::ToUtf8(warning.View())), std::string::npos) << messages_;
+  EXPECT_EQ(CSites::Get().FindSiteByName(u"Test Ann")->GetConnectionState(), kSiteSwitchedOff);
+  ASSERT_TRUE(WaitFor([&] {
+    bar->Link().GetLinkText(shown);
+    return shown == reason;
+  })) << pl::ToUtf8(shown);
+  EXPECT_TRUE(bar->IsVisible());
 }
 
 }  // namespace workspace_events_program_test

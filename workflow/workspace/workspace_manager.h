@@ -288,6 +288,11 @@ class WorkspaceManager : public FrameWorkspace,
   UINT RefreshTimerInterval() const { return refreshTimerInterval_; }
   void OnRefreshTimer();
   void SetTimerRefreshSuspended(bool suspended) { timerRefreshSuspended_ = suspended; }
+  // Operations of the program's own that run over every window (the site
+  // list dialog): while one runs, no state timer checks its page.
+  static void BeginRunningOperation();
+  static void EndRunningOperation();
+  static int RunningOperationCount();
   // A script navigated the browser: the next state applied sends it to
   // the page again.
   void ClearExternalOpenPending() { externalOpenPending_ = false; }

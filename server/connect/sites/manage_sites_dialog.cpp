@@ -403,6 +403,15 @@ BOOL ManageCZSiteDialog::PreTranslateMessage(MSG* msg) {
 }
 
 bool RunManageSitesDialog() {
+  // Lowered after the dialog is gone, also when an exception passes.
+  struct RunningOperation {
+    RunningOperation() {
+      if (GetSiteListNeighbours().beginRunningOperation) GetSiteListNeighbours().beginRunningOperation();
+    }
+    ~RunningOperation() {
+      if (GetSiteListNeighbours().endRunningOperation) GetSiteListNeighbours().endRunningOperation();
+    }
+  } running;
   ManageCZSiteDialog dialog;
   return dialog.DoModal() == IDOK;
 }

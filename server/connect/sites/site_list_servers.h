@@ -51,6 +51,10 @@ struct SiteListNeighbours {
   // The key import for a site index (-1: a new connection), asking for
   // the key file.
   void (*importConnectionKey)(int siteIndex) = nullptr;
+  // The workspaces' count of running operations, raised while the dialog
+  // is open so that no window checks its page meanwhile.
+  void (*beginRunningOperation)() = nullptr;
+  void (*endRunningOperation)() = nullptr;
 };
 
 SiteListNeighbours& GetSiteListNeighbours();

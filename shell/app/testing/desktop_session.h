@@ -191,6 +191,18 @@ class DesktopSession {
     return bottom - y;
   }
 
+  // The pixels of the action bar in the colour of its links; 0 while it is
+  // hidden or says what has no link.
+  size_t ActionBarLinkPixels() {
+    constexpr uint32_t kActionBarColour = 0xFFFFCC, kLinkColour = 0x0000FF;
+    int x = 0, y = 0;
+    if (!FindColour(kActionBarColour, x, y)) return 0;
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    const int height = ActionBarHeight();
+    return static_cast<size_t>(screen.Width()) * static_cast<size_t>(height) -
+           PixelsOtherThan(kLinkColour, 0, y, screen.Width(), y + height);
+  }
+
   // A click at a place of the page as it lies with the action bar hidden.
   bool ClickPage(int x, int y, const std::string& button = "1", int times = 1) {
     return WaitUntilStill() && Xdotool({"mousemove", std::to_string(x), std::to_string(y + ActionBarHeight()), "click",

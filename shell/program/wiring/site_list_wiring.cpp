@@ -110,6 +110,8 @@ void WireSiteList() {
   neighbours.goToWelcomePage = &GoToWelcomePage;
   neighbours.checkInbox = &CheckActiveWorkspaceInbox;
   neighbours.goToSiteStartPage = &GoToSiteStartPage;
+  neighbours.beginRunningOperation = &WorkspaceManager::BeginRunningOperation;
+  neighbours.endRunningOperation = &WorkspaceManager::EndRunningOperation;
   GetSiteScriptNeighbours().manageSites = &ManageSites;
   GetSiteScriptNeighbours().editNewServer = &EditNewServer;
 }

@@ -12,6 +12,8 @@ namespace {
 constexpr UINT kChangingInterval = 500;
 constexpr UINT kQuietInterval = 180000;
 
+int workspaceRunningOperations = 0;
+
 void CALLBACK RefreshTimerFired(HWND window, UINT, UINT_PTR id, DWORD) {
   WorkspaceManager* workspace = WorkspaceManager::FromWindow(CWnd::FromHandle(window));
   if (workspace != nullptr && reinterpret_cast<UINT_PTR>(workspace) == id) workspace->OnRefreshTimer();
@@ -40,8 +42,18 @@ void WorkspaceManager::OnChangeBracket(int kind) {
   }
 }
 
+void WorkspaceManager::BeginRunningOperation() { ++workspaceRunningOperations; }
+
+void WorkspaceManager::EndRunningOperation() {
+  if (workspaceRunningOperations > 0) --workspaceRunningOperations;
+}
+
+int WorkspaceManager::RunningOperationCount() { return workspaceRunningOperations; }
+
 void WorkspaceManager::OnRefreshTimer() {
-  if (IsModalStateActive() || IsProgressActive() || AfxGetMainWnd() == nullptr || !::IsWindow(frame_->m_hWnd)) return;
+  if (workspaceRunningOperations > 0 || IsModalStateActive() || IsProgressActive() || AfxGetMainWnd() == nullptr ||
+      !::IsWindow(frame_->m_hWnd))
+    return;
   bool completed = false;
   while (FileStateManager::ProcessPendingResult()) completed = true;
   if (!completed && !timerRefreshSuspended_) fileStateManager_->RestartBackgroundCheck();
