@@ -10,6 +10,7 @@
 #include "SiteFTP/definitions/sites/site_index.h"
 #include "SiteFTP/definitions/startup_password.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/locations/location_base.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/files/folder_trees.h"
@@ -111,6 +112,7 @@ CZSiteImport::CZSiteImport(CWnd* parent, int siteIndex, WizardSiteChecks& checks
 
 CZSiteImport::~CZSiteImport() {
   if (m_hWnd) DestroyWindow();
+  GiveBackDirectEditSite();
   RemoveWorkingSite();
   CSites::Get().EndListUpdate();
 }
@@ -293,35 +295,44 @@ void CZSiteImport::OnOK() {
 }
 
 bool CZSiteImport::ImportKey() {
-  CSiteInfo& site = *workingSite_;
-  const int index = ImportSiteIndex(workingSite_);
   CString text;
-  switch (DecryptConnectionKey(keyPath_, text, keyPassword_, index)) {
+  // The body was collected into the imported definition: it is opened
+  // there, before any site is taken over, so that a wrong password
+  // changes nothing.
+  switch (DecryptConnectionKey(keyPath_, text, keyPassword_, ImportSiteIndex(workingSite_))) {
     case kKeyDecrypted: break;
     case kKeyUnreadable:
       AfxMessageBox(ImportText(u"sitesetup/import/error/corruptfile"), MB_ICONERROR, 0);
       return false;
     default: AfxMessageBox(ImportText(u"sitesetup/import/error/unencrypt"), MB_ICONERROR, 0); return false;
   }
+  TakeOverDirectEditSite();
+  CSiteInfo& site = *workingSite_;
   // The key's own names of the user stay the administrator's: the user
   // typed his.
   const CString fullName = site.m_FullName;
   const CString email = site.m_EmailAddress;
   const CString alias = site.m_UserAlias;
-  ApplyConnectionKey(text, index);
+  ApplyConnectionKey(text, ImportSiteIndex(workingSite_));
   site.m_FullName = fullName;
   site.m_EmailAddress = email;
   site.m_UserAlias = alias;
   if (site.m_RemoteAccess.m_RequirePassword && !HasStartUpPassword()) {
-    if (AfxMessageBox(ImportText(u"czSecurity/importConnection/reqLoginPwd"), MB_OKCANCEL | MB_ICONINFORMATION, 0) !=
-        IDOK)
+    const bool asked = AfxMessageBox(ImportText(u"czSecurity/importConnection/reqLoginPwd"),
+                                     MB_OKCANCEL | MB_ICONINFORMATION, 0) == IDOK;
+    if (asked) {
+      if (auto open = GetSiteAdvancedNeighbours().openPreferences) open(this, CZSiteAdvanced::kSecurityPage);
+    }
+    if (!asked || !HasStartUpPassword()) {
+      GiveBackDirectEditSite();
       return false;
-    if (auto open = GetSiteAdvancedNeighbours().openPreferences) open(this, CZSiteAdvanced::kSecurityPage);
-    if (!HasStartUpPassword()) return false;
+    }
   }
   // Whatever the key named, the user's files go where this program keeps
-  // them.
-  if (existingSite_) {
+  // them; a taken-over site keeps the folder of its drafts.
+  if (takenOverBefore_) {
+    site.m_LocalDirectory = takenOverBefore_->m_LocalDirectory;
+  } else if (existingSite_) {
     site.m_LocalDirectory = existingSite_->m_LocalDirectory;
   } else if (freshFolder_.IsEmpty()) {
     site.m_LocalDirectory.Empty();
@@ -333,11 +344,80 @@ bool CZSiteImport::ImportKey() {
   if (site.m_RemoteAccess.m_AccessType == kAccessFTP) {
     site.m_RemoteAccess.m_PassiveFTP = userPassive_;
     site.m_RemoteAccess.m_UseFirewall = userFirewall_;
-    if (!AcceptFirewall()) return false;
+    if (!AcceptFirewall()) {
+      GiveBackDirectEditSite();
+      return false;
+    }
   }
   bool success = true;
   TestAndCommit(success, existingSite_ != nullptr);
+  if (success && takenOverBefore_) {
+    LockDraftsForUser();
+    setAside_.reset();
+    takenOverBefore_.reset();
+  }
   return success;
+}
+
+void CZSiteImport::TakeOverDirectEditSite() {
+  CSites& sites = CSites::Get();
+  CSiteInfo* imported = workingSite_;
+  std::vector<SiteRelation> related;
+  CZSiteManager::GetInstance().FindSitesForURL(imported->m_RootURL, related, true, false);
+  const bool directEdit = std::any_of(related.begin(), related.end(), [imported](const SiteRelation& entry) {
+    return entry.site != imported && entry.site->m_IsTemporary;
+  });
+  if (!directEdit) return;
+  // Out of the list first, or it would answer for its own address.
+  setAside_ = sites.RemoveSite(imported);
+  CSiteInfo* serving = sites.AddSiteForURL(imported->m_RootURL);
+  if (!serving) {
+    workingSite_ = sites.AddSite(std::move(setAside_));
+    return;
+  }
+  takenOverBefore_ = std::make_unique<CSiteInfo>();
+  takenOverBefore_->CopyFrom(*serving);
+  takenOverState_ = serving->GetConnectionState(&takenOverReason_);
+  serving->m_UserAlias = imported->m_UserAlias;
+  serving->m_FullName = imported->m_FullName;
+  serving->m_EmailAddress = imported->m_EmailAddress;
+  serving->m_Controlled = imported->m_Controlled;
+  serving->m_IsTemporary = false;
+  workingSite_ = serving;
+  // The import's site is the serving one: nothing is replaced.
+  existingSite_ = nullptr;
+  existingIndex_ = -1;
+}
+
+void CZSiteImport::GiveBackDirectEditSite() {
+  if (!takenOverBefore_) return;
+  CSiteInfo& serving = *workingSite_;
+  serving.CopyFrom(*takenOverBefore_);
+  serving.m_Controlled = takenOverBefore_->m_Controlled;
+  serving.m_IsTemporary = true;
+  serving.SetConnectionState(takenOverState_, takenOverReason_);
+  takenOverBefore_.reset();
+  workingSite_ = CSites::Get().AddSite(std::move(setAside_));
+}
+
+void CZSiteImport::LockDraftsForUser() {
+  CZSiteManager& manager = CZSiteManager::GetInstance();
+  CSiteInfo& site = *workingSite_;
+  CZFolderList drafts;
+  CZSiteManager::ListSiteDrafts(&site, drafts);
+  for (const CZSubmittedFile& draft : drafts) {
+    try {
+      CString name = site.m_UserAlias;
+      CString email = site.m_EmailAddress;
+      manager.LockItem(draft.url, kLocationLive, name, email);
+      manager.UnlockItem(draft.url, kLocationLocal, CString(), true);
+      name = site.m_UserAlias;
+      email = site.m_EmailAddress;
+      manager.LockItem(draft.url, kLocationLocal, name, email);
+    } catch (const CZSiteManagerException&) {
+      // That draft keeps the locks it had; the others still move.
+    }
+  }
 }
 
 // The firewall is one for all sites: the key's replaces the one other sites
@@ -391,6 +471,7 @@ void CZSiteImport::TestAndCommit(bool& success, bool replace) {
     }
   }
   if (takenOut) PutBack(std::move(takenOut), success);
+  if (!success) GiveBackDirectEditSite();
   if (abandoned_) EndCancelled();
 }
 

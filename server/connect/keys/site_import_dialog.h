@@ -68,6 +68,15 @@ class CZSiteImport : public CorvelDialog {
   // took it.
   void PutBack(std::unique_ptr<CSiteInfo> takenOut, bool success);
   void RemoveWorkingSite();
+  // A site made on the fly for a page edited directly where the key's
+  // site lies: the import goes on over the site serving the key's address,
+  // which keeps its folder and drafts, and the imported definition is set
+  // aside. Given back as it was when the import fails there.
+  void TakeOverDirectEditSite();
+  void GiveBackDirectEditSite();
+  // The taken-over site's drafts locked in the user's name, on the server
+  // and on this computer.
+  void LockDraftsForUser();
 
   WizardSiteChecks& checks_;
   CString keyPath_;
@@ -82,6 +91,12 @@ class CZSiteImport : public CorvelDialog {
   bool userFirewall_ = false;
   // The login question was cancelled: the import ends.
   bool abandoned_ = false;
+  // While a direct-edit site is taken over: the imported definition and
+  // the taken-over site as it was.
+  std::unique_ptr<CSiteInfo> setAside_;
+  std::unique_ptr<CSiteInfo> takenOverBefore_;
+  int takenOverState_ = 0;
+  CString takenOverReason_;
 };
 
 // The key import for a site index (-1: a new site) and a key file (empty:

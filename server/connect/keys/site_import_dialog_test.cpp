@@ -2,7 +2,8 @@
 // texts, over keys written by the program's own export: replacing a site
 // only when the user agrees, the login asked for when the key has none, the
 // role checked against the site's settings, the key's version, a wizard
-// open at the time, and a key that names folders of its own.
+// open at the time, a key that names folders of its own, and a key for a
+// folder whose page is edited directly.
 #include "server/connect/keys/site_import_dialog.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,12 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/startup_password.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/site_definition_access.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/admin_settings.h"
@@ -44,7 +47,7 @@ class SettledChecks : public WizardSiteChecks {
   bool GuessRemoteRoot(CSiteInfo&) override { return true; }
   ConnectionTestOutcome TestConnection(CSiteInfo& site, bool) override {
     tested.push_back(site.m_RemoteAccess.m_User);
-    return {true, 0, CString()};
+    return {passing, 0, CString()};
   }
   ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo& site) override { return TestConnection(site, true); }
   bool LoadSettingsFile(CSiteInfo& site) override {
@@ -57,6 +60,7 @@ class SettledChecks : public WizardSiteChecks {
     return true;
   }
   CString roleName{u"Writers"};
+  bool passing = true;
   std::vector<CString> tested;
 };
 
@@ -353,6 +357,74 @@ TEST_F(SiteImportTest, AnOpenNewConnectionWizardClosesBeforeTheImport) {
   }
   EXPECT_TRUE(Shown(u"sitesetup/import/error/incompatibleversion/upgrade")) << "the import ran";
   EXPECT_EQ(CSites::Get().GetCount(), 0);
+}
+
+// A page of a folder on this computer edited directly has a site made for
+// it; a key for that folder's site takes that site over: it keeps its
+// drafts, which are then locked in the user's name on both sides. A failed
+// test gives the made site back as it was.
+TEST_F(SiteImportTest, AKeyForAFolderEditedDirectlyTakesOverItsSiteAndItsDrafts) {
+  SiteDefinitionAccess siteManager;
+  const std::filesystem::path web = scratch_ / "web";
+  std::filesystem::create_directories(web);
+  std::ofstream(web / "page.htm") << "<html><body>live</body></html>";
+  CSiteInfo* made = CSites::Get().AddSiteForURL(CString(pl::FromNative((web / "page.htm").string())));
+  ASSERT_TRUE(made && made->m_IsTemporary);
+  std::string drafts;
+  ASSERT_EQ(pl::ToNative(made->m_LocalDirectory.View(), pl::PathLookup::kLexical, drafts), 0u);
+  std::filesystem::create_directories(drafts);
+  std::ofstream(drafts + "/page.htm") << "<html><body>draft</body></html>";
+  std::ofstream(drafts + "/page.htm.LCK") << "";
+  const CString madeFolder = made->m_LocalDirectory;
+  const CString madeName = made->m_SiteName;
+
+  auto keySite = std::make_unique<CSiteInfo>();
+  keySite->m_SiteName = u"Folder";
+  keySite->m_RootURL = made->m_RootURL;
+  keySite->m_GroupName = u"Writers";
+  keySite->m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  keySite->m_RemoteAccess.m_RemoteDirectory = made->m_RemoteAccess.m_RemoteDirectory;
+  const CString path = WriteKey(*keySite, "folder.stc");
+
+  // The same address: the user agrees to the made site's replacement.
+  boxes_.Answer(IDYES);
+  checks_.passing = false;
+  int countWhileOpen = 0;
+  bool givenBack = false;
+  EXPECT_EQ(Run(path,
+                [&](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                  countWhileOpen = CSites::Get().GetCount();
+                  givenBack = made->m_IsTemporary && made->m_FullName != u"Bea";
+                  Click(window, IDCANCEL);
+                }),
+            IDCANCEL);
+  EXPECT_TRUE(Shown(u"sitesetup/import/error/verify"));
+  EXPECT_EQ(countWhileOpen, 2) << "the imported definition is back beside the made site";
+  EXPECT_TRUE(givenBack);
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  EXPECT_EQ(CSites::Get().GetAt(0), made);
+  EXPECT_TRUE(made->m_IsTemporary);
+
+  checks_.passing = true;
+  EXPECT_EQ(Run(path,
+                [](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                }),
+            IDOK);
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  EXPECT_EQ(CSites::Get().GetAt(0), made) << "the import went on over the made site";
+  EXPECT_FALSE(made->m_IsTemporary);
+  EXPECT_EQ(made->m_FullName, u"Bea");
+  EXPECT_EQ(made->m_EmailAddress, u"bea@shop.test");
+  EXPECT_EQ(made->m_SiteName, madeName);
+  EXPECT_EQ(made->m_LocalDirectory, madeFolder) << "its drafts stay where they are";
+  EXPECT_EQ(pl::ReadFileBytes(drafts + "/page.htm"), "<html><body>draft</body></html>");
+  const std::string owner = pl::ToUtf8(made->m_UserAlias.View()) + "||bea@shop.test";
+  EXPECT_EQ(pl::ReadFileBytes((web / "page.htm.LCK").string()), owner) << "locked on the live side";
+  EXPECT_EQ(pl::ReadFileBytes(drafts + "/page.htm.LCK"), owner) << "and locked again here";
 }
 
 }  // namespace
