@@ -13,11 +13,17 @@
 #include "SiteManager/locations/location_base.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
+#include "foundation/drawing/dc32.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/strings/window_text_measure.h"
+#include "images/store/stored_url_object.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/win_app.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/sys/user_name.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/paint/window_paint.h"
 #include "server/admin/records/admin_settings.h"
 #include "server/admin/validation/site_validation.h"
 #include "server/connect/keys/connection_key_import.h"
@@ -25,6 +31,7 @@
 #include "server/connect/password_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/sites/site_list_servers.h"
+#include "server/connect/wizard/connection_summary.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
@@ -36,6 +43,7 @@ namespace {
 constexpr int kSiteImportSameAddress = 2;
 constexpr double kNewestKeyVersion = 3.0;
 constexpr DWORD kSiteImportUserNameLimit = 256;
+constexpr COLORREF kImportHeaderColour = RGB(119, 102, 187);
 
 CString ImportText(const char16_t* key) {
   CString text;
@@ -92,6 +100,8 @@ CString ImportFirstEditableFolder(const CZGroupSettings& role) {
 
 BEGIN_MESSAGE_MAP(CZSiteImport, CorvelDialog)
 ON_COMMAND(kHelpId, OnHelp)
+ON_WM_PAINT()
+ON_MESSAGE(WM_CTLCOLORSTATIC, OnStaticColor)
 END_MESSAGE_MAP()
 
 CZSiteImport::CZSiteImport(CWnd* parent, int siteIndex, WizardSiteChecks& checks)
@@ -111,6 +121,7 @@ CZSiteImport::CZSiteImport(CWnd* parent, int siteIndex, WizardSiteChecks& checks
 }
 
 CZSiteImport::~CZSiteImport() {
+  if (banner_) banner_->Release();
   if (m_hWnd) DestroyWindow();
   GiveBackDirectEditSite();
   RemoveWorkingSite();
@@ -132,6 +143,7 @@ void CZSiteImport::EndCancelled() {
 
 BOOL CZSiteImport::OnInitDialog() {
   CorvelDialog::OnInitDialog();
+  PrepareHeader();
   if (!IsWorkingOnline()) {
     AfxMessageBox(ImportText(u"sitesetup/import/error/offline"), MB_ICONINFORMATION, 0);
     EndCancelled();
@@ -150,7 +162,7 @@ BOOL CZSiteImport::OnInitDialog() {
                                 site.m_SiteName));
   SetDlgItemText(kHeaderId, ImportText(editing_ ? u"sitesetup/import/editing/explanation"
                                                 : u"sitesetup/import/importing/explanation"));
-  SetDlgItemText(kAddressId, site.m_RootURL);
+  ShowAddress(site.m_RootURL);
   SetDlgItemText(kNameId, site.m_FullName);
   SetDlgItemText(kEmailId, site.m_EmailAddress);
   return TRUE;
@@ -231,6 +243,80 @@ bool CZSiteImport::PrepareImport() {
       ImportFormatted(u"sitesetup/import/error/alreadyused/url", site.m_RootURL, found.m_SiteName, found.m_SiteName),
       MB_ICONINFORMATION, 0);
   return true;
+}
+
+void CZSiteImport::PrepareHeader() {
+  if (!headerBrush_.m_hObject) {
+    const HDC screen = ::GetDC(nullptr);
+    const bool paletted = screen && ::GetDeviceCaps(screen, BITSPIXEL) == 8;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    headerColour_ = paletted ? ::GetSysColor(COLOR_HIGHLIGHT) : kImportHeaderColour;
+    headerText_ = paletted ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(255, 255, 255);
+    headerBrush_.CreateSolidBrush(headerColour_);
+  }
+  if (!banner_) {
+    if (CorvelURLObjectStore* store = GetURLObjectStore())
+      banner_ = store->GetResourceImage(static_cast<int>(kBannerImage), headerColour_);
+  }
+  // The template leaves no room for the banner: everything moves below it.
+  const int shift = BannerSize().cy;
+  if (shift <= 0) return;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+    ::SetWindowPos(child, nullptr, place.left, place.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  dialog_geometry::GrowKeepingCentre(m_hWnd, shift);
+}
+
+SIZE CZSiteImport::BannerSize() const {
+  SIZE size{0, 0};
+  if (banner_ && !(banner_->GetFlags() & 1)) banner_->GetSize(&size);
+  return size;
+}
+
+RECT CZSiteImport::HeaderBand() const {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int top = BannerSize().cy;
+  const RECT label = dialog_geometry::ItemRect(m_hWnd, kHeaderId);
+  const RECT address = dialog_geometry::ItemRect(m_hWnd, kAddressId);
+  const int margin = std::max(0, static_cast<int>(label.top) - top);
+  return RECT{0, top, client.right, std::max(top + kHeaderBandHeight, static_cast<int>(address.bottom) + margin)};
+}
+
+void CZSiteImport::OnPaint() {
+  PAINTSTRUCT paint;
+  const HDC target = ::BeginPaint(m_hWnd, &paint);
+  if (target) {
+    CDC32 dc;
+    dc.Attach(target);
+    const RECT band = HeaderBand();
+    dc.FillSolidRect(&band, headerColour_);
+    const SIZE banner = BannerSize();
+    if (banner.cx > 0 && banner.cy > 0)
+      banner_->Draw(&dc, RECT{0, 0, banner.cx, banner.cy}, RECT{0, 0, banner.cx, banner.cy}, FALSE);
+    dc.Detach();
+  }
+  ::EndPaint(m_hWnd, &paint);
+}
+
+// The header's texts stand on the band: its colour shows through them.
+LRESULT CZSiteImport::OnStaticColor(WPARAM dc, LPARAM control) {
+  const HWND window = reinterpret_cast<HWND>(control);
+  if (window != ::GetDlgItem(m_hWnd, kHeaderId) && window != ::GetDlgItem(m_hWnd, kAddressId)) return Default();
+  ::SetTextColor(reinterpret_cast<HDC>(dc), headerText_);
+  ::SetBkMode(reinterpret_cast<HDC>(dc), TRANSPARENT);
+  return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(headerBrush_));
+}
+
+void CZSiteImport::ShowAddress(const CString& address) {
+  const HWND line = ::GetDlgItem(m_hWnd, kAddressId);
+  RECT place{};
+  ::GetClientRect(line, &place);
+  const WindowTextMeasure measure(line, reinterpret_cast<HGDIOBJ>(::SendMessageW(line, WM_GETFONT, 0, 0)));
+  SetDlgItemText(kAddressId, measure.IsReady() ? FitAddressInMiddle(measure, address, place.right) : address);
 }
 
 void CZSiteImport::ShowAlert(const CString& text) { SetDlgItemText(kAlertId, text); }

@@ -8,9 +8,11 @@
 
 #include <memory>
 
+#include "platform/gdi/afxgdi.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 
 class CSiteInfo;
+class StoredURLObject;
 class WizardSiteChecks;
 
 class CZSiteImport : public CorvelDialog {
@@ -26,6 +28,8 @@ class CZSiteImport : public CorvelDialog {
   static constexpr int kAlertId = 17209;
   static constexpr int kHelpId = 9;
   static constexpr DWORD kHelpTopic = 145098;
+  static constexpr UINT kBannerImage = 945;
+  static constexpr int kHeaderBandHeight = 32;
 
   // A null parent: the active window. siteIndex -1 imports a new site.
   CZSiteImport(CWnd* parent, int siteIndex, WizardSiteChecks& checks);
@@ -34,6 +38,13 @@ class CZSiteImport : public CorvelDialog {
   void SetKeyPath(const CString& path) { keyPath_ = path; }
   bool IsEditing() const { return editing_; }
   CSiteInfo* WorkingSite() const { return workingSite_; }
+  // The banner picture's size; empty when the library lacks it.
+  SIZE BannerSize() const;
+  // Under the banner, in the header colour: 32 pixels high, or as high as
+  // the header's texts need.
+  RECT HeaderBand() const;
+  COLORREF HeaderColour() const { return headerColour_; }
+  COLORREF HeaderTextColour() const { return headerText_; }
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -50,10 +61,18 @@ class CZSiteImport : public CorvelDialog {
 
  protected:
   void OnHelp();
+  void OnPaint() override;
+  LRESULT OnStaticColor(WPARAM dc, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
  private:
   bool PrepareImport();
+  // The header colours chosen, the banner loaded and the controls moved
+  // below it.
+  void PrepareHeader();
+  // The address line's text: a too wide address keeps its scheme and host
+  // and loses the middle of the rest.
+  void ShowAddress(const CString& address);
   void ShowAlert(const CString& text);
   void HidePassword();
   // Bits 1 name, 2 e-mail, 4 password missing; 0 when all are there.
@@ -91,6 +110,10 @@ class CZSiteImport : public CorvelDialog {
   bool userFirewall_ = false;
   // The login question was cancelled: the import ends.
   bool abandoned_ = false;
+  StoredURLObject* banner_ = nullptr;
+  COLORREF headerColour_ = 0;
+  COLORREF headerText_ = 0;
+  CBrush headerBrush_;
   // While a direct-edit site is taken over: the imported definition and
   // the taken-over site as it was.
   std::unique_ptr<CSiteInfo> setAside_;

@@ -22,11 +22,13 @@
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_definition_access.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/url_object_store.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"
+#include "platform/win/paint/print_window.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/admin_settings.h"
 #include "server/admin/records/group_settings.h"
@@ -35,6 +37,7 @@
 #include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 
@@ -425,6 +428,67 @@ TEST_F(SiteImportTest, AKeyForAFolderEditedDirectlyTakesOverItsSiteAndItsDrafts)
   const std::string owner = pl::ToUtf8(made->m_UserAlias.View()) + "||bea@shop.test";
   EXPECT_EQ(pl::ReadFileBytes((web / "page.htm.LCK").string()), owner) << "locked on the live side";
   EXPECT_EQ(pl::ReadFileBytes(drafts + "/page.htm.LCK"), owner) << "and locked again here";
+}
+
+// The banner stands above the header band, whose colour shows through the
+// header's texts, drawn white; a long address keeps its host and loses the
+// middle of its path.
+TEST_F(SiteImportTest, TheHeaderBandStandsUnderTheBannerAndALongAddressLosesItsMiddle) {
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  auto keySite = KeySite(true);
+  keySite->m_RootURL = u"http://127.0.0.1:9/a/very/long/path/of/folders/that/cannot/fit/on/the/line/at/all/index/";
+  const CString path = WriteKey(*keySite, "long.stc");
+  SIZE banner{};
+  RECT band{};
+  RECT label{};
+  RECT address{};
+  CString shown;
+  COLORREF text = 0;
+  int mode = 0;
+  COLORREF bandPixel = 0;
+  COLORREF belowPixel = 0;
+  Run(path, [&](HWND window) {
+    auto* dialog = dynamic_cast<CZSiteImport*>(CWnd::FromHandlePermanent(window));
+    ASSERT_TRUE(dialog);
+    banner = dialog->BannerSize();
+    band = dialog->HeaderBand();
+    label = dialog_geometry::ItemRect(window, CZSiteImport::kHeaderId);
+    address = dialog_geometry::ItemRect(window, CZSiteImport::kAddressId);
+    dialog->GetDlgItemText(CZSiteImport::kAddressId, shown);
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    ::SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(window, CZSiteImport::kHeaderId)));
+    text = ::GetTextColor(dc);
+    mode = ::GetBkMode(dc);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const HBITMAP picture = ::CreateBitmap(client.right, client.bottom, 1, 32, nullptr);
+    const HGDIOBJ former = ::SelectObject(dc, picture);
+    ::UpdateWindow(window);
+    if (::PrintWindow(window, dc, PW_CLIENTONLY)) {
+      bandPixel = ::GetPixel(dc, client.right - 2, band.top + 1);
+      belowPixel = ::GetPixel(dc, client.right - 2, band.bottom + 2);
+    }
+    ::SelectObject(dc, former);
+    ::DeleteObject(picture);
+    ::DeleteDC(dc);
+    Click(window, IDCANCEL);
+  });
+  SetURLObjectStore(nullptr);
+  EXPECT_GT(banner.cy, 0) << "the library holds the banner";
+  EXPECT_EQ(band.top, banner.cy);
+  EXPECT_GE(band.bottom - band.top, CZSiteImport::kHeaderBandHeight);
+  EXPECT_GE(label.top, band.top) << "the header's texts stand on the band";
+  EXPECT_LE(address.bottom, band.bottom);
+  EXPECT_EQ(text, RGB(255, 255, 255));
+  EXPECT_EQ(mode, TRANSPARENT);
+  EXPECT_EQ(bandPixel, RGB(119, 102, 187));
+  EXPECT_NE(belowPixel, RGB(119, 102, 187));
+  const std::string line = pl::ToUtf8(shown.View());
+  EXPECT_EQ(line.rfind("http://127.0.0.1:9/a/very", 0), 0u) << line;
+  EXPECT_NE(line.find("..."), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 6), "index/") << line;
 }
 
 }  // namespace

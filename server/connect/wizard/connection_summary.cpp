@@ -66,19 +66,42 @@ CString FormatConnectionSummary(const CSiteInfo& site, bool showPassword, bool l
   return summary;
 }
 
+namespace {
+
+// Where an address's path begins: after the first "/" that follows "://";
+// -1 when it has no path.
+int AddressPathStart(const CString& address) {
+  const int scheme = address.Find(u"://");
+  const int cut = address.Find(u'/', scheme < 0 ? 0 : scheme + 3);
+  return cut < 0 || cut + 1 >= address.GetLength() ? -1 : cut + 1;
+}
+
+}  // namespace
+
 CString FitAddressLine(const ITextMeasure& measure, const char16_t* key, const CString& address, int width) {
   CString line;
   FormatLocalizedString(line, key, address);
   if (measure.TextWidth(line.View()) <= width) return line;
-  const int scheme = address.Find(u"://");
-  const int cut = address.Find(u'/', scheme < 0 ? 0 : scheme + 3);
-  if (cut < 0 || cut + 1 >= address.GetLength()) return line;
-  const CString first = address.Left(cut + 1);
-  CString rest = address.Mid(cut + 1);
+  const int cut = AddressPathStart(address);
+  if (cut < 0) return line;
+  const CString first = address.Left(cut);
+  CString rest = address.Mid(cut);
   CString firstLine;
   FormatLocalizedString(firstLine, key, first);
   EllipsizeTextToWidth(measure, rest, width - measure.TextWidth(firstLine.View()), true);
   return FormatLocalizedString(line, key, first + rest);
+}
+
+CString FitAddressInMiddle(const ITextMeasure& measure, const CString& address, int width) {
+  const int cut = AddressPathStart(address);
+  if (measure.TextWidth(address.View()) <= width || cut < 0) return address;
+  const CString first = address.Left(cut);
+  const CString rest = address.Mid(cut);
+  for (int kept = rest.GetLength() - 1; kept > 0; --kept) {
+    const CString shortened = first + rest.Left(kept - kept / 2) + u"..." + rest.Right(kept / 2);
+    if (measure.TextWidth(shortened.View()) <= width) return shortened;
+  }
+  return first + u"...";
 }
 
 CString GetHostKeyHash(CSiteInfo& site) {

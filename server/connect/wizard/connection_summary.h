@@ -18,6 +18,11 @@ class ITextMeasure;
 // "://" and shortens the rest from its start, "..." before its end.
 CString FitAddressLine(const ITextMeasure& measure, const char16_t* key, const CString& address, int width);
 
+// The address made to fit width: a too wide address keeps its scheme and
+// host up to the first "/" after "://" and loses the middle of the rest
+// to "...".
+CString FitAddressInMiddle(const ITextMeasure& measure, const CString& address, int width);
+
 // The hash of the key an SFTP site's server showed on the site's
 // connection; empty for any other kind or when the connection cannot tell.
 CString GetHostKeyHash(CSiteInfo& site);

@@ -279,6 +279,11 @@ TEST_F(WizardRulesTest, ALongAddressKeepsItsHostAndShowsTheEndOfItsPath) {
       U8(FitAddressLine(measure, u"sitesetup/wizard/summary/url", u"http://www.example.test/", frame + 10).Mid(frame)),
       "http://www.example.test/")
       << "an address without a path stays whole";
+
+  // The import's address line loses the middle of the path instead.
+  EXPECT_EQ(U8(FitAddressInMiddle(measure, address, 200)), U8(address));
+  EXPECT_EQ(U8(FitAddressInMiddle(measure, address, 40)), "http://www.example.test/a/very/...ex.htm");
+  EXPECT_EQ(U8(FitAddressInMiddle(measure, u"http://www.example.test/", 10)), "http://www.example.test/");
 }
 
 }  // namespace
