@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +25,13 @@
 #include "platform/win/system/message_box.h"
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/connection_key_names.h"
+#include "server/connect/keys/key_export.h"
 #include "server/connect/keys/key_mail.h"
 #include "server/connect/keys/server_key_export.h"
 #include "server/connect/keys/server_keys.h"
 #include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
+#include "server/connect/wizard/site_wizard_host.h"
 
 namespace {
 
@@ -363,6 +366,51 @@ TEST_F(ConnectionKeyFilesTest, AServerKeyIsMailedToTheUsersOnlyOrTheUserIsToldNo
   EXPECT_NE(boxes.Shown()[1].text.find(advice.View()), std::u16string::npos);
   mail = KeyMailNeighbours();
   SetSiteListServers(nullptr);
+}
+
+std::vector<CString>& KeysLeftForExit() {
+  static std::vector<CString> paths;
+  return paths;
+}
+
+// The mail program may read the attachment after its start returned: a
+// key it took stays beside the drafts until the program ends; one it did
+// not take goes at once.
+TEST_F(ConnectionKeyFilesTest, AMailedKeyStaysUntilTheProgramEndsAndAnUnsentOneGoesAtOnce) {
+  auto site = FtpSite();
+  std::filesystem::create_directories(scratch_ / "drafts");
+  site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "drafts"));
+  KeyExportChoices choices;
+  choices.exportPassword = u"key pw";
+  KeyMailNeighbours& mail = GetKeyMailNeighbours();
+  mail.mailAvailable = [] { return true; };
+  mail.removeAtExit = [](const CString& path) { KeysLeftForExit().push_back(path); };
+  KeysLeftForExit().clear();
+  SentKeyMails().clear();
+  const auto keysBesideTheDrafts = [&] {
+    return std::distance(std::filesystem::directory_iterator(scratch_ / "drafts"),
+                         std::filesystem::directory_iterator());
+  };
+
+  mail.sendWithAttachment = &RecordKeyMail;
+  ASSERT_TRUE(MailConnectionKey(*site, choices));
+  ASSERT_EQ(SentKeyMails().size(), 1u);
+  EXPECT_NE(SentKeyMails()[0].attachment.find("<encryption"), std::string::npos) << SentKeyMails()[0].attachment;
+  ASSERT_EQ(KeysLeftForExit().size(), 1u);
+  std::string left;
+  ASSERT_EQ(pl::ToNative(KeysLeftForExit()[0].View(), pl::PathLookup::kExisting, left), 0u) << "still there";
+  EXPECT_EQ(pl::ReadFileBytes(left), SentKeyMails()[0].attachment);
+  std::filesystem::remove(left);
+
+  pl::ScriptedMessageBoxes boxes;
+  mail.sendWithAttachment = [](const CString&, const CString&, const std::vector<CString>&, const CString&) {
+    return false;
+  };
+  EXPECT_FALSE(MailConnectionKey(*site, choices));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(KeysLeftForExit().size(), 1u);
+  EXPECT_EQ(keysBesideTheDrafts(), 0) << "the unsent key is gone";
+  mail = KeyMailNeighbours();
 }
 
 TEST_F(ConnectionKeyFilesTest, TheSilentImportConnectsAFreshSiteOrLeavesNothing) {

@@ -88,6 +88,10 @@ bool MailConnectionKey(CSiteInfo& site, const KeyExportChoices& choices) {
                     keyMailNeighbours.sendWithAttachment(subject, KeyExportText(u"sitesetup/export/sendemail/body"),
                                                          std::vector<CString>(), path);
   if (!sent) ShowKeyMailFailure(u"workspace/error/no email client", u"sitesetup/export/error/generic/emailclient");
-  ::DeleteFileW(path);
+  if (sent && keyMailNeighbours.removeAtExit) {
+    keyMailNeighbours.removeAtExit(path);
+  } else {
+    ::DeleteFileW(path);
+  }
   return sent;
 }

@@ -18,8 +18,9 @@ CString AskKeyFileName(const CSiteInfo& site, bool withRole, CWnd* owner);
 // Asks for the file and writes the key; false when cancelled or the file
 // could not be written (reported).
 bool SaveConnectionKey(CSiteInfo& site, const KeyExportChoices& choices, CWnd* owner);
-// Writes the key into the site's local folder, mails it and removes it;
-// false (reported) when no mail program could take it.
+// Writes the key into the site's local folder and mails it; false
+// (reported) when no mail program could take it. A key the mail program
+// took stays until the program ends, one it did not goes at once.
 bool MailConnectionKey(CSiteInfo& site, const KeyExportChoices& choices);
 // The message that no mail program took a key: the text of key (with the
 // program's title), then the advice of adviceKey.

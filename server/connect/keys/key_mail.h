@@ -22,6 +22,10 @@ struct KeyMailNeighbours {
   // A publishing server's service address as users read and type it;
   // without it the service address is shown.
   CString (*displayServerAddress)(const CString& serviceAddress) = nullptr;
+  // The file put on the program's list of temporary files, removed when it
+  // ends: the desktop's mail program may read an attachment after its
+  // start has returned. Without it the file is deleted at once.
+  void (*removeAtExit)(const CString& path) = nullptr;
 };
 
 KeyMailNeighbours& GetKeyMailNeighbours();

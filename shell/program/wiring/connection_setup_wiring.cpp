@@ -5,6 +5,7 @@
 
 #include "SiteFTP/definitions/host_key_question.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "platform/fs/file_ops.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/script_workspace.h"
 #include "server/admin/admin_neighbours.h"
@@ -22,6 +23,7 @@
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/tutorial_site.h"
 #include "server/diagnose/wizard_diagnostics.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "workflow/messaging/ui/mail_message.h"
 #include "workflow/workspace/pages/program_pages.h"
@@ -64,6 +66,14 @@ bool MailKey(const CString& subject, const CString& body, const std::vector<CStr
   for (const CString& recipient : recipients) message.AddRecipient(recipient);
   message.AddAttachment(attachmentPath, CString());
   return message.Send(MAPIMailMessage::kDialogFlag, false);
+}
+
+void RemoveKeyAtExit(const CString& path) {
+  if (CorvelApp* app = GetCorvelApp()) {
+    app->AddTempFile(path);
+  } else {
+    ::DeleteFileW(path);
+  }
 }
 
 CString ServerAddressForDisplay(const CString& serviceAddress) {
@@ -134,6 +144,7 @@ void WireConnectionSetup() {
   GetKeyMailNeighbours().mailAvailable = &MailProgramAvailable;
   GetKeyMailNeighbours().sendWithAttachment = &MailKey;
   GetKeyMailNeighbours().displayServerAddress = &ServerAddressForDisplay;
+  GetKeyMailNeighbours().removeAtExit = &RemoveKeyAtExit;
   GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
   GetWorkspaceNeighbours().tutorialSite = &TutorialSite;
   GetWorkspaceNeighbours().offlinePageURL = &GetOfflinePageURL;
