@@ -650,6 +650,7 @@ void CZSiteImport::Finish() {
   CSiteInfo* site = workingSite_;
   workingSite_ = nullptr;
   freshFolder_.Empty();
+  RegisterSiteUser(*site);
   if (!editing_) {
     // A site whose templates cannot be fetched now is imported all the
     // same; they follow at the next synchronisation.

@@ -428,6 +428,11 @@ TEST_F(SiteImportTest, AKeyForAFolderEditedDirectlyTakesOverItsSiteAndItsDrafts)
   const std::string owner = pl::ToUtf8(made->m_UserAlias.View()) + "||bea@shop.test";
   EXPECT_EQ(pl::ReadFileBytes((web / "page.htm.LCK").string()), owner) << "locked on the live side";
   EXPECT_EQ(pl::ReadFileBytes(drafts + "/page.htm.LCK"), owner) << "and locked again here";
+  // The user joined the site's users.
+  const auto user = made->m_SiteUsers.find(CString(u"bea@shop.test"));
+  ASSERT_NE(user, made->m_SiteUsers.end());
+  EXPECT_EQ(user->second.userName, u"Bea");
+  EXPECT_EQ(user->second.roleName, u"Writers");
 }
 
 // The banner stands above the header band, whose colour shows through the

@@ -89,9 +89,9 @@ bool ProposesShownPage(const CString& shown, const CString& current) {
   return strcasecmp(address.GetHost().c_str(), kMakerWebHost) != 0;
 }
 
-// A site with shared settings lists its users: the one the connection
-// names joins them, or his entry follows his name and role.
-void RegisterUser(CSiteInfo& site) {
+}  // namespace
+
+void RegisterSiteUser(CSiteInfo& site) {
   const auto* settings = dynamic_cast<const CZAdminSettings*>(site.GetAdminSettings());
   if (!settings || !settings->WasLoadedFromFile()) return;
   try {
@@ -102,8 +102,6 @@ void RegisterUser(CSiteInfo& site) {
     // As above: the server could not take the user's entry now.
   }
 }
-
-}  // namespace
 
 CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, const SiteWizardServices& services)
     : CorvelDialog(kTemplate, ActiveWindowOr(parent)), services_(services), mode_(mode), startMode_(mode) {
@@ -330,7 +328,7 @@ void CZSiteWizDialog::Close() {
   }
   if (sites.GetCount() > 0) sites.SaveToRegistry(0, false);
   const int keptIndex = kept ? IndexOf(kept) : -1;
-  if (keptIndex >= 0 && ValidateSite(keptIndex, true, true, false)) RegisterUser(*sites.GetAt(keptIndex));
+  if (keptIndex >= 0 && ValidateSite(keptIndex, true, true, false)) RegisterSiteUser(*sites.GetAt(keptIndex));
   sites.EndListUpdate();
   sites.OnSitesChanged(true);
   // Once the list is settled, so that the window shows the site as listed.

@@ -127,3 +127,8 @@ bool ConnectToPublishingServerByAddress(const CString& address, bool removeOnly)
 bool RunHandedOutConnectionWizard(CWnd* parent, int siteIndex, CSiteInfo& result, bool& ownLogin);
 // The export of the site's connection as a key.
 INT_PTR OpenExportWizard(int siteIndex);
+
+// A site with shared settings lists its users: the one the connection
+// names joins them, or his entry follows his name and role; a server that
+// cannot take the entry now gets it on a later visit.
+void RegisterSiteUser(CSiteInfo& site);
