@@ -66,6 +66,8 @@ class LoopbackSoapService {
   // Answers the connection-key manager's calls from this state (see
   // soap_test_ckm.py) where no reply is scripted.
   void ServeKeyManager(const std::string& stateJson) { std::ofstream(folder_.path() / "ckm.json") << stateJson; }
+  // The key manager's state as its last call left it.
+  std::string KeyManagerState() const { return QVVerIR::testing::ReadWhole(folder_.path() / "ckm.json"); }
   // Ends the key manager's sessions; the next call that needs one is
   // refused with this fault text.
   void ExpireSessions(const std::string& faultText) { std::ofstream(folder_.path() / "expire.txt") << faultText; }

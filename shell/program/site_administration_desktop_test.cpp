@@ -7,14 +7,19 @@
 // holds the role's new settings. A user removed there leaves the site's user
 // records on the server at once. From Site > Manage Sites, Administer opens
 // the same administration, and Disable Site puts the site's reason in the
-// action bar.
+// action bar. On a site whose users the loopback key
+// manager keeps, the page lists and changes the server's users: a user
+// removed, a new role, and users found on the server added to a role.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
@@ -24,6 +29,8 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
+#include "server/ckm/ckm_test_support.h"
+#include "server/notification/soap_test_service.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 
@@ -87,6 +94,23 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
     return path;
   }
 
+  // The program browses the site's page, over a page of its own; what the
+  // start asks is answered first.
+  void BrowseTheSitesPage(const std::function<void()>& answerStart = {}) {
+    const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+    child_ = program_.Start({page});
+    if (answerStart) answerStart();
+    ASSERT_TRUE(Shown("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+    // The window leaves the page and browses the site's page.
+    HandOver("browse.htm", "tl.finishCurrentDocLater();");
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("start.html") == std::string::npos; }))
+        << desktop_.ActiveWindowName();
+    HandOver("shop.htm",
+             "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/page.htm") + "');");
+    ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.CloseSidebar());
+  }
+
   // The site a former run left: Ann Lee administers it in the role Admins.
   // Its log-in is sealed with the program's key in the user's settings.
   void StoreSite() {
@@ -103,6 +127,7 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
     auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {nullptr, u"Ann Lee", u"ann@shop.test"});
     site->m_GroupName = u"Admins";
     site->m_HubFileName = CString(pl::FromUtf8(kRoleSettingsName));
+    StoreMore(*site);
     sites.AddSite(std::move(site));
     sites.SaveToRegistry(0, false);
     sites.RemoveAll();
@@ -120,6 +145,9 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
     HandOver("site-state.htm", "tl.snapshotString('site-state.txt', tl.getCZSiteStateForCurrentURL());");
     return program_.Snapshot("site-state.txt");
   }
+
+  // What a test's site has more, stored with it in the user's settings.
+  virtual void StoreMore(CSiteInfo&) {}
 
   // Waits for the window, then until it is drawn and still; a screen of
   // the failure is left beside the program.
@@ -139,17 +167,7 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
 };
 
 TEST_F(SiteAdministrationDesktopTest, WritersMadeTextOnlyInNewsReachTheSettingsFile) {
-  const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
-  child_ = program_.Start({page});
-  ASSERT_TRUE(Shown("Quillory - [start.html]")) << desktop_.ActiveWindowName();
-  // The window leaves the page and browses the site's page.
-  HandOver("browse.htm", "tl.finishCurrentDocLater();");
-  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("start.html") == std::string::npos; }))
-      << desktop_.ActiveWindowName();
-  HandOver("shop.htm",
-           "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/page.htm") + "');");
-  ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage());
 
   Keys("alt+s");
   Keys("a");
@@ -215,16 +233,7 @@ TEST_F(SiteAdministrationDesktopTest, WritersMadeTextOnlyInNewsReachTheSettingsF
 TEST_F(SiteAdministrationDesktopTest, ARemovedUserLeavesTheSitesRecords) {
   const std::string bo = WriteUserRecord("b01", "Bo Ray", "bo@shop.test");
   const std::string cy = WriteUserRecord("c02", "Cy Moss", "cy@shop.test");
-  const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
-  child_ = program_.Start({page});
-  ASSERT_TRUE(Shown("Quillory - [start.html]")) << desktop_.ActiveWindowName();
-  HandOver("browse.htm", "tl.finishCurrentDocLater();");
-  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("start.html") == std::string::npos; }))
-      << desktop_.ActiveWindowName();
-  HandOver("shop.htm",
-           "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/page.htm") + "');");
-  ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage());
 
   Keys("alt+s");
   Keys("a");
@@ -293,6 +302,153 @@ TEST_F(SiteAdministrationDesktopTest, ManageSitesAdministersTheSiteAndSwitchesIt
       WaitFor([&] { return desktop_.ActionBarHeight() > 0 && desktop_.ActionBarLinkPixels() == 0; });
   desktop_.Screenshot(ScreenshotFolder("site-administration") / "site-switched-off.xwd");
   EXPECT_TRUE(reasonShown);
+}
+
+// The site as the loopback key manager lists it, its connection key naming
+// the loopback FTP server; Ann Lee administers it there, Dan Oak writes,
+// and Bob Ray and Cy Moss are users of the server not yet in the site.
+class ManagedSiteAdministrationDesktopTest : public SiteAdministrationDesktopTest {
+ protected:
+  static std::string JsonText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (c == '\r' || c == '\n' || c == '\t') {
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
+        continue;
+      }
+      out += c;
+    }
+    return out;
+  }
+
+  void StoreMore(CSiteInfo& site) override {
+    // The site's settings say that the server manages its users.
+    std::string settings = ReadFile(SettingsPath());
+    settings.insert(settings.find("\t<group_list>"), "\t<is_admin_server_type value='true' />\r\n");
+    std::ofstream(SettingsPath(), std::ios::binary) << settings;
+    site.m_EmailAddress = u"ann@example.test";
+    site.m_AdminServerId = u"100";
+    site.m_AdminServerSiteId = u"site-1";
+    CString key;
+    site.WriteSiteDefinition(key, false);
+    service_.ServeKeyManager(
+        std::string("{\"entityNamespace\": \"") + ckm_testing::kEntityNamespace +
+        "\", \"users\": {"
+        "\"ann@example.test\": {\"password\": \"pw\", \"name\": \"Ann Lee\", \"isAdmin\": true},"
+        " \"bob@example.test\": {\"name\": \"Bob Ray\"}, \"cy@example.test\": {\"name\": \"Cy Moss\"},"
+        " \"dan@example.test\": {\"name\": \"Dan Oak\"}}, \"sites\": {\"site-1\": {\"url\": \"" +
+        http_.Url("/") + "\", \"key\": \"" + JsonText(pl::ToUtf8(key.View())) +
+        "\", \"members\": {\"ann@example.test\": \"Admins\", \"dan@example.test\": \"Writers\"}}}}");
+    // The one publishing server the user works with.
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Summary", u"Number of Servers", 1);
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Server0", u"Enabled", 1);
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Id", u"100");
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Host",
+                                        CString(pl::FromUtf8(service_.address(ckm_testing::kServicePath))));
+  }
+
+  // The key manager's login at the start: Ann's, the server trusted.
+  void LogIn() {
+    ASSERT_TRUE(Shown("Publishing Server Log In")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("alt+u");
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", "ann@example.test"}));
+    Keys("alt+p");
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", "pw"}));
+    Keys("alt+t");
+    Keys("Return");
+  }
+
+  notification_testing::LoopbackSoapService service_{"urn:unused"};
+};
+
+// Users page: the server's roles and users; Dan Oak removed, a new role
+// Reviewers, then Bob Ray and Cy Moss found on the server and added as
+// Writers. The server gets the two in one batch, and the site's settings
+// file the new role.
+TEST_F(ManagedSiteAdministrationDesktopTest, ANewRoleAndUsersFromTheServerReachTheSettingsFileAndTheServer) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage([&] { LogIn(); }));
+
+  Keys("alt+s");
+  Keys("a");
+  const std::string administration = " - " + http_.Url("/");
+  ASSERT_TRUE(Shown(administration)) << desktop_.ActiveWindowName();
+  // The rows: Admins, Ann Lee, Writers and Dan Oak, as the server lists
+  // them. Removing Dan takes him off the server's site.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  for (int i = 0; i < 4; ++i) Keys("Tab");
+  for (int i = 0; i < 3; ++i) Keys("Down");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+r");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find(administration) == std::string::npos; }))
+      << "the removal question";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+y");
+  std::string state;
+  const bool removed = WaitFor([&] {
+    state = service_.KeyManagerState();
+    return state.find("dan@example.test\": \"Writers") == std::string::npos;
+  });
+  if (!removed) desktop_.Screenshot(fs::path(pl::BuiltProgramFile()).parent_path() / "site-administration.xwd");
+  ASSERT_TRUE(removed) << state;
+  ASSERT_TRUE(Shown(administration)) << desktop_.ActiveWindowName();
+
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+n");
+  ASSERT_TRUE(Shown("New Role")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+a");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", "Reviewers"}));
+  Keys("Return");
+  ASSERT_TRUE(Shown(administration)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // The server's answer to an empty search: Ann Lee (Admins), Bob Ray, Cy
+  // Moss, Dan Oak (Writers); Enter on a found row adds it.
+  Keys("alt+a");
+  ASSERT_TRUE(Shown("Add Users")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Tab");
+  Keys("Down");
+  Keys("Return");
+  Keys("Down");
+  Keys("Return");
+  // The role box: its first entry, Admins, Writers, Reviewers.
+  Keys("alt+o");
+  Keys("Down");
+  Keys("Down");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  ASSERT_TRUE(Shown(administration)) << desktop_.ActiveWindowName();
+  const bool added = WaitFor([&] {
+    state = service_.KeyManagerState();
+    return state.find("\"cy@example.test\": \"Writers\"") != std::string::npos;
+  });
+  if (!added) desktop_.Screenshot(fs::path(pl::BuiltProgramFile()).parent_path() / "site-administration.xwd");
+  ASSERT_TRUE(added) << desktop_.ActiveWindowName() << "\n" << state;
+  EXPECT_NE(state.find("\"bob@example.test\": \"Writers\""), std::string::npos) << state;
+  const std::vector<notification_testing::RecordedRequest> requests = service_.Requests();
+  // One batch for the removal, one for the two added.
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const notification_testing::RecordedRequest& request) {
+                            return std::any_of(request.tree.begin(), request.tree.end(), [](const std::string& line) {
+                              return line.find("}batchUpdateUsers") != std::string::npos;
+                            });
+                          }),
+            2);
+
+  // The site's administrator password is the server's: OK asks for none.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  std::string settings;
+  const bool written = WaitFor([&] {
+    settings = ReadFile(SettingsPath());
+    return settings.find("<group_name value='Reviewers' />") != std::string::npos;
+  });
+  if (!written) desktop_.Screenshot(fs::path(pl::BuiltProgramFile()).parent_path() / "site-administration.xwd");
+  ASSERT_TRUE(written) << desktop_.ActiveWindowName() << "\n" << settings;
+  EXPECT_NE(settings.find("<group_name value='Writers' />"), std::string::npos) << settings;
 }
 
 }  // namespace site_administration_desktop_test

@@ -18,8 +18,6 @@ constexpr int kAddUserUserPicture = 1110;
 constexpr int kAddUserGroupPicture = 1109;
 constexpr int kAddUserMemberPicture = 132;
 constexpr LPARAM kAddUserNoEntry = -1;
-// The keys the tree kit hands its parent first (WM_VKEYTOITEM).
-constexpr UINT kAddUserKeyToItem = 0x002E;
 
 CString AddUserText(const char16_t* key) {
   CString text;
@@ -264,13 +262,14 @@ BOOL CAddUserDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   return ResizableDlg::OnCommand(wParam, lParam);
 }
 
-LRESULT CAddUserDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  // Enter on a found row adds the selected rows, as a double click does.
-  if (message == kAddUserKeyToItem && reinterpret_cast<HWND>(lParam) == found_.m_hWnd && LOWORD(wParam) == VK_RETURN) {
+BOOL CAddUserDialog::PreTranslateMessage(MSG* pMsg) {
+  // Enter on a found row adds the selected rows, as a double click does;
+  // the dialog would take it for OK before the list saw it.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && found_.m_hWnd && pMsg->hwnd == found_.m_hWnd) {
     OnAdd();
-    return -2;
+    return TRUE;
   }
-  return ResizableDlg::WindowProc(message, wParam, lParam);
+  return ResizableDlg::PreTranslateMessage(pMsg);
 }
 
 bool RunAddUserDialog(CSiteInfo& site, const CZAdminSettings& settings, CString& roleName,

@@ -46,6 +46,7 @@ class CAddUserDialog : public ResizableDlg {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   void SearchUsers(const CString& text);
   void OnFind();
@@ -67,7 +68,6 @@ class CAddUserDialog : public ResizableDlg {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   bool FindSiteUser(const CString& email, CString& role) const;

@@ -17,9 +17,6 @@ namespace {
 
 using namespace users_pages_testing;
 
-// The keys the tree kit hands its parent first (WM_VKEYTOITEM).
-constexpr UINT kTreeKitKeyToItem = 0x002E;
-
 class AddUserDialogTest : public UsersPageTest {
  protected:
   void SetUp() override {
@@ -181,8 +178,8 @@ TEST_P(AddUserDialogTest, OkRefusesNoUsersAndTheRoleBoxFirstEntry) {
         Click(window, IDOK);
         // Enter on a found row adds it.
         SelectFound(dialog, {0});
-        ::SendMessageW(window, kTreeKitKeyToItem, MAKEWPARAM(VK_RETURN, 0),
-                       reinterpret_cast<LPARAM>(dialog.FoundList().m_hWnd));
+        MSG enter{dialog.FoundList().m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        EXPECT_TRUE(dialog.PreTranslateMessage(&enter));
         ASSERT_EQ(dialog.Chosen().size(), 1u);
         Click(window, IDOK);
         EXPECT_FALSE(pl::DialogEnded(window));
