@@ -22,6 +22,8 @@ bool UserTreeList::CreateAt(CWnd* parent, int placeholderId, UINT id) {
   CPalette* palette = GetAppPalette();
   const HGDIOBJ treePalette = palette ? palette->m_hObject : ::GetStockObject(DEFAULT_PALETTE);
   SendMessage(kTreeKitSetPalette, 0, reinterpret_cast<LPARAM>(treePalette));
+  if (const TreeKitImages* pictures = pictures_.Get())
+    SendMessage(kTreeKitSetImages, 0, reinterpret_cast<LPARAM>(pictures));
   return true;
 }
 

@@ -1,11 +1,13 @@
 // The tree list of the users pages and the add-user dialog: a kit tree made
 // in the place of a placeholder, with columns, a record per row, several
-// rows selectable at once and rows that may be disabled (drawn grey).
+// rows selectable at once, rows that may be disabled (drawn grey) and the
+// shared images as the rows' pictures.
 #pragma once
 
 #include <vector>
 
 #include "shell/controls/trees/sft_tree.h"
+#include "shell/controls/trees/tree_pictures.h"
 
 class UserTreeList : public CSftTree {
  public:
@@ -17,6 +19,7 @@ class UserTreeList : public CSftTree {
   int ColumnCount() const;
 
   // Rows are added enabled.
+  // picture: a shared image's id.
   int AddRow(const CString& text, int level, LPARAM data, int picture);
   void SetRowEnabled(int row, bool enabled);
   bool IsRowEnabled(int row) const;
@@ -31,4 +34,5 @@ class UserTreeList : public CSftTree {
   static BOOL PaintDisabledCell(LPARAM list, HDC dc, const RECT& cell, int row, const char16_t* text, BOOL selected);
 
   std::vector<bool> disabled_;
+  TreePictures pictures_;
 };
