@@ -4,13 +4,15 @@
 // Settings makes the role text-only and limits it to the folder /news/,
 // chosen in the remote file browser on the server, and Enter on the users
 // page is the dialog's OK: the site's shared settings file on the server
-// holds the role's new settings. A user removed there leaves the site's user
-// records on the server at once. From Site > Manage Sites, Administer opens
-// the same administration, and Disable Site puts the site's reason in the
-// action bar. On a site whose users the loopback key
+// holds the role's new settings, and the next start, as a writer, edits a
+// page in /news/ as text only and no page outside. A user removed there
+// leaves the site's user records on the server at once. From Site > Manage
+// Sites, Administer opens the same administration, and Disable Site puts the
+// site's reason in the action bar. On a site whose users the loopback key
 // manager keeps, the page lists and changes the server's users: a user
 // removed, a new role, and users found on the server added to a role.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -114,6 +116,18 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
   // The site a former run left: Ann Lee administers it in the role Admins.
   // Its log-in is sealed with the program's key in the user's settings.
   void StoreSite() {
+    ChangeStoredSites([&](CSites& sites) {
+      const fs::path local = scratch_ / "home/sites/shop";
+      auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {nullptr, u"Ann Lee", u"ann@shop.test"});
+      site->m_GroupName = u"Admins";
+      site->m_HubFileName = CString(pl::FromUtf8(kRoleSettingsName));
+      StoreMore(*site);
+      sites.AddSite(std::move(site));
+    });
+  }
+
+  // The site list in the user's settings, changed while no program runs.
+  void ChangeStoredSites(const std::function<void(CSites&)>& change) {
     const char* config = getenv("XDG_CONFIG_HOME");
     const bool hadConfig = config != nullptr;
     const std::string formerConfig = hadConfig ? config : "";
@@ -123,12 +137,7 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
     CSites& sites = CSites::Get();
     sites.RemoveAll();
     sites.LoadFromRegistry();
-    const fs::path local = scratch_ / "home/sites/shop";
-    auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {nullptr, u"Ann Lee", u"ann@shop.test"});
-    site->m_GroupName = u"Admins";
-    site->m_HubFileName = CString(pl::FromUtf8(kRoleSettingsName));
-    StoreMore(*site);
-    sites.AddSite(std::move(site));
+    change(sites);
     sites.SaveToRegistry(0, false);
     sites.RemoveAll();
     pl::AppProfile().SetRegistryKey(u"", u"");
@@ -166,7 +175,7 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
   }};
 };
 
-TEST_F(SiteAdministrationDesktopTest, WritersMadeTextOnlyInNewsReachTheSettingsFile) {
+TEST_F(SiteAdministrationDesktopTest, WritersMadeTextOnlyInNewsReachTheSettingsFileAndHoldForAWriter) {
   ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage());
 
   Keys("alt+s");
@@ -226,6 +235,46 @@ TEST_F(SiteAdministrationDesktopTest, WritersMadeTextOnlyInNewsReachTheSettingsF
   EXPECT_NE(role.find("<group_full_edit_access value='false' />"), std::string::npos) << role;
   EXPECT_NE(role.find("value='/news/'"), std::string::npos) << role;
   EXPECT_EQ(settings.substr(0, writers).find("value='/news/'"), std::string::npos) << "only Writers changed";
+
+  // The next start is a writer's: the page outside /news/ does not open for
+  // editing, a page inside it does, as text only.
+  ::kill(child_, SIGKILL);
+  program_process::ProgramProcess::Wait(child_);
+  child_ = 0;
+  ChangeStoredSites([](CSites& sites) {
+    CSiteInfo* shop = sites.FindSiteByName(u"Shop");
+    shop->m_GroupName = u"Writers";
+    // Her drafts' locks name her by this.
+    shop->m_UserAlias = u"ann";
+  });
+  std::ofstream(ftp_.root() + "/www/news/story.htm")
+      << "<html><head><title>Story</title></head><body><p>story</p></body></html>";
+  ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // Page > Edit Page is disabled there: the menu stays open, and goes.
+  Keys("Escape");
+  Keys("Escape");
+  ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
+  EXPECT_EQ(WorkspaceState(), "browse") << "a page outside /news/ stays browsed";
+
+  HandOver("story.htm",
+           "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/news/story.htm") + "');");
+  ASSERT_TRUE(Shown("[Story]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  const bool editing = WaitFor([&] { return WorkspaceState() == "edit"; });
+  if (!editing) desktop_.Screenshot(fs::path(pl::BuiltProgramFile()).parent_path() / "site-administration.xwd");
+  ASSERT_TRUE(editing) << desktop_.ActiveWindowName();
+  program_.ForgetOutput({"text-only.txt"});
+  HandOver("text-only.htm",
+           "tl.snapshotString('text-only.txt', "
+           "String(tl.getDocumentDOM(tl.getDocumentList()[0].URL)"
+           ".getCZSharedSetting_TextOnlyInNonTemplates()));");
+  EXPECT_EQ(program_.Snapshot("text-only.txt"), "true");
 }
 
 // The users of a site that keeps them as records on its server: removing
