@@ -4,6 +4,7 @@
 #include "script/menus/frames/program_menus.h"
 #include "shell/app/program_services.h"
 #include "shell/program/wiring/active_content_wiring.h"
+#include "shell/program/wiring/asset_preview_wiring.h"
 #include "shell/program/wiring/browser_dialog_wiring.h"
 #include "shell/program/wiring/browser_wiring.h"
 #include "shell/program/wiring/connection_setup_wiring.h"
@@ -87,6 +88,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireActiveContent();
   WireStylesUi();
   WirePageDialogs();
+  WireAssetPreview();
   WireImageEditor();
   WireWebItemChooser();
   WireTemplates();
@@ -104,6 +106,7 @@ void RemoveProgramServices() {
   UnwireTemplates();
   UnwireWebItemChooser();
   UnwireImageEditor();
+  UnwireAssetPreview();
   UnwirePageDialogs();
   UnwireStylesUi();
   UnwireActiveContent();

@@ -63,7 +63,6 @@ const std::vector<Seam> kSeams = {
     {"RectTransformServices.objectSnappingOn", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
-    {"RoleSheetNeighbours.makePreviewBrowser", 30},
     {"ScriptApiNeighbours.behaviorPanelSelection", 31},
     {"ScriptApiNeighbours.formViewRequests", 31},
     {"ScriptApiNeighbours.formViewTimers", 31},

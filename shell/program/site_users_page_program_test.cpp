@@ -33,6 +33,7 @@
 #include "server/admin/roles/role_folder_access_page.h"
 #include "server/admin/roles/role_general_page.h"
 #include "server/admin/roles/role_settings_sheet.h"
+#include "server/admin/roles/role_shared_assets_page.h"
 #include "server/admin/settings_file/settings_fetch.h"
 #include "server/admin/users/add_user_dialog.h"
 #include "server/admin/users/role_dialogs.h"
@@ -419,6 +420,82 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
   EXPECT_TRUE(writerRole->edit_text_only_in_non_templates);
   EXPECT_TRUE(CanEditPage(CString(pl::FromUtf8(http_.Url("/news/story.htm")))));
   EXPECT_FALSE(CanEditPage(page));
+}
+
+// The shared assets page of a role's settings previews in the program's
+// browser; an image of the site chosen in the remote file browser joins the
+// shared list, and the settings file holds it at the administration's OK.
+TEST_F(SiteUsersPageProgramTest, AnImageSharedWithARoleReachesTheSettingsFile) {
+  AddSite();
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  Settle();
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  std::ofstream(ftp_.root() + "/www/logo.gif", std::ios::binary) << "GIF89a";
+  const std::string logo = http_.Url("/logo.gif");
+  bool previewMade = false;
+  std::vector<std::string> listed;
+  std::string previewed;
+  std::vector<std::u16string> offered;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (auto* browser = dynamic_cast<RemoteFileBrowser*>(CWnd::FromHandlePermanent(window))) {
+      if (BrowserRowNamed(*browser, u"logo.gif") < 0) OpenBrowserRow(window, 0);
+      for (int i = 0; i < browser->Items().GetCount(); ++i)
+        offered.emplace_back(browser->Items().GetAt(i)->name.View());
+      const int row = BrowserRowNamed(*browser, u"logo.gif");
+      ::SendDlgItemMessageW(window, RemoteFileBrowser::kTree, kTreeKitSelect, static_cast<WPARAM>(row), 1);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(RemoteFileBrowser::kTree, kTreeKitSelectionChanged),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(window, RemoteFileBrowser::kTree)));
+      Press(window, IDOK);
+      return;
+    }
+    if (auto* sheet = dynamic_cast<QuilloryGroupMasterPage*>(CWnd::FromHandlePermanent(window))) {
+      sheet->Sheet().SelectPage(7);
+      auto* assets = static_cast<QuilloryGroupSharedAssetsPage*>(sheet->PageAt(7));
+      previewMade = ::GetDlgItem(assets->m_hWnd, QuilloryGroupSharedAssetsPage::kPreviewBrowserId) != nullptr;
+      // The Add menu's image command.
+      ::SendMessageW(assets->m_hWnd, WM_COMMAND, MAKEWPARAM(QuilloryGroupSharedAssetsPage::kAddImages, 0), 0);
+      for (int row = 0; row < assets->AssetList().GetCount(); ++row)
+        listed.push_back(pl::ToUtf8(assets->AssetList().CellText(row, 0).View()));
+      previewed = pl::ToUtf8(assets->PreviewedAddress().View());
+      Press(window, IDOK);
+      return;
+    }
+    // The asset's properties and the notice that its folder is editable.
+    if (!::GetDlgItem(window, TreeListDialog::kPageList)) {
+      Press(window, IDOK);
+      return;
+    }
+    auto* dialog = dynamic_cast<TreeListDialog*>(CWnd::FromHandlePermanent(window));
+    auto* users = dialog ? dynamic_cast<AdminPage_Users_Dynamic*>(dialog->GetCurrentPage()) : nullptr;
+    AdminPageParent_Users* child = users ? users->Child() : nullptr;
+    if (!child) {
+      Press(window, IDCANCEL);
+      return;
+    }
+    UserTreeList& tree = child->Tree();
+    tree.SelectItem(-1, FALSE);
+    for (int row = 0; row < tree.GetCount(); ++row)
+      if (tree.CellText(row, 0) == u"Writers") tree.SelectItem(row, TRUE);
+    ::SendMessageW(child->m_hWnd, WM_COMMAND, MAKEWPARAM(AdminPageParent_Users::kTreeId, kTreeKitSelectionChanged), 0);
+    Press(child->m_hWnd, AdminPageParent_Users::kEditRoleButton);
+    Press(window, IDOK);
+  });
+  RunMenuCommandIn(document, u"TLMenu_Site_Administer");
+  Settle();
+  EXPECT_TRUE(previewMade) << "the page's preview is the program's browser";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), u"logo.gif"), offered.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"logo.gif"})) << messages_;
+  EXPECT_EQ(previewed, logo);
+  // The site shares one list among its roles.
+  const std::string settings = pl::ReadFileBytes(SettingsPath());
+  EXPECT_NE(settings.find("<sitewide_shared_asset name='logo.gif' assetType='Image' location='/logo.gif'"),
+            std::string::npos)
+      << settings;
 }
 
 }  // namespace site_users_page_program_test
