@@ -599,6 +599,33 @@ TEST_P(RoleSettingsSheetTest, AnAssetTheAdministratorMayEditWarnsUntilToldNotTo)
   EXPECT_EQ(settings_.sitewide_shared_assets[0]->kind, kAssetImage);
 }
 
+TEST_P(RoleSettingsSheetTest, AnAssetsPropertiesOpenOnDoubleClickAndOnEnter) {
+  settings_.use_sitewide_shared_assets = true;
+  settings_.sitewide_shared_assets.push_back(
+      RoleSheetAsset(u"logo.gif", kAssetImage, u"http://www.example.test/l.gif"));
+  static int opened = 0;
+  opened = 0;
+  GetRoleSheetNeighbours().editAssetProperties = [](CWnd*, SharedAsset&, CZGroupSettings*) {
+    ++opened;
+    return true;
+  };
+  Run(kSharedAssets, [&](QuilloryGroupMasterPage&, CZAdminListPage& page) {
+    auto& assets = static_cast<QuilloryGroupSharedAssetsPage&>(page);
+    UserTreeList& list = assets.AssetList();
+    list.SelectItem(0, TRUE);
+    ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(QuilloryGroupSharedAssetsPage::kListId, kTreeKitDoubleClick),
+                   reinterpret_cast<LPARAM>(list.m_hWnd));
+    EXPECT_EQ(opened, 1);
+    MSG enter{list.m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_TRUE(assets.PreTranslateMessage(&enter));
+    EXPECT_EQ(opened, 2);
+    // Enter elsewhere on the page stays the dialog's.
+    MSG other{page.m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    assets.PreTranslateMessage(&other);
+    EXPECT_EQ(opened, 2);
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, RoleSettingsSheetTest, ::testing::Values(ServerKind::kFolder), KindName);
 
 }  // namespace

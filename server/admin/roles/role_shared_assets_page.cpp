@@ -16,6 +16,7 @@
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/optional/warning_dialogs.h"
+#include "shell/dialogs/progress/progress.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ std::vector<SharedAsset*> QuilloryGroupSharedAssetsPage::SelectedAssets() const 
 }
 
 void QuilloryGroupSharedAssetsPage::OnAssetSelectionChanged() {
+  // A preview may fetch from the server.
+  QVProgress progress;
   const std::vector<SharedAsset*> selected = SelectedAssets();
   if (selected.size() != 1) {
     Preview(u"about:blank");
@@ -245,6 +248,7 @@ void QuilloryGroupSharedAssetsPage::AddAssets(int kind, const std::vector<CStrin
 }
 
 void QuilloryGroupSharedAssetsPage::OnRemoveAssets() {
+  QVProgress progress;
   const std::vector<SharedAsset*> selected = SelectedAssets();
   if (selected.empty()) return;
   CorvelWarningDialog ask(SharedAssetsText(u"sharedassets/admin/remove asset warning title"),
@@ -304,6 +308,16 @@ void QuilloryGroupSharedAssetsPage::OnApply() {
     settings->sitewide_shared_assets = role->shared_assets;
     for (const auto& each : settings->roles) each->shared_assets.clear();
   }
+}
+
+BOOL QuilloryGroupSharedAssetsPage::PreTranslateMessage(MSG* pMsg) {
+  // Enter on an asset opens its properties, as a double click does; the
+  // dialog would take it for OK before the list saw it.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && list_.m_hWnd && pMsg->hwnd == list_.m_hWnd) {
+    OnAssetProperties();
+    return TRUE;
+  }
+  return CZAdminListPage::PreTranslateMessage(pMsg);
 }
 
 BOOL QuilloryGroupSharedAssetsPage::OnCommand(WPARAM wParam, LPARAM lParam) {

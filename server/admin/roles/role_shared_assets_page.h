@@ -49,6 +49,7 @@ class QuilloryGroupSharedAssetsPage : public CZAdminListPage {
   void AddAssets(int kind, const std::vector<CString>& addresses);
   void OnRemoveAssets();
   void OnAssetProperties();
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   UserTreeList& AssetList() { return list_; }
   // The list the page edits: the site's or the role's.
