@@ -14,6 +14,9 @@
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/files/site_file_view.h"
 
+// Asks the file browser to have a new site defined.
+inline constexpr UINT kFileViewDefineSiteMessage = WM_USER + 0xD7;
+
 // An entry of a folder as the rows are made from it.
 using FolderEntry = WIN32_FIND_DATAW;
 struct ListingEntry;
@@ -128,8 +131,13 @@ class CFileView : public CSiteFileView {
   // every site; folders end in a backslash, each path once.
   void GetSelectedRowKeys(std::vector<CString>& out);
   void GetSelectedKeysArray(std::vector<CString>& out);
-  // The tree-list's GetSelectedKeys stays as the site window reads it.
-  void GetSelectedPaths(std::vector<CString>& out);
+  // The servers' own keys stay; with withServerUrls each becomes the
+  // address of its item on its site's server.
+  void GetSelectedKeys(std::vector<CString>& out) override { GetSelectedKeys(out, false); }
+  void GetSelectedKeys(std::vector<CString>& out, bool withServerUrls);
+  // As GetSelectedKeysArray over the rows with their dependent children.
+  void GetSelectedItemKeys(std::vector<CString>& out);
+  static CString ServerUrlOfRow(const CSiteInfo& site, const SiteTreeItem& record);
   void GetSelectedSitePaths(std::vector<CString>& out);
   void GetSelectedPathsNeedingSetup(std::vector<CString>& out, bool needCheckInOut);
   void GetSelectedPathsOutsideSites(std::vector<CString>& out);
@@ -175,6 +183,32 @@ class CFileView : public CSiteFileView {
   // Opens the selection (a double click, command 57608): files in the
   // editor, server files fetched first; folders open or close.
   void OpenSelection();
+
+  // Cloaking takes whole folders on disk, each in a site that cloaks (or,
+  // to cloak, in none): enabled while one of them is not yet cloaked, or
+  // not yet uncloaked. Both commands turn the site window to the folders'
+  // sites and keep the selection.
+  void OnUpdateCloak(CCmdUI* command) override;
+  void OnUpdateUncloak(CCmdUI* command) override;
+  int CloakSelection() override;
+  int UncloakSelection() override;
+  // Both key forms of the path's row, the remembered open folders kept.
+  void SetPathCloaked(const CString& path, int state) override;
+  // The site window is asked to define a new site (also the no-site row's
+  // link); answers 0.
+  LRESULT OnDefineSite(WPARAM, LPARAM);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+  void OnFindInSiteFiles();
+  void OnReplaceInSiteFiles();
+  // The no-site row's define-a-site link is a link cell too.
+  BOOL IsCheckedOutLinkCell(int row, int column) override;
+  void OnButtonDown() override;
+  // A link button held over the first or last visible row: -1 or 1 when
+  // rows lie beyond it that way, else 0; and the drop highlight moved one
+  // shown row that way, scrolled into view. lParam is the button's
+  // LinkButtonHitTest.
+  LRESULT CheckNeedsAutoScroll(WPARAM wParam, LPARAM lParam);
+  LRESULT DoAutoScroll(WPARAM wParam, LPARAM lParam);
 
   BOOL CanCheckOut() override { return CanTransferSelection(); }
   BOOL HasContextMenu() override { return TRUE; }
@@ -519,6 +553,21 @@ class CFileView : public CSiteFileView {
   // The server folder listed afresh: rows for the put items it now holds.
   void ShowPutServerRows(const std::vector<CString>& paths, const CString& remoteFolder, CSiteInfo* site);
   void MoveDesignNote(const CString& source, const CString& target);
+
+  struct CloakState {
+    bool eligible = false;
+    int cloaked = 0;
+    int uncloaked = 0;
+  };
+  CloakState SelectedFoldersCloakState(bool uncloaking);
+  int TurnToSitesOfSelectedFolders();
+  bool IsDefineSiteCell(int row, int column);
+  // The first shown row on view and the last fully on view; -1 without.
+  struct VisibleRows {
+    int first = -1;
+    int last = -1;
+  };
+  VisibleRows GetVisibleRows();
 
   enum class SitePathFilter { kInSite, kWithoutRemote, kWithoutCheckInOut, kOutsideSites };
   std::vector<FileViewSelectedRow> CountedSelection();

@@ -3,9 +3,11 @@
 // All with the enabling rules of its commands, rename in place, new folders
 // and pages, the
 // server configurations it makes and edits, delete, undo check-out, newer
-// files, the link button pointing at its rows, and Cut, Copy and Paste.
+// files, the link button pointing at and scrolling its rows, Cut, Copy and
+// Paste, cloaking, find, and the request to define a site.
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
+#include "platform/dlg/afx_dialog.h"
 #include "shell/controls/panels/link_target.h"
 #include "siteviews/files/file_view.h"
 
@@ -36,14 +38,22 @@ constexpr UINT kFileViewSelectSiteOfRowCommand = 32390;
 constexpr UINT kFileViewSearchSelectionCommand = 32053;
 constexpr UINT kFileViewPasteCommand = 57637;
 constexpr UINT kFileViewPasteCommandAlt = 57645;
+constexpr UINT kFileViewFindCommand = 57636;
+constexpr UINT kFileViewReplaceCommand = 57641;
 
 const UINT kFileViewLinkButtonQuery = LinkButtonGetUrlMessage();
 const UINT kFileViewLinkButtonLeave = RegisterWindowMessageW(kLinkButtonLeaveWindowMessage);
+const UINT kFileViewLinkButtonCheckScroll = RegisterWindowMessageW(kLinkButtonCheckAutoScrollMessage);
+const UINT kFileViewLinkButtonDoScroll = RegisterWindowMessageW(kLinkButtonDoAutoScrollMessage);
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFileView, CSiteFileView)
 ON_MESSAGE(kCheckWatchedFoldersMessage, OnCheckWatchedFolders)
+ON_MESSAGE(kFileViewDefineSiteMessage, OnDefineSite)
+ON_WM_CTLCOLOR()
+ON_COMMAND(kFileViewFindCommand, OnFindInSiteFiles)
+ON_COMMAND(kFileViewReplaceCommand, OnReplaceInSiteFiles)
 ON_COMMAND(kFileViewOpenCommand, OpenSelection)
 ON_UPDATE_COMMAND_UI(kFileViewOpenCommand, OnUpdateOpen)
 ON_COMMAND(kFileViewRenameCommand, StartRename)
@@ -88,4 +98,6 @@ ON_UPDATE_COMMAND_UI(kFileViewPasteCommand, OnUpdatePaste)
 ON_UPDATE_COMMAND_UI(kFileViewPasteCommandAlt, OnUpdatePaste)
 ON_REGISTERED_MESSAGE(kFileViewLinkButtonQuery, OnLinkButtonQuery)
 ON_REGISTERED_MESSAGE(kFileViewLinkButtonLeave, OnLinkButtonLeave)
+ON_REGISTERED_MESSAGE(kFileViewLinkButtonCheckScroll, CheckNeedsAutoScroll)
+ON_REGISTERED_MESSAGE(kFileViewLinkButtonDoScroll, DoAutoScroll)
 END_MESSAGE_MAP()

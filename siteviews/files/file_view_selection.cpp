@@ -3,8 +3,11 @@
 // keys remembered around an operation, and the status text of a change.
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace {
 
@@ -46,10 +49,34 @@ void CFileView::GetSelectedKeysArray(std::vector<CString>& out) {
     if (!row.special) out.push_back(row.path);
 }
 
-void CFileView::GetSelectedPaths(std::vector<CString>& out) {
+void CFileView::GetSelectedKeys(std::vector<CString>& out, bool withServerUrls) {
   out.clear();
-  for (const FileViewSelectedRow& row : CountedSelection())
-    if (!row.special || row.path.Left(CString(kServersMarker).GetLength()) == kServersMarker) out.push_back(row.path);
+  const CString servers(kServersMarker);
+  for (const FileViewSelectedRow& row : CountedSelection()) {
+    if (row.special && row.path.Left(servers.GetLength()) != servers) continue;
+    const CSiteInfo* site = withServerUrls && row.special ? GetSiteOfServerRow(row.row) : nullptr;
+    out.push_back(site ? ServerUrlOfRow(*site, *ItemOf(row.row)) : row.path);
+  }
+}
+
+void CFileView::GetSelectedItemKeys(std::vector<CString>& out) {
+  out.clear();
+  std::vector<int> rows;
+  GetSelectedRows(rows);
+  for (int row : rows) {
+    if (!ItemOf(row) || !Tree()->IsShown(row)) continue;
+    CString key;
+    GetItemKey(row, key);
+    StripFileBrowserPrefix(key);
+    if (!IsSpecialRootKey(key)) out.push_back(key);
+  }
+}
+
+CString CFileView::ServerUrlOfRow(const CSiteInfo& site, const SiteTreeItem& record) {
+  QVVerIR::URI root = site.m_RemoteAccess.RemoteRootURI();
+  // The address goes to scripts and menus: never with the password.
+  root.SetPassword("");
+  return CString(pl::FromUtf8(root.ToString())) + record.remoteParent + record.name;
 }
 
 void CFileView::GetSelectedSitePaths(std::vector<CString>& out) { CollectSitePaths(out, SitePathFilter::kInSite); }
@@ -60,7 +87,7 @@ void CFileView::GetSelectedPathsNeedingSetup(std::vector<CString>& out, bool nee
 
 void CFileView::GetSelectedPathsOutsideSites(std::vector<CString>& out) {
   if (CSites::Get().GetCount() == 0) {
-    GetSelectedPaths(out);
+    GetSelectedKeys(out, false);
     return;
   }
   CollectSitePaths(out, SitePathFilter::kOutsideSites);
@@ -150,6 +177,15 @@ void CFileView::UpdateStatusText(int flag) {
     shown += Tree()->IsShown(row) ? 1 : 0;
     const SiteTreeItem* record = ItemOf(row);
     if (record && !record->isFolder) size += record->FullSize();
+  }
+  if (SiteWindowLink* link = CurrentSiteWindowLink()) {
+    // With the map shown beside the files it follows the selection.
+    if (flag && link->SiteBarMode() == 2) {
+      std::vector<CString> sitePaths;
+      GetSelectedSitePaths(sitePaths);
+      link->SelectPathsInSiteMap(sitePaths);
+    }
+    link->ActivateView(this, Tree());
   }
   // The tree-list's own handling (focus, the rename click) runs, but the
   // text it would show is the browser's own.

@@ -65,6 +65,14 @@ class SiteWindowLink {
   virtual void RequestStop() {}
   // Opens the current site's definition (the window's own command).
   virtual void EditSiteDefinition() {}
+  // The site definition dialogs: a new site, or the list of sites.
+  virtual void EditSites(bool /*newSite*/, bool /*editSite*/, int /*mode*/, int /*page*/, int /*siteIndex*/,
+                         bool /*bringToFront*/) {}
+  // The view and its tree become the window's remembered pair, the view
+  // the holding frame's active one.
+  virtual void ActivateView(CView* /*view*/, CWnd* /*focusWindow*/) {}
+  // The site map's selection becomes the local paths.
+  virtual void SelectPathsInSiteMap(const std::vector<CString>& /*paths*/) {}
   // Shows the operation's skipped files once it has returned, then empties
   // the list; the list outlives the operation.
   virtual void ShowSkippedFiles(const std::vector<CString>* /*files*/) {}

@@ -207,6 +207,7 @@ class CSiteFrame : public CWnd,
   CView* SiteMapPane() override { return GetSiteMapPane(); }
   bool IsSplitterWindow(const CWnd* window) const override;
   void RefreshSiteMap(bool now) override;
+  void SelectPathsInSiteMap(const std::vector<CString>& paths) override;
   void RememberRemoteFolder(const CString& folder) override { rememberedRemoteFolder_ = folder; }
   CString RememberedRemoteFolder() const override { return rememberedRemoteFolder_; }
 

@@ -76,6 +76,10 @@ void CSiteFrame::ExpandHost() {
 
 CSiteView* CSiteFrame::MapView() { return dynamic_cast<CSiteView*>(GetSiteMapPane()); }
 
+void CSiteFrame::SelectPathsInSiteMap(const std::vector<CString>& paths) {
+  if (CSiteView* map = MapView()) map->SelectPaths(paths);
+}
+
 void CSiteFrame::RefreshSiteMap(bool now) {
   if (!now) {
     SetMapRebuildPending(true);

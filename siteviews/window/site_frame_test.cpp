@@ -772,8 +772,10 @@ TEST_F(SiteFrameTest, TheBarsViewButtonsSwitchBetweenTheFilesAndTheMap) {
   Window().GetLocalSelectedPaths(selected);
   EXPECT_TRUE(selected.empty());
   Window().SelectLocalPaths({firstKey});
+  EXPECT_EQ(local->Tree()->GetSelectedCount(), 1);
+  // The top row is a root of the browser, which names no path.
   Window().GetLocalSelectedPaths(selected);
-  EXPECT_EQ(selected, std::vector<CString>{firstKey});
+  EXPECT_TRUE(selected.empty());
   click(bar.MapButton());
   EXPECT_EQ(sites.m_SiteBarMode, 2);
   EXPECT_TRUE(bar.MapButton().GetCheck());

@@ -135,7 +135,7 @@ void CFileView::OnUpdateSelectSiteOfPage(CCmdUI* command) {
 
 void CFileView::OnUpdateSearchSelection(CCmdUI* command) {
   std::vector<CString> paths;
-  GetSelectedPaths(paths);
+  GetSelectedKeys(paths, false);
   bool enabled = SelectionIsInOneSite() || SelectionIsOutsideSites();
   for (const CString& path : paths) enabled = enabled || path.Find(u'\\') >= 0;
   command->Enable(enabled);

@@ -46,12 +46,22 @@ class CommandsSiteWindow : public SiteWindowLink {
   int SiteBarMode() const override { return mode; }
   bool IsOperationInProgress() const override { return busy; }
   void RefreshSiteMap(bool now) override { mapRefreshes.push_back(now); }
+  void EditSites(bool newSite, bool, int, int, int, bool) override { newSitesAsked += newSite ? 1 : 0; }
+  void ActivateView(CView* view, CWnd* focusWindow) override {
+    activeView = view;
+    activeTree = focusWindow;
+  }
+  void SelectPathsInSiteMap(const std::vector<CString>& paths) override { mapSelections.push_back(paths); }
 
   bool busy = false;
   int mode = 1;
   int stopAfter = -1;
   mutable int stopChecks = 0;
   std::vector<bool> mapRefreshes;
+  int newSitesAsked = 0;
+  CView* activeView = nullptr;
+  CWnd* activeTree = nullptr;
+  std::vector<std::vector<CString>> mapSelections;
   CString status = u"before";
 };
 
