@@ -8,6 +8,7 @@
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/puts/put_finish.h"
 #include "SiteFTP/transfer/puts/server_puts.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
@@ -153,6 +154,7 @@ int CFileView::PutSelection(bool checkIn, bool useGivenFolder, const CString& fo
     const bool inSite = IsInSiteRoot(item.localFolder, *site);
     const CString stepFolder = PutStepFolder(item.localFolder, *site);
     const CString remoteFolder = remoteFolderOf(record);
+    const CloakingBypassScope bypass(record.cloaked != 0);
     if (record.isFolder) {
       const PutFolderRequest request{stepFolder, remoteFolder, record.name, CString(), checkIn, &answers, false, site};
       last = inSite ? PutLocalFolder(request) : PutLocalFolderFromFolder(request);

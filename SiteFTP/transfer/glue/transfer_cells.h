@@ -10,6 +10,15 @@
 // While set, folder walks apply no cloaking tests.
 bool IsCloakingBypassed();
 void SetCloakingBypass(bool bypass);
+// A cloaked row the user chose is transferred itself: the bypass holds
+// for one step.
+class CloakingBypassScope {
+ public:
+  explicit CloakingBypassScope(bool cloaked) { SetCloakingBypass(cloaked); }
+  ~CloakingBypassScope() { SetCloakingBypass(false); }
+  CloakingBypassScope(const CloakingBypassScope&) = delete;
+  CloakingBypassScope& operator=(const CloakingBypassScope&) = delete;
+};
 
 // What a listener that saved an open document leaves: kSaveCancelled stops
 // the put; the site's own put of a document sets kSaveDone first.

@@ -13,6 +13,7 @@
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "siteviews/files/paste/paste_test_support.h"
 
@@ -119,6 +120,25 @@ TEST_F(PutSelectionTest, ACancelAtTheSecondOfThreeFilesStillStampsTheFirst) {
   EXPECT_FALSE(IsOld(Site("f1.html"))) << "the put file took the server's time";
   EXPECT_TRUE(IsOld(Site("f2.html")));
   EXPECT_TRUE(IsOld(Site("f3.html")));
+}
+
+TEST_F(PutSelectionTest, ARowMarkedCloakedIsPutWholeAndAnUnmarkedOneKeepsTheSitesCloaking) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  site->m_CloakedDirs = {CString(u"docs/")};
+  PasteWriteFile(Site("docs/a.html"), "a");
+  const CString root = ShowLocalFolder(local_.path() + "/site");
+  const CString docs = root + u"\\docs";
+  SelectOnly({docs});
+  SiteTreeItem* row = view_->ItemOf(RowOf(docs));
+  ASSERT_EQ(row->cloaked, 1) << "the listing marks the folder";
+  row->cloaked = 0;
+  EXPECT_EQ(view_->PutSelection(false, false, CString(), site), 0);
+  EXPECT_FALSE(fs::exists(ServerPath("docs/a.html"))) << "the site's cloaking keeps the folder's files";
+  // A row marked cloaked was chosen as it is: the put takes it whole.
+  row->cloaked = 1;
+  EXPECT_EQ(view_->PutSelection(false, false, CString(), site), 0);
+  EXPECT_EQ(PasteReadFile(ServerPath("docs/a.html")), "a");
+  EXPECT_FALSE(IsCloakingBypassed()) << "only for the step";
 }
 
 TEST_F(PutSelectionTest, StampingListsEachServerFolderOnce) {

@@ -43,18 +43,10 @@ void SetFetchPlace(ServerFetchRun& run, CString target) {
   run.folder = run.inSite ? target.Mid(root.GetLength()) : target;
 }
 
-// The row's cloaking is no bar to fetching the row itself.
-class FetchCloakingBypass {
- public:
-  explicit FetchCloakingBypass(bool cloaked) { SetCloakingBypass(cloaked); }
-  ~FetchCloakingBypass() { SetCloakingBypass(false); }
-  FetchCloakingBypass(const FetchCloakingBypass&) = delete;
-  FetchCloakingBypass& operator=(const FetchCloakingBypass&) = delete;
-};
-
 int FetchServerItem(const ServerFetchItem& item, ServerFetchRun& run) {
   CSiteInfo* site = run.site;
-  const FetchCloakingBypass bypass(item.cloaked);
+  // The row's cloaking is no bar to fetching the row itself.
+  const CloakingBypassScope bypass(item.cloaked);
   if (item.isFolder) {
     const GetFolderRequest request{run.folder,   item.remoteParent, item.name, CString(),
                                    run.checkOut, &run.answers,      false,     site};
