@@ -11,7 +11,9 @@
 #include "platform/dlg/dialog_manager.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
+#include "shell/controls/services/control_services.h"
 #include "shell/program/testing/running_program.h"
+#include "siteviews/files/file_browser_services.h"
 
 // Named: the program tests share unity batches.
 namespace shipped_site_menus_program_test {
@@ -66,6 +68,39 @@ TEST_F(ShippedSiteMenusProgramTest, TheFileCommandsWaitForASiteWindowAndTheSiteI
   Evaluate(u"tl.doMenuCommand('TLMenu_SiteOptions_ManageSites')");
   pl::SetDialogAutomation(nullptr);
   EXPECT_EQ(dialogs, 2);
+  EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+TEST_F(ShippedSiteMenusProgramTest, TheFileBrowsersContextMenusWaitForASiteWindowAndItsViewFindsTheirItems) {
+  ASSERT_NE(OpenPage("start.html", "<html><body>start</body></html>"), nullptr);
+  const JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_NE(menus, nullptr);
+  // The menus the file browser asks for by the row under the pointer.
+  for (const char16_t* name : {u"TLLocalSiteFilesContext", u"TLLocalFilesContext", u"TLLocalSiteFilesServerContext",
+                               u"TLLocalSiteFilesServersContext"}) {
+    HMENU menu = GetConfiguredPopupMenu(name);
+    ASSERT_NE(menu, nullptr) << pl::ToUtf8(name);
+    EXPECT_GE(::GetMenuItemCount(::GetSubMenu(menu, 0)), 3) << pl::ToUtf8(name);
+  }
+  const SiteMenuItem items[] = {
+      {u"TLContext_LocalSite_Open", false},     {u"TLContext_LocalSite_Put", false},
+      {u"TLContext_LocalSite_Cloak", false},    {u"TLContext_LocalFiles_Refresh", false},
+      {u"TLContext_LocalServer_Edit", true},    {u"TLContext_LocalServers_New", true},
+      {u"TLContext_LocalSite_SelectAll", true},
+  };
+  for (const SiteMenuItem& item : items) {
+    EXPECT_EQ(Evaluate(CString(u"tl.isMenuItemEnabled('") + item.id + u"')"), item.enabled ? "true" : "false")
+        << pl::ToUtf8(item.id);
+  }
+  // The view reaches the script menus' commands by their items' ids.
+  const FileBrowserServices& browser = GetFileBrowserServices();
+  ASSERT_NE(browser.menuCommandOf, nullptr);
+  ASSERT_NE(browser.runMenuCommand, nullptr);
+  const int open = browser.menuCommandOf(u"TLContext_LocalSite_Open");
+  EXPECT_NE(open, -1);
+  EXPECT_EQ(static_cast<UINT>(open),
+            ::GetMenuItemID(::GetSubMenu(GetConfiguredPopupMenu(u"TLLocalSiteFilesContext"), 0), 0));
+  EXPECT_EQ(browser.menuCommandOf(u"TLContext_LocalSite_DesignNotes"), -1) << "the menus hold no design notes item";
   EXPECT_TRUE(messages_.empty()) << messages_;
 }
 

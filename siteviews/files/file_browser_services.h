@@ -14,6 +14,10 @@ struct FileBrowserServices {
   void (*selectSiteComboText)(const CString& text) = nullptr;
   // The desktop's type name of a dotted extension (empty: it has none).
   CString (*shellTypeName)(const CString& extension) = nullptr;
+  // The command of the script menu item with that id (-1: none) and its
+  // run; false when it did not run.
+  int (*menuCommandOf)(const CString& itemId) = nullptr;
+  bool (*runMenuCommand)(int command) = nullptr;
 };
 
 FileBrowserServices& GetFileBrowserServices();

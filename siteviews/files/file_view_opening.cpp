@@ -7,11 +7,14 @@
 #include "script/translators/translation_scope.h"
 #include "shell/app/outside/launch_and_edit.h"
 #include "siteviews/files/file_browser_keys.h"
+#include "siteviews/files/file_browser_services.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/server_file_opening.h"
 #include "siteviews/files/site_window_link.h"
 
 namespace {
+
+constexpr char16_t kDesignNotesMenuItem[] = u"TLContext_LocalSite_DesignNotes";
 
 // The series state the document opening code and the launch read: one
 // file or several, the answer kept for the rest of the series, the
@@ -66,6 +69,18 @@ void CFileView::OpenPaths(const std::vector<CString>& paths) {
 
 void CFileView::OpenSelection() {
   CTreeListView::FocusTree();
+  CSftTree* tree = Tree();
+  const int column = static_cast<int>(tree->SendMessage(kTreeKitLastClickedColumn));
+  if (column >= 0 && column == ColumnIndexes().notes) {
+    // The notes cell opens the design notes of its own row, nothing else.
+    const int row = tree->GetCaretIndex();
+    SelectItem(-1, FALSE);
+    if (row >= 0) SelectItem(row, TRUE);
+    const FileBrowserServices& services = GetFileBrowserServices();
+    const int command = services.menuCommandOf ? services.menuCommandOf(kDesignNotesMenuItem) : -1;
+    if (command != -1 && services.runMenuCommand) services.runMenuCommand(command);
+    return;
+  }
   SiteOperationScope guard;
   if (!guard.Entered() || Tree()->GetSelectedCount() <= 0) return;
   std::vector<CString> files;

@@ -3,6 +3,8 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/shell/shell_file_info.h"
 #include "script/api/application/open_with.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
 #include "shell/app/site_prompts_services.h"
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/files/server_file_opening.h"
@@ -25,10 +27,23 @@ bool FetchSiteFileForScript(const CString& siteName, const CString& relative) {
   return GetServerFileForOpening(CSites::Get().FindSiteByName(siteName), path) == 1;
 }
 
+int ScriptMenuCommandOf(const CString& itemId) {
+  const JSMenuManager* menus = ProgramMenuManager();
+  return menus ? menus->GetCommandFlags(itemId) : -1;
+}
+
+bool RunScriptMenuCommand(int command) {
+  JSMenuManager* menus = ProgramMenuManager();
+  return menus && menus->ExecuteCommand(static_cast<UINT>(command));
+}
+
 }  // namespace
 
 void WireFileBrowser() {
-  GetFileBrowserServices().shellTypeName = &DesktopTypeNameOfExtension;
+  FileBrowserServices& browser = GetFileBrowserServices();
+  browser.shellTypeName = &DesktopTypeNameOfExtension;
+  browser.menuCommandOf = &ScriptMenuCommandOf;
+  browser.runMenuCommand = &RunScriptMenuCommand;
   SetLocalFileSavedHandler(&CSiteFileView::OnLocalFileSaved);
   GetOpenWithNeighbours().fetchSiteFile = &FetchSiteFileForScript;
 }
@@ -36,5 +51,8 @@ void WireFileBrowser() {
 void UnwireFileBrowser() {
   GetOpenWithNeighbours().fetchSiteFile = nullptr;
   SetLocalFileSavedHandler(nullptr);
-  GetFileBrowserServices().shellTypeName = nullptr;
+  FileBrowserServices& browser = GetFileBrowserServices();
+  browser.runMenuCommand = nullptr;
+  browser.menuCommandOf = nullptr;
+  browser.shellTypeName = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/link_target.h"
 #include "siteviews/files/commands/file_view_commands_test_support.h"
+#include "siteviews/files/file_browser_services.h"
 
 namespace {
 
@@ -223,6 +224,54 @@ TEST_F(FileViewSiteWindowTest, ALinkButtonAtTheEdgeRowsScrollsTheDropHighlight) 
   EXPECT_EQ(view_->GetDropHighlight(), 9);
   LinkButtonHitTest middle = PointerAt(POINT{20, client.bottom / 2});
   EXPECT_EQ(Ask(kLinkButtonCheckAutoScrollMessage, middle), 0);
+}
+
+// The view's own column list, which the column settings edit.
+struct ColumnList : CFileView {
+  static std::vector<FileViewColumn>& Of(CFileView& view) {
+    constexpr auto member = &ColumnList::columns_;
+    return view.*member;
+  }
+};
+
+std::vector<int>& RanMenuCommands() {
+  static std::vector<int> commands;
+  return commands;
+}
+
+TEST_F(FileViewSiteWindowTest, TheNotesCellRunsTheDesignNotesMenuCommandForItsRowAlone) {
+  FileBrowserServices& services = GetFileBrowserServices();
+  const FileBrowserServices former = services;
+  RanMenuCommands().clear();
+  services.menuCommandOf = [](const CString& id) { return id == u"TLContext_LocalSite_DesignNotes" ? 4711 : -1; };
+  services.runMenuCommand = [](int command) {
+    RanMenuCommands().push_back(command);
+    return true;
+  };
+  for (FileViewColumn& column : ColumnList::Of(*view_))
+    if (SiteColumnRoleOf(column) == SiteColumnRole::kNotes) column.shown = true;
+  view_->SetupColumns(TRUE);
+  scratch_.Write("site/a.txt", "a");
+  scratch_.Write("site/b.txt", "b");
+  ShowFolder(Local(""));
+  const int notes = view_->ColumnIndexes().notes;
+  ASSERT_GT(notes, view_->ColumnIndexes().name);
+  const int b = Row(Local("b.txt"));
+  RECT cell{notes, 0, 0, 0};
+  ASSERT_TRUE(view_->Tree()->SendMessage(kTreeKitCellRect, static_cast<WPARAM>(b), reinterpret_cast<LPARAM>(&cell)));
+  const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  view_->Tree()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  view_->Tree()->SendMessage(WM_LBUTTONUP, 0, at);
+  view_->SelectItem(Row(Local("a.txt")), TRUE);
+  ASSERT_EQ(view_->Tree()->GetSelectedCount(), 2);
+  Command(57608);
+  EXPECT_EQ(RanMenuCommands(), std::vector<int>{4711});
+  EXPECT_EQ(SelectedKeys(), std::vector<CString>{Key(Local("b.txt"))});
+  // Without that menu item nothing runs.
+  services.menuCommandOf = [](const CString&) { return -1; };
+  Command(57608);
+  EXPECT_EQ(RanMenuCommands().size(), 1u);
+  services = former;
 }
 
 class RecordingSearchHost final : public ISearchHost {
