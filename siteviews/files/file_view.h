@@ -358,6 +358,12 @@ class CFileView : public CSiteFileView {
   // moved or copied there.
   void OnCutRows();
   void OnCopyRows();
+  // The selected rows' paths on the clipboard; a cut skips rows that may
+  // not be renamed and marks the rest with their cut pictures.
+  void MarkClipboardItems(bool cut) override;
+  // Make Writable (32379): the selected files lose their read-only bit,
+  // folders for every file below them; roots are left alone.
+  void OnMakeWritableRows();
   void OnEditPaste() override;
   void PasteToServerRow();
   // The drop where the drag ended: the tree under the cursor and its row.
@@ -562,6 +568,7 @@ class CFileView : public CSiteFileView {
   CloakState SelectedFoldersCloakState(bool uncloaking);
   int TurnToSitesOfSelectedFolders();
   bool IsDefineSiteCell(int row, int column);
+  int CutPictureOfRow(int row, const CString& path);
   // The first shown row on view and the last fully on view; -1 without.
   struct VisibleRows {
     int first = -1;

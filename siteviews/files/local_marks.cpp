@@ -1,11 +1,15 @@
+#include <vector>
+
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/file_ops.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace {
 
@@ -71,6 +75,32 @@ void CFileView::MakeFolderWritable(const CString& folder) {
     RefreshLocalMarks(path);
   } while (FindNextFileW(search, &entry));
   FindClose(search);
+}
+
+void CFileView::OnMakeWritableRows() {
+  CTreeListView::FocusTree();
+  TreeWaitCursor wait;
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  std::vector<int> rows;
+  GetSelectedItems(rows);
+  for (int row : rows) {
+    const SiteTreeItem* record = ItemOf(row);
+    if (!record || !CanHaveNewChildren(row)) continue;
+    CString key;
+    GetItemKey(row, key);
+    CString path = key;
+    StripFileBrowserPrefix(path);
+    if (record->isFolder) {
+      MakeFolderWritable(path);
+      continue;
+    }
+    const DWORD attributes = GetFileAttributesW(path.GetString());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) continue;
+    SetFileAttributesW(path.GetString(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    UpdateStatusText(1);
+    RefreshLocalMarks(key);
+  }
 }
 
 void CFileView::OnUpdateMakeWritable(CCmdUI* cmdUI) {

@@ -3,6 +3,7 @@
 // following the selection, auto-scroll under a link button, find, and its
 // see-through labels.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/afx_dialog.h"
+#include "platform/fs/file_ops.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/link_target.h"
@@ -272,6 +274,60 @@ TEST_F(FileViewSiteWindowTest, TheNotesCellRunsTheDesignNotesMenuCommandForItsRo
   Command(57608);
   EXPECT_EQ(RanMenuCommands().size(), 1u);
   services = former;
+}
+
+TEST_F(FileViewSiteWindowTest, CutMarksTheRowsItMayMoveAndCopyMarksNone) {
+  scratch_.Write("site/a.htm", "a");
+  scratch_.Write("site/kept.htm", "k");
+  scratch_.Write("site/docs/c.htm", "c");
+  ShowFolder(Local(""));
+  SetNoRename(view_->ItemOf(Row(Local("kept.htm"))));
+  const int a = Row(Local("a.htm"));
+  const int docs = Row(Local("docs"));
+  const int plainFile = view_->Tree()->GetImage(a);
+  const int plainFolder = view_->Tree()->GetImage(docs);
+  Select({Local("a.htm"), Local("kept.htm"), Local("docs")});
+  Command(57634);
+  EXPECT_EQ(view_->clipboardKeys,
+            (std::vector<CString>{Path(Local("docs")), Path(Local("a.htm")), Path(Local("kept.htm"))}));
+  EXPECT_EQ(view_->Tree()->GetImage(a), plainFile) << "a copy marks nothing";
+  Command(57635);
+  EXPECT_EQ(view_->clipboardKeys, (std::vector<CString>{Path(Local("docs")), Path(Local("a.htm"))}))
+      << "a row that may not be renamed is not cut";
+  EXPECT_EQ(view_->Tree()->GetImage(a), view_->PictureOfIconKey(u".cutfile", CString(), false));
+  EXPECT_EQ(view_->Tree()->GetImage(docs),
+            view_->PictureOfIconKey(CFileView::GetFolderIconName(Path(Local("docs")), 1), CString(), false))
+      << "closed, cut";
+  EXPECT_NE(view_->Tree()->GetImage(docs), plainFolder);
+  // A second cut clears the first one's marks.
+  Select({Local("a.htm")});
+  Command(57635);
+  EXPECT_EQ(view_->clipboardKeys, std::vector<CString>{Path(Local("a.htm"))});
+  EXPECT_EQ(view_->Tree()->GetImage(a), view_->PictureOfIconKey(u".cutfile", CString(), false));
+  EXPECT_EQ(view_->Tree()->GetImage(docs), plainFolder);
+}
+
+TEST_F(FileViewSiteWindowTest, MakeWritableClearsTheSelectedFilesAndEveryFileBelowAFolder) {
+  const std::string files[] = {"site/a.htm", "site/docs/b.htm", "site/docs/deep/c.htm"};
+  for (const std::string& file : files) {
+    scratch_.Write(file, "x");
+    ::chmod((scratch_.path() + "/" + file).c_str(), 0444);
+  }
+  auto writable = [&](const std::string& file) {
+    const DWORD attributes = GetFileAttributesW(Path(scratch_.path() + "/" + file).GetString());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+  };
+  ShowFolder(Local(""));
+  Select({Local("a.htm")});
+  EXPECT_TRUE(Enabled(32379));
+  Command(32379);
+  EXPECT_TRUE(writable(files[0]));
+  EXPECT_FALSE(writable(files[1]));
+  Select({Local("docs")});
+  Command(32379);
+  EXPECT_TRUE(writable(files[1]));
+  EXPECT_TRUE(writable(files[2]));
+  EXPECT_FALSE(window_.busy);
 }
 
 class RecordingSearchHost final : public ISearchHost {

@@ -82,6 +82,15 @@ void CFileView::UnmarkClipboardItems(bool restoreImages, bool forget) {
     if (key.Left(prefix.GetLength()) != prefix) key = prefix + key;
   }
   CSiteFileView::UnmarkClipboardItems(restoreImages, forget);
+  if (restoreImages) {
+    // A folder takes back the picture of its own kind, as its listing gave it.
+    for (CString key : bare) {
+      if (key.Right(1) == u"/") key = key.Left(key.GetLength() - 1);
+      const int row = FindItemByKey(0, prefix + key);
+      const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+      if (record && record->isFolder) SetFolderImage(row, key, Tree()->IsExpanded(row) != FALSE);
+    }
+  }
   if (!forget) clipboardKeys = bare;
 }
 
