@@ -198,6 +198,9 @@ class CFileView : public CSiteFileView {
   // link); answers 0.
   LRESULT OnDefineSite(WPARAM, LPARAM);
   HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+  // A notice of code 7 from the view's children 101 to 103 gives the tree
+  // the focus.
+  void OnChildActivates(UINT id, NMHDR* notice, LRESULT* result);
   void OnFindInSiteFiles();
   void OnReplaceInSiteFiles();
   // The no-site row's define-a-site link is a link cell too.
@@ -437,6 +440,7 @@ class CFileView : public CSiteFileView {
 
  protected:
   int OnCreate(LPCREATESTRUCT create) override;
+  void OnSetFocus(CWnd* previous) override;
   DECLARE_MESSAGE_MAP()
 
  private:

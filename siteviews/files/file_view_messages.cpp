@@ -39,6 +39,9 @@ constexpr UINT kFileViewSearchSelectionCommand = 32053;
 constexpr UINT kFileViewPasteCommand = 57637;
 constexpr UINT kFileViewPasteCommandAlt = 57645;
 constexpr UINT kFileViewFindCommand = 57636;
+constexpr UINT kFileViewActivateNotice = 7;
+constexpr UINT kFileViewFirstActivatingChild = 101;
+constexpr UINT kFileViewLastActivatingChild = 103;
 constexpr UINT kFileViewReplaceCommand = 57641;
 
 const UINT kFileViewLinkButtonQuery = LinkButtonGetUrlMessage();
@@ -52,6 +55,7 @@ BEGIN_MESSAGE_MAP(CFileView, CSiteFileView)
 ON_MESSAGE(kCheckWatchedFoldersMessage, OnCheckWatchedFolders)
 ON_MESSAGE(kFileViewDefineSiteMessage, OnDefineSite)
 ON_WM_CTLCOLOR()
+ON_NOTIFY_RANGE(kFileViewActivateNotice, kFileViewFirstActivatingChild, kFileViewLastActivatingChild, OnChildActivates)
 ON_COMMAND(kFileViewFindCommand, OnFindInSiteFiles)
 ON_COMMAND(kFileViewReplaceCommand, OnReplaceInSiteFiles)
 ON_COMMAND(kFileViewOpenCommand, OpenSelection)

@@ -67,3 +67,17 @@ void CFileView::OnButtonDown() {
   guard.reset();
   CSiteFileView::OnButtonDown();
 }
+
+void CFileView::OnSetFocus(CWnd* previous) {
+  // Another browser made meanwhile (and gone) leaves none registered: the
+  // site window's pair is not handed a view it does not show.
+  if (ProgramFileView())
+    CSiteFileView::OnSetFocus(previous);
+  else
+    CTreeListView::OnSetFocus(previous);
+}
+
+void CFileView::OnChildActivates(UINT, NMHDR*, LRESULT* result) {
+  ActivateTree();
+  if (result) *result = 0;
+}

@@ -52,6 +52,7 @@ class CommandsSiteWindow : public SiteWindowLink {
     activeTree = focusWindow;
   }
   void SelectPathsInSiteMap(const std::vector<CString>& paths) override { mapSelections.push_back(paths); }
+  void SetFocusedPair(CWnd* tree, CView*) override { focusedTree = tree; }
 
   bool busy = false;
   int mode = 1;
@@ -61,6 +62,7 @@ class CommandsSiteWindow : public SiteWindowLink {
   int newSitesAsked = 0;
   CView* activeView = nullptr;
   CWnd* activeTree = nullptr;
+  CWnd* focusedTree = nullptr;
   std::vector<std::vector<CString>> mapSelections;
   CString status = u"before";
 };

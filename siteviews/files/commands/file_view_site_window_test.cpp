@@ -330,6 +330,30 @@ TEST_F(FileViewSiteWindowTest, MakeWritableClearsTheSelectedFilesAndEveryFileBel
   EXPECT_FALSE(window_.busy);
 }
 
+TEST_F(FileViewSiteWindowTest, TheFocusReachesTheSiteWindowOnlyWhileTheBrowserIsRegistered) {
+  view_->SendMessage(WM_SETFOCUS);
+  EXPECT_EQ(window_.focusedTree, view_->Tree());
+  window_.focusedTree = nullptr;
+  // A browser made and gone leaves none registered.
+  delete new CFileView;
+  ASSERT_EQ(CFileView::ProgramFileView(), nullptr);
+  view_->SendMessage(WM_SETFOCUS);
+  EXPECT_EQ(window_.focusedTree, nullptr);
+  // A child's notice of code 7 gives the tree the focus.
+  ::SetFocus(frame_->m_hWnd);
+  ASSERT_NE(::GetFocus(), view_->Tree()->m_hWnd);
+  CWnd child;
+  ASSERT_TRUE(
+      child.CreateEx(0, nullptr, u"label", WS_CHILD, 0, 0, 10, 10, view_->m_hWnd, reinterpret_cast<HMENU>(102)));
+  NMHDR notice{};
+  notice.hwndFrom = child.m_hWnd;
+  notice.idFrom = 102;
+  notice.code = 7;
+  view_->SendMessage(WM_NOTIFY, 102, reinterpret_cast<LPARAM>(&notice));
+  EXPECT_EQ(::GetFocus(), view_->Tree()->m_hWnd);
+  child.DestroyWindow();
+}
+
 class RecordingSearchHost final : public ISearchHost {
  public:
   ISearchView* GetActiveSearchView() override { return nullptr; }
