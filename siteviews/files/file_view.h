@@ -223,6 +223,7 @@ class CFileView : public CSiteFileView {
   void RelayoutColumns() override;
   const std::vector<FileViewColumn>& Columns() const { return columns_; }
   BOOL CanPut() override { return CanTransferSelection(); }
+  BOOL CanCheckIn() override { return CanPut(); }
   BOOL CanGet() { return CanTransferSelection(); }
   BOOL CanTransferSelection();
   BOOL RefreshItem(int) override { return 0; }

@@ -208,6 +208,8 @@ class CSiteFrame : public CWnd,
   bool IsSplitterWindow(const CWnd* window) const override;
   void RefreshSiteMap(bool now) override;
   void SelectPathsInSiteMap(const std::vector<CString>& paths) override;
+  // The main window's active frame is the one holding the window.
+  bool IsActiveFrame() const override;
   void RememberRemoteFolder(const CString& folder) override { rememberedRemoteFolder_ = folder; }
   CString RememberedRemoteFolder() const override { return rememberedRemoteFolder_; }
 

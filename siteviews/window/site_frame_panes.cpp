@@ -6,6 +6,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
+#include "shell/app/corvel_app.h"
 #include "shell/controls/splitters/site_splitter.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_view.h"
@@ -75,6 +76,11 @@ void CSiteFrame::ExpandHost() {
 }
 
 CSiteView* CSiteFrame::MapView() { return dynamic_cast<CSiteView*>(GetSiteMapPane()); }
+
+bool CSiteFrame::IsActiveFrame() const {
+  const CorvelApp* app = GetCorvelApp();
+  return holdingFrame_ && app && app->GetActiveFrame() == holdingFrame_;
+}
 
 void CSiteFrame::SelectPathsInSiteMap(const std::vector<CString>& paths) {
   if (CSiteView* map = MapView()) map->SelectPaths(paths);

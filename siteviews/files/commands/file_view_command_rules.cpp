@@ -110,7 +110,8 @@ void CFileView::OnRefresh() {
     OnUpdate(nullptr, 0, nullptr);
     return;
   }
-  FocusTree();
+  // The tree takes the focus only in the frame the user works in.
+  if (const SiteWindowLink* link = CurrentSiteWindowLink(); link && link->IsActiveFrame()) FocusTree();
   OnUpdate(nullptr, 0, nullptr);
   if (forgetClipboardOnRefresh) {
     clipboardKeys.clear();
