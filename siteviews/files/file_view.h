@@ -401,6 +401,8 @@ class CFileView : public CSiteFileView {
   // Ends the edit of the row's name (Enter) and applies it; the editor
   // stays open when the name is refused.
   void RenameItem();
+  void BeginEditAtCaret() override;
+  // Outside the first column a read-only file's cells are not edited.
   void BeginInPlaceEdit(int item, int column) override;
   // A folder under a free default name beside the selected file or inside
   // the selected folder, its name then edited in place.

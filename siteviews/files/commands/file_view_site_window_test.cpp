@@ -354,6 +354,25 @@ TEST_F(FileViewSiteWindowTest, TheFocusReachesTheSiteWindowOnlyWhileTheBrowserIs
   child.DestroyWindow();
 }
 
+TEST_F(FileViewSiteWindowTest, TheEditorOpensNeitherOnARowThatKeepsItsNameNorBesideAReadOnlyFilesName) {
+  scratch_.Write("site/a.htm", "a");
+  scratch_.Write("site/kept.htm", "k");
+  ::chmod(Local("a.htm").c_str(), 0444);
+  ShowFolder(Local(""));
+  const int a = Row(Local("a.htm"));
+  view_->BeginInPlaceEdit(a, 2);
+  EXPECT_EQ(view_->Editor(), nullptr) << "beside the name of a read-only file";
+  view_->BeginInPlaceEdit(a, 0);
+  EXPECT_NE(view_->Editor(), nullptr) << "its name still opens";
+  view_->CancelInPlaceEdit();
+  const int kept = Row(Local("kept.htm"));
+  SetNoRename(view_->ItemOf(kept));
+  view_->Tree()->SetCaretIndex(kept);
+  view_->BeginEditAtCaret();
+  EXPECT_EQ(view_->Editor(), nullptr);
+  ::chmod(Local("a.htm").c_str(), 0644);
+}
+
 class RecordingSearchHost final : public ISearchHost {
  public:
   ISearchView* GetActiveSearchView() override { return nullptr; }

@@ -63,7 +63,24 @@ int CFileView::CheckNewName(const CString& name) {
   return name.FindOneOf(LookupNumberedString(kForbiddenNameCharactersText)) >= 0 ? 3 : 0;
 }
 
+void CFileView::BeginEditAtCaret() {
+  if (Editor()) return;
+  // A row that may not be renamed never opens for editing.
+  const int row = Tree()->GetCaretIndex();
+  if (ItemOf(row) && !CanRename(row)) return;
+  CSiteFileView::BeginEditAtCaret();
+}
+
 void CFileView::BeginInPlaceEdit(int item, int column) {
+  if (column != 0) {
+    // Beside the name the cells describe the file, which a read-only one
+    // keeps.
+    CString path;
+    GetItemKey(item, path);
+    StripFileBrowserPrefix(path);
+    const DWORD attributes = GetFileAttributesW(path.GetString());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return;
+  }
   // One editor at a time: an open one is dropped unapplied.
   if (Editor()) CancelInPlaceEdit();
   renameRow_ = item;
