@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
@@ -895,6 +896,47 @@ TEST_F(SiteFrameTest, TheSiteViewsAndTheTransferNoticesReachTheWindow) {
   SetSiteViews(former);
   MarkSiteOperation(nullptr, true);
   EXPECT_FALSE(window.IsOperationInProgress()) << "without the notices installed nothing reaches it";
+}
+
+// The prompt to define or edit a site reads the local view's selection
+// as the disk paths of its rows.
+TEST_F(SiteFrameTest, TheDefineOrEditPromptFindsTheSiteOfABrowsersRow) {
+  pl::ScratchFolder disk{"ql-site-frame-define-or-edit"};
+  std::filesystem::create_directories(disk / "site");
+  std::ofstream(disk / "site/page.html") << "page";
+  const CString folder(pl::FromNative(disk / "site"));
+  CSiteInfo site;
+  site.m_SiteName = u"Local only";
+  site.m_LocalDirectory = folder + u"\\";
+  CSites::Get().Add(std::move(site));
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(folder.GetString(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+  int position = local->Tree()->GetCount();
+  const int row = position;
+  local->AddFileSystemRow(kFileBrowserPrefix, folder.Left(folder.ReverseFind(u'\\') + 1), CString(), entry, 0,
+                          position);
+  if (!local->IsExpandedKey(row)) local->ToggleExpand(row, FALSE, FALSE);
+  const int page = local->FindItemByKey(0, kFileBrowserPrefix + folder + u"\\page.html");
+  ASSERT_GT(page, row);
+  local->SelectItem(-1, FALSE);
+  local->SelectItem(page, TRUE);
+  SiteFrameViews views(Window());
+  SiteViews* former = SetSiteViews(&views);
+  EXPECT_EQ(views.GetSelection(SiteViewFocus::kLocal), std::vector<CString>{folder + u"\\page.html"});
+  std::vector<std::u16string> asked;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest& request) {
+    asked.push_back(request.text);
+    return IDNO;
+  });
+  EXPECT_TRUE(TryDefineOrEditSite(kSiteOpFileTransfer));
+  SetSiteViews(former);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(CString(asked[0]), CString(LookupLocalizedString(u"site/defineoredit/remote")))
+      << "the page's site is found: only its server is to be set up";
 }
 
 // The script-defined menus, keeping the commands they were given.
