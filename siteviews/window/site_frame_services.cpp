@@ -93,10 +93,12 @@ SiteViewFocus SiteFrameViews::FocusedView() {
 
 std::vector<CString> SiteFrameViews::GetSelection(SiteViewFocus view) {
   std::vector<CString> keys;
-  CSiteFileView* tree = nullptr;
-  if (view == SiteViewFocus::kLocal) tree = frame_.GetSiteFileView();
-  if (view == SiteViewFocus::kRemote) tree = frame_.GetRemoteFileView();
-  if (tree) tree->GetSelectedKeys(keys);
+  if (view == SiteViewFocus::kLocal) {
+    // Scripts take a server configuration's row as its server address.
+    if (CFileView* local = frame_.GetSiteFileView()) local->GetSelectedKeys(keys, true);
+  } else if (view == SiteViewFocus::kRemote) {
+    if (CSiteFileView* remote = frame_.GetRemoteFileView()) remote->GetSelectedKeys(keys);
+  }
   return keys;
 }
 
