@@ -40,7 +40,18 @@ CString FolderOf(const CString& path) {
   return slash < 0 ? CString() : path.Left(slash);
 }
 
+CString UserConfigurationCopy() {
+  const CString configuration = ConfigurationHStylesFile();
+  CString target;
+  return GetUserConfigurationPath(configuration, target, false) ? target : configuration;
+}
+
 }  // namespace
+
+CString HStyleStore::WriteTarget(const CString& siteFolder) {
+  const CString site = SiteHStylesFile(siteFolder);
+  return site.IsEmpty() ? UserConfigurationCopy() : site;
+}
 
 std::vector<HStyle> HStyleStore::Read(const CString& siteFolder) {
   const CString path = HStylesFileToRead(siteFolder);
@@ -71,8 +82,7 @@ HStyleStore::WriteOutcome HStyleStore::Write(const CString& siteFolder, const st
     siteFolderFailed = true;
   }
   const CString configuration = ConfigurationHStylesFile();
-  CString target;
-  if (!GetUserConfigurationPath(configuration, target, false)) target = configuration;
+  const CString target = UserConfigurationCopy();
   path_ = configuration;
   if (!WriteUtf8File(target, text)) return WriteOutcome::kFailed;
   Remember(configuration);

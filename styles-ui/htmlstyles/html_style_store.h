@@ -20,6 +20,9 @@ class HStyleStore {
   std::vector<HStyle> Read(const CString& siteFolder);
   // Into the site's file when there is a site, else the configuration copy.
   WriteOutcome Write(const CString& siteFolder, const std::vector<HStyle>& styles);
+  // The file a write goes to: the site's, else the user's configuration
+  // copy.
+  static CString WriteTarget(const CString& siteFolder);
   // The file last read or written has a newer time than it had then.
   bool IsStale() const;
   // The file last read or written; the one a failed write tried.

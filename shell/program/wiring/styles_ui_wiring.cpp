@@ -5,6 +5,7 @@
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/buttons/color_button.h"
 #include "shell/controls/buttons/menu_button.h"
+#include "styles-ui/htmlstyles/html_style_palette.h"
 #include "styles-ui/manage/style_management_dialog.h"
 #include "styles-ui/panel/style_apply.h"
 #include "styles-ui/panel/style_palette.h"
@@ -36,6 +37,7 @@ void WireStylesUi() {
   CColorButton::SetPicker(MakeColorPickerPopup);
   CMenuButton::SetMenuFinder(FindScriptMenu);
   InstallStylePanel();
+  InstallHStylePanel();
   InstallStyleManagement();
   GetFormattingNeighbours().applyStyle = ApplyStyleForScript;
 }
@@ -43,6 +45,7 @@ void WireStylesUi() {
 void UnwireStylesUi() {
   GetFormattingNeighbours().applyStyle = nullptr;
   RemoveStyleManagement();
+  RemoveHStylePanel();
   RemoveStylePanel();
   CMenuButton::SetMenuFinder(nullptr);
   CColorButton::SetPicker(nullptr);
