@@ -146,8 +146,11 @@ HStyle HStyleFromSelection(CorvelDoc& doc) {
   }
   Run* block = nullptr;
   if (command.GetParagraphFormat(range, &block) == 1 && block) style.format = FormatOfTag(block->tag);
-  for (int align = 1; align < static_cast<int>(std::size(kAlignmentQueries)); ++align) {
-    if (command.HasAlignment(range, kAlignmentQueries[align]) == 1) style.align = align;
+  // Left is also what a block without an alignment answers.
+  if (command.HasAlignment(range, kNoAlignmentQuery) != 1) {
+    for (int align = 1; align < static_cast<int>(std::size(kAlignmentQueries)); ++align) {
+      if (command.HasAlignment(range, kAlignmentQueries[align]) == 1) style.align = align;
+    }
   }
   return style;
 }

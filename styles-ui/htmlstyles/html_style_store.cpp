@@ -5,10 +5,10 @@
 #include "foundation/config/config_file_ops.h"
 #include "foundation/config/config_overlay.h"
 #include "foundation/config/config_text_readers.h"
-#include "foundation/files/file_names.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/files/tl_file.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/file_ops.h"
 #include "styles-ui/htmlstyles/html_style_location.h"
 
 namespace {
@@ -33,6 +33,11 @@ bool WriteUtf8File(const CString& path, const CString& text) {
     return false;
   }
   return true;
+}
+
+bool IsFolder(const CString& path) {
+  const DWORD attributes = GetFileAttributes(path.GetString());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 CString FolderOf(const CString& path) {
@@ -70,7 +75,7 @@ HStyleStore::WriteOutcome HStyleStore::Write(const CString& siteFolder, const st
   bool siteFolderFailed = false;
   if (!site.IsEmpty()) {
     const CString folder = FolderOf(site);
-    if (FolderExists(folder) || CreateFolderPath(folder)) {
+    if (IsFolder(folder) || (CreateFolderPath(site) && IsFolder(folder))) {
       const CString readBefore = path_;
       path_ = site;
       if (!WriteUtf8File(site, text)) return WriteOutcome::kFailed;
