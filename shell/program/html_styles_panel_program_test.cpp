@@ -168,7 +168,7 @@ TEST_F(HtmlStylesDefaultsProgramTest, TheShippedDefaultsAreReadUntilTheFirstChan
 TEST_F(HtmlStylesPanelProgramTest, AStyleGoesOntoTheSelectionInOneUndoStepAndReachesTheSavedPage) {
   fs::create_directories(fs::path(ConfigurationCopy()).parent_path());
   std::ofstream(ConfigurationCopy())
-      << "<qv:style name=\"Loud\" type=\"char\" apply=\"add\" color=\"#ff0000\" bold />\n"
+      << "<qv:style name=\"Loud\" type=\"char\" apply=\"replace\" color=\"#ff0000\" bold />\n"
          "<qv:style name=\"Title\" format=\"h2\" align=\"center\" />\n";
   ASSERT_TRUE(OpenPage("page.html", "<html><body><p>plain words here</p></body></html>"));
   HStylePaletteView* panel = ShowPanel();

@@ -94,15 +94,20 @@ void ApplyFont(CorvelDoc& doc, SelectionCommand& command, const HStyle& style) {
 }
 
 void ApplyTags(CorvelDoc& doc, SelectionCommand& command, const HStyle& style) {
-  for (int bit = 0; bit < static_cast<int>(std::size(kHStyleInlineTags)); ++bit) {
-    const int tag = InlineTagId(bit);
-    const RunRange range = Current(doc);
-    if (style.tags & (1u << bit)) {
-      if (command.HasCharacterMarkup(range, tag) != 1) command.ApplyCharacterMarkup(range, tag, false);
-    } else if (style.replace) {
+  const int count = static_cast<int>(std::size(kHStyleInlineTags));
+  // Clearing first: taking off a tag may take its twin (B for STRONG) too,
+  // which a set bit then puts back.
+  if (style.replace) {
+    for (int bit = 0; bit < count; ++bit) {
       // Removing a tag the range does not have changes nothing.
-      command.RemoveCharacterMarkup(range, tag, false);
+      if (!(style.tags & (1u << bit))) command.RemoveCharacterMarkup(Current(doc), InlineTagId(bit), false);
     }
+  }
+  for (int bit = 0; bit < count; ++bit) {
+    const RunRange range = Current(doc);
+    const int tag = InlineTagId(bit);
+    if ((style.tags & (1u << bit)) && command.HasCharacterMarkup(range, tag) != 1)
+      command.ApplyCharacterMarkup(range, tag, false);
   }
 }
 

@@ -7,9 +7,11 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/menu.h"
+#include "platform/afx/msg_map.h"
 #include "platform/afx/win_app.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/fs/file_ops.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/image/resource_bitmaps.h"
 #include "platform/win/system/message_beep.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -129,6 +131,19 @@ BOOL HStylePaletteView::Create(CWnd* parent, const RECT& rect) {
     return FALSE;
   Layout(rect.right - rect.left, rect.bottom - rect.top);
   UpdateButtons();
+  return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(HStylePaletteView, CWnd)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+BOOL HStylePaletteView::OnEraseBkgnd(CDC* dc) {
+  RECT client{};
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
   return TRUE;
 }
 

@@ -109,7 +109,9 @@ class HStylePaletteView : public CWnd {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
   void PostNcDestroy() override { delete this; }
+  DECLARE_MESSAGE_MAP()
 
  private:
   static constexpr int kBuiltInCount = 2;

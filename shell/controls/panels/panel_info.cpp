@@ -34,8 +34,9 @@ namespace {
 const PanelInfo* const* PanelInfoTable() {
   static const PanelInfo sidebar(31, u"sidebar/title", 0, 0, 150, 225, 150, 0);
   static const PanelInfo cssStyles(3, u"cssPanel/title", 0, 0, 208, 300, 150, 0);
+  static const PanelInfo htmlStyles(11, u"htmlStylesPanel/title", 0, 0, 208, 300, 150, 0);
   static const PanelInfo tasks(83, u"tasks/title", 0, 0, 208, 375, 208, 0);
-  static const PanelInfo* const table[] = {&sidebar, &cssStyles, &tasks, nullptr};
+  static const PanelInfo* const table[] = {&sidebar, &cssStyles, &htmlStyles, &tasks, nullptr};
   return table;
 }
 
