@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -121,6 +122,9 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder("html-styles") / "listed.xwd");
   Click(panel.left + panel.width - 40, panel.top + panel.height - 20);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("html-styles") / "applied.xwd");
+  std::cerr << "panel " << panel.left << " " << panel.top << " " << panel.width << " " << panel.height << "\n";
   const std::string paragraph = std::string(kParagraph) + ".innerHTML";
   EXPECT_TRUE(WaitFor([&] { return Ask("applied.htm", paragraph).find("<b>") == 0; })) << Ask("applied.htm", paragraph);
   Keys("ctrl+s");
