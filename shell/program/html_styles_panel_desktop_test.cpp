@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -95,7 +94,6 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
       << "the HTML styles panel did not show";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(PanelBox(panel, menu));
-  desktop_.Screenshot(ScreenshotFolder("html-styles") / "panel.xwd");
 
   // Below the two clearing entries, the list's empty space takes the right
   // click; New makes a style from the selection.
@@ -105,7 +103,6 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
   Keys("n");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("HTML Style")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder("html-styles") / "dialog.xwd");
   Keys("End");
   Keys("shift+Home");
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Loud"}));
@@ -120,11 +117,9 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
   // The new style is the chosen entry: Apply puts it on the selection, and
   // saving writes the page.
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder("html-styles") / "listed.xwd");
-  Click(panel.left + panel.width - 40, panel.top + panel.height - 20);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder("html-styles") / "applied.xwd");
-  std::cerr << "panel " << panel.left << " " << panel.top << " " << panel.width << " " << panel.height << "\n";
+  // Apply sits in the bottom-right corner of the panel's content, inside
+  // the floater's border.
+  Click(panel.left + panel.width - 9 - 30, panel.top + panel.height - 34 - 11);
   const std::string paragraph = std::string(kParagraph) + ".innerHTML";
   EXPECT_TRUE(WaitFor([&] { return Ask("applied.htm", paragraph).find("<b>") == 0; })) << Ask("applied.htm", paragraph);
   Keys("ctrl+s");
