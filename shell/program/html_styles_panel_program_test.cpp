@@ -296,6 +296,10 @@ TEST_F(HtmlStylesPanelProgramTest, ChangesOfASitesPageGoToTheSitesLibraryFileAft
   fs::last_write_time(siteFile, fs::last_write_time(siteFile) + std::chrono::seconds(5));
   ASSERT_NE(OpenBakerySitePage("about.html"), nullptr);
   EXPECT_EQ(Names(panel).back(), "From outside");
+  // Reload reads it whenever asked.
+  std::ofstream(siteFile) << "<qv:style name=\"Again\" />\n";
+  Command(panel, kHStyleReloadCommand);
+  EXPECT_EQ(Names(panel).back(), "Again");
 }
 
 TEST_F(HtmlStylesPanelProgramTest, AFolderOrFileThatCannotBeWrittenIsReported) {

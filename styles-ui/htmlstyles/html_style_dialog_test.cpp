@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/menu.h"
 #include "styles-ui/sheet/testing/style_sheet_dialog_test.h"
 
 namespace {
@@ -47,6 +48,13 @@ TEST_F(HStyleDialogTest, TheDialogShowsTheStyleAndOkKeepsWhatItLeft) {
     // The tag menu's items toggle the other tags: code off, keyboard on.
     Click(shown, static_cast<int>(HStyleNewDialog::TagCommand(7)));
     Click(shown, static_cast<int>(HStyleNewDialog::TagCommand(10)));
+    // The menu shows them checked as they now are.
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(HStyleNewDialog::kTagMenu));
+    HMENU tags = ::GetSubMenu(menu.m_hMenu, 0);
+    shown.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tags), 0);
+    EXPECT_TRUE(::GetMenuState(tags, HStyleNewDialog::TagCommand(10), MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(::GetMenuState(tags, HStyleNewDialog::TagCommand(7), MF_BYCOMMAND) & MF_CHECKED);
     Press(shown, HStyleNewDialog::kBoldBox);
     Press(shown, HStyleNewDialog::kReplaceBox);
     // The placeholder entries stand for none.
