@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/utf.h"
 #include "styles-ui/panel/testing/style_page_test.h"
 
 namespace {
@@ -74,6 +76,11 @@ TEST_F(HStyleApplyTest, AParagraphStyleSetsTheBlocksFormatAndAlignmentInOneStep)
     ASSERT_TRUE(ApplyHStyle(*doc_, style)) << each.body;
     EXPECT_EQ(Body(), each.expected) << each.body;
     EXPECT_EQ(doc_->GetHistory().UndoCount(), steps + 1) << each.body;
+    EditDescriptor step;
+    ASSERT_TRUE(doc_->GetHistory().GetUndoDescriptor(&step));
+    EXPECT_EQ(step.GetOpcode(), 223);
+    EXPECT_EQ(pl::ToUtf8(step.GetScriptText().View()), "tl.getDocumentDOM().applyHTMLStyle('Test');")
+        << "the step names the style";
   }
 }
 
