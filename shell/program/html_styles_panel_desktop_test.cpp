@@ -3,7 +3,8 @@
 // panel; its context menu's New opens the style dialog with the formatting
 // of the selection, and the named bold style lands in the user's styles
 // file; Apply puts it on the selected paragraph text, and saving writes it
-// into the page.
+// into the page. A double click edits a style but not a clearing entry;
+// with Auto apply on, a click on Clear Selection Style takes the bold off.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -125,6 +126,26 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
   Keys("ctrl+s");
   ASSERT_TRUE(WaitFor([&] { return ReadFile(page).find("<p id=\"openstate\"><b>Opening hours") != std::string::npos; }))
       << ReadFile(page);
+
+  // A double click on a style edits it; on a clearing entry it does not.
+  const int rowX = panel.left + 60;
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(rowX), std::to_string(panel.top + 71), "click", "--repeat",
+                                "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("HTML Style")) << desktop_.ActiveWindowName();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("HTML Style").empty(); })) << desktop_.ActiveWindowName();
+  const size_t windows = ProgramWindows();
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(rowX), std::to_string(panel.top + 35), "click", "--repeat",
+                                "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  EXPECT_EQ(ProgramWindows(), windows) << "a clearing entry opened a dialog";
+
+  // With Auto apply on, a click on Clear Selection Style takes the bold off.
+  Click(panel.left + 20, panel.top + panel.height - 34 - 11);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Click(rowX, panel.top + 35);
+  EXPECT_TRUE(WaitFor([&] { return Ask("cleared.htm", paragraph) == "Opening hours are listed on the right."; }))
+      << Ask("cleared.htm", paragraph);
 }
 
 }  // namespace html_styles_panel_desktop_test
