@@ -87,7 +87,7 @@ void JSMfcDialog::CreateFormView() {
   if (view_) return;
   RECT client;
   GetClientRect(&client);
-  auto* view = new JSMfcView(commandMode_, commandMode_);
+  auto* view = new JSMfcView(commandMode_, commandMode_, true);
   CCreateContext context;
   context.m_pCurrentDoc = document_;
   context.m_pNewViewClass = RUNTIME_CLASS(JSMfcView);

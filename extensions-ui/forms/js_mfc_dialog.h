@@ -79,7 +79,8 @@ class JSMfcDialog : public CorvelDialog {
   // A routed command button: the focused one runs its script.
   void OnCommandButton();
   void CycleFocus(bool backward, bool initial);
-  void HandleAccessKey(int key);
+  // True when an element of the form claims the key.
+  bool HandleAccessKey(int key);
   void ShowPage(int page);
   void MoveInRadioGroup(bool forward);
   void FocusDefaultButton();

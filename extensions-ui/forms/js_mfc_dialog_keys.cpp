@@ -88,8 +88,8 @@ void JSMfcDialog::CycleFocus(bool backward, bool initial) {
   restDefault();
 }
 
-void JSMfcDialog::HandleAccessKey(int key) {
-  if (!view_ || key < 32 || key > 128) return;
+bool JSMfcDialog::HandleAccessKey(int key) {
+  if (!view_ || key < 32 || key > 128) return false;
   Run* focused = JSMfcView::ControlRun(::GetFocus());
   Run* first = nullptr;
   Run* taken = nullptr;
@@ -114,6 +114,9 @@ void JSMfcDialog::HandleAccessKey(int key) {
   const HWND control = view_->ControlOf(taken);
   FormControl* form = KeyFormControl(control);
   if (form && form->kind == kFormButton) view_->FocusControl(control);
+  // A key the form's elements claim goes no further, even when it lands on
+  // a text field: the controls' own mnemonics do not take it.
+  return first != nullptr;
 }
 
 void JSMfcDialog::ShowPage(int page) {
@@ -182,9 +185,7 @@ bool JSMfcDialog::HandleKey(MSG* msg) {
     return true;
   }
   if (msg->message == WM_SYSKEYDOWN || (msg->message == WM_KEYDOWN && KeyHeld(VK_MENU))) {
-    const HWND before = ::GetFocus();
-    HandleAccessKey(key);
-    return ::GetFocus() != before;
+    return HandleAccessKey(key);
   }
   if (msg->message != WM_KEYDOWN) return false;
   if (key == VK_RETURN && inForm && form->kind == kFormButton && (form->GetStyle() & 0xF) == BS_DEFPUSHBUTTON) {

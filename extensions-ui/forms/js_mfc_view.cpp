@@ -13,8 +13,12 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/js_mfc_doc.h"
+#include "foundation/desktop/html_color.h"
+#include "platform/dlg/control_styles.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/forms/form_edits.h"
+#include "script/api/window/script_timers.h"
+#include "script/http/http_request_view.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_evaluate.h"
@@ -50,10 +54,68 @@ void FormViewSetText(Run* element, CorvelDoc* document, const char* name, const 
   if (string) FormViewSetProperty(element, document, name, JS::StringValue(string));
 }
 
+bool FormViewIsEditableSelect(const Run* element) {
+  return element->tag == TAG_SELECT &&
+         CString(element->GetAttributeByName(u"EDITABLE", u"")).CompareNoCase(u"true") == 0;
+}
+
 }  // namespace
 
-JSMfcView::JSMfcView(int mayEdit, int mayOpenDocuments) : mayEdit_(mayEdit), mayOpenDocuments_(mayOpenDocuments) {
+bool JSMfcView::CopiesOnBlur(const Run* element) {
+  const CString type = FormViewInputType(element);
+  return element->tag == TAG_TEXTAREA || FormViewIsEditableSelect(element) ||
+         (element->tag == TAG_INPUT && (type.IsEmpty() || type == u"password" || type == u"text" || type == u"file"));
+}
+
+JSMfcView::JSMfcView(int mayEdit, int mayOpenDocuments, bool forwardDoubleClicks)
+    : mayEdit_(mayEdit), mayOpenDocuments_(mayOpenDocuments), forwardDoubleClicks_(forwardDoubleClicks) {
   SetHideAllVisualAids(true);
+}
+
+JSMfcView::~JSMfcView() = default;
+
+ScriptTimers& JSMfcView::Timers() {
+  if (!timers_) timers_ = std::make_unique<ScriptTimers>(this, GetCorvelDocument());
+  return *timers_;
+}
+
+HttpRequestView& JSMfcView::Requests() {
+  if (!requests_) requests_ = std::make_unique<HttpRequestView>(GetCorvelDocument());
+  return *requests_;
+}
+
+int JSMfcView::AddTimer(const CString& expression, UINT interval, bool once) {
+  return Timers().Add(expression, interval, once);
+}
+
+void JSMfcView::RemoveTimer(int timerId) {
+  if (timers_) timers_->Clear(timerId);
+}
+
+int JSMfcView::AddHttpRequest(http* request) { return Requests().RegisterRequest(request); }
+
+void JSMfcView::RemoveHttpRequest(int requestId) {
+  if (requests_) requests_->UnregisterRequest(requestId);
+}
+
+void JSMfcView::OnTimer(UINT_PTR id) {
+  if (timers_ && timers_->OnTimer(id)) return;
+  CZCorvelView::OnTimer(id);
+}
+
+void JSMfcView::OnDestroy() {
+  // Timers go with the window; requests still running are stopped and
+  // freed without their callbacks.
+  timers_.reset();
+  requests_.reset();
+  hover_ = nullptr;
+  focused_ = nullptr;
+  CZCorvelView::OnDestroy();
+}
+
+void JSMfcView::OnSize(UINT type, int cx, int cy) {
+  CZCorvelView::OnSize(type, cx, cy);
+  if (GetJSCurrentDocument() && GetCorvelDocument()) FireEvent(nullptr, u"onResize", nullptr);
 }
 
 JSMfcDoc* JSMfcView::UIDocument() { return AsJSMfcDoc(GetCorvelDocument()); }
@@ -134,20 +196,45 @@ void JSMfcView::UpdateDOMFromControl(HWND control, Run* element) {
   if (!form || !element || !document) return;
   CString text;
   form->GetWindowText(text);
+  const JSProgramWriteScope write;
   switch (element->tag) {
     case TAG_INPUT: {
       const CString type = FormViewInputType(element);
       if (type.IsEmpty() || type == u"password" || type == u"text") {
         FormViewSetText(element, document, "value", text);
+      } else if (type == u"file") {
+        auto* file = dynamic_cast<FormItemFile*>(form);
+        if (file && file->edit) file->edit->GetWindowText(text);
+        FormViewSetText(element, document, "value", text);
       } else if (type == u"checkbox") {
         FormViewSetProperty(element, document, "checked", JS::BooleanValue(form->GetCheck() != 0));
       } else if (type == u"radio") {
         FormViewSetProperty(element, document, "checked", JS::BooleanValue(true));
+      } else if (type == u"qvcolorbutton") {
+        auto* button = dynamic_cast<FormItemColorButton*>(form);
+        CString value;
+        if (button && button->color != static_cast<COLORREF>(-1))
+          FormatHTMLColor(HTMLColor{GetRValue(button->color), GetGValue(button->color), GetBValue(button->color), 0},
+                          value);
+        FormViewSetText(element, document, "value", value);
       }
       break;
     }
     case TAG_TEXTAREA: FormViewSetText(element, document, "value", text); break;
-    case TAG_SELECT: FormViewSetProperty(element, document, "selectedIndex", JS::Int32Value(form->GetCurSel())); break;
+    case TAG_SELECT: {
+      const bool comboBox = form->kind == kFormDropDown || form->kind == kFormEditableDropDown;
+      if (comboBox && FormViewIsEditableSelect(element) && form->GetCurSel() < 0)
+        FormViewSetText(element, document, "editText", text);
+      if (form->kind == kFormMultiListBox) {
+        // Each option's own flag: the list may hold several.
+        int index = 0;
+        for (Run* option : ElementsBelow(element, {TAG_OPTION}))
+          FormViewSetProperty(option, document, "selected", JS::BooleanValue(form->GetSel(index++)));
+      } else {
+        FormViewSetProperty(element, document, "selectedIndex", JS::Int32Value(form->GetCurSel()));
+      }
+      break;
+    }
     case TAG_QV_TREECONTROL: CopyTreeSelection(*document, element, form); break;
     default: break;
   }
@@ -185,13 +272,11 @@ void JSMfcView::FocusElement(Run* element) {
   if (focused_ && !commitDone_) {
     Run* left = focused_;
     focused_ = nullptr;
-    const CString type = FormViewInputType(left);
-    if (left->tag == TAG_TEXTAREA ||
-        (left->tag == TAG_INPUT && (type.IsEmpty() || type == u"password" || type == u"text" || type == u"file")))
-      UpdateDOMFromControl(ControlOf(left), left);
+    if (CopiesOnBlur(left)) UpdateDOMFromControl(ControlOf(left), left);
     if (GetJSCurrentDocument()) FireEvent(left, u"onBlur", nullptr);
   }
   commitDone_ = false;
+  selectionSnapshot_ = SelectionOf(ControlOf(element));
   focused_ = element;
   FireEvent(element, u"onFocus", nullptr);
 }
@@ -253,16 +338,19 @@ void JSMfcView::FocusControl(HWND control) {
 BOOL JSMfcView::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
-  if (id == kFormIdTree) return OnTreeNotice(code, reinterpret_cast<HWND>(lParam));
-  const bool clickable = id == kFormIdButton || id == kFormIdImage || id == kFormIdFileEdit || id == kFormIdFileButton;
-  if (clickable && code == BN_CLICKED) {
-    HWND control = lParam ? reinterpret_cast<HWND>(lParam) : ControlOf(focused_);
-    Run* element = ControlRun(control);
-    if (element) {
-      UpdateDOMFromControl(control, element);
-      FireEvent(element, u"onClick", nullptr);
-    }
-    return TRUE;
+  const auto control = reinterpret_cast<HWND>(lParam);
+  switch (id) {
+    case kFormIdTree: return OnTreeNotice(code, control);
+    case kFormIdListBox: return OnListNotice(code, control);
+    case kFormIdComboBox: return OnComboNotice(code, control);
+    case kFormIdButton:
+    case kFormIdImage:
+    case kFormIdFileEdit:
+    case kFormIdFileButton:
+    case kFormIdColorButton:
+      if (OnFieldNotice(id, code, control)) return TRUE;
+      break;
+    default: break;
   }
   return CZCorvelView::OnCommand(wParam, lParam);
 }

@@ -2,16 +2,21 @@
 // document out and its form items make real child controls; this view runs
 // the elements' event attributes in the document's script scope and copies
 // a control's state into its element before each event, so scripts read
-// the DOM, never the controls. It also keeps the form's focus order.
+// the DOM, never the controls. It also keeps the form's focus order, runs
+// the document's timers and takes the answers of its script HTTP requests.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/view/view/corvel_view.h"
 
 class CorvelDoc;
 class FormControl;
+class HttpRequestView;
 class JSMfcDoc;
+class ScriptTimers;
+class http;
 
 class JSMfcView : public CZCorvelView {
   DECLARE_DYNCREATE(JSMfcView)
@@ -19,8 +24,10 @@ class JSMfcView : public CZCorvelView {
  public:
   // The dynamic-creation form: may edit, may not open documents.
   JSMfcView() : JSMfcView(1, 0) {}
-  // The permissions every script the view runs gets.
-  JSMfcView(int mayEdit, int mayOpenDocuments);
+  // The permissions every script the view runs gets; a dialog's form hands
+  // double clicks outside its pictures on to the dialog.
+  JSMfcView(int mayEdit, int mayOpenDocuments, bool forwardDoubleClicks = false);
+  ~JSMfcView() override;
 
   bool BrowsesOnly() const override { return true; }
   bool IsScriptForm() override { return true; }
@@ -49,6 +56,15 @@ class JSMfcView : public CZCorvelView {
   // The form's elements with controls, in document order.
   std::vector<Run*> FormElements();
 
+  // The document's timers (window.setTimeout and setInterval) and its
+  // script HTTP requests with callbacks; both stop with the window.
+  ScriptTimers& Timers();
+  HttpRequestView& Requests();
+  int AddTimer(const CString& expression, UINT interval, bool once);
+  void RemoveTimer(int timerId);
+  int AddHttpRequest(http* request);
+  void RemoveHttpRequest(int requestId);
+
   void SetEventsEnabled(bool enabled) { eventsEnabled_ = enabled; }
   int GetCurrentPage() const { return currentPage_; }
   // A page-tab image took the focus: its page is the current one.
@@ -57,10 +73,36 @@ class JSMfcView : public CZCorvelView {
  protected:
   void OnInitialUpdate() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnDestroy() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
 
  private:
   JSMfcDoc* UIDocument();
   bool IsTabStop(HWND control);
+  // The notices of the buttons and fields (4444, 4448, 4450, 4451, 4455),
+  // the list boxes (4447) and the drop-downs (4456).
+  BOOL OnFieldNotice(int id, int code, HWND control);
+  BOOL OnListNotice(int code, HWND control);
+  BOOL OnComboNotice(int code, HWND control);
+  // A control took the focus, or the focused one lost it.
+  void OnControlFocus(HWND control);
+  void OnControlBlur();
+  // The selected items of a list or drop-down.
+  std::vector<int> SelectionOf(HWND control);
+  // The control's selection is the element's: onChange when it differs
+  // from the one kept.
+  void OnSelectionChange(HWND control);
+  bool InMiddleOfEdit();
+  // A field whose value goes into the DOM as it loses the focus.
+  static bool CopiesOnBlur(const Run* element);
+  // The element of the picture (image true) or text under the point.
+  Run* FormRunAt(CPoint point, bool& image);
+  void FireMouseEvent(Run* element, const char16_t* eventName);
   // The tree's notices: focus (code 3), blur (2), a selection or
   // activation (5: the selection copied, onChange).
   BOOL OnTreeNotice(int code, HWND tree);
@@ -74,8 +116,17 @@ class JSMfcView : public CZCorvelView {
 
   int mayEdit_;
   int mayOpenDocuments_;
+  bool forwardDoubleClicks_;
   bool eventsEnabled_ = true;
   bool commitDone_ = false;
   Run* focused_ = nullptr;
   int currentPage_ = -1;
+  Run* hover_ = nullptr;
+  std::vector<int> selectionSnapshot_;
+  bool dropdownOpen_ = false;
+  bool dropdownCancelled_ = false;
+  int selectionAtDropDown_ = -1;
+  CPoint lastMousePoint_{0, 0};
+  std::unique_ptr<ScriptTimers> timers_;
+  std::unique_ptr<HttpRequestView> requests_;
 };

@@ -146,6 +146,9 @@ TLBrowser* SetJSCurrentBrowser(TLBrowser* browser) {
 }
 
 bool JSMayEditCurrentDocument() { return MayEdit() != 0; }
+
+JSProgramWriteScope::JSProgramWriteScope() : saved_(MayEdit()) { MayEdit() = 1; }
+JSProgramWriteScope::~JSProgramWriteScope() { MayEdit() = saved_; }
 bool JSMayOpenDocuments() { return g_permissions.mayOpenDocuments; }
 bool JSMayAlert() { return g_permissions.mayAlert; }
 bool JSMayRunPopupActions() { return g_permissions.mayRunPopupActions; }

@@ -50,6 +50,19 @@ TLBrowser* SetJSCurrentBrowser(TLBrowser* browser);
 
 // The permissions of the running evaluation.
 bool JSMayEditCurrentDocument();
+// The program's own writes into a document's script objects (a form's
+// control values copied into its elements) are made with leave to edit,
+// whatever the running script may do.
+class JSProgramWriteScope {
+ public:
+  JSProgramWriteScope();
+  ~JSProgramWriteScope();
+  JSProgramWriteScope(const JSProgramWriteScope&) = delete;
+  JSProgramWriteScope& operator=(const JSProgramWriteScope&) = delete;
+
+ private:
+  int saved_;
+};
 bool JSMayOpenDocuments();
 bool JSMayAlert();
 bool JSMayRunPopupActions();

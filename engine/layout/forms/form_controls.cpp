@@ -9,6 +9,7 @@
 #include "engine/model/runs/run.h"
 #include "platform/afx/window_dc.h"
 #include "platform/base/strings/tchar_funcs.h"
+#include "platform/dlg/control_styles.h"
 #include "platform/gdi/afxgdi.h"
 
 namespace {
@@ -38,6 +39,21 @@ void PaintDropButton(CDC& dc, const RECT& button) {
   }
 }
 
+// A script form's dialog gives the access keys of its buttons itself: the
+// toolkit's own mnemonics would take the keys first.
+CString WithoutMnemonics(const CString& caption) {
+  CString plain;
+  for (int i = 0; i < caption.GetLength(); ++i) {
+    if (caption[i] != u'&') {
+      plain += caption[i];
+    } else if (i + 1 < caption.GetLength() && caption[i + 1] == u'&') {
+      plain += u"&&";
+      ++i;
+    }
+  }
+  return plain;
+}
+
 }  // namespace
 
 FormHostView* FormHostOf(HWND window) {
@@ -50,23 +66,56 @@ FormControl::~FormControl() {
   if (m_hWnd) Forget();
 }
 
+const char16_t* FormControl::LiveClass() const {
+  switch (kind) {
+    case kFormButton:
+    case kFormRadio:
+    case kFormCheckBox: return u"Button";
+    case kFormText:
+    case kFormPassword:
+    case kFormTextArea: return u"Edit";
+    case kFormDropDown:
+    case kFormEditableDropDown: return u"ComboBox";
+    case kFormListBox:
+    case kFormMultiListBox: return u"ListBox";
+    default: return nullptr;
+  }
+}
+
+UINT FormControl::ListMessage(UINT listBox, UINT comboBox) const {
+  return kind == kFormDropDown || kind == kFormEditableDropDown ? comboBox : listBox;
+}
+
 bool FormControl::CreateControl(DWORD exStyle, DWORD style, const CString& text, const RECT& r, HWND parent, int id) {
-  if (!CreateEx(exStyle, nullptr, text, style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id))))
+  FormHostView* host = HostOfWindow(parent);
+  if (!host && HostFromGrandparent() && parent) host = HostOfWindow(::GetParent(parent));
+  const char16_t* liveClass = host && host->IsScriptForm() ? LiveClass() : nullptr;
+  if (liveClass) pl::RegisterStandardControls();
+  live_ = liveClass != nullptr;
+  const bool button = liveClass && CString(liveClass) == u"Button";
+  if (!CreateEx(exStyle, liveClass, button ? WithoutMnemonics(text) : text, style | WS_CHILD, r.left, r.top,
+                r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)))) {
+    live_ = false;
     return false;
+  }
   ::SetPropW(m_hWnd, kCreatorRunProperty, creatorRun);
   return true;
 }
 
 void FormControl::SetCheck(int check) {
   check_ = check;
+  if (live_ && m_hWnd) SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
   if (m_hWnd && redraw_) Invalidate();
 }
+
+int FormControl::GetCheck() const { return live_ && m_hWnd ? static_cast<int>(SendMessage(BM_GETCHECK)) : check_; }
 
 int FormControl::AddString(const CString& text) {
   strings_.push_back(text);
   selected_.push_back(0);
   itemData_.push_back(0);
+  if (live_ && m_hWnd)
+    SendMessage(ListMessage(LB_ADDSTRING, CB_ADDSTRING), 0, reinterpret_cast<LPARAM>(text.GetString()));
   if (m_hWnd && redraw_) Invalidate();
   return GetCount() - 1;
 }
@@ -77,6 +126,7 @@ void FormControl::ResetContent() {
   itemData_.clear();
   current_ = -1;
   top_ = 0;
+  if (live_ && m_hWnd) SendMessage(ListMessage(LB_RESETCONTENT, CB_RESETCONTENT));
   if (m_hWnd && redraw_) Invalidate();
 }
 
@@ -84,18 +134,50 @@ void FormControl::SetCurSel(int index) {
   current_ = index >= 0 && index < GetCount() ? index : -1;
   if (current_ >= 0 && kind != kFormMultiListBox) std::fill(selected_.begin(), selected_.end(), 0);
   if (current_ >= 0) selected_[static_cast<size_t>(current_)] = 1;
+  if (!live_ || !m_hWnd) return;
+  if (kind == kFormMultiListBox) {
+    if (current_ >= 0) SendMessage(LB_SETSEL, TRUE, current_);
+  } else {
+    SendMessage(ListMessage(LB_SETCURSEL, CB_SETCURSEL), static_cast<WPARAM>(current_));
+  }
+}
+
+int FormControl::GetCurSel() const {
+  if (!live_ || !m_hWnd) return current_;
+  const UINT message = kind == kFormMultiListBox ? LB_GETCARETINDEX : ListMessage(LB_GETCURSEL, CB_GETCURSEL);
+  const auto index = static_cast<int>(SendMessage(message));
+  return index < 0 ? -1 : index;
 }
 
 void FormControl::SetSel(int index, bool on) {
   if (index < 0 || index >= GetCount()) return;
   selected_[static_cast<size_t>(index)] = on ? 1 : 0;
+  if (live_ && m_hWnd && kind == kFormMultiListBox) SendMessage(LB_SETSEL, on ? TRUE : FALSE, index);
 }
 
 bool FormControl::GetSel(int index) const {
-  return index >= 0 && index < GetCount() && selected_[static_cast<size_t>(index)];
+  if (index < 0 || index >= GetCount()) return false;
+  if (live_ && m_hWnd && kind != kFormDropDown && kind != kFormEditableDropDown)
+    return SendMessage(LB_GETSEL, static_cast<WPARAM>(index)) > 0;
+  return selected_[static_cast<size_t>(index)] != 0;
 }
 
-void FormControl::SetTopIndex(int index) { top_ = std::clamp(index, 0, std::max(0, GetCount() - 1)); }
+void FormControl::SetTopIndex(int index) {
+  top_ = std::clamp(index, 0, std::max(0, GetCount() - 1));
+  if (live_ && m_hWnd && kind != kFormDropDown && kind != kFormEditableDropDown)
+    SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(top_));
+}
+
+int FormControl::GetTopIndex() const {
+  if (live_ && m_hWnd && kind != kFormDropDown && kind != kFormEditableDropDown)
+    return static_cast<int>(SendMessage(LB_GETTOPINDEX));
+  return top_;
+}
+
+void FormControl::LimitText(int chars) {
+  limit_ = chars;
+  if (live_ && m_hWnd) SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(chars));
+}
 
 void FormControl::SetItemData(int index, int value) {
   if (index >= 0 && index < GetCount()) itemData_[static_cast<size_t>(index)] = value;
@@ -107,6 +189,7 @@ int FormControl::GetItemData(int index) const {
 
 void FormControl::SetFont(HFONT font) {
   font_ = font;
+  if (live_ && m_hWnd) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw_ ? TRUE : FALSE);
   if (m_hWnd && redraw_) Invalidate();
 }
 
@@ -151,7 +234,7 @@ bool FormControl::InScriptForm() const {
 bool FormControl::OnScriptFormMouse(UINT, WPARAM, LPARAM) { return false; }
 
 LRESULT FormControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
+  if (message == WM_PAINT && !live_) {
     CPaintDC dc(this);
     RECT client;
     GetClientRect(&client);
@@ -159,6 +242,10 @@ LRESULT FormControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_DESTROY) Forget();
+  if (message == WM_SETTEXT && live_ && LiveClass() == CString(u"Button") && lParam) {
+    const CString plain = WithoutMnemonics(reinterpret_cast<const char16_t*>(lParam));
+    return CWnd::WindowProc(message, wParam, reinterpret_cast<LPARAM>(plain.GetString()));
+  }
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) OnFocusChange(message == WM_SETFOCUS);
   if (IsMouseMessage(message)) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -266,7 +353,10 @@ BOOL FormItemButton::PreTranslateMessage(MSG* msg) {
 void FormItemButton::OnFocusChange(bool gained) {
   const DWORD type = GetStyle() & 0xF;
   if (!InScriptForm() || (type != kFormStylePushButton && type != kDefPushButton)) return;
-  ModifyStyle(gained ? 0 : kDefPushButton, gained ? kDefPushButton : 0);
+  if (IsLive())
+    SendMessage(BM_SETSTYLE, gained ? kDefPushButton : kFormStylePushButton, TRUE);
+  else
+    ModifyStyle(gained ? 0 : kDefPushButton, gained ? kDefPushButton : 0);
   Invalidate();
 }
 
@@ -350,17 +440,30 @@ void FormItemFile::Arrange() {
   button->ShowWindow(SW_SHOWNA);
 }
 
+void FormItemFile::Browse() {
+  // The chosen path goes to the element as a string value; it is never
+  // pasted into script source.
+  CString path;
+  FormHostView* host = Host();
+  if (host && host->CallFormScript(creatorRun, u"browseForFileURL", &path)) host->AssignFormValue(creatorRun, path);
+}
+
+LRESULT FormItemFile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The parts tell the form as its other controls do.
+  if (message == WM_COMMAND && InScriptForm()) {
+    if (LOWORD(wParam) == kFormIdFileButton && HIWORD(wParam) == BN_CLICKED) Browse();
+    return ::SendMessageW(::GetParent(m_hWnd), message, wParam, lParam);
+  }
+  return FormControl::WindowProc(message, wParam, lParam);
+}
+
 bool FormItemFile::OnScriptFormMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_LBUTTONDOWN) return false;
   RECT client;
   GetClientRect(&client);
   const int x = GET_X_LPARAM(lParam);
   if (x >= client.right - buttonSize.cx) {
-    // The chosen path goes to the element as a string value; it is never
-    // pasted into script source.
-    CString path;
-    FormHostView* host = Host();
-    if (host && host->CallFormScript(creatorRun, u"browseForFileURL", &path)) host->AssignFormValue(creatorRun, path);
+    Browse();
     return true;
   }
   if (edit && edit->m_hWnd) {

@@ -5,9 +5,12 @@
 // view, so a click selects the element; in a script form they are live and
 // run the element's script handlers.
 //
-// The controls hold their own content (text, check mark, option strings,
-// selection) and draw it; the view items talk to them through the methods
-// below, the same names the standard control wrappers use.
+// In a page the controls hold their own content (text, check mark, option
+// strings, selection) and draw it. In a script form the buttons, fields,
+// lists and drop-downs are the toolkit's standard controls, which the user
+// types into and clicks, and which tell their parent through the standard
+// notifications. The view items talk to both through the methods below, the
+// same names the standard control wrappers use.
 #pragma once
 
 #include <vector>
@@ -85,22 +88,22 @@ class FormControl : public CWnd {
 
   // Button state.
   void SetCheck(int check);
-  int GetCheck() const { return check_; }
+  int GetCheck() const;
   // List and combo content.
   int AddString(const CString& text);
   void ResetContent();
   int GetCount() const { return static_cast<int>(strings_.size()); }
   const CString& GetString(int index) const { return strings_[static_cast<size_t>(index)]; }
   void SetCurSel(int index);
-  int GetCurSel() const { return current_; }
+  int GetCurSel() const;
   void SetSel(int index, bool on);
   bool GetSel(int index) const;
   void SetTopIndex(int index);
-  int GetTopIndex() const { return top_; }
+  int GetTopIndex() const;
   void SetItemData(int index, int value);
   int GetItemData(int index) const;
   // Edit limits.
-  void LimitText(int chars) { limit_ = chars; }
+  void LimitText(int chars);
   int GetLimitText() const { return limit_; }
   // Font (not owned) and redraw.
   virtual void SetFont(HFONT font);
@@ -111,6 +114,9 @@ class FormControl : public CWnd {
   // Writes the four colour properties (palette-relative colours).
   void SetColorProperties(int useBack, COLORREF back, int useText, COLORREF text);
   void RemoveColorProperties();
+
+  // Whether this is a standard control of a script form.
+  bool IsLive() const { return live_; }
 
   Run* creatorRun;
   int kind;
@@ -130,7 +136,13 @@ class FormControl : public CWnd {
 
  private:
   void Forget();
+  // The standard control class a script form gives this kind (null: the
+  // control draws itself there too).
+  const char16_t* LiveClass() const;
+  // The list or combo box message of the kind.
+  UINT ListMessage(UINT listBox, UINT comboBox) const;
 
+  bool live_ = false;
   int check_ = 0;
   std::vector<CString> strings_;
   std::vector<char> selected_;
@@ -232,7 +244,10 @@ class FormItemFile : public FormControl {
   RECT buttonMargins{0, 0, 0, 0};
   int editBaseline = 0;
   int buttonBaseline = 0;
+  // Asks the form's script for a file and gives the element its path.
+  void Browse();
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnScriptFormMouse(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -87,10 +87,6 @@ class PanelHtmlPage final : public PanelPageView {
   CorvelDoc* document_ = nullptr;
 };
 
-std::unique_ptr<PanelPageView> MakePanelHtmlPage(int, int, int) { return std::make_unique<PanelHtmlPage>(); }
-
 }  // namespace
 
-void InstallPanelHtmlViews() { SetPanelPageViewFactory(MakePanelHtmlPage); }
-
-void RemovePanelHtmlViews() { SetPanelPageViewFactory(nullptr); }
+std::unique_ptr<PanelPageView> MakePanelHtmlPage() { return std::make_unique<PanelHtmlPage>(); }

@@ -1,12 +1,15 @@
-// The page view of the program's HTML panels (the Tasks panel, the
-// extensions' panels): the editing view over the panel's page, for reading
-// only and without the editor's visual aids. A click on a "javascript:" link
-// runs its script in the panel's page, which is how the panels' pages drive
-// them. Installed as the panels' page-view factory at start-up.
+// The page view of the Tasks panel: the editing view over the panel's page,
+// for reading only and without the editor's visual aids. A click on a
+// "javascript:" link runs its script in the panel's page, which is how the
+// panel's pages drive it.
 #pragma once
+
+#include <memory>
 
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/wnd.h"
+
+class PanelPageView;
 
 class PanelHtmlView : public CZCorvelView {
   DECLARE_DYNCREATE(PanelHtmlView)
@@ -27,5 +30,4 @@ class PanelHtmlView : public CZCorvelView {
   CPoint pressedAt_{-1, -1};
 };
 
-void InstallPanelHtmlViews();
-void RemovePanelHtmlViews();
+std::unique_ptr<PanelPageView> MakePanelHtmlPage();

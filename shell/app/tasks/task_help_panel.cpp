@@ -14,6 +14,7 @@
 #include "platform/reg/profile.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/services/panel_html_view.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/app/tasks/task_help_info.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
@@ -121,7 +122,7 @@ void TaskHelpPanel::DestroyPage() {
 int TaskHelpPanel::OnCreate(LPCREATESTRUCT cs) {
   if (CFloaterFrame::OnCreate(cs) == -1) return -1;
   htmlDoc_ = NewJSMfcDoc();
-  auto view = MakePanelPageView(1, 1, 0);
+  auto view = MakePanelHtmlPage();
   if (!htmlDoc_ || !view || !htmlDoc_->OnNewDocument()) {
     DestroyPage();
     return -1;

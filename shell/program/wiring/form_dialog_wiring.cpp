@@ -1,6 +1,8 @@
 #include "shell/program/wiring/form_dialog_wiring.h"
 
 #include "engine/layout/forms/form_tree_view.h"
+#include "extensions-ui/forms/form_panel_page.h"
+#include "extensions-ui/forms/form_view_neighbours.h"
 #include "extensions-ui/forms/run_modal_js_dialog.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "platform/afx/frame_wnd.h"
@@ -10,6 +12,7 @@
 #include "script/api/frame/api_neighbours.h"
 #include "script/commands/command_document.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
+#include "shell/controls/panels/extension/panel_page_view.h"
 #include "shell/controls/trees/js_tree_control_view.h"
 
 namespace {
@@ -62,10 +65,14 @@ void WireFormDialogs() {
     return dialog ? dialog->m_hWnd : nullptr;
   };
   GetScriptApiNeighbours().fitFormDialogToContents = FitFormDialog;
+  InstallFormViewNeighbours();
+  SetPanelPageViewFactory(MakeFormPanelPage);
   GetDocumentStateNeighbours().runningDialogOwner = [] { return dynamic_cast<CFrameWnd*>(GetCurrentJSDialogParent()); };
 }
 
 void UnwireFormDialogs() {
+  SetPanelPageViewFactory(nullptr);
+  RemoveFormViewNeighbours();
   GetDocumentStateNeighbours().runningDialogOwner = nullptr;
   GetScriptApiNeighbours().fitFormDialogToContents = nullptr;
   GetApplicationNeighbours().formDialogWindow = nullptr;

@@ -11,14 +11,17 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/dc32.h"
 
-namespace {
-
-// The run under the point: for text the run of the character there, which
-// lies inside the link; for a picture or other object its own run.
-Run* RunUnderPagePoint(CorvelView& view, POINT page) {
+// Found from the layout alone: a page that is only read may never have had
+// a caret, which the view's own hit test asks for.
+Run* RunAtClientPoint(CorvelView& view, POINT client, ViewItem** found) {
+  if (found) *found = nullptr;
+  if (!view.GetBlockList()) return nullptr;
+  const POINT scroll = view.GetScrollPosition();
+  const POINT page{client.x + scroll.x, client.y + scroll.y};
   ViewItemCursor cursor;
   LocateAtPoint(&view, page, &cursor, nullptr, true);
   ViewItem* item = cursor.GetItem();
+  if (found) *found = item;
   if (!item) return nullptr;
   if (!item->IsType(kItemText)) return item->GetSourceRun();
   RECT bounds{};
@@ -29,14 +32,8 @@ Run* RunUnderPagePoint(CorvelView& view, POINT page) {
   return static_cast<ViewItemText*>(item)->PositionAtPoint(&dc, view.GetStyleResolver(), page).run;
 }
 
-}  // namespace
-
-// Found from the layout alone: a page that is only read may never have had
-// a caret, which the view's own hit test asks for.
 CString LinkAtClientPoint(CorvelView& view, POINT client, CString* target) {
-  if (!view.GetBlockList()) return CString();
-  const POINT scroll = view.GetScrollPosition();
-  Run* run = RunUnderPagePoint(view, POINT{client.x + scroll.x, client.y + scroll.y});
+  Run* run = RunAtClientPoint(view, client);
   Run* anchor = run && run->IsTagged() && run->tag == TAG_A ? run : run ? run->FindAncestorWithTag(TAG_A) : nullptr;
   const char16_t* href = anchor ? anchor->GetAttribute(ATTR_HREF, nullptr, false) : nullptr;
   if (target && href) *target = anchor->GetAttribute(ATTR_TARGET, u"", false);

@@ -7,6 +7,13 @@
 #include "platform/base/system/windef.h"
 
 class CorvelView;
+class ViewItem;
+struct Run;
+
+// The run under a client point: for text the run of the character there,
+// for a picture or other object its own run; null for none. The item found
+// goes to item when asked for.
+Run* RunAtClientPoint(CorvelView& view, POINT client, ViewItem** item = nullptr);
 
 // The HREF of the A element under the client point; empty when none. The
 // link's TARGET goes to target when asked for.

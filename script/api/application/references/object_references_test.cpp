@@ -83,6 +83,24 @@ TEST_F(ObjectReferencesTest, TagsByTypeAndArgumentErrors) {
       std::string::npos);
 }
 
+TEST_F(ObjectReferencesTest, LayersTakeInlineLayersAndPositionedPicturesAndTypesFilterInputs) {
+  const struct {
+    const char* body;
+    const char16_t* call;
+    const char* expected;
+  } cases[] = {
+      {"<ilayer name='strip'>s</ilayer><img name='plain' src='a.gif'>"
+       "<img name='placed' src='b.gif' style='position:absolute; left:4px; top:4px'>",
+       u"tl.getObjectTags('document', 'LAYER').join('|')",
+       "<ilayer name='strip'>s</ilayer>|<img name='placed' src='b.gif' style='position:absolute; left:4px; top:4px'>"},
+      {"<form><input name='a'><input type='TEXT' name='b'><input type='checkbox' name='c'></form>",
+       u"tl.getObjectTags('document', 'INPUT/TEXT').join('|')", "<input name='a'>|<input type='TEXT' name='b'>"},
+      {"<form><input name='a'><input type='text' name='b'><input type='checkbox' name='c'></form>",
+       u"tl.getObjectTags('document', 'INPUT/*').length", "3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refs(c.body, c.call), c.expected) << c.body;
+}
+
 TEST(ObjectReferenceText, PrefixesAndNumbering) {
   EXPECT_EQ(ObjectReferencePrefix(u"PARENT"), CString(u"parent."));
   EXPECT_EQ(ObjectReferencePrefix(u"parent.main"), CString(u"parent.frames['main'].document."));
