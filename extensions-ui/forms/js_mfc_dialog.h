@@ -88,9 +88,9 @@ class JSMfcDialog : public CorvelDialog {
   CWnd* Item(int id) { return GetDlgItem(id); }
   RECT ItemRect(int id) const;
 
-  DECLARE_MESSAGE_MAP()
-
   JSMfcView* view_ = nullptr;
+
+  DECLARE_MESSAGE_MAP()
 
  private:
   void CreateCommandButtons();

@@ -144,7 +144,13 @@ int JSCallFunctionWithStrings(Run* node, CorvelDoc* document, const CString& fun
       }
     } else if (resultText) {
       resultText->Empty();
-      if (code == kJSEvalDone && !value.isUndefined()) JSValueToCString(cx, value, *resultText);
+      // A number or an object needs a realm to become text.
+      JSObject* scopeObject = code == kJSEvalDone && !value.isUndefined() ? FindJSScope(node, document) : nullptr;
+      if (scopeObject) {
+        JS::RootedObject scope(cx, scopeObject);
+        JSAutoRealm realm(cx, scope);
+        if (!JS_WrapValue(cx, &value) || !JSValueToCString(cx, value, *resultText)) JS_ClearPendingException(cx);
+      }
     }
   }
   return code;

@@ -28,7 +28,9 @@
 #include "shell/app/prefs/store/editor_dialog_bindings.h"
 #include "shell/app/prefs/store/program_grid_bindings.h"
 #include "shell/app/search_host.h"
+#include "shell/app/services/panel_html_view.h"
 #include "shell/app/site_workflow_services.h"
+#include "shell/app/tasks/task_help_panel.h"
 #include "shell/controls/panels/header_arrows.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
@@ -60,12 +62,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallFrameCommandBindings();
   InstallFramesetBindings();
   InstallProgramSearchHost();
+  SetTaskPageViewFactory(MakePanelHtmlPage);
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  SetTaskPageViewFactory(nullptr);
   RemoveProgramSearchHost();
   RemoveFramesetBindings();
   RemoveFrameCommandBindings();

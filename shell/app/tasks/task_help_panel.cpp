@@ -14,7 +14,6 @@
 #include "platform/reg/profile.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/services/panel_html_view.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/app/tasks/task_help_info.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
@@ -46,7 +45,14 @@ void CloseTaskDocument(CorvelDoc* document) {
   if (!templated) delete document;
 }
 
+TaskPageViewFactory& TaskPageFactory() {
+  static TaskPageViewFactory factory = nullptr;
+  return factory;
+}
+
 }  // namespace
+
+void SetTaskPageViewFactory(TaskPageViewFactory factory) { TaskPageFactory() = factory; }
 
 int TaskUpdateEventBits(const CString& update) {
   static const struct {
@@ -122,7 +128,7 @@ void TaskHelpPanel::DestroyPage() {
 int TaskHelpPanel::OnCreate(LPCREATESTRUCT cs) {
   if (CFloaterFrame::OnCreate(cs) == -1) return -1;
   htmlDoc_ = NewJSMfcDoc();
-  auto view = MakePanelHtmlPage();
+  auto view = TaskPageFactory() ? TaskPageFactory()() : MakePanelPageView(1, 1, 0);
   if (!htmlDoc_ || !view || !htmlDoc_->OnNewDocument()) {
     DestroyPage();
     return -1;

@@ -38,6 +38,11 @@ inline constexpr int kTaskEventsAll = 31;
 // give none.
 int TaskUpdateEventBits(const CString& update);
 
+// The view the panel shows its pages in, installed at start-up; null leaves
+// the panels' own (MakePanelPageView).
+using TaskPageViewFactory = std::unique_ptr<PanelPageView> (*)();
+void SetTaskPageViewFactory(TaskPageViewFactory factory);
+
 class TaskHelpPanel : public CFloaterFrame,
                       public Listener<FrameWorkspace*, const StateChangeMsg*>,
                       public EditListener,

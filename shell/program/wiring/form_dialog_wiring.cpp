@@ -3,6 +3,8 @@
 #include "engine/layout/forms/form_tree_view.h"
 #include "extensions-ui/forms/form_panel_page.h"
 #include "extensions-ui/forms/form_view_neighbours.h"
+#include "extensions-ui/forms/instructions_dialog.h"
+#include "extensions-ui/forms/instructions_view.h"
 #include "extensions-ui/forms/run_modal_js_dialog.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "platform/afx/frame_wnd.h"
@@ -14,6 +16,7 @@
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
 #include "shell/controls/trees/js_tree_control_view.h"
+#include "siteviews/sitelist/site_list_neighbours.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ bool ShowObjectDialog(CorvelDoc* object, const CString& title, ObjectDialogOKHan
   return true;
 }
 
+bool RunObjectSetupSteps(CorvelDoc* object) {
+  JSMfcDoc* document = AsJSMfcDoc(object);
+  return !document || RunSetupStepsIfNeeded(document);
+}
+
 void FitFormDialog(CView* view, int width) {
   if (auto* dialog = view ? dynamic_cast<JSMfcDialog*>(view->GetParent()) : nullptr) dialog->SizeToContents(width);
 }
@@ -66,12 +74,16 @@ void WireFormDialogs() {
   };
   GetScriptApiNeighbours().fitFormDialogToContents = FitFormDialog;
   InstallFormViewNeighbours();
+  GetInsertBarServices().runExtensionSetupSteps = RunObjectSetupSteps;
+  GetSiteListDialogNeighbours().markInstructionsForUpdate = MarkInstructionsViewsStale;
   SetPanelPageViewFactory(MakeFormPanelPage);
   GetDocumentStateNeighbours().runningDialogOwner = [] { return dynamic_cast<CFrameWnd*>(GetCurrentJSDialogParent()); };
 }
 
 void UnwireFormDialogs() {
   SetPanelPageViewFactory(nullptr);
+  GetSiteListDialogNeighbours().markInstructionsForUpdate = nullptr;
+  GetInsertBarServices().runExtensionSetupSteps = nullptr;
   RemoveFormViewNeighbours();
   GetDocumentStateNeighbours().runningDialogOwner = nullptr;
   GetScriptApiNeighbours().fitFormDialogToContents = nullptr;
