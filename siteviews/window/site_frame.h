@@ -19,6 +19,7 @@
 
 class CDocument;
 class CFileView;
+struct SyncChoice;
 class CFont;
 class CMenu;
 class CFrameWnd;
@@ -292,6 +293,10 @@ class CSiteFrame : public CWnd,
   bool LocalSelectionIsPaths();
   void OnReplace();
   void OnSynchronize();
+  // The site of the first selected local item becomes the current site,
+  // the operation mark and the selection kept over the change.
+  void SelectSiteOfLocalSelection(CFileView& local, const CString& first);
+  void Synchronize(const SyncChoice& choice, bool nothingSelected, CView* remembered, CWnd* rememberedFocus);
   void OnUpdateSynchronize(CCmdUI* ui);
   void OnAbout();
   void OnHomePage();

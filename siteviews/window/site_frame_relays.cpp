@@ -4,14 +4,17 @@
 // and the synchronisation.
 #include <vector>
 
+#include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/commands/site_views.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/log/ftp_log_site.h"
 #include "engine/document/search/search_context.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
 #include "media/preview/browser_list.h"
 #include "platform/afx/msg_map.h"
+#include "platform/fs/file_ops.h"
 #include "platform/win/windows/top_level.h"
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
@@ -32,12 +35,21 @@
 namespace {
 
 constexpr int kSiteFrameAssetsPanel = 6;
+constexpr UINT kSiteFrameNothingSelectedText = 7206;
 constexpr UINT kSiteFrameNothingToSyncText = 7207;
+constexpr UINT kSiteFrameSynchronizingText = 16045;
 constexpr int kSiteFramePreferencesPage = 325;
 
 CorvelFrameManager* SiteFrameDocumentFrames() {
   CorvelApp* app = GetCorvelApp();
   return app ? app->GetFrameManager() : nullptr;
+}
+
+// A folder is named with its backslash, as the site list compares roots.
+CString SiteFrameItemPath(const CString& path) {
+  const DWORD attributes = ::GetFileAttributesW(path);
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return folder && path.Right(1) != u"\\" ? path + u"\\" : path;
 }
 
 }  // namespace
@@ -143,28 +155,52 @@ void CSiteFrame::OnFind() { OpenFindDialog(kSiteFrameSearchScope, true); }
 
 void CSiteFrame::OnReplace() { OpenFindDialog(kSiteFrameSearchScope, false); }
 
+void CSiteFrame::SelectSiteOfLocalSelection(CFileView& local, const CString& first) {
+  local.SaveSelectedKeys(false);
+  const bool held = operationInProgress_ != 0;
+  if (held) SetOperationInProgress(0);
+  CSites::Get().SelectSiteForLocalPath(SiteFrameItemPath(first));
+  if (held) SetOperationInProgress(1);
+  local.RestoreSelectedKeys();
+}
+
 void CSiteFrame::OnSynchronize() {
+  if (TryDefineOrEditSite(kSiteOpFileTransfer)) return;
   CFileView* local = GetSiteFileView();
-  const bool fromLocal = local && activePane_ == local;
+  const bool fromLocal = local && focusWindow_ && focusWindow_ == local->Tree();
   std::vector<CString> selected;
   if (fromLocal) GetLocalSelectedPaths(selected);
   // The site is found by the selection's disk paths, not by the rows' keys.
   for (CString& path : selected) StripFileBrowserPrefix(path);
+  if (!selected.empty()) SelectSiteOfLocalSelection(*local, selected.front());
+  CSiteView* map = MapView();
+  const bool selectionPane = fromLocal || (map && focusWindow_ == map);
   CView* remembered = activePane_;
   CWnd* rememberedFocus = focusWindow_;
   RunSynchronizeCommand(
-      fromLocal ? TRUE : FALSE, selected,
-      [&](const SyncChoice&) {
-        OnRemoteRefresh();
-        if (!stopRequested_) OnLocalRefresh();
-        ActivateView(remembered, rememberedFocus);
-        // The server tree lists no files without a
-        // current site: nothing is newer on either side.
-        CString text;
-        text.LoadString(kSiteFrameNothingToSyncText);
-        AppMessageBox(this, text, MB_OK | MB_ICONINFORMATION, 0);
-      },
-      this);
+      selectionPane ? TRUE : FALSE, selected,
+      [&](const SyncChoice& choice) { Synchronize(choice, selected.empty(), remembered, rememberedFocus); }, this);
+}
+
+void CSiteFrame::Synchronize(const SyncChoice& choice, bool nothingSelected, CView* remembered, CWnd* rememberedFocus) {
+  SiteStatusReporter& status = GetSiteStatusDialog();
+  status.BeginOperation(1, this);
+  status.SetProgress(-1, -1);
+  CString working;
+  working.LoadString(kSiteFrameSynchronizingText);
+  status.SetFileName(working);
+  const auto cancelled = [&] { return status.IsCancelled() || stopRequested_ != 0; };
+  OnRemoteRefresh();
+  if (!cancelled()) OnLocalRefresh();
+  if (!cancelled()) {
+    ActivateView(remembered, rememberedFocus);
+    // The server tree lists no files without a current site: nothing is
+    // newer on either side.
+    CString text;
+    text.LoadString(!choice.wholeSite && nothingSelected ? kSiteFrameNothingSelectedText : kSiteFrameNothingToSyncText);
+    AppMessageBox(this, text, MB_OK | MB_ICONINFORMATION, 0);
+  }
+  status.EndOperation();
 }
 
 bool CSiteFrame::LocalSelectionIsPaths() {

@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_map/site_map_view.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "shell/controls/splitters/site_splitter.h"
+#include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_view.h"
 #include "siteviews/remote/rem_file_view.h"

@@ -73,6 +73,7 @@
 #include "siteviews/shared/entry/site_window_entry.h"
 #include "siteviews/shared/status/site_error_dialog.h"
 #include "siteviews/shared/status/site_export_login_dialog.h"
+#include "siteviews/shared/status/site_status_dialog.h"
 #include "siteviews/sitelist/site_list_dialog.h"
 #include "siteviews/window/site_combo_entries.h"
 #include "siteviews/window/site_floater.h"
@@ -1350,13 +1351,21 @@ TEST_F(SiteFrameTest, SynchronizeWithASitesPageSelectedAsksAboutThatSiteAndCance
   pl::ScratchFolder scratch{"ql-site-frame-sync"};
   const std::filesystem::path disk = scratch.path();
   std::filesystem::create_directories(disk / "site");
+  std::filesystem::create_directories(disk / "other");
   std::ofstream(disk / "site" / "index.html") << "home";
   pl::MapDrive(u'Q', scratch.path());
+  CSites& sites = CSites::Get();
+  CSiteInfo other;
+  other.m_SiteName = u"Other";
+  other.m_LocalDirectory = u"Q:\\other\\";
+  sites.Add(std::move(other));
   CSiteInfo alpha;
   alpha.m_SiteName = u"Alpha";
   alpha.m_LocalDirectory = u"Q:\\site\\";
-  CSites::Get().Add(std::move(alpha));
+  sites.Add(std::move(alpha));
   MakeWindow();
+  SiteFrameViews views(Window());
+  SiteViews* former = SetSiteViews(&views);
   CFileView* local = Window().GetSiteFileView();
   local->SetExpandedKeys({});
   local->FillTree(1);
@@ -1375,23 +1384,68 @@ TEST_F(SiteFrameTest, SynchronizeWithASitesPageSelectedAsksAboutThatSiteAndCance
   ui.m_nID = kSiteFrameSynchronizeCommand;
   ASSERT_TRUE(Window().OnCmdMsg(kSiteFrameSynchronizeCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr));
   EXPECT_TRUE(ui.m_bEnabled) << "a page of the local tree is selected";
+  EXPECT_EQ(GetSiteViews().GetSelection(SiteViewFocus::kLocal), std::vector<CString>{u"Q:\\site\\index.html"})
+      << "the views answer the row's disk path";
 
   std::u16string scopeItem;
-  AnswerDialogOnce([&](HWND dialog) {
+  int dialogs = 0;
+  const auto readScope = [&](HWND dialog) {
+    ++dialogs;
     char16_t text[200] = {};
     ::SendMessageW(GetDlgItem(dialog, CSyncDlg::kScopeCombo), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
     scopeItem = text;
     Press(dialog, IDCANCEL);
-  });
+  };
+  {
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    AnswerDialogOnce(readScope);
+    Command(kSiteFrameSynchronizeCommand);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "a site without a server is asked about first";
+    EXPECT_EQ(dialogs, 0) << "and the command ends there";
+    EXPECT_EQ(sites.m_CurrentSite, -1);
+  }
+  const int alphaIndex = sites.FindSiteIndexByName(u"Alpha");
+  sites.GetAt(alphaIndex)->m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  sites.m_CurrentSite = sites.FindSiteIndexByName(u"Other");
+  CSiteStatusDialog status;
+  SiteStatusReporter* formerStatus = SetSiteStatusDialog(&status);
   pl::ScriptedMessageBoxes boxes;
   Command(kSiteFrameSynchronizeCommand);
+  EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(scopeItem, u"Entire \"Alpha\" site");
   EXPECT_TRUE(boxes.Shown().empty()) << "Cancel starts no synchronisation";
+  EXPECT_EQ(sites.m_CurrentSite, alphaIndex) << "the selected page's site became the current one";
+  EXPECT_TRUE(local->Tree()->IsSelected(local->FindItemByKey(0, u"::FB::Q:\\site\\index.html")))
+      << "the selection is kept over the change";
 
+  // The site list's lookups by path pass over the site at the current-site
+  // index, which no current site stands for here: the next runs start over.
+  sites.m_CurrentSite = -1;
   AnswerDialogOnce([&](HWND dialog) { Press(dialog, IDOK); });
   Command(kSiteFrameSynchronizeCommand);
-  EXPECT_EQ(boxes.Shown().size(), 1u) << "OK starts it, and it tells that nothing is newer on either side";
+  ASSERT_EQ(boxes.Shown().size(), 1u) << "OK starts it, and it tells that nothing is newer on either side";
+  EXPECT_EQ(boxes.Shown()[0].text, std::u16string(LookupNumberedString(7207)));
+  EXPECT_EQ(status.Depth(), 0) << "the status operation ended";
   EXPECT_FALSE(Window().IsOperationInProgress());
+
+  // From the server pane nothing is selected: the dialog names the site at
+  // the current-site index, and the selected-files scope finds nothing.
+  sites.m_CurrentSite = alphaIndex;
+  local->SelectItem(-1, FALSE);
+  Window().SetActivePane(Window().GetRemoteFileView());
+  AnswerDialogOnce([&](HWND dialog) {
+    char16_t text[200] = {};
+    ::SendMessageW(GetDlgItem(dialog, CSyncDlg::kScopeCombo), CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+    scopeItem = text;
+    Press(dialog, IDOK);
+  });
+  Command(kSiteFrameSynchronizeCommand);
+  EXPECT_EQ(scopeItem, u"Selected server files only");
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, std::u16string(LookupNumberedString(7206)));
+  SetSiteStatusDialog(formerStatus);
+  SetSiteViews(former);
   pl::MapDrive(u'Q', "");
 }
 

@@ -95,6 +95,8 @@ bool RunSynchronizeCommand(BOOL fromLocalPane, const std::vector<CString>& selec
   const CSites& sites = CSites::Get();
   const CSiteInfo* site = sites.GetCurrentSite();
   if (!site && !selectedPaths.empty()) site = sites.FindSiteByLocalPath(selectedPaths.front());
+  // The lookup by path passes over the site at the current-site index.
+  if (!site) site = sites.GetAt(sites.m_CurrentSite);
   if (!site) return false;
   CSyncDlg dialog(fromLocalPane, site->m_SiteName, parent);
   if (dialog.DoModal() == IDCANCEL) return false;

@@ -67,7 +67,7 @@ SyncChoice SyncChoiceOf(const CSyncDlg& dialog);
 
 // The site window's synchronise command: asks about the site of the
 // selection (the current site, else the site whose local folder holds the
-// first selected path) and, unless cancelled, starts the synchronisation
+// first selected path, else the site at the current-site index) and, unless cancelled, starts the synchronisation
 // with the choices. Nothing without a site. False when nothing started.
 using SyncStarter = std::function<void(const SyncChoice& choice)>;
 bool RunSynchronizeCommand(BOOL fromLocalPane, const std::vector<CString>& selectedPaths, const SyncStarter& start,
