@@ -288,6 +288,9 @@ class CSiteFrame : public CWnd,
   void OnNewServerDefinition();
   void OnEditServerDefinition();
   void OnFind();
+  void OnSelectOnServer();
+  // Selects the server rows of the local selection; answers how many.
+  int SelectLocalSelectionOnServer();
   void OnUpdateSelectOnServer(CCmdUI* ui);
   // Every path selected in the local list is a file or folder path.
   bool LocalSelectionIsPaths();

@@ -118,7 +118,7 @@ ON_COMMAND(kSiteFrameSynchronizeCommand, OnSynchronize)
 ON_UPDATE_COMMAND_UI(kSiteFrameSynchronizeCommand, OnUpdateSynchronize)
 // The server counterparts come from the current site, which the site list
 // never has: the command is taken and nothing is selected.
-ON_COMMAND(kSiteFrameSelectOnServerCommand, OnNothing)
+ON_COMMAND(kSiteFrameSelectOnServerCommand, OnSelectOnServer)
 ON_UPDATE_COMMAND_UI(kSiteFrameSelectOnServerCommand, OnUpdateSelectOnServer)
 ON_UPDATE_COMMAND_UI(40062, OnUpdateDisabled)
 ON_COMMAND(kSiteFrameAboutCommand, OnAbout)

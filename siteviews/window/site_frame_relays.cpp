@@ -6,6 +6,7 @@
 
 #include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/commands/site_views.h"
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/log/ftp_log_site.h"
@@ -215,6 +216,41 @@ bool CSiteFrame::LocalSelectionIsPaths() {
 void CSiteFrame::OnUpdateSynchronize(CCmdUI* ui) {
   CFileView* local = GetSiteFileView();
   ui->Enable(local && focusWindow_ == local->Tree() && LocalSelectionIsPaths() ? TRUE : FALSE);
+}
+
+void CSiteFrame::OnSelectOnServer() {
+  CFileView* local = GetSiteFileView();
+  if (!local) return;
+  if (!local->SelectionIsInOneSite()) {
+    if (local->SelectionIsOutsideSites()) TryDefineOrEditSite(kSiteOpLocateInRemote);
+    return;
+  }
+  if (TryDefineOrEditSite(kSiteOpLocateInRemote)) return;
+  std::vector<CString> selected;
+  GetLocalSelectedPaths(selected);
+  if (selected.empty()) return;
+  CString first = selected.front();
+  StripFileBrowserPrefix(first);
+  SelectSiteOfLocalSelection(*local, first);
+  SelectLocalSelectionOnServer();
+}
+
+int CSiteFrame::SelectLocalSelectionOnServer() {
+  CFileView* local = GetSiteFileView();
+  CRemFileView* remote = GetRemoteFileView();
+  if (!local || !remote) return 0;
+  std::vector<CString> keys;
+  GetLocalSelectedPaths(keys);
+  // A server row stands for a local item only under the current site.
+  const CSiteInfo* site = CSites::Get().GetCurrentSite();
+  std::vector<CString> counterparts;
+  for (CString key : keys) {
+    if (local->FindItemByKey(0, key) < 0) continue;
+    StripFileBrowserPrefix(key);
+    CString remotePath;
+    if (site && site->LocalPathToRemotePath(SiteFrameItemPath(key), remotePath)) counterparts.push_back(remotePath);
+  }
+  return remote->SelectPaths(counterparts, nullptr, TRUE);
 }
 
 void CSiteFrame::OnUpdateSelectOnServer(CCmdUI* ui) { ui->Enable(LocalSelectionIsPaths() ? TRUE : FALSE); }

@@ -478,8 +478,30 @@ TEST_F(SiteFrameTest, SelectOnServerIsOfferedForLocalPathsAndSelectsNothingWitho
   select(u"::FB::Q:\\pages");
   EXPECT_TRUE(enabled());
   Window().SetActivePane(Window().GetRemoteFileView());
-  Command(kSiteFrameSelectOnServerCommand);
-  EXPECT_EQ(Window().GetRemoteFileView()->Tree()->GetSelectedCount(), 0) << "no current site names server rows";
+  SiteFrameViews views(Window());
+  SiteViews* former = SetSiteViews(&views);
+  CSites& sites = CSites::Get();
+  const auto run = [&](const char16_t* key) {
+    select(key);
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    Command(kSiteFrameSelectOnServerCommand);
+    EXPECT_TRUE(local->Tree()->IsSelected(local->FindItemByKey(0, key))) << "the local selection stays";
+    EXPECT_EQ(Window().GetRemoteFileView()->Tree()->GetSelectedCount(), 0) << "no current site names server rows";
+    return boxes.Shown().empty() ? std::u16string() : boxes.Shown()[0].text;
+  };
+  EXPECT_NE(run(u"::FB::Q:\\pages"), u"") << "outside every site: asked to define one";
+  CSiteInfo pages;
+  pages.m_SiteName = u"Pages";
+  pages.m_LocalDirectory = u"Q:\\pages\\";
+  sites.Add(std::move(pages));
+  const int index = sites.FindSiteIndexByName(u"Pages");
+  EXPECT_NE(run(u"::FB::Q:\\pages"), u"") << "a site without a server: asked about it";
+  EXPECT_EQ(sites.m_CurrentSite, -1) << "and nothing more";
+  sites.GetAt(index)->m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  EXPECT_EQ(run(u"::FB::Q:\\pages"), u"");
+  EXPECT_EQ(sites.m_CurrentSite, index) << "the selection's site became the current one";
+  SetSiteViews(former);
   pl::MapDrive(u'Q', "");
 }
 
