@@ -28,8 +28,10 @@
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/definitions/sites/scratch_registry_test_support.h"
 #include "SiteFTP/definitions/verir_agent.h"
+#include "SiteFTP/transfer/log/ftp_log.h"
 #include "SiteFTP/transfer/log/ftp_log_site.h"
 #include "engine/document/search/search_context.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "media/preview/browser_list.h"
@@ -166,7 +168,7 @@ class SiteFrameTest : public site_registry_testing::ScratchRegistry {
     if (serverConfiguration) site.m_RemoteAccess.m_AccessType = kAccessFTP;
     CSites::Get().Add(std::move(site));
   }
-  CSiteFrame& Window() { return host_->SiteWindow(); }
+  CSiteFrame& Window() { return (host_ ? host_ : heldHost_)->SiteWindow(); }
   void Command(UINT id) { Window().SendMessage(WM_COMMAND, id); }
   std::vector<std::string> ComboTexts() {
     std::vector<std::string> texts;
@@ -193,6 +195,8 @@ class SiteFrameTest : public site_registry_testing::ScratchRegistry {
   FramePaneParts parts_;
   CFrameWnd* frame_ = nullptr;
   SiteFloater* host_ = nullptr;
+  // The host a floating frame made for itself.
+  SiteFloater* heldHost_ = nullptr;
   std::filesystem::path dataDir_;
   std::string dataHome_;
   bool hadDataHome_ = false;
@@ -1489,10 +1493,18 @@ TEST_F(SiteFrameTest, TheFloatingFrameHoldingTheSiteWindowSnapsToAFramesEdgeInIt
   ASSERT_TRUE(floating->Create(nullptr, u"Site", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE,
                                RECT{work.left + 100, work.top + 200, work.left + 400, work.top + 450}));
   frame_ = floating;
+  heldHost_ = floating->Host();
+  ASSERT_NE(heldHost_, nullptr) << "the frame makes the site window's host";
+  ASSERT_NE(Window().m_hWnd, nullptr);
+  EXPECT_EQ(CSites::Get().GetSiteFrame(), &Window());
+  Window().SetStatusText(u"Ready");
+  EXPECT_EQ(heldHost_->StatusBar().GetPaneText(1), u"Ready") << "the site window reports to the host's status bar";
   RECT client{};
+  RECT hostRect{};
   floating->GetClientRect(&client);
-  host_ = new SiteFloater;
-  ASSERT_TRUE(host_->CreateHost(floating, client));
+  heldHost_->GetClientRect(&hostRect);
+  EXPECT_EQ(hostRect.right, client.right);
+  EXPECT_EQ(hostRect.bottom, client.bottom) << "the host fills the frame";
   CWnd panel;
   ASSERT_TRUE(panel.CreateEx(0, nullptr, u"Panel", WS_POPUP | WS_VISIBLE, work.left + 500, work.top + 150, 150, 400,
                              nullptr, nullptr));
@@ -1532,6 +1544,40 @@ TEST_F(SiteFrameTest, TheFloatingFrameHoldingTheSiteWindowSnapsToAFramesEdgeInIt
   EXPECT_EQ(floating->dragStartX, INT_MAX);
   SetFrameNeighbours(nullptr);
   panel.DestroyWindow();
+}
+
+TEST_F(SiteFrameTest, TheSiteLogGoesAwayWhileADocumentFrameIsWorkedInAndComesBackWithTheFloatingFrame) {
+  auto* floating = new CSiteSnapFrame;  // deletes itself when destroyed
+  ASSERT_TRUE(
+      floating->Create(nullptr, u"Site", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, RECT{100, 100, 500, 400}));
+  frame_ = floating;
+  heldHost_ = floating->Host();
+  ASSERT_NE(heldHost_, nullptr);
+  Window().ShowSiteLog(true);
+  CFTPLog* log = Window().Log();
+  ASSERT_TRUE(log && log->m_hWnd && log->IsWindowVisible());
+  auto* document = new CorvelFrame;  // deletes itself when destroyed
+  ASSERT_TRUE(document->Create(nullptr, u"page", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}));
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, u"Other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+  const auto activate = [&](WPARAM state, CWnd& by) {
+    floating->SendMessage(WM_ACTIVATE, state, reinterpret_cast<LPARAM>(by.m_hWnd));
+  };
+  activate(WA_INACTIVE, other);
+  EXPECT_TRUE(log->IsWindowVisible()) << "only a document frame sends the log away";
+  activate(WA_INACTIVE, *document);
+  EXPECT_FALSE(log->IsWindowVisible());
+  EXPECT_EQ(Window().GetLogFlag(), 1) << "it was shown";
+  activate(WA_ACTIVE, *log);
+  EXPECT_FALSE(log->IsWindowVisible()) << "the log itself taking over brings nothing back";
+  activate(WA_ACTIVE, other);
+  EXPECT_TRUE(log->IsWindowVisible()) << "back with the site window";
+  log->ShowWindow(SW_HIDE);
+  activate(WA_INACTIVE, *document);
+  activate(WA_ACTIVE, other);
+  EXPECT_FALSE(log->IsWindowVisible()) << "a log that was hidden stays hidden";
+  other.DestroyWindow();
+  document->DestroyWindow();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The floating site window snapping in the window layer's own move loop on
 // the offscreen platform: to the work area, to a floating panel, freely
 // with Shift, and edge by edge while sized.
-#include "siteviews/window/site_snap_frame.h"
+#include "siteviews/window/snap_frame_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,9 @@ class SiteSnapFrameTest : public ::testing::Test {
   void SetUp() override {
     GetWorkArea(work_);
     ASSERT_GT(work_.right - work_.left, 700);
-    frame_ = new CSiteSnapFrame;
+    // The floating site window's frame, holding a stand-in for the site
+    // window (the real one makes the whole site window as its client).
+    frame_ = new SnapFrameWnd;
     ASSERT_TRUE(frame_->Create(nullptr, u"Site", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, Place(100, 300)));
     ASSERT_TRUE(site_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, frame_, 1));
     ASSERT_TRUE(panel_.CreateEx(0, nullptr, u"Panel", WS_POPUP | WS_VISIBLE, work_.left + 500, work_.top + 50, 150, 400,
@@ -76,7 +78,7 @@ class SiteSnapFrameTest : public ::testing::Test {
   }
 
   RECT work_{};
-  CSiteSnapFrame* frame_ = nullptr;
+  SnapFrameWnd* frame_ = nullptr;
   CWnd site_;
   CWnd panel_;
   SnapNeighbours neighbours_;
