@@ -10,6 +10,7 @@
 #include "platform/afx/window_dc.h"
 #include "platform/reg/profile.h"
 #include "shell/app/frames/screen_areas.h"
+#include "shell/controls/panels/floater_container.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_view.h"
 #include "siteviews/remote/rem_file_view.h"
@@ -221,6 +222,7 @@ void SiteFloater::ToggleExpanded() {
 }
 
 void SiteFloater::Expand() {
+  localPlaces_ = false;
   RECT client{};
   GetClientRect(&client);
   Relayout(client.right, client.bottom, true);
@@ -229,6 +231,37 @@ void SiteFloater::Expand() {
   // The refill marks the cut server folders and empties the tree first.
   local->FillTree(1);
   local->RestoreExpandedItems();
+}
+
+void SiteFloater::ShowLocalPlaces(bool fill) {
+  CSites& sites = CSites::Get();
+  if (!sites.m_PrimaryViewIsLocal) sites.m_PrimaryViewIsLocal = true;
+  localPlaces_ = true;
+  CFileView* local = siteWindow_.GetSiteFileView();
+  if (local) local->SetupColumns(TRUE);
+  RECT client{};
+  GetClientRect(&client);
+  Relayout(client.right, client.bottom, true);
+  if (!fill || !local || !local->Tree() || !local->Tree()->m_hWnd) return;
+  CSiteBar& bar = siteWindow_.Bar();
+  if (local->FillBrowserRoots(0, bar.GetSiteComboText()) > 0) return;
+  local->FillBrowserRoots(0, CString());
+  bar.SelectSiteComboText(CString());
+}
+
+void SiteFloater::RefreshIfShown(bool force, bool quiet) {
+  if (!dynamic_cast<CFloaterContainer*>(GetParent())) {
+    siteWindow_.RequestRefresh();
+    return;
+  }
+  if (force || IsWindowVisible()) {
+    if (quiet) siteWindow_.SetRefreshPending(true);
+    if (CSites::Get().m_SiteBarMode == 2 && !quiet) CSiteView::RefreshSiteMap();
+    if (quiet) siteWindow_.SetRefreshPending(false);
+    refreshDeferred_ = false;
+    return;
+  }
+  refreshDeferred_ = true;
 }
 
 void SiteFloater::Relayout(int width, int height, bool repaint) {

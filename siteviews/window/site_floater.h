@@ -42,6 +42,14 @@ class SiteFloater : public CWnd, public SiteSplitterSettings {
   // Lays the host out again and refills the local list, whose expanded
   // folders open again.
   void Expand();
+  // The local list alone, rebuilt; with fill, its roots refilled for the
+  // site combo's entry (everything when that entry fills nothing).
+  void ShowLocalPlaces(bool fill);
+  // Refreshes the site map pane now when the host is shown (or forced),
+  // else when it is shown next; quiet refreshes only mark the window.
+  void RefreshIfShown(bool force, bool quiet);
+  bool ShowsLocalPlaces() const { return localPlaces_; }
+  bool IsRefreshDeferred() const { return refreshDeferred_; }
   // The site map's zoom in the status bar's first pane.
   void ShowZoom(float zoom);
   // Lays the site window, the panes and the status bar out at that size.
@@ -83,4 +91,6 @@ class SiteFloater : public CWnd, public SiteSplitterSettings {
   int redockTabIndex_ = 0;
   CString redockOldName_;
   CString redockNewName_;
+  bool localPlaces_ = false;
+  bool refreshDeferred_ = false;
 };

@@ -79,6 +79,7 @@ void CSiteFrame::ResetFields() {
   localRedraw_ = 1;
   remoteRedraw_ = 1;
   refreshOnActivation_ = 0;
+  refreshPending_ = 0;
   siteMapStale_ = 1;
   logVisibleAtExit_ = 0;
   collapsedMode_ = 0;
@@ -326,6 +327,7 @@ LRESULT CSiteFrame::OnActivateApp(WPARAM active, LPARAM) {
   CFileView* local = GetSiteFileView();
   if (active) {
     refreshOnActivation_ = 1;
+    refreshPending_ = 1;
     // The folders watched while the program was in the background are
     // checked once the window is used again.
     if (local && local->m_hWnd) local->PostMessage(kCheckWatchedFoldersMessage);

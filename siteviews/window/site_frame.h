@@ -138,6 +138,10 @@ class CSiteFrame : public CWnd,
   bool IsLogFocused() const;
   CFTPLog* Log() { return log_.get(); }
   void RequestRefresh() override { refreshOnActivation_ = 1; }
+  bool IsRefreshRequested() const { return refreshOnActivation_ != 0; }
+  // Set while the views refresh and when the program becomes active.
+  void SetRefreshPending(bool pending) { refreshPending_ = pending ? 1 : 0; }
+  bool IsRefreshPending() const { return refreshPending_ != 0; }
   void RequestStop() override;
   bool IsCollapsed() const override { return collapsedMode_ != 0; }
   void SetCollapsed(bool collapsed) { collapsedMode_ = collapsed ? 1 : 0; }
@@ -332,6 +336,7 @@ class CSiteFrame : public CWnd,
   int localRedraw_ = 1;
   int remoteRedraw_ = 1;
   int refreshOnActivation_ = 0;
+  int refreshPending_ = 0;
   int logVisibleAtExit_ = 0;
   int transferTimeout_ = 15;
   int switchingViews_ = 0;

@@ -61,6 +61,7 @@
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/screen_areas.h"
+#include "shell/controls/panels/floater_container.h"
 #include "shell/controls/testing/program_resources.h"
 #include "shell/dialogs/optional/warning_dialogs.h"
 #include "siteviews/files/file_browser_keys.h"
@@ -525,6 +526,71 @@ TEST_F(SiteFrameTest, ExpandingTheHostRefillsTheLocalList) {
   EXPECT_EQ(tree->GetCount(), filled) << "the list is filled anew";
   Window().Bar().SendMessage(WM_COMMAND, kSiteBarExpandCommand);
   EXPECT_TRUE(Window().IsCollapsed());
+}
+
+TEST_F(SiteFrameTest, LocalPlacesShowTheLocalListAndNeverLeaveItEmpty) {
+  CSites& sites = CSites::Get();
+  sites.m_PrimaryViewIsLocal = false;
+  AddSite(u"Alpha");
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  ASSERT_NE(local, nullptr);
+  host_->ShowLocalPlaces(false);
+  EXPECT_TRUE(sites.m_PrimaryViewIsLocal);
+  EXPECT_TRUE(host_->ShowsLocalPlaces());
+  CComboBox& combo = Window().Bar().SiteCombo();
+  ASSERT_GT(combo.GetCount(), 0);
+  CString desktop;
+  combo.GetLBText(0, desktop);
+  for (int entry = -1; entry < combo.GetCount(); ++entry) {
+    SCOPED_TRACE(entry);
+    combo.SetCurSel(entry);
+    const CString chosen = Window().Bar().GetSiteComboText();
+    host_->ShowLocalPlaces(true);
+    EXPECT_GT(local->Tree()->GetCount(), 0) << "an entry that fills nothing gives the whole list";
+    const CString now = Window().Bar().GetSiteComboText();
+    EXPECT_TRUE(now == chosen || now == desktop) << "the whole list is the desktop's: " << pl::ToUtf8(now);
+  }
+  host_->Expand();
+  EXPECT_FALSE(host_->ShowsLocalPlaces());
+}
+
+TEST_F(SiteFrameTest, ARefreshOutsideAPanelWaitsForTheWindowAndInsideOneForTheHostToShow) {
+  MakeWindow();
+  host_->RefreshIfShown(true, false);
+  EXPECT_TRUE(Window().IsRefreshRequested()) << "outside a panel the window refreshes when it is activated";
+  EXPECT_FALSE(host_->IsRefreshDeferred());
+  host_->DestroyWindow();
+  delete host_;
+  host_ = nullptr;
+
+  CFloaterContainer container;
+  ASSERT_TRUE(container.CreateEx(0, nullptr, u"Panel", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr));
+  host_ = new SiteFloater;
+  ASSERT_TRUE(host_->CreateHost(&container, RECT{0, 0, 600, 400}));
+  host_->RefreshIfShown(false, false);
+  EXPECT_TRUE(host_->IsRefreshDeferred()) << "a hidden host puts the refresh off";
+  EXPECT_FALSE(Window().IsRefreshRequested());
+  host_->RefreshIfShown(true, true);
+  EXPECT_FALSE(host_->IsRefreshDeferred()) << "forced";
+  EXPECT_FALSE(Window().IsRefreshPending()) << "the quiet mark lasts only while the refresh runs";
+  host_->RefreshIfShown(false, false);
+  container.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  host_->RefreshIfShown(false, false);
+  EXPECT_FALSE(host_->IsRefreshDeferred()) << "shown";
+  host_->DestroyWindow();
+  delete host_;
+  host_ = nullptr;
+  container.DestroyWindow();
+}
+
+TEST_F(SiteFrameTest, TheProgramBecomingActiveMarksARefreshPending) {
+  MakeWindow();
+  EXPECT_FALSE(Window().IsRefreshPending());
+  Window().SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_TRUE(Window().IsRefreshPending());
+  EXPECT_TRUE(Window().IsRefreshRequested());
 }
 
 TEST_F(SiteFrameTest, EachBarControlsTipIsTheNumberedTextOfItsId) {
