@@ -141,6 +141,7 @@ class CSiteBar : public CWnd {
   // collapsed window.
   void ShowLocalView(bool restore);
   void ShowRemoteView(bool restore);
+  void ShowTestingServerView(bool restore);
   // Set while the connect command runs.
   bool IsConnectBusy() const { return connectBusy_; }
   // Saves the site selection; the window goes with its parent.
@@ -185,6 +186,8 @@ class CSiteBar : public CWnd {
   void AskForServerView(int index);
   void GiveFocusBack();
   void ShowListInHost(bool restore, bool restoreSelection);
+  // The server list for the toggle of the remote (1) or testing (2) server.
+  void ShowServerList(bool restore, int toggle);
   void FocusShownList(CView* list, CWnd* tree);
 
   SiteBarSiteWindow& window_;

@@ -445,6 +445,23 @@ TEST_F(SiteBarTest, ShowingAListLaysTheHostOutPressesItsToggleAndFocusesIt) {
   }
 }
 
+TEST_F(SiteBarTest, TheTestingServerShowsInTheServerListWithItsOwnToggle) {
+  CSites& sites = CSites::Get();
+  sites.m_SiteBarMode = 1;
+  sites.m_PrimaryViewIsLocal = true;
+  window_.collapsed = true;
+  window_.hasHost = true;
+  window_.log.clear();
+  bar_.ViewToggle(0).SetCheck(TRUE);
+  bar_.ShowTestingServerView(false);
+  EXPECT_EQ(window_.log, "switch;expand;");
+  EXPECT_FALSE(sites.m_PrimaryViewIsLocal);
+  for (int toggle = 0; toggle < 3; ++toggle) EXPECT_EQ(bar_.ViewToggle(toggle).GetCheck() != 0, toggle == 2) << toggle;
+  EXPECT_EQ(bar_.ViewCombo().GetCurSel(), 2);
+  EXPECT_EQ(window_.activeView, remote_);
+  EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&remoteTree_));
+}
+
 TEST_F(SiteBarTest, AnExpandedHostShowsTheDesktopWithSitesAndTheDefineEntryWithout) {
   CComboBox& combo = bar_.SiteCombo();
   bar_.ShowLocalView(false);

@@ -13,12 +13,17 @@ void CSiteBar::ShowLocalView(bool restore) {
   FocusShownList(window_.LocalFileView(), window_.LocalFileTree());
 }
 
-void CSiteBar::ShowRemoteView(bool restore) {
+void CSiteBar::ShowRemoteView(bool restore) { ShowServerList(restore, 1); }
+
+// The testing server is shown in the server list.
+void CSiteBar::ShowTestingServerView(bool restore) { ShowServerList(restore, 2); }
+
+void CSiteBar::ShowServerList(bool restore, int toggle) {
   if (window_.IsCollapsed()) {
     CSites& sites = CSites::Get();
     sites.m_PrimaryViewIsLocal = false;
     if (sites.m_SiteBarMode == 1 || sites.m_SiteBarMode == 2) window_.SwitchViews();
-    PressViewToggle(1);
+    PressViewToggle(toggle);
   }
   ShowListInHost(restore, false);
   FocusShownList(window_.RemoteFileView(), window_.RemoteFileTree());
