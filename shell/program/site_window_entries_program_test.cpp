@@ -20,9 +20,11 @@
 #include "platform/fs/test_files.h"
 #include "shell/app/frames/program_frame_neighbours.h"
 #include "shell/app/testing/page_cases.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/program/testing/running_program.h"
 #include "shell/program/testing/test_made_site_window.h"
+#include "siteviews/window/site_bar.h"
 
 // Named: the program tests share unity batches.
 namespace site_window_entries_program_test {
@@ -134,6 +136,27 @@ TEST_F(SiteWindowEntriesProgramTest, TheSiteObjectReachesASiteWindowTheTestMakes
   }
   PumpUntilIdle();
   EXPECT_EQ(CSites::Get().GetSiteFrame(), nullptr);
+}
+
+TEST_F(SiteWindowEntriesProgramTest, TheSiteBarsPictureButtonsShowTheirPictures) {
+  TestMadeSiteWindow site;
+  ASSERT_TRUE(site.Made());
+  CSiteBar& bar = site.Window().Bar();
+  const struct {
+    UINT id;
+    bool hot;
+  } buttons[] = {{40072, true}, {57669, false}, {20148, false}, {7141, true},  {32816, true},  {32820, true},
+                 {40074, true}, {40057, true},  {20410, false}, {20404, true}, {20147, false}, {40068, true}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.id);
+    auto* button = dynamic_cast<CButtonBitmapMasked*>(bar.GetDlgItem(static_cast<int>(b.id)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->normalImage.image, nullptr);
+    EXPECT_EQ(button->hotImage.image != nullptr, b.hot);
+  }
+  auto* connect = dynamic_cast<CButtonBitmapMasked*>(bar.GetDlgItem(static_cast<int>(kSiteBarConnectCommand)));
+  ASSERT_NE(connect, nullptr);
+  EXPECT_NE(connect->pressedImage.image, nullptr) << "the connected picture";
 }
 
 }  // namespace site_window_entries_program_test
