@@ -5,7 +5,7 @@
 # anonymous namespaces merge; a file whose file-local names clash with a
 # neighbour's is batched apart from it (the list below) rather than renamed.
 
-set(QUILLORY_UNITY_BATCH_SIZE 16 CACHE STRING "Sources compiled together in one unity batch")
+set(QUILLORY_UNITY_BATCH_SIZE 32 CACHE STRING "Sources compiled together in one unity batch")
 
 # Files batched apart, relative to the source root, each with the file-local
 # names (after the colon) that other files of its target define too: all files
@@ -16,8 +16,14 @@ set(QUILLORY_UNITY_BATCH_SIZE 16 CACHE STRING "Sources compiled together in one 
 set(QUILLORY_UNITY_SKIP
   SiteFTP/definitions/disconnect_sites_test.cpp:Wide
   SiteFTP/definitions/files/site_definition_round_trip_test.cpp:Read
+  SiteFTP/definitions/site_cache/site_file_link_processor_test.cpp:Texts
+  SiteFTP/definitions/site_http_test.cpp:Wide
   SiteFTP/definitions/site_info_messaging_test.cpp:Utf8
+  SiteFTP/definitions/tl_net_callback_test.cpp:Text
+  SiteFTP/definitions/verir_agent_test.cpp:Wide
   SiteFTP/transfer/agent_transfer_engine_test.cpp:Wide,kOwnLock
+  SiteFTP/transfer/gets/get_dependents.cpp:StopsDependents
+  SiteFTP/transfer/gets/server_file_get.cpp:kCheckingOutText
   SiteFTP/transfer/glue/new_page_files.cpp:kPutFailedText
   SiteManager/drafts/new_pages.cpp:FolderOf,Succeeds
   SiteManager/locations/location_live_test.cpp:fs
@@ -33,6 +39,7 @@ set(QUILLORY_UNITY_SKIP
   engine/css/rules/style_sheet_test.cpp:PrintTo
   engine/css/rules/style_shorthand.cpp:Keyword
   engine/css/rules/style_value_test.cpp:PrintTo
+  engine/css/rules/style_value_validity.cpp:Lower
   engine/css/sheets/style_operations.cpp:HasScheme
   engine/css/sheets/style_operations_test.cpp:PathOf,StyleText
   engine/css/sheets/style_sheet_file.cpp:HasScheme
@@ -58,6 +65,7 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/paste/selection_clipboard.cpp:Overlaps,kOpcodeClipPaste,kOpcodeDelete
   engine/edit/paste/splice_range_context.cpp:IsElementRun,IsListItemTag,IsHtmlListTag
   engine/edit/paste/splice_source.cpp:CollectText,IsListItemTag,IsHtmlListTag
+  engine/edit/styles/doc_font_styles.cpp:HoldsBlock
   engine/edit/tables/table_grid_sizes.cpp:Collect
   engine/layout/boxes/view_item_box_place.cpp:IsDataListTemplate,TagOf
   engine/layout/lines/line_layouter_lines.cpp:IsListTag,ItemAt
@@ -97,6 +105,7 @@ set(QUILLORY_UNITY_SKIP
   engine/model/tag_rules/tag_rule_tables.cpp:Table,kEnd,kRows
   engine/tables/cells/table_state_hits.cpp:Holds,Inflate
   engine/tables/decorators/table_header_bar_paint.cpp:kDestinationAndPattern
+  engine/tables/items/table_item_tool_tips_test.cpp:AllLocked
   engine/tables/layout_mode/layout_column_widths.cpp:Decimal
   engine/tables/layout_mode/layout_table_marks.cpp:Inside,IsBlankText
   engine/tables/layout_mode/table_cell_rect_manager.cpp:Decimal
@@ -151,7 +160,10 @@ set(QUILLORY_UNITY_SKIP
   platform/win/windows/window_test.cpp:Recorder,Seen
   script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/application/application_commands_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
+  script/api/application/interface/list_setting_natives.cpp:SetListResult
   script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId
+  script/api/application/tl_browser_class_test.cpp:RecordingBrowser
+  script/api/editing/clipboard_natives.cpp:kPasteMarkup
   script/api/editing/editing_natives.cpp:PageOf
   script/api/editing/page_in_frame_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/nodes/attribute_fallback.cpp:Handler
@@ -167,6 +179,7 @@ set(QUILLORY_UNITY_SKIP
   script/extensions/extension_libraries_test.cpp:Text
   script/extensions/extension_values.cpp:CellOf
   script/http/http_settings.cpp:IsFolder
+  script/menus/insert_bar/pod.cpp:Localized
   script/menus/insert_bar/pod_frame_test.cpp:Editor
   script/menus/show_if/show_if_menus_test.cpp:Entries
   script/nodes/element_queries_test.cpp:Text
@@ -183,11 +196,16 @@ set(QUILLORY_UNITY_SKIP
   shell/app/frames/document/frame_window_commands_test.cpp:SiteWindowDouble
   shell/app/frames/document/throbber_test.cpp:BrowserDouble
   shell/app/idle/message_filter_test.cpp:MakeWindow
+  shell/app/prefs/dialog/prefs_dialog_values.cpp:kLayers,kHTML
+  shell/controls/panels/manager/floater_manager.cpp:g_manager,g_factory
+  shell/controls/panels/manager/panel_group_table.cpp:kSitePanelId
   shell/controls/views/view_container_test.cpp:BEGIN_MESSAGE_MAP
   shell/dialogs/splash/splash_screen.cpp:Height,UIText,Width  # Height
+  shell/program/wiring/workspace_wiring.cpp:ScheduleActiveWorkspaceRefresh
   siteviews/files/commands/read_only_delete_question.cpp:kAnswerYesToAll  # (the yes-to-all dialog's, beside the transfer code's)
   siteviews/shared/definition/definition_edits.cpp:Access
   siteviews/shared/status/site_status_dialog_test.cpp:TextOf
+  styles-ui/htmlstyles/html_style_palette.cpp:kImageKeyColour
   workflow/workspace/events/workspace_draft_events.cpp:kConfirmBox,kMaxExtensionLength
   workflow/workspace/events/workspace_event_acceptance.cpp:kServerLocked,kServerNoFile
 )

@@ -10,6 +10,7 @@
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/neighbours/app_neighbours.h"
@@ -23,8 +24,6 @@ using namespace location_call;
 
 namespace {
 
-constexpr int kStateNew = 2;
-constexpr int kStateDraft = 5;
 constexpr char16_t kAssetsTemp[] = u"AssetsTemp";
 
 std::map<std::u16string, CString>& NameCases() {

@@ -3,17 +3,7 @@
 #include <cstring>
 
 #include "foundation/crypto/digest_cipher.h"
-
-namespace {
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-}  // namespace
+#include "platform/base/strings/hex_digit.h"
 
 void MD5OfString(const CString& text, BYTE digest[kDigestBytes]) {
   if (text.IsEmpty()) {

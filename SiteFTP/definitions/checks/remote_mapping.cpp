@@ -36,12 +36,10 @@ std::string Base36(unsigned long long value) {
   return text;
 }
 
-void Run(const std::function<void(QVVerIR::NetCallback*)>& operation) { RunChannelOperation(operation); }
-
 // Removal of a check's leftovers, whatever went wrong before.
 void RunQuietly(const std::function<void(QVVerIR::NetCallback*)>& operation) {
   try {
-    Run(operation);
+    RunChannelOperation(operation);
   } catch (const VerIRException&) {
     // Nothing more can be done about a leftover the server keeps.
   }
@@ -93,7 +91,7 @@ bool CSiteInfo::VerifyRemoteMapping(CString& errorText, bool setPermissions, boo
   };
   if (useTempFolder) {
     try {
-      Run([&](QVVerIR::NetCallback* callback) { channel->makeFolder(folder, callback); });
+      RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->makeFolder(folder, callback); });
       madeFolder = true;
     } catch (const VerIRException& e) {
       GetLocalizedString(errorText, u"sitesetup/wizard/warning/foldercreationfailure");
@@ -103,7 +101,7 @@ bool CSiteInfo::VerifyRemoteMapping(CString& errorText, bool setPermissions, boo
   }
   try {
     std::istringstream content("<html><head></head><body>" + marker + "</body></html>");
-    Run([&](QVVerIR::NetCallback* callback) { channel->putFile(content, page, 0, callback); });
+    RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->putFile(content, page, 0, callback); });
   } catch (const VerIRException& e) {
     if (failure && e.code() == QVVerIR::kNetCancelled) *failure = std::make_unique<VerIRException>(e);
     cleanUp();
@@ -114,8 +112,9 @@ bool CSiteInfo::VerifyRemoteMapping(CString& errorText, bool setPermissions, boo
     try {
       // Readable by the web server, writable only by the site's user.
       if (madeFolder)
-        Run([&](QVVerIR::NetCallback* callback) { channel->setPermissions(folder, kFolderMode, callback); });
-      Run([&](QVVerIR::NetCallback* callback) { channel->setPermissions(page, kPageMode, callback); });
+        RunChannelOperation(
+            [&](QVVerIR::NetCallback* callback) { channel->setPermissions(folder, kFolderMode, callback); });
+      RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->setPermissions(page, kPageMode, callback); });
     } catch (const VerIRException& e) {
       permissionFailed = true;
       if (e.code() == QVVerIR::kNetAccessDenied || e.code() == QVVerIR::kNetNotImplemented) {

@@ -14,7 +14,7 @@ namespace {
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 COLORREF SplitterFill(const FrameSplitter& splitter) {
-  if (splitter.colour == kNoColor || splitter.visible == 0) return GetSysColor(COLOR_BTNFACE);
+  if (splitter.colour == kNoFrameColor || splitter.visible == 0) return GetSysColor(COLOR_BTNFACE);
   return static_cast<COLORREF>(splitter.colour);
 }
 

@@ -194,15 +194,15 @@ void CorvelFramesetManager::ComputeSplitterVisibility() {
 
 RankedColor CorvelFramesetManager::GetOwnBorderColor() const {
   const int priority = ParentSharesHost() ? 1 : 2;
-  if (borderColour_ != kNoColor) return RankedColor{borderColour_, priority};
+  if (borderColour_ != kNoFrameColor) return RankedColor{borderColour_, priority};
   if (ParentSharesHost()) return RankedColor{parent_->GetOwnBorderColor().colour, priority};
-  if (!parent_) return RankedColor{kNoColor, 2};
+  if (!parent_) return RankedColor{kNoFrameColor, 2};
   return RankedColor{static_cast<int>(GetSysColor(COLOR_BTNFACE)), priority};
 }
 
 RankedColor CorvelFramesetManager::GetEdgeBorderColor(int side) const {
   if (!isFrameset_) {
-    if (borderColour_ != kNoColor) return RankedColor{borderColour_, 0};
+    if (borderColour_ != kNoFrameColor) return RankedColor{borderColour_, 0};
     return GetOwnBorderColor();
   }
   ColorCandidates candidates;

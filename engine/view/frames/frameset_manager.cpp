@@ -102,7 +102,7 @@ CorvelFramesetManager::CorvelFramesetManager(FramesetViewHost* host, CorvelFrame
   Init();
   ready_ = true;
   if (parent) {
-    borderColour_ = kNoColor;
+    borderColour_ = kNoFrameColor;
     frameBorder_ = parent->frameBorder_;
     borderWidth_ = parent->GetBorderWidth();
   } else {
@@ -119,7 +119,7 @@ void CorvelFramesetManager::Init() {
   frameView_ = nullptr;
   frameBorder_ = kFrameBorderInherit;
   scrolling_ = kScrollingAuto;
-  borderColour_ = kNoColor;
+  borderColour_ = kNoFrameColor;
   layoutRect_ = RECT{0, 0, 0, 0};
   hitRect_ = RECT{0, 0, 0, 0};
 }
@@ -150,8 +150,8 @@ void CorvelFramesetManager::Clear(bool keepViews) {
   scrolling_ = kScrollingAuto;
   isFrameset_ = false;
   ready_ = false;
-  borderColour_ = kNoColor;
-  if (IsRootOfView()) SetBorderColor(kNoColor);
+  borderColour_ = kNoFrameColor;
+  if (IsRootOfView()) SetBorderColor(kNoFrameColor);
 }
 
 bool CorvelFramesetManager::BuildFromDocument(CorvelDoc* doc) {
@@ -260,7 +260,7 @@ void CorvelFramesetManager::ReadBorderColor(Run* element) {
 }
 
 void CorvelFramesetManager::SetBorderColor(int colour) {
-  borderColour_ = colour == kNoColor && IsRootOfView() ? static_cast<int>(GetSysColor(COLOR_BTNFACE)) : colour;
+  borderColour_ = colour == kNoFrameColor && IsRootOfView() ? static_cast<int>(GetSysColor(COLOR_BTNFACE)) : colour;
 }
 
 void CorvelFramesetManager::SetMargins(int width, int height) {
@@ -284,8 +284,8 @@ bool CorvelFramesetManager::SetFrameBorderText(const CString& text) {
 }
 
 bool CorvelFramesetManager::SetBorderColorText(const CString& text) {
-  int colour = kNoColor;
-  if (!ParseFrameColor(text, colour)) colour = kNoColor;
+  int colour = kNoFrameColor;
+  if (!ParseFrameColor(text, colour)) colour = kNoFrameColor;
   const int before = borderColour_;
   SetBorderColor(colour);
   return before != borderColour_;

@@ -26,7 +26,7 @@ inline constexpr int kDefaultFrameBorderWidth = 6;
 inline constexpr int kFramesetHitBand = 5;
 // Palette-relative colours as the frameset keeps them.
 inline constexpr COLORREF kPaletteRelative = 0x02000000;
-inline constexpr int kNoColor = -1;
+inline constexpr int kNoFrameColor = -1;
 // Edit opcodes of the frameset's own changes.
 inline constexpr int kOpcodeFlattenFrameset = 36;
 inline constexpr int kOpcodeDeleteFrames = 37;
@@ -41,7 +41,7 @@ enum FrameSide : int { kSideLeft = 0, kSideTop = 1, kSideRight = 2, kSideBottom 
 
 struct FrameSplitter {
   RECT rect{0, 0, 0, 0};
-  int colour = 0;  // palette-relative, or kNoColor
+  int colour = 0;  // palette-relative, or kNoFrameColor
   int visible = 2;
 };
 
@@ -69,7 +69,7 @@ struct FramesetHit {
 // A colour with the priority of where it came from: 0 a frame's own, 1
 // inherited in the same document, 2 across documents or the default.
 struct RankedColor {
-  int colour = kNoColor;
+  int colour = kNoFrameColor;
   int priority = 2;
 };
 
@@ -246,7 +246,7 @@ class CorvelFramesetManager : public CObject {
   RECT layoutRect_{0, 0, 0, 0};
   RECT hitRect_{0, 0, 0, 0};
   int frameBorder_ = kFrameBorderInherit;
-  int borderColour_ = kNoColor;
+  int borderColour_ = kNoFrameColor;
   bool isFrameset_ = false;
   bool ready_ = false;
   bool needsLayout_ = false;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kInsertBarPanelId = 1;
-
 HACCEL MenuAccelerators(const CString& menuName) {
   JSMenuManager* menus = ProgramMenuManager();
   return menus ? menus->CreateAcceleratorTable(menuName) : nullptr;
