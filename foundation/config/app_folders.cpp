@@ -61,6 +61,13 @@ CString GetConfigurationSubfolder(const CString& name) { return GetAppConfigurat
 
 CString GetTempFolder() { return GetAppConfigurationFolder() + u"Temp\\"; }
 
+CString GetFavoritesFolder(bool createDataFolder) {
+  char16_t data[MAX_PATH] = {};
+  const int folder = CSIDL_LOCAL_APPDATA | (createDataFolder ? CSIDL_FLAG_CREATE : 0);
+  if (FAILED(SHGetFolderPathW(nullptr, folder, nullptr, 0, data))) return CString();
+  return CString(data) + u"\\Quillory\\Favorites";
+}
+
 HRESULT GetShellSpecialFolder(HWND owner, char16_t* buffer, int folderId, bool create) {
   LPITEMIDLIST items = nullptr;
   HRESULT status = SHGetSpecialFolderLocation(owner, folderId | (create ? CSIDL_FLAG_CREATE : 0), &items);

@@ -20,6 +20,11 @@ CString GetTempFolder();
 // units); with create a missing folder is made. S_OK or E_FAIL.
 HRESULT GetShellSpecialFolder(HWND owner, char16_t* buffer, int folderId, bool create);
 
+// The user's Favorites folder of Internet shortcuts (Windows form, no
+// trailing backslash); empty when the user has no data folder (made first
+// when asked). The Favorites folder itself may be missing.
+CString GetFavoritesFolder(bool createDataFolder = false);
+
 // Kinds of GetStandardFolder.
 constexpr int kProgramFilesFolder = 0;
 constexpr int kDocumentsFolder = 1;

@@ -10,7 +10,6 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/native_path.h"
-#include "platform/shell/shell_folders.h"
 
 namespace {
 
@@ -36,12 +35,6 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-CString GetFavoritesFolder() {
-  char16_t data[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, data))) return CString();
-  return CString(data) + u"\\Quillory\\Favorites";
-}
-
 HRESULT GetInternetShortcutURL(const CString& path, CString& url) {
   url.Empty();
   std::string native;
@@ -63,6 +56,15 @@ HRESULT GetInternetShortcutURL(const CString& path, CString& url) {
     return S_OK;
   }
   return E_FAIL;
+}
+
+HRESULT SaveInternetShortcut(const CString& path, const CString& url) {
+  std::string native;
+  if (url.IsEmpty() || pl::ToNative(path.View(), pl::PathLookup::kLexical, native) != 0) return E_FAIL;
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  out << "[InternetShortcut]\r\nURL=" << pl::ToUtf8(url.View()) << "\r\n";
+  out.close();
+  return out ? S_OK : E_FAIL;
 }
 
 HRESULT GetShellLinkTargetName(const CString& folder, const CString& item, CString& name) {

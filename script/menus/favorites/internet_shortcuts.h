@@ -6,17 +6,18 @@
 
 #include <vector>
 
+#include "foundation/config/app_folders.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 #include "platform/base/system/winerror.h"
 
-// The user's Favorites folder (Windows form, no trailing backslash); empty
-// when the user has no data folder. The folder itself may be missing.
-CString GetFavoritesFolder();
-
 // S_OK with the URL of the shortcut file; E_FAIL when the file cannot be
 // read or names no URL. The output is emptied first.
 HRESULT GetInternetShortcutURL(const CString& path, CString& url);
+
+// Writes (or overwrites) a shortcut file holding the URL; E_FAIL when the
+// URL is empty or the file cannot be written.
+HRESULT SaveInternetShortcut(const CString& path, const CString& url);
 
 // S_OK with the display name of what the link item of the folder points
 // to (links here are symbolic links: the target's last name, as the file

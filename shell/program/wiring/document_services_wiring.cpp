@@ -3,6 +3,7 @@
 #include "engine/edit/contexts/single_line_paragraphs.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/model/documents/model_services.h"
+#include "shell/program/wiring/bookmarks_wiring.h"
 #include "shell/program/wiring/document_services_choosers.h"
 #include "shell/program/wiring/document_services_commands.h"
 #include "shell/program/wiring/document_services_links.h"
@@ -18,6 +19,7 @@ void WireDocumentServices() {
   WireSiteServices();
   WirePanelAndPreviewServices();
   WirePreviewBrowsers();
+  WireBookmarks();
   WireViewServices();
   WireChooserServices();
   WireLinkServices();
@@ -34,6 +36,7 @@ void UnwireDocumentServices() {
   UnwireLinkServices();
   UnwireChooserServices();
   UnwireViewServices();
+  UnwireBookmarks();
   UnwirePreviewBrowsers();
   UnwirePanelAndPreviewServices();
   UnwireSiteServices();

@@ -136,12 +136,12 @@ bool FolderHasEntries(const CString& folder) {
 }
 
 bool EnableDeleteBookmarks(JSContext*, unsigned argc, JS::Value* vp) {
-  char16_t favorites[MAX_PATH] = {};
+  const CString favorites = GetFavoritesFolder();
   bool any = false;
-  if (SUCCEEDED(GetShellSpecialFolder(nullptr, favorites, CSIDL_FAVORITES, false))) {
+  if (!favorites.IsEmpty()) {
     CString bookmarks;
     GetLocalizedString(bookmarks, u"favorites/quilloryBookmarks");
-    any = FolderHasEntries(CString(favorites) + u"\\" + bookmarks + u"\\");
+    any = FolderHasEntries(favorites + u"\\" + bookmarks + u"\\");
   }
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(any);
   return true;

@@ -1,0 +1,16 @@
+// Picks a file on a connected site, starting where the browser (or the
+// page being edited) is, and shows it in the browser.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+class FrameBrowser;
+
+// Whether the address lies in (or is) the work-in-progress folder of the
+// site that serves it.
+bool IsInWorkInProgressFolder(const CString& address);
+
+// Without a browser the active frame's browser navigates; false when no
+// site is defined (the user is told), no page is being edited or the
+// choice was cancelled. The chosen address goes to address when given.
+bool RemoteFileBrowserCommand(FrameBrowser* browser, bool navigate, CString* address);
