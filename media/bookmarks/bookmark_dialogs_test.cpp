@@ -194,10 +194,13 @@ TEST_F(BookmarkDialogsTest, DeleteAndOkDeleteTheSelectedRowUntilOneIsLeft) {
   Shortcut("A.url", "http://a.example/");
   Shortcut("B.url", "http://b.example/");
   Shortcut("Sub/C.url", "http://c.example/");
+  std::ofstream(bookmarks_ / "Sub" / "notes.txt") << "kept by hand";
   CZFavoritesDeleteDialog dialog(nullptr);
   const INT_PTR result = Run(dialog, [&](HWND shown) {
     UserTreeList& tree = dialog.Tree();
-    ASSERT_EQ(tree.GetCount(), 4);
+    ASSERT_EQ(tree.GetCount(), 5);
+    EXPECT_EQ(tree.CellText(4, 0), u"notes.txt") << "a file other than a shortcut is listed by its path";
+    EXPECT_NE(tree.CellText(4, 1).Find(u"notes.txt"), -1);
     EXPECT_EQ(tree.CellText(0, 0), u"A");
     EXPECT_EQ(tree.CellText(0, 1), u"http://a.example/");
     EXPECT_EQ(tree.CellText(2, 0), u"Sub");

@@ -1,16 +1,37 @@
 #include "media/bookmarks/delete_bookmarks_dialog.h"
 
+#include <algorithm>
+
 #include "foundation/config/app_folders.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
 #include "media/bookmarks/bookmarks_folder.h"
 #include "platform/commctrl/tree_kit.h"
+#include "platform/fs/file_find.h"
 #include "script/menus/favorites/internet_shortcuts.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
 constexpr DWORD kDeleteBookmarksHelpTopic = 0x20000 + CZFavoritesDeleteDialog::kTemplate;
+
+// The folder's files other than Internet shortcuts, which the Favorites
+// listing leaves out but a user may delete too.
+std::vector<CString> OtherFiles(const CString& folder) {
+  std::vector<CString> files;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(WithBackslash(folder) + u"*", &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    const CString name(found.cFileName);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (name.GetLength() > 4 && name.Right(4).CompareNoCase(u".url") == 0) continue;
+    files.push_back(name);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+  return files;
+}
 
 }  // namespace
 
@@ -67,6 +88,13 @@ void CZFavoritesDeleteDialog::AddEntries(const CString& folder, int level) {
     if (entry.path.Find(u".url", 1) < 0 || FAILED(GetInternetShortcutURL(entry.path, address))) address = entry.path;
     tree_.SetCell(row, 1, address);
     paths_.push_back(entry.path);
+  }
+  for (const CString& name : OtherFiles(folder)) {
+    const CString path = WithBackslash(folder) + name;
+    const int row = tree_.AddRow(name, level, 0, kBookmarkImage);
+    const CString target = ResolveShortcutPath(path);
+    tree_.SetCell(row, 1, target.IsEmpty() ? path : target);
+    paths_.push_back(path);
   }
 }
 
