@@ -166,6 +166,20 @@ TEST_F(FavoritesMenuTest, AShortcutAddedToTheFolderRefreshesTheMenu) {
   EXPECT_EQ(FavoritesText(others, 1), "later");
 }
 
+TEST_F(FavoritesMenuTest, AFavoritesFolderMadeAfterTheStartIsWatchedToo) {
+  std::filesystem::create_directories(dataHome_);
+  HMENU menu = LoadFavorites();
+  ASSERT_NE(menu, nullptr);
+  FavoritesWatch watch(*manager_);
+  Shortcut("Quillory Bookmarks/first.url");
+  for (int turn = 0; turn < 1000 && ::GetMenuItemCount(menu) < 6; ++turn) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  ASSERT_EQ(::GetMenuItemCount(menu), 6) << "the static items, the new bookmark, separator and others";
+  EXPECT_EQ(FavoritesText(menu, 3), "first");
+}
+
 TEST_F(FavoritesMenuTest, TheAddressOfAShortcutFile) {
   struct Case {
     const char* name;

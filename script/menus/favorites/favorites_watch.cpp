@@ -29,9 +29,17 @@ void FavoritesWatch::WatchFolders() {
   if (!watched.isEmpty()) watcher_->removePaths(watched);
   const CString folder = GetFavoritesFolder();
   std::string native;
-  if (folder.IsEmpty() || pl::ToNative(folder.View(), pl::PathLookup::kExisting, native) != 0) return;
+  if (folder.IsEmpty() || pl::ToNative(folder.View(), pl::PathLookup::kLexical, native) != 0) return;
   std::error_code error;
-  if (!std::filesystem::is_directory(native, error)) return;
+  if (!std::filesystem::is_directory(native, error)) {
+    // Until the folder is made (the first bookmark makes it), its nearest
+    // existing parent tells when it comes.
+    std::filesystem::path parent = std::filesystem::path(native).parent_path();
+    while (!parent.empty() && parent != parent.root_path() && !std::filesystem::is_directory(parent, error))
+      parent = parent.parent_path();
+    if (!parent.empty() && parent != parent.root_path()) watcher_->addPath(QString::fromStdString(parent.string()));
+    return;
+  }
   QStringList folders{QString::fromStdString(native)};
   for (std::filesystem::recursive_directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
     if (it->is_directory(error)) folders.append(QString::fromStdString(it->path().string()));

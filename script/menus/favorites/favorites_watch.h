@@ -9,7 +9,8 @@ class QFileSystemWatcher;
 
 class FavoritesWatch {
  public:
-  // Starts watching; a missing folder is not watched.
+  // Starts watching; a missing folder is watched for through its nearest
+  // existing parent.
   explicit FavoritesWatch(JSMenuManager& manager);
   ~FavoritesWatch();
   FavoritesWatch(const FavoritesWatch&) = delete;
