@@ -27,7 +27,9 @@ void FavoritesWatch::OnFolderChanged() {
 void FavoritesWatch::WatchFolders() {
   const QStringList watched = watcher_->directories();
   if (!watched.isEmpty()) watcher_->removePaths(watched);
-  const CString folder = GetFavoritesFolder();
+  // The user's data folder is made when missing, so that the Favorites
+  // folder has a place to be watched for.
+  const CString folder = GetFavoritesFolder(true);
   std::string native;
   if (folder.IsEmpty() || pl::ToNative(folder.View(), pl::PathLookup::kLexical, native) != 0) return;
   std::error_code error;
