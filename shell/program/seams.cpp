@@ -86,7 +86,6 @@ const std::vector<Seam> kSeams = {
     {"StartPageServices.newServerConnection", 29},
     {"StartPageServices.newSite", 29},
     {"StartPageServices.openSite", 29},
-    {"StyleAttachNeighbours.fetchSiteSheet", 27},
     {"StyleOperationHooks.confirmMakeWritable", 26},
     {"TemplateFollowUpServices.refreshDocumentBehaviors", 31},
     {"TemplateNeighbours.insertLibraryItem", 23},

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/css/sheets/style_folder.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
@@ -28,6 +29,7 @@
 #include "shell/controls/panels/panel_services.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "styles-ui/dialogs/style_name_dialog.h"
@@ -322,6 +324,65 @@ TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {
   EXPECT_TRUE(heldMeanwhile);
   ASSERT_NE(attachButton(), nullptr);
   EXPECT_FALSE(attachButton()->GetCheck());
+}
+
+// A site that sends its changed files to the server keeps its sheets
+// there: the sheet named comes down from the server before it is linked,
+// over a stale local copy too. Another site's sheet missing locally is
+// asked about, and No links nothing. Either way the site keeps the
+// address first among its recent sheets only when it was attached.
+TEST_F(StylesPanelProgramTest, AttachingASheetOfASiteBringsItFromTheServerFirst) {
+  QVVerIR::testing::FtpTestServer ftp;
+  fs::create_directories(ftp.root() + "/css");
+  std::ofstream(ftp.root() + "/css/remote.css") << ".far { color: red }\n";
+  LoopbackFtpSiteEntry entry(u"Sheets", ftp.port(), PagePath("site"));
+  CSiteInfo* site = CSites::Get().GetAt(CSites::Get().GetCount() - 1);
+  ASSERT_NE(site, nullptr);
+  site->m_PreviouslyUsedStyleSheets = {CString(u"http://example.com/old.css")};
+  // A page of the site as the file dialog names it.
+  fs::copy_file(PagePath("site/index.html"), PagePath("site/sheets.html"));
+  auto* frame = app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/sheets.html"))), u"HTML",
+                                                      true, false);
+  ASSERT_NE(frame, nullptr) << messages_;
+  frame->ShowWindow(SW_SHOW);
+  app_->GetFrameManager()->ActivateFrame(frame);
+  RunIdleWork();
+  doc_ = GetActiveCorvelView()->GetCorvelDocument();
+  SetJSCurrentDocument(doc_);
+  ASSERT_FALSE(doc_->GetSiteRootURL().IsEmpty());
+  const std::string local = PagePath("site/css/remote.css");
+
+  struct Case {
+    bool sendsChanges;
+    const char* localCopy;  // null: none
+    bool linked;
+  };
+  for (const Case& c : {Case{false, nullptr, false}, Case{true, nullptr, true}, Case{true, "stale", true}}) {
+    SCOPED_TRACE(std::string(c.sendsChanges ? "sends" : "keeps") + " " + (c.localCopy ? c.localCopy : "none"));
+    fs::remove(local);
+    if (c.localCopy) std::ofstream(local) << c.localCopy;
+    site->m_AutoUploadFiles = c.sendsChanges;
+    messages_.clear();
+    WithDialog([&](HWND dialog) {
+      ChooseIn(dialog, StyleAddImportDialog::kAddressBox, u"css/remote.css");
+      Press(dialog, StyleAddImportDialog::kLinkButton);
+      Press(dialog, IDOK);
+    });
+    panel_ = GetStylePaletteView();
+    panel_->Tree()->SelectRule(nullptr, 0, false);
+    Command(kStyleAttachButton);
+    const bool asked = messages_.find("does not exist") != std::string::npos;
+    EXPECT_EQ(asked, !c.linked) << messages_;
+    EXPECT_EQ(Written().find("href=\"css/remote.css\"") != std::string::npos, c.linked) << Written() << messages_;
+    EXPECT_EQ(fs::exists(local), c.sendsChanges);
+    if (c.sendsChanges) EXPECT_EQ(FileText(local), ".far { color: red }\n");
+    ASSERT_FALSE(site->m_PreviouslyUsedStyleSheets.empty());
+    const CString first = site->m_PreviouslyUsedStyleSheets.front();
+    EXPECT_EQ(first.Right(14) == u"css\\remote.css" || first.Right(14) == u"css/remote.css", c.linked)
+        << pl::ToUtf8(first.View());
+    if (c.linked) Evaluate(u"tl.doMenuCommand('TLMenu_Edit_Undo')");
+  }
+  EXPECT_LE(site->m_PreviouslyUsedStyleSheets.size(), 2u) << "one entry for the sheet however often it came";
 }
 
 TEST_F(StylesPanelProgramTest, EditingAReadOnlySheetOutsideAsksFirstAndTheAnswerDecides) {

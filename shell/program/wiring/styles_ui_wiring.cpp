@@ -1,11 +1,15 @@
 #include "shell/program/wiring/styles_ui_wiring.h"
 
+#include "SiteFTP/definitions/commands/site_file_commands.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "script/api/editing/formatting_natives.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/buttons/color_button.h"
 #include "shell/controls/buttons/menu_button.h"
 #include "styles-ui/htmlstyles/html_style_palette.h"
+#include "styles-ui/dialogs/style_attach_dialog.h"
 #include "styles-ui/manage/style_management_dialog.h"
 #include "styles-ui/panel/style_apply.h"
 #include "styles-ui/panel/style_palette.h"
@@ -31,6 +35,14 @@ void ApplyStyleForScript(CorvelDoc* page, Run* element, const CString& value, in
   if (StylePaletteView* panel = GetStylePaletteView()) panel->SyncClassListSelection();
 }
 
+// The site's copy of a sheet comes down over the local one unasked; a
+// sheet the server does not have is left to the dialog's missing-sheet
+// question, a failed transfer is told.
+void FetchSiteSheet(CSiteInfo& site, const CString& path) {
+  const int result = site.GetFile(path, false, true, true);
+  if (result != 0 && result != kFileNotListed) SiteFileCommands::ShowFileMessage(path, kMessageTransferFailed);
+}
+
 }  // namespace
 
 void WireStylesUi() {
@@ -40,9 +52,11 @@ void WireStylesUi() {
   InstallHStylePanel();
   InstallStyleManagement();
   GetFormattingNeighbours().applyStyle = ApplyStyleForScript;
+  GetStyleAttachNeighbours().fetchSiteSheet = FetchSiteSheet;
 }
 
 void UnwireStylesUi() {
+  GetStyleAttachNeighbours().fetchSiteSheet = nullptr;
   GetFormattingNeighbours().applyStyle = nullptr;
   RemoveStyleManagement();
   RemoveHStylePanel();
