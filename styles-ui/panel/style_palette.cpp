@@ -40,8 +40,11 @@ namespace {
 
 constexpr UINT kStylePaletteViewId = 0xE900;
 constexpr UINT kFollowActiveViewMessage = WM_APP + 0x3A1;
-constexpr int kStyleButtonHeight = 22;
-constexpr int kStyleButtonWidth = 26;
+// The buttons as the form places them; each then takes the Delete
+// button's size with a margin.
+constexpr int kStyleButtonFormWidth = 24;
+constexpr int kStyleButtonFormHeight = 20;
+constexpr int kStyleButtonMargin = 2;
 constexpr int kStyleModeButtonWidth = 60;
 constexpr int kNoClassRowText = 11248;
 constexpr int kTagInspectorPanelId = 151;
@@ -66,6 +69,12 @@ constexpr StylePaletteButton kStylePaletteButtons[] = {{kStyleDeleteButton, u"-"
                                                        {kStyleEditButton, u"E", 18010, 18040, 11232},
                                                        {kStyleNewButton, u"+", 706, 18011, 11234},
                                                        {kStyleAttachButton, u"@", 18041, 18127, 11264}};
+
+SIZE WindowSizeOf(const CWnd& window) {
+  RECT rect{};
+  ::GetWindowRect(window.m_hWnd, &rect);
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
 
 // A button shows itself held while its command (and the dialogs it opens)
 // runs; the panel may be gone by then.
@@ -240,18 +249,22 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
   for (const StylePaletteButton& entry : kStylePaletteButtons) {
     auto button = std::make_unique<CButtonBitmapMasked>(this);
     if (!button->Create(entry.caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                        RECT{0, 0, kStyleButtonWidth, kStyleButtonHeight}, this, entry.id))
+                        RECT{0, 0, kStyleButtonFormWidth, kStyleButtonFormHeight}, this, entry.id))
       return FALSE;
     SetButtonStorePictures(*button, entry.picture, 0, entry.hotPicture, kStyleButtonKeyColour);
     button->SetButtonStyle(kStyleButtonStyle);
     buttons_.push_back(std::move(button));
   }
+  const SIZE deleteSize = WindowSizeOf(*buttons_.front());
+  for (const auto& button : buttons_)
+    button->SetWindowPos(nullptr, 0, 0, deleteSize.cx + kStyleButtonMargin, deleteSize.cy + kStyleButtonMargin,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The panel always edits: the two mode buttons are there, never shown.
   for (const auto& [id, key] : {std::pair{kStyleApplierModeButton, u"cssPanel/Style Applier Button"},
                                 std::pair{kStyleEditorModeButton, u"cssPanel/Style Editor Button"}}) {
     auto button = std::make_unique<CButton>();
     if (!button->Create(LookupLocalizedString(key), WS_CHILD | BS_AUTORADIOBUTTON | BS_PUSHLIKE,
-                        RECT{0, 0, kStyleModeButtonWidth, kStyleButtonHeight}, this, id))
+                        RECT{0, 0, kStyleModeButtonWidth, kStyleButtonFormHeight}, this, id))
       return FALSE;
     modeButtons_.push_back(std::move(button));
   }
@@ -329,19 +342,21 @@ void StylePaletteView::OnSize(UINT type, int cx, int cy) {
 }
 
 void StylePaletteView::LayoutControls(int cx, int cy) {
+  // The window is sized as it is made, before its buttons are.
+  const int h = buttons_.empty() ? 0 : WindowSizeOf(*buttons_.front()).cy;
   int x = cx;
   for (const auto& button : buttons_) {
-    x -= kStyleButtonWidth;
-    button->MoveWindow(x, cy - kStyleButtonHeight, kStyleButtonWidth, kStyleButtonHeight);
+    x -= WindowSizeOf(*button).cx;
+    button->SetWindowPos(nullptr, x, cy - h, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
   const int modeLeft = (cx - 2 * kStyleModeButtonWidth) / 2;
   for (std::size_t i = 0; i < modeButtons_.size(); ++i) {
     const int left = modeLeft + static_cast<int>(i) * (kStyleModeButtonWidth + 2);
-    modeButtons_[i]->SetWindowPos(nullptr, left, 2, kStyleModeButtonWidth, kStyleButtonHeight,
+    modeButtons_[i]->SetWindowPos(nullptr, left, 2, kStyleModeButtonWidth, h,
                                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     modeButtons_[i]->SetCheck(i == (mode_ == 0 ? 0u : 1u) ? BST_CHECKED : BST_UNCHECKED);
   }
-  if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, std::max(0, cy - kStyleButtonHeight - 6));
+  if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, std::max(0, cy - h - 6));
 }
 
 void StylePaletteView::OnDestroy() {
