@@ -17,13 +17,18 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/css/sheets/style_folder.h"
+#include "engine/view/frame/wysiwyg_splitter_wnd.h"
+#include "engine/view/head/corvel_header_view.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/common_ctrls.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
+#include "platform/image/image_list.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_text.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/panel_services.h"
@@ -217,6 +222,51 @@ TEST_F(StylesPanelProgramTest, APageWithoutSheetsHasOnlyTheNoClassRow) {
   ASSERT_EQ(panel_->GetClassRowCount(), 1);
   EXPECT_EQ(panel_->GetClassRowText(0), LookupNumberedString(11248));
   EXPECT_EQ(panel_->GetClassRowImage(0), 2);
+}
+
+// The class rows live in a list that is never shown, each with the picture
+// of where its class is defined; the head's strip takes the list and the
+// control beside it out of use, and the page's own notice brings them back.
+TEST_F(StylesPanelProgramTest, TheClassListGoesOutOfUseWhileTheHeadHasTheFocus) {
+  auto* list = dynamic_cast<CListCtrl*>(
+      CWnd::FromHandlePermanent(::GetDlgItem(panel_->m_hWnd, static_cast<int>(kStyleClassList))));
+  CWnd* partner = panel_->GetDlgItem(static_cast<int>(kStyleClassListPartner));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(partner, nullptr);
+  EXPECT_FALSE(list->IsWindowVisible());
+  EXPECT_EQ(list->GetItemCount(), panel_->GetClassRowCount());
+  const HIMAGELIST pictures = reinterpret_cast<HIMAGELIST>(list->SendMessage(LVM_GETIMAGELIST, LVSIL_SMALL));
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(pictures), 3);
+  const auto imageOf = [&](const char16_t* name) {
+    const int found = GetStylePaletteFrame()->Index().FindClass(name);
+    return found < 0 ? -1 : panel_->GetClassRowImage(found + 1);
+  };
+  EXPECT_EQ(panel_->GetClassRowImage(0), 2);
+  EXPECT_EQ(imageOf(u"today"), 1) << "the page's own STYLE";
+  EXPECT_EQ(imageOf(u"small"), 0) << "the linked sheet file";
+  panel_->SelectClassRow(2);
+  EXPECT_EQ(panel_->GetSelectedClassRow(), 2);
+  EXPECT_EQ(list->GetSelectedCount(), 1u);
+  panel_->SelectClassRow(-1);
+  EXPECT_EQ(list->GetSelectedCount(), 0u);
+
+  CorvelView* page = GetActiveCorvelView();
+  auto* frame = dynamic_cast<CZCorvelFrame*>(page->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  auto* head = dynamic_cast<CorvelHeaderView*>(frame->HeadSplitter()->GetPane(WysiwygSplitterWnd::kHeadRow, 0));
+  ASSERT_NE(head, nullptr);
+  if (!frame->IsHeadContentOpen()) frame->SendMessage(WM_COMMAND, MAKEWPARAM(kToggleHeadPaneCommand, 0), 0);
+  RunIdleWork();
+  ASSERT_TRUE(head->IsWindowVisible());
+  head->SetFocus();
+  RunIdleWork();
+  EXPECT_FALSE(list->IsWindowEnabled());
+  EXPECT_FALSE(partner->IsWindowEnabled());
+  page->SetFocus();
+  RunIdleWork();
+  EXPECT_TRUE(list->IsWindowEnabled());
+  EXPECT_TRUE(partner->IsWindowEnabled());
 }
 
 TEST_F(StylesPanelProgramTest, ALibraryItemCoversThePanelAndThePageUncoversIt) {

@@ -17,10 +17,14 @@
 #include "engine/view/head/corvel_header_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/common_ctrls.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/image/image_list.h"
+#include "platform/image/resource_bitmaps.h"
 #include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/window_input.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
@@ -47,6 +51,12 @@ constexpr int kStyleButtonFormHeight = 20;
 constexpr int kStyleButtonMargin = 2;
 constexpr int kStyleModeButtonWidth = 60;
 constexpr int kNoClassRowText = 11248;
+constexpr int kClassListPictures = 18049;
+constexpr int kClassPictureSize = 14;
+constexpr COLORREF kClassPictureKeyColour = RGB(255, 255, 0);
+constexpr int kNoClassPicture = 2;
+constexpr int kPageClassPicture = 1;
+constexpr int kSheetClassPicture = 0;
 constexpr int kTagInspectorPanelId = 151;
 constexpr const char16_t* kStylePreferenceSection = u"Style Sheet Preferences";
 constexpr const char16_t* kStylePanelModeEntry = u"Current CSS Panel Mode";
@@ -149,7 +159,9 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
   CWnd* sender = window ? CWnd::FromHandlePermanent(window) : nullptr;
   if (auto* head = dynamic_cast<CorvelHeaderView*>(sender)) {
     SetActiveHeadView(head);
-    if (view_) view_->SyncClassListSelection();
+    if (!view_) return;
+    view_->SyncClassListSelection();
+    view_->EnableClassList(false);
     return;
   }
   auto* page = dynamic_cast<CorvelView*>(sender);
@@ -166,6 +178,7 @@ void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* select
     view_->OnDocumentSelection(range, changes);
   else
     view_->SyncClassListSelection();
+  if (page) view_->EnableClassList(true);
 }
 
 void StylePaletteFrame::OnHelp() {
@@ -269,6 +282,7 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
     modeButtons_.push_back(std::move(button));
   }
   AddToolTips();
+  if (!CreateClassList()) return FALSE;
   tree_ = new StyleListView;
   tree_->SetRootFolder(frame_.GetRootFolder());
   tree_->selectionChanged = [this] { UpdateButtons(); };
@@ -284,6 +298,29 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
   UpdateButtons();
   LayoutControls(rect.right - rect.left, rect.bottom - rect.top);
   return TRUE;
+}
+
+bool StylePaletteView::CreateClassList() {
+  auto list = std::make_unique<CListCtrl>();
+  if (!list->Create(WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
+                    RECT{0, 0, 200, 100}, this, kStyleClassList))
+    return false;
+  list->InsertColumn(0, u"");
+  // Rows without pictures serve as well.
+  auto pictures = std::make_unique<CImageList>();
+  if (pictures->Create(kClassPictureSize, kClassPictureSize, ILC_COLOR24 | ILC_MASK, 0, 0)) {
+    if (const HBITMAP strip = ::LoadBitmapW(AfxGetResourceHandle(), pl::MakeIntResource(kClassListPictures))) {
+      pictures->Add(strip, kClassPictureKeyColour);
+      ::DeleteObject(strip);
+    }
+    list->SetImageList(pictures->m_hImageList, LVSIL_SMALL);
+    classPictures_ = std::move(pictures);
+  }
+  auto partner = std::make_unique<CWnd>();
+  if (!partner->Create(u"STATIC", nullptr, WS_CHILD, RECT{0, 0, 0, 0}, this, kStyleClassListPartner)) return false;
+  classList_ = std::move(list);
+  classListPartner_ = std::move(partner);
+  return true;
 }
 
 // Without its tips the panel works as well.
@@ -356,7 +393,14 @@ void StylePaletteView::LayoutControls(int cx, int cy) {
                                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     modeButtons_[i]->SetCheck(i == (mode_ == 0 ? 0u : 1u) ? BST_CHECKED : BST_UNCHECKED);
   }
-  if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, std::max(0, cy - h - 6));
+  const int listHeight = std::max(0, cy - h - 6);
+  if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, listHeight);
+  if (classList_) {
+    classList_->MoveWindow(0, 4, cx, listHeight);
+    RECT client{};
+    classList_->GetClientRect(&client);
+    classList_->SetColumnWidth(0, std::max(0L, static_cast<long>(client.right - client.left - 2)));
+  }
 }
 
 void StylePaletteView::OnDestroy() {
@@ -429,12 +473,27 @@ CString StylePaletteView::GetIdName(int index) const {
   return index >= 0 && index < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(index)] : CString();
 }
 
+int StylePaletteView::GetClassRowCount() const { return classList_ ? classList_->GetItemCount() : 0; }
+
 CString StylePaletteView::GetClassRowText(int row) const {
-  return row >= 0 && row < GetClassRowCount() ? classRows_[static_cast<std::size_t>(row)].text : CString();
+  return row >= 0 && row < GetClassRowCount() ? classList_->GetItemText(row, 0) : CString();
 }
 
 int StylePaletteView::GetClassRowImage(int row) const {
-  return row >= 0 && row < GetClassRowCount() ? classRows_[static_cast<std::size_t>(row)].image : -1;
+  if (row < 0 || row >= GetClassRowCount()) return -1;
+  LVITEMW item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  return classList_->GetItem(&item) ? item.iImage : -1;
+}
+
+int StylePaletteView::GetSelectedClassRow() const {
+  return classList_ ? classList_->GetNextItem(-1, LVNI_SELECTED) : -1;
+}
+
+void StylePaletteView::EnableClassList(bool enable) {
+  if (classList_) classList_->EnableWindow(enable);
+  if (classListPartner_) classListPartner_->EnableWindow(enable);
 }
 
 CString StylePaletteView::ClassName(int index) {
@@ -443,10 +502,15 @@ CString StylePaletteView::ClassName(int index) {
 }
 
 CString StylePaletteView::SelectedClassName() {
-  return selectedClassRow_ > 0 ? GetClassRowText(selectedClassRow_) : CString();
+  const int row = GetSelectedClassRow();
+  return row > 0 ? GetClassRowText(row) : CString();
 }
 
-void StylePaletteView::SelectClassRow(int row) { selectedClassRow_ = row >= 0 && row < GetClassRowCount() ? row : -1; }
+void StylePaletteView::SelectClassRow(int row) {
+  if (!classList_) return;
+  classList_->SetItemState(-1, 0, LVIS_SELECTED);
+  if (row >= 0) classList_->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+}
 
 void StylePaletteView::Refill() {
   RefreshClassList();
@@ -459,16 +523,19 @@ void StylePaletteView::Refill() {
 void StylePaletteView::RefreshClassList() {
   const StyleClassIndex& index = frame_.Index();
   const std::vector<CString>& names = index.ClassNames();
-  const bool unchanged =
-      classRows_.size() == names.size() + 1 && std::ranges::all_of(names, [&](const CString& name) {
-        return std::ranges::any_of(classRows_, [&](const ClassRow& row) { return row.text.CompareNoCase(name) == 0; });
-      });
-  if (unchanged) return;
-  classRows_.clear();
-  classRows_.push_back({CString(LookupNumberedString(kNoClassRowText)), 2});
+  if (!classList_) return;
+  const auto listed = [&](const CString& name) {
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = name.GetString();
+    return classList_->SendMessage(LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)) >= 0;
+  };
+  if (GetClassRowCount() == static_cast<int>(names.size()) + 1 && std::ranges::all_of(names, listed)) return;
+  classList_->DeleteAllItems();
+  classList_->InsertItem(0, LookupNumberedString(kNoClassRowText), kNoClassPicture);
   for (std::size_t i = 0; i < names.size(); ++i)
-    classRows_.push_back({names[i], index.IsDefinedInPage(static_cast<int>(i)) ? 1 : 0});
-  selectedClassRow_ = -1;
+    classList_->InsertItem(static_cast<int>(i) + 1, names[i].GetString(),
+                           index.IsDefinedInPage(static_cast<int>(i)) ? kPageClassPicture : kSheetClassPicture);
 }
 
 void StylePaletteView::SyncClassListSelection() {
@@ -480,7 +547,7 @@ void StylePaletteView::SyncClassListSelection() {
       const CString shared = CommonClassOfRange(range);
       const int found = frame_.Index().FindClass(shared);
       const int target = shared.IsEmpty() ? 0 : (found >= 0 ? found + 1 : -1);
-      if (target != selectedClassRow_) SelectClassRow(target);
+      if (target != GetSelectedClassRow()) SelectClassRow(target);
     }
   }
   UpdateButtons();
@@ -610,8 +677,9 @@ void StylePaletteView::ApplyClassByIndex(int n) {
 }
 
 void StylePaletteView::ApplyCurrentClass() {
-  if (selectedClassRow_ < 0) return;
-  ApplyStyle(ATTR_CLASS, selectedClassRow_ == 0 ? CString() : GetClassRowText(selectedClassRow_), ShiftHeld());
+  const int row = GetSelectedClassRow();
+  if (row < 0) return;
+  ApplyStyle(ATTR_CLASS, row == 0 ? CString() : GetClassRowText(row), ShiftHeld());
 }
 
 void StylePaletteView::ApplySelected() {
@@ -745,7 +813,10 @@ void StylePaletteView::AttachStyleSheet() {
   StyleFolder* target = onPage ? root : folder;
   if (!target) return;
   if (!target->GetDocument() && target->GetURL().IsEmpty() && choice.mode <= 0) target = root;
+  // A new LINK makes the page's folders again.
+  const std::shared_ptr<StyleFolder> kept = target->shared_from_this();
   ::AttachStyleSheet(*target, choice.address, choice.mode == 0 ? kStyleFolderLink : kStyleFolderImport);
+  ReloadStyleFolder(*target);
   frame_.SetActiveView(nullptr);
   frame_.SetActiveView(GetActiveCorvelView());
 }

@@ -16,6 +16,8 @@
 #include "styles-ui/panel/style_class_index.h"
 
 class CButton;
+class CImageList;
+class CListCtrl;
 class CButtonBitmapMasked;
 class Rule;
 class CAutoToolTipCtrl;
@@ -43,6 +45,8 @@ enum StylePanelCommand : UINT {
   kStyleDeleteButton = 10797,
   kStyleApplierModeButton = 10573,
   kStyleEditorModeButton = 10574,
+  kStyleClassList = 10463,
+  kStyleClassListPartner = 10269,
 };
 
 class StylePaletteFrame : public CFloaterFrame {
@@ -117,11 +121,14 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   StyleFolder* GetRootFolder() const { return frame_.GetRootFolder(); }
   int GetIdCount() const { return static_cast<int>(frame_.Index().IdNames().size()); }
   CString GetIdName(int index) const;
-  int GetClassRowCount() const { return static_cast<int>(classRows_.size()); }
+  int GetClassRowCount() const;
   CString GetClassRowText(int row) const;
   int GetClassRowImage(int row) const;
-  int GetSelectedClassRow() const { return selectedClassRow_; }
+  int GetSelectedClassRow() const;
   void SelectClassRow(int row);
+  // The page's selection notices take the class list and its partner
+  // control in or out of use.
+  void EnableClassList(bool enable);
   CString GetSelectedRuleSelector();
 
   // Applies attribute = value to the page's selection (see style_apply.h);
@@ -155,7 +162,7 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   CString ClassName(int index) override;
   int RowCount() override { return GetClassRowCount(); }
   CString RowText(int row) override { return GetClassRowText(row); }
-  int SelectedRow() override { return selectedClassRow_; }
+  int SelectedRow() override { return GetSelectedClassRow(); }
   CString SelectedClassName() override;
   StyleFolder* Folder() override { return GetRootFolder(); }
   CWnd* View() override { return this; }
@@ -187,10 +194,7 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct ClassRow {
-    CString text;
-    int image;
-  };
+  bool CreateClassList();
   void LayoutControls(int cx, int cy);
   void AddToolTips();
   // The Edit button names what it edits: a sheet or a style.
@@ -208,8 +212,10 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   std::vector<std::unique_ptr<CButtonBitmapMasked>> buttons_;
   std::vector<std::unique_ptr<CButton>> modeButtons_;
   std::unique_ptr<CAutoToolTipCtrl> toolTips_;
-  std::vector<ClassRow> classRows_;
-  int selectedClassRow_ = -1;
+  // Never shown: the class rows scripts and the class menus read.
+  std::unique_ptr<CListCtrl> classList_;
+  std::unique_ptr<CImageList> classPictures_;
+  std::unique_ptr<CWnd> classListPartner_;
   int mode_ = 1;
   RunRange storedRange_;
 };
