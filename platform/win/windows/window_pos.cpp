@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "platform/base/system/last_error.h"
@@ -162,28 +161,22 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  // A window's list holds the pop-ups it owns too; they are none of its
-  // child windows.
-  const auto isChild = [](HWND entry) {
-    const pl::WindowObject* other = pl::LookupWindow(entry);
-    return other && (other->style & WS_CHILD);
-  };
-  if (uCmd == GW_CHILD) {
-    const auto first = std::find_if(window->children.begin(), window->children.end(), isChild);
-    return first == window->children.end() ? nullptr : *first;
-  }
+  if (uCmd == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
   if (uCmd == GW_OWNER) return (window->style & WS_CHILD) || window->parent == HWND_MESSAGE ? nullptr : window->parent;
-  const std::vector<HWND>* listed = Siblings(*window);
-  if (!listed) return nullptr;
-  std::vector<HWND> siblings;
-  std::copy_if(listed->begin(), listed->end(), std::back_inserter(siblings), isChild);
-  if (siblings.empty()) return nullptr;
-  const auto at = std::find(siblings.begin(), siblings.end(), hWnd);
+  const std::vector<HWND>* siblings = Siblings(*window);
+  // A pop-up is listed among the windows of its owner too, and a walk of
+  // those goes on past it.
+  if (!siblings && window->parent && window->parent != HWND_MESSAGE)
+    if (pl::WindowObject* owner = pl::LookupWindow(window->parent);
+        owner && std::find(owner->children.begin(), owner->children.end(), hWnd) != owner->children.end())
+      siblings = &owner->children;
+  if (!siblings || siblings->empty()) return nullptr;
+  const auto at = std::find(siblings->begin(), siblings->end(), hWnd);
   switch (uCmd) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return at == siblings.end() || at + 1 == siblings.end() ? nullptr : *(at + 1);
-    case GW_HWNDPREV: return at == siblings.begin() || at == siblings.end() ? nullptr : *(at - 1);
+    case GW_HWNDFIRST: return siblings->front();
+    case GW_HWNDLAST: return siblings->back();
+    case GW_HWNDNEXT: return at == siblings->end() || at + 1 == siblings->end() ? nullptr : *(at + 1);
+    case GW_HWNDPREV: return at == siblings->begin() || at == siblings->end() ? nullptr : *(at - 1);
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }
 }
