@@ -234,6 +234,10 @@ TEST_F(StylesPanelProgramTest, TheClassListGoesOutOfUseWhileTheHeadHasTheFocus) 
   ASSERT_NE(list, nullptr);
   ASSERT_NE(partner, nullptr);
   EXPECT_FALSE(list->IsWindowVisible());
+  EXPECT_TRUE(panel_->Tree()->IsWindowVisible()) << "the editor shows the tree in its place";
+  // Tab walks into the panel's view and its tree.
+  EXPECT_TRUE(::GetWindowLongPtrW(panel_->m_hWnd, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  EXPECT_TRUE(::GetWindowLongPtrW(panel_->Tree()->m_hWnd, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
   EXPECT_EQ(list->GetItemCount(), panel_->GetClassRowCount());
   const HIMAGELIST pictures = reinterpret_cast<HIMAGELIST>(list->SendMessage(LVM_GETIMAGELIST, LVSIL_SMALL));
   ASSERT_NE(pictures, nullptr);

@@ -16,6 +16,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/head/corvel_header_view.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/custom_dialog_font.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/common_ctrls.h"
 #include "platform/afx/msg_map.h"
@@ -30,6 +31,7 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/button_store_pictures.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/tips/auto_tooltip_ctrl.h"
 #include "shell/dialogs/base/dialog_help.h"
@@ -129,6 +131,8 @@ bool StylePaletteFrame::OnCreateContent(CREATESTRUCTW*, CCreateContext*) {
     delete view;
     return false;
   }
+  // Tab moves into the view's controls.
+  view->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
   view_ = view;
   SetActiveView(GetActiveCorvelView());
   RebuildIndex();
@@ -261,6 +265,8 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
   if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent, kStylePaletteViewId)) return FALSE;
   for (const StylePaletteButton& entry : kStylePaletteButtons) {
     auto button = std::make_unique<CButtonBitmapMasked>(this);
+    // The panel sizes its buttons itself.
+    button->noAutoSize = TRUE;
     if (!button->Create(entry.caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                         RECT{0, 0, kStyleButtonFormWidth, kStyleButtonFormHeight}, this, entry.id))
       return FALSE;
@@ -292,6 +298,10 @@ BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
     tree_ = nullptr;
     return FALSE;
   }
+  tree_->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
+  tree_->SetWindowPos(modeButtons_.back().get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (UseCustomDialogFont())
+    SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(GetPanelDialogFont(0)->m_hObject), TRUE);
   // The saved mode is read, but the panel always edits.
   pl::AppProfile().GetProfileString(kStylePreferenceSection, kStylePanelModeEntry, u"APPLIER");
   mode_ = 1;
@@ -391,7 +401,6 @@ void StylePaletteView::LayoutControls(int cx, int cy) {
     const int left = modeLeft + static_cast<int>(i) * (kStyleModeButtonWidth + 2);
     modeButtons_[i]->SetWindowPos(nullptr, left, 2, kStyleModeButtonWidth, h,
                                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    modeButtons_[i]->SetCheck(i == (mode_ == 0 ? 0u : 1u) ? BST_CHECKED : BST_UNCHECKED);
   }
   const int listHeight = std::max(0, cy - h - 6);
   if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, listHeight);
@@ -401,6 +410,8 @@ void StylePaletteView::LayoutControls(int cx, int cy) {
     classList_->GetClientRect(&client);
     classList_->SetColumnWidth(0, std::max(0L, static_cast<long>(client.right - client.left - 2)));
   }
+  UpdateModeButtons();
+  for (const auto& button : buttons_) button->Invalidate();
 }
 
 void StylePaletteView::OnDestroy() {
@@ -565,8 +576,17 @@ void StylePaletteView::OnDocumentSelection(const RunRange& range, DWORD changes)
   }
 }
 
+void StylePaletteView::UpdateModeButtons() {
+  for (std::size_t i = 0; i < modeButtons_.size(); ++i)
+    modeButtons_[i]->SetCheck(i == (mode_ == 0 ? 0u : 1u) ? BST_CHECKED : BST_UNCHECKED);
+}
+
 void StylePaletteView::UpdateButtons() {
   if (!tree_ || !tree_->m_hWnd) return;
+  UpdateModeButtons();
+  // The applier would show the class list in place of the tree.
+  if (classList_) classList_->ShowWindow(mode_ == 0 ? SW_SHOWNA : SW_HIDE);
+  tree_->ShowWindow(mode_ == 0 ? SW_HIDE : SW_SHOWNA);
   const int row = tree_->GetSelectedRow();
   StyleFolder* folder = nullptr;
   const int index = tree_->GetSelectedEntry(folder);

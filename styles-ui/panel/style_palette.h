@@ -196,6 +196,7 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
  private:
   bool CreateClassList();
   void LayoutControls(int cx, int cy);
+  void UpdateModeButtons();
   void AddToolTips();
   // The Edit button names what it edits: a sheet or a style.
   void SetEditToolTip(const CString& text);
