@@ -13,6 +13,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_pos.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
@@ -389,10 +390,8 @@ BOOL CWnd::MeasureChild(int id, LRESULT* pResult) {
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const {
-  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (::GetWindowLongPtrW(child, GWLP_ID) == nID) return FromHandle(child);
-  }
-  return nullptr;
+  const HWND child = pl::FindChildWithId(m_hWnd, nID);
+  return child ? FromHandle(child) : nullptr;
 }
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {

@@ -536,9 +536,7 @@ BOOL IsDialogMessageW(HWND hDlg, MSG* lpMsg) {
 }
 
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
-  for (HWND child = GetWindow(hDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (static_cast<int>(GetWindowLongPtrW(child, GWLP_ID)) == nIDDlgItem) return child;
-  }
+  if (HWND child = pl::FindChildWithId(hDlg, nIDDlgItem)) return child;
   SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;
 }

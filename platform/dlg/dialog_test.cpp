@@ -200,6 +200,12 @@ TEST_F(DialogTest, ItemHelpersReadAndWriteControls) {
   CheckDlgButton(dialog, 103, BST_CHECKED);
   EXPECT_EQ(IsDlgButtonChecked(dialog, 103), BST_CHECKED);
   EXPECT_EQ(GetDlgItem(dialog, 999), nullptr);
+  // A control made after a pop-up the dialog owns is still found.
+  HWND owned = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, dialog, nullptr, nullptr, nullptr);
+  HWND later = CreateWindowExW(0, u"STATIC", u"", WS_CHILD, 0, 0, 10, 10, dialog,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(999)), nullptr, nullptr);
+  EXPECT_EQ(GetDlgItem(dialog, 999), later);
+  DestroyWindow(owned);
   DestroyWindow(dialog);
 }
 

@@ -515,14 +515,6 @@ TEST_F(WindowWidgetTest, ZOrderDeferredPositionsAndPointMapping) {
     for (HWND h = GetWindow(top_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) hwnds.push_back(h);
     return hwnds;
   };
-  // A walk of the windows goes on past a pop-up the window owns to the
-  // children made after it.
-  HWND owned = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_POPUP, 0, 0, 10, 10, top_, nullptr, nullptr, nullptr);
-  HWND fourth = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(44)), nullptr, nullptr);
-  EXPECT_EQ(order(), (std::vector<HWND>{child_, second, third, owned, fourth}));
-  DestroyWindow(fourth);
-  DestroyWindow(owned);
   EXPECT_EQ(order(), (std::vector<HWND>{child_, second, third}));  // new children go to the bottom
   SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_EQ(order(), (std::vector<HWND>{third, child_, second}));

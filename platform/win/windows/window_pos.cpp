@@ -164,12 +164,6 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
   if (uCmd == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
   if (uCmd == GW_OWNER) return (window->style & WS_CHILD) || window->parent == HWND_MESSAGE ? nullptr : window->parent;
   const std::vector<HWND>* siblings = Siblings(*window);
-  // A pop-up is listed among the windows of its owner too, and a walk of
-  // those goes on past it.
-  if (!siblings && window->parent && window->parent != HWND_MESSAGE)
-    if (pl::WindowObject* owner = pl::LookupWindow(window->parent);
-        owner && std::find(owner->children.begin(), owner->children.end(), hWnd) != owner->children.end())
-      siblings = &owner->children;
   if (!siblings || siblings->empty()) return nullptr;
   const auto at = std::find(siblings->begin(), siblings->end(), hWnd);
   switch (uCmd) {
@@ -182,6 +176,21 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
 }
 
 HWND GetTopWindow(HWND hWnd) { return GetWindow(hWnd, GW_CHILD); }
+
+namespace pl {
+
+HWND FindChildWithId(HWND parent, int id) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(parent);
+  if (!window) return nullptr;
+  for (HWND handle : window->children) {
+    const WindowObject* child = LookupWindow(handle);
+    if (child && (child->style & WS_CHILD) && static_cast<int>(child->id) == id) return handle;
+  }
+  return nullptr;
+}
+
+}  // namespace pl
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
   POINT from{0, 0};

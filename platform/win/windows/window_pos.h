@@ -66,6 +66,12 @@ BOOL EndDeferWindowPos(HDWP hWinPosInfo);
 
 HWND GetWindow(HWND hWnd, UINT uCmd);
 HWND GetTopWindow(HWND hWnd);
+namespace pl {
+// The first child window of the parent with the control id. A window lists
+// the pop-ups it owns (a tooltip) among its windows too, which a walk by
+// GW_HWNDNEXT stops at: this looks past them.
+HWND FindChildWithId(HWND parent, int id);
+}  // namespace pl
 // Null stands for the screen. Answers the horizontal offset in the low word
 // and the vertical in the high word.
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
