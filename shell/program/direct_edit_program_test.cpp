@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
@@ -338,6 +339,46 @@ TEST_F(DirectEditProgramTest, TheWatchOverAPageFromOutsideNamesTheUsersFileAndTa
   EXPECT_NE(FindTextStartingWith(document->GetBodyRun(), u"Newest"), nullptr);
   synch = formerSynch;
   answer_ = IDOK;
+}
+
+// A frameset named at start-up is shown while the start page may still be
+// loading: the user is asked which of its frames to edit once the frameset
+// itself has loaded, and the chosen frame's page is edited.
+TEST_F(DirectEditProgramTest, AFramesetNamedAtStartUpAsksWhichFrameToEditAndEditsTheChosenPage) {
+  const std::filesystem::path folder = scratch_ / "frames";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "nav.html") << "<html><head><title>Nav</title></head><body><p>Nav words</p></body></html>\n";
+  std::ofstream(folder / "main.html")
+      << "<html><head><title>Main</title></head><body><p>Main words</p></body></html>\n";
+  const std::filesystem::path page = folder / "index.html";
+  std::ofstream(page)
+      << "<html><head><title>Set</title></head><frameset cols=\"180,*\">"
+         "<frame src=\"nav.html\" name=\"nav\"><frame src=\"main.html\" name=\"main\"></frameset></html>\n";
+  std::vector<std::string> captions;
+  StopProgram();
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog)) return;
+    WCHAR text[100] = {};
+    ::GetWindowTextW(dialog, text, 100);
+    captions.push_back(pl::ToUtf8(std::u16string_view(text)));
+    // The larger frame is proposed.
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  commandLine_ = "\"" + page.string() + "\"";
+  StartProgram();
+  CorvelView* view = nullptr;
+  const WorkspaceManager* workspace = nullptr;
+  const bool edited = WaitFor([&] {
+    view = GetActiveCorvelView();
+    workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+    return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+           FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Main");
+  });
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(captions, std::vector<std::string>{"Choose a Frame"});
+  ASSERT_TRUE(edited) << messages_;
+  EXPECT_EQ(workspace->CurrentURL(), SiteAddressOf(folder / "main.html"));
+  EXPECT_TRUE(messages_.empty()) << messages_;
 }
 
 }  // namespace

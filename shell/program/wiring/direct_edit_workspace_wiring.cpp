@@ -15,21 +15,29 @@
 #include "shell/app/utilities/message_pump.h"
 #include "workflow/workspace/events/fsm_op.h"
 #include "workflow/workspace/events/fsm_ops.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
 constexpr DWORD kFramesetLoadLimitMs = 5000;
 
-// Hears the browser finish loading the page it was sent to.
+// Hears the browser finish loading the page it was sent to, not one it
+// was still loading before (the start page, at start-up).
 class PageLoadWatch final : public TLBrowserListener {
  public:
-  explicit PageLoadWatch(TLBrowser& browser) { ListenTo(&browser.Listeners()); }
-  int ListenToMessage(TLBrowser*, const long& notice) override {
-    if (notice == DocumentComplete) done = true;
+  PageLoadWatch(TLBrowser& browser, const CString& address) : address_(address) { ListenTo(&browser.Listeners()); }
+  int ListenToMessage(TLBrowser* browser, const long& notice) override {
+    if (notice != DocumentComplete || !browser) return 0;
+    CString loaded;
+    browser->GetURL(loaded);
+    if (URLsEqual(loaded, address_)) done = true;
     return 0;
   }
   bool done = false;
+
+ private:
+  CString address_;
 };
 
 // The workspace is looked up by its window each time: the window, and its
@@ -43,7 +51,7 @@ class WindowDirectEditWorkspace final : public DirectEditWorkspace {
     if (!workspace) return CString();
     if (CZCorvelFrame* frame = workspace->Frame()) frame->GetBrowser(true);
     if (TLBrowser* browser = workspace->Browser()) {
-      PageLoadWatch watch(*browser);
+      PageLoadWatch watch(*browser, framesetAddress);
       workspace->GoToURL(framesetAddress, kWorkspaceBrowse, 1, 0);
       const DWORD start = ::GetTickCount();
       while (!watch.done && ::GetTickCount() - start < kFramesetLoadLimitMs) {
