@@ -80,6 +80,14 @@ JSMfcDoc* AsJSMfcDoc(CDocument* document) { return dynamic_cast<JSMfcDoc*>(docum
 
 JSMfcDoc* NewJSMfcDoc() { return new (std::nothrow) JSMfcDoc; }
 
+void CloseJSMfcDoc(JSMfcDoc* document) {
+  if (!document) return;
+  // A template frees its own documents as they close.
+  const bool templated = document->GetDocTemplate() != nullptr;
+  document->OnCloseDocument();
+  if (!templated) delete document;
+}
+
 JSMfcDoc::JSMfcDoc() {
   scriptUIDocument_ = true;
   m_bAutoDelete = FALSE;

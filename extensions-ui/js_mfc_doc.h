@@ -134,3 +134,6 @@ class JSMfcDoc : public CZCorvelDoc {
 JSMfcDoc* AsJSMfcDoc(CDocument* document);
 // A new UI document, or null when memory runs out.
 JSMfcDoc* NewJSMfcDoc();
+// Closes a UI document; one that no template owns (as NewJSMfcDoc makes
+// them) is freed too, with its runs' style records and sheets.
+void CloseJSMfcDoc(JSMfcDoc* document);

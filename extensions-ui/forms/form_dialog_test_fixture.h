@@ -42,7 +42,7 @@ class FormDialogTest : public api_test::ScriptApiTest {
   void TearDown() override {
     RemoveFormViewNeighbours();
     pl::SetDialogAutomation(nullptr);
-    for (JSMfcDoc* doc : docs_) doc->OnCloseDocument();
+    for (JSMfcDoc* doc : docs_) CloseJSMfcDoc(doc);
     docs_.clear();
     // A script form's controls go once their handlers could have returned.
     for (CWnd* window : Later()) delete window;

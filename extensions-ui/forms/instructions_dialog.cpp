@@ -89,7 +89,7 @@ bool RunSetupStepsIfNeeded(JSMfcDoc* command) {
   JSMfcDoc* page = NewJSMfcDoc();
   if (!page) return true;
   if (!page->OnNewDocument()) {
-    page->OnCloseDocument();
+    CloseJSMfcDoc(page);
     return true;
   }
   bool goOn = false;
@@ -98,6 +98,6 @@ bool RunSetupStepsIfNeeded(JSMfcDoc* command) {
     goOn = RunCurrentJSDialog(dialog, nullptr) != IDCANCEL;
   }
   // Kept until the dialog is gone: its views held it.
-  page->OnCloseDocument();
+  CloseJSMfcDoc(page);
   return goOn;
 }

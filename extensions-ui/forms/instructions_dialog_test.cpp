@@ -8,6 +8,7 @@
 
 #include "extensions-ui/forms/form_dialog_test_fixture.h"
 #include "extensions-ui/forms/instructions_view.h"
+#include "extensions-ui/ui_documents.h"
 
 namespace {
 
@@ -55,6 +56,30 @@ TEST_F(InstructionsDialogTest, ACommandWithAllStepsDoneRunsWithoutTheDialog) {
     EXPECT_TRUE(RunSteps(Command(done), nullptr, &shown)) << done;
     EXPECT_FALSE(shown) << done;
   }
+}
+
+// The page the dialog shows, with its step links and their handlers, goes
+// with the dialog.
+TEST_F(InstructionsDialogTest, TheStepsPageIsFreedWhenTheDialogCloses) {
+  JSMfcDoc* command = Command("1");
+  const std::size_t documents = UIDocumentList().size();
+  std::size_t shownDocuments = 0;
+  std::string page;
+  bool shown = false;
+  EXPECT_FALSE(RunSteps(
+      command,
+      [&](HWND, InstructionsView* view) {
+        shownDocuments = UIDocumentList().size();
+        CString source;
+        if (view && view->GetCorvelDocument())
+          view->GetCorvelDocument()->WriteDocumentToString(source, 1, 0, nullptr, 10);
+        page = api_test::Utf8(source);
+      },
+      &shown));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(shownDocuments, documents + 1);
+  EXPECT_NE(page.find("onClick=\"done++\""), std::string::npos) << page;
+  EXPECT_EQ(UIDocumentList().size(), documents);
 }
 
 TEST(SetupStepsPageTest, StepsCarryTheirMarksNumbersAndTheInterfacesListMargin) {
