@@ -14,10 +14,6 @@
 
 namespace {
 
-void CloseConverterDocument(JSMfcDoc* document) {
-  if (document) document->OnCloseDocument();
-}
-
 // The texts of an array value, each converted to a string; false when the
 // value is no array.
 bool ReadConverterArray(JSContext* cx, JS::HandleValue value, std::vector<CString>& out) {
@@ -52,7 +48,7 @@ bool EqualsOneOf(const char16_t* value, const std::vector<CString>& list) {
 }  // namespace
 
 CActiveContentConverter::CActiveContentConverter(const CString& path)
-    : path_(path), document_(new JSMfcDoc, &CloseConverterDocument) {
+    : path_(path), document_(new JSMfcDoc, &CloseJSMfcDoc) {
   // The scripts stay in the document: its functions are called for every
   // element converted.
   document_->SetStripScripts(false);
