@@ -468,6 +468,7 @@ class CorvelApp : public CWinApp {
   void QueueNode(IdleNode* node);
   void ShowTrackingHint(const CString& text);
   void DestroyPendingWindow(CWnd* window);
+  void DestroyPendingWindows();
   HKEY OpenGroupKey(LPCTSTR group) const;
   PrivateProfile GetPrivateProfile() const;
   BOOL ProcessThreadMessage(MSG* msg) override;

@@ -2,6 +2,7 @@
 // registered message filters, and mouse-button input for windows that are
 // gone.
 #include <algorithm>
+#include <vector>
 
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window.h"
@@ -23,6 +24,12 @@ void CorvelApp::DestroyPendingWindow(CWnd* window) {
   pendingDestroy_.erase(window);
   if (::IsWindow(window->m_hWnd)) window->DestroyWindow();
   delete window;
+}
+
+void CorvelApp::DestroyPendingWindows() {
+  deferredWindows.clear();
+  const std::vector<CWnd*> pending(pendingDestroy_.begin(), pendingDestroy_.end());
+  for (CWnd* window : pending) DestroyPendingWindow(window);
 }
 
 void CorvelApp::BeginDeferredDestroy() { ++deferDestroyDepth; }

@@ -125,6 +125,9 @@ int CorvelApp::ExitInstance() {
   ReleaseStartPageOps();
   if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
   m_pMainWnd = nullptr;
+  // Controls hidden inside their own handlers wait for a message loop that
+  // has ended.
+  DestroyPendingWindows();
   ReleaseSharedStateAtExit();
   if (splash) splash->CloseNow();
   ReleaseDisplayResources();
