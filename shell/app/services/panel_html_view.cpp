@@ -4,9 +4,9 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/view/paint/view_links.h"
-#include "platform/afx/frame_wnd.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/services/view_panel_page.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
 
 IMPLEMENT_DYNCREATE(PanelHtmlView, CZCorvelView)
@@ -44,49 +44,4 @@ void PanelHtmlView::FollowLink(const CString& link) {
   if (lent && GetJSCurrentDocument() == page) SetJSCurrentDocument(nullptr);
 }
 
-namespace {
-
-// The view deletes itself with its window, which may go with the panel's
-// before the panel lets go of this.
-class PanelHtmlPage final : public PanelPageView {
- public:
-  ~PanelHtmlPage() override {
-    if (CWnd* window = Window()) window->DestroyWindow();
-  }
-
-  bool CreateChild(CWnd* parent, const RECT& rect, UINT id, CorvelDoc* document) override {
-    auto* view = new PanelHtmlView;
-    CCreateContext context;
-    context.m_pCurrentDoc = document;
-    context.m_pNewViewClass = RUNTIME_CLASS(PanelHtmlView);
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent, id, &context)) return false;
-    view_ = view;
-    window_ = view->m_hWnd;
-    document_ = document;
-    return true;
-  }
-  CWnd* Window() override { return window_ && ::IsWindow(window_) ? view_ : nullptr; }
-  void PrepareForPanel() override {
-    if (!Window()) return;
-    view_->ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
-    view_->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
-    view_->SendMessage(WM_INITIALUPDATE, 0, 0);
-    MeasureContent();
-  }
-  void CallPageFunction(const CString& name) override { CallPanelPageFunction(document_, name); }
-  int PendingTimerCount() override { return 0; }
-  SIZE MeasureContent() override {
-    SIZE extent{0, 0};
-    if (Window()) view_->MeasureWholePage(&extent);
-    return extent;
-  }
-
- private:
-  PanelHtmlView* view_ = nullptr;
-  HWND window_ = nullptr;
-  CorvelDoc* document_ = nullptr;
-};
-
-}  // namespace
-
-std::unique_ptr<PanelPageView> MakePanelHtmlPage() { return std::make_unique<PanelHtmlPage>(); }
+std::unique_ptr<PanelPageView> MakePanelHtmlPage() { return std::make_unique<ViewPanelPage<PanelHtmlView>>(); }
