@@ -32,6 +32,7 @@
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/connection_summary.h"
+#include "server/connect/wizard/draft_locks.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
@@ -438,7 +439,7 @@ bool CZSiteImport::ImportKey() {
   bool success = true;
   TestAndCommit(success, existingSite_ != nullptr);
   if (success && takenOverBefore_) {
-    LockDraftsForUser();
+    RetakeDraftLocks(*workingSite_);
     setAside_.reset();
     takenOverBefore_.reset();
   }
@@ -484,26 +485,6 @@ void CZSiteImport::GiveBackDirectEditSite() {
   serving.SetConnectionState(takenOverState_, takenOverReason_);
   takenOverBefore_.reset();
   workingSite_ = CSites::Get().AddSite(std::move(setAside_));
-}
-
-void CZSiteImport::LockDraftsForUser() {
-  CZSiteManager& manager = CZSiteManager::GetInstance();
-  CSiteInfo& site = *workingSite_;
-  CZFolderList drafts;
-  CZSiteManager::ListSiteDrafts(&site, drafts);
-  for (const CZSubmittedFile& draft : drafts) {
-    try {
-      CString name = site.m_UserAlias;
-      CString email = site.m_EmailAddress;
-      manager.LockItem(draft.url, kLocationLive, name, email);
-      manager.UnlockItem(draft.url, kLocationLocal, CString(), true);
-      name = site.m_UserAlias;
-      email = site.m_EmailAddress;
-      manager.LockItem(draft.url, kLocationLocal, name, email);
-    } catch (const CZSiteManagerException&) {
-      // That draft keeps the locks it had; the others still move.
-    }
-  }
 }
 
 // The firewall is one for all sites: the key's replaces the one other sites

@@ -93,9 +93,6 @@ class CZSiteImport : public CorvelDialog {
   // aside. Given back as it was when the import fails there.
   void TakeOverDirectEditSite();
   void GiveBackDirectEditSite();
-  // The taken-over site's drafts locked in the user's name, on the server
-  // and on this computer.
-  void LockDraftsForUser();
 
   WizardSiteChecks& checks_;
   CString keyPath_;

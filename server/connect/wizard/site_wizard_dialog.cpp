@@ -25,6 +25,7 @@
 #include "server/connect/wizard/address_page.h"
 #include "server/connect/wizard/begin_page.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
+#include "server/connect/wizard/draft_locks.h"
 #include "server/connect/wizard/export_pages.h"
 #include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/personal_page.h"
@@ -50,27 +51,6 @@ int IndexOf(const CSiteInfo* site) {
   for (int i = 0; i < sites.GetCount(); ++i)
     if (sites.GetAt(i) == site) return i;
   return -1;
-}
-
-// The drafts of a site the wizard took over were locked in the program's
-// name; they go to the user the connection now names, on both locations.
-void RetakeDraftLocks(CSiteInfo& site) {
-  CZSiteManager& manager = CZSiteManager::GetInstance();
-  CZFolderList drafts;
-  CZSiteManager::ListSiteDrafts(&site, drafts);
-  for (const CZSubmittedFile& draft : drafts) {
-    try {
-      CString name = site.m_UserAlias;
-      CString email = site.m_EmailAddress;
-      manager.LockItem(draft.url, kLocationLive, name, email);
-      manager.UnlockItem(draft.url, kLocationLocal, CString(), true);
-      name = site.m_UserAlias;
-      email = site.m_EmailAddress;
-      manager.LockItem(draft.url, kLocationLocal, name, email);
-    } catch (const CZSiteManagerException&) {
-      // A draft whose lock cannot be moved keeps the one it has.
-    }
-  }
 }
 
 // The maker's own web site is never proposed as a site to connect to.
