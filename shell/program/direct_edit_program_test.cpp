@@ -213,6 +213,28 @@ TEST_F(DirectEditProgramTest, APageInsideADefinedSiteOpensInThatSiteWithoutAskin
   CSites::Get().RemoveAt(CSites::Get().FindSiteIndexByName(u"Defined"));
 }
 
+// The user's own lock beside a page of a site is no other user's, even
+// when the user has no alias and the lock is the e-mail address alone.
+TEST_F(DirectEditProgramTest, APageLockedByTheUserWithoutAnAliasOpensAsTheirOwn) {
+  const std::filesystem::path folder = scratch_ / "own";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path page = folder / "mine.html";
+  std::ofstream(page) << "<html><head><title>Mine</title></head><body><p>Own words</p></body></html>\n";
+  std::ofstream(folder / "mine.html.LCK") << "||ann@shop.test";
+  CSiteInfo defined;
+  defined.m_SiteName = u"Own";
+  defined.m_LocalDirectory = CString(pl::FromNative(folder.string())) + u"\\";
+  defined.m_EmailAddress = u"ann@shop.test";
+  CSites::Get().Add(std::move(defined));
+  app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
+  Settle();
+  EXPECT_TRUE(messages_.empty()) << messages_;
+  CorvelView* view = GetActiveCorvelView();
+  const CString shown = view ? view->GetCorvelDocument()->GetPathName() : CString();
+  EXPECT_TRUE(pl::ToUtf8(shown.GetString()).ends_with("mine.html")) << pl::ToUtf8(shown.GetString());
+  CSites::Get().RemoveAt(CSites::Get().FindSiteIndexByName(u"Own"));
+}
+
 // Handed over from outside, the page is taken into the window's editor
 // as a page of the site made for its folder; saved and published, its
 // changes go back to the file itself.

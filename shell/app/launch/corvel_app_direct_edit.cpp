@@ -3,6 +3,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/locations/location_base.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
@@ -139,9 +140,13 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
       lockText.Trim();
       CString owner, email;
       CZSiteManager::SplitLockOwner(lockText, owner, email);
-      // A draft of a site page carries the user's own lock beside it.
+      // A draft of a site page carries the user's own lock beside it; a user
+      // without an alias locks by the e-mail address alone, which the split
+      // keeps whole as the owner.
       const CSiteInfo* site = FindSiteForLocalPath(path);
-      const bool ownDraft = site && !site->m_IsTemporary && owner == site->m_UserAlias && email == site->m_EmailAddress;
+      const bool ownDraft = site && !site->m_IsTemporary &&
+                            ((owner == site->m_UserAlias && email == site->m_EmailAddress) ||
+                             lockText == CZLocationBase::JoinLockText(site->m_UserAlias, site->m_EmailAddress));
       if (!ownDraft) {
         LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName,
                                   owner);
