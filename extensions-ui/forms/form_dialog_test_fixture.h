@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +120,17 @@ class FormDialogTest : public api_test::ScriptApiTest {
       }
       if (!any) break;
     }
+  }
+
+  // A left click at the point of the widget, as the toolkit delivers it.
+  static void ClickAt(QWidget* widget, QPoint at, HWND dialog) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    Pump(dialog);
   }
   static void Press(HWND dialog, int vk, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = dlgtest::KeyTarget(::GetFocus());

@@ -268,15 +268,7 @@ TEST_F(JSMfcDialogTest, ATreeClickedFiresOnChangeWithTheNodeSelectedAndTabLeaves
     columns = static_cast<int>(::SendMessageW(treeWindow, kTreeKitColumns, 0, 0));
     RECT row{};
     ::SendMessageW(treeWindow, kTreeKitGetRowRect, 1, reinterpret_cast<LPARAM>(&row));
-    QWidget* widget = pl::WidgetOf(treeWindow);
-    const QPointF at(50, row.top + 4);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-    Pump(dialog);
+    ClickAt(pl::WidgetOf(treeWindow), QPoint(50, row.top + 4), dialog);
     log = Log(doc);
     firstSelected =
         Evaluate(doc, u"String(document.getElementsByTagName('QV:TREENODE')[0].getAttribute('selected') || '')");

@@ -25,16 +25,6 @@ class JSMfcViewTest : public form_test::FormDialogTest {
     FormDialogTest::SetUp();
     current_ = OpenPage("page.htm", "<html><body><p>page</p></body></html>");
   }
-  // A left click at the point of the widget, as the toolkit delivers it.
-  static void ClickAt(QWidget* widget, QPoint at, HWND dialog) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-    Pump(dialog);
-  }
   static void Click(HWND control, HWND dialog) {
     QWidget* widget = dlgtest::KeyTarget(control);
     ASSERT_NE(widget, nullptr);

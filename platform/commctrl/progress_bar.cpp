@@ -6,6 +6,7 @@
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/gdi/top_down_dib.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/window_paint.h"
 
@@ -109,13 +110,7 @@ class ProgressControl : public CommonControl {
     bar_->resize(client.right, client.bottom);
     QImage image(client.right, client.bottom, QImage::Format_RGB32);
     bar_->render(&image);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownRgb32Info(client.right, client.bottom);
     SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(client.right), static_cast<DWORD>(client.bottom), 0, 0, 0,
                       static_cast<UINT>(client.bottom), image.constBits(), &info, DIB_RGB_COLORS);
   }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/gdi/sys_colors.h"
+#include "platform/gdi/top_down_dib.h"
 
 namespace pl {
 
@@ -13,13 +14,7 @@ void DrawThroughOwner(QPainter& painter, HWND control, HFONT font, DRAWITEMSTRUC
   const int height = item.rcItem.bottom - item.rcItem.top;
   if (!owner || width <= 0 || height <= 0) return;
   const HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownRgb32Info(width, height);
   void* bits = nullptr;
   const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) {

@@ -13,6 +13,7 @@
 #include "platform/dlg/owner_draw.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/gdi/top_down_dib.h"
 #include "platform/win/paint/non_client.h"
 
 namespace pl {
@@ -28,13 +29,7 @@ QPixmap PixmapOf(HBITMAP bitmap) {
   BITMAP info{};
   if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return {};
   QImage image(info.bmWidth, info.bmHeight, QImage::Format_RGB32);
-  BITMAPINFO header{};
-  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  header.bmiHeader.biWidth = info.bmWidth;
-  header.bmiHeader.biHeight = -info.bmHeight;
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 32;
-  header.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO header = TopDownRgb32Info(info.bmWidth, info.bmHeight);
   const HDC dc = CreateCompatibleDC(nullptr);
   const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), image.bits(), &header, DIB_RGB_COLORS);
   DeleteDC(dc);

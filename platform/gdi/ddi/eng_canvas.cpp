@@ -5,18 +5,13 @@
 #include <cstring>
 
 #include "platform/gdi/ddi/ddi_objects.h"
+#include "platform/gdi/top_down_dib.h"
 
 namespace ddi {
 namespace {
 
 HBITMAP NewDib(int width, int height, BYTE** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownRgb32Info(width, height);
   void* memory = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
   *bits = static_cast<BYTE*>(memory);

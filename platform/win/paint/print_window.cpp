@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "platform/gdi/top_down_dib.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/window_paint.h"
@@ -22,13 +23,7 @@ BOOL PrintWindow(HWND hwnd, HDC hdcBlt, UINT nFlags) {
     picture = picture.copy(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
   }
   if (picture.isNull()) return FALSE;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = picture.width();
-  info.bmiHeader.biHeight = -picture.height();  // top-down, as the picture
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownRgb32Info(picture.width(), picture.height());
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(hdcBlt, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section || !bits) return FALSE;

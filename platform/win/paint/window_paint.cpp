@@ -10,6 +10,7 @@
 #include "platform/gdi/drawn_area.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/gdi/top_down_dib.h"
 #include "platform/win/input/window_widget.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/window_styles.h"
@@ -36,13 +37,7 @@ HBITMAP NewSurface(SIZE size, bool seeThrough) {
   const int width = std::max<int>(size.cx, 1);
   const int height = std::max<int>(size.cy, 1);
   if (!seeThrough) return CreateBitmap(width, height, 1, 32, nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownRgb32Info(width, height);
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
 }
 
