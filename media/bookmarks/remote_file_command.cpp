@@ -5,6 +5,7 @@
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "foundation/strings/string_tables.h"
+#include "media/browser/tl_browser.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/document/frame_browser.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
+// Made on first use, without its window.
 FrameBrowser* ActiveFrameBrowser() {
   const CorvelApp* app = GetCorvelApp();
-  const auto* frame = app ? dynamic_cast<const CZCorvelFrame*>(app->GetActiveFrame()) : nullptr;
-  return frame ? frame->Browser() : nullptr;
+  auto* frame = app ? dynamic_cast<CZCorvelFrame*>(app->GetActiveFrame()) : nullptr;
+  return frame ? frame->GetBrowser(false) : nullptr;
 }
 
 }  // namespace
@@ -29,14 +31,19 @@ bool IsInWorkInProgressFolder(const CString& address) {
   return asFolder.Left(folder.GetLength()).CompareNoCase(folder) == 0;
 }
 
-bool RemoteFileBrowserCommand(FrameBrowser* browser, bool navigate, CString* address) {
+bool RemoteFileBrowserCommand(TLBrowser* browser, bool navigate, CString* address, const CString* title) {
   if (CSites::Get().GetCount() == 0) {
     LocalizedMessageBox(u"FileBrowserTool/no connections defined", MB_OK | MB_ICONSTOP);
     return false;
   }
   FileStateManager* page = FileStateManager::GetActive();
   if (!page) return false;
-  CString start = browser ? browser->CurrentAddress() : page->GetURL(false, false);
+  CString start;
+  if (browser) {
+    browser->GetURL(start);
+  } else {
+    start = page->GetURL(false, false);
+  }
   if (IsInWorkInProgressFolder(start)) {
     const CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(start);
     start = site ? site->GetRootURL() : CString();
@@ -45,11 +52,14 @@ bool RemoteFileBrowserCommand(FrameBrowser* browser, bool navigate, CString* add
   CString fileName;
   CString chosen;
   int site = -1;
-  if (!ChooseRemoteFile(start, 0, false, true, nullptr, folder, fileName, site, chosen, nullptr, false, nullptr))
+  if (!ChooseRemoteFile(start, 0, false, true, nullptr, folder, fileName, site, chosen, title, false, nullptr))
     return false;
   if (address) *address = chosen;
-  if (navigate) {
-    if (FrameBrowser* shown = browser ? browser : ActiveFrameBrowser()) shown->Navigate(chosen);
+  if (!navigate) return true;
+  if (browser) {
+    browser->Navigate(chosen, 1);
+  } else if (FrameBrowser* shown = ActiveFrameBrowser()) {
+    shown->Navigate(chosen);
   }
   return true;
 }

@@ -1,7 +1,8 @@
 // Bookmarks as a user meets them: on a desktop of its own, the editor
 // window browses the sample site's home page, Favorites > Add Bookmark
-// saves it under its title in the product's bookmark folder, and the
-// Favorites menu then offers to delete bookmarks.
+// saves it under its title in the product's bookmark folder, the Favorites
+// menu then offers to delete bookmarks, and from another page its new entry
+// browses the bookmarked page again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +39,7 @@ class BookmarksDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 };
 
-TEST_F(BookmarksDesktopTest, AddBookmarkSavesTheBrowsedPageAndDeleteIsOffered) {
+TEST_F(BookmarksDesktopTest, AddBookmarkSavesTheBrowsedPageWhichTheMenuThenOffers) {
   child_ = program_.Start({scratch_ / "site/about.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
@@ -65,6 +66,19 @@ TEST_F(BookmarksDesktopTest, AddBookmarkSavesTheBrowsedPageAndDeleteIsOffered) {
   Keys("Escape");
   ASSERT_TRUE(desktop_.WaitForActiveWindow(kHomeTitle)) << desktop_.ActiveWindowName();
   EXPECT_TRUE(fs::exists(saved)) << "closing the dialog deletes nothing";
+
+  // Elsewhere on the site, the menu's new entry (after Add and Delete)
+  // browses the bookmarked page again.
+  HandOver("contact.htm",
+           "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + SiteURL("contact.html") + "');");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Contact us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+a");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Down");
+  Keys("Down");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(std::string("[") + kHomeTitle + "]")) << desktop_.ActiveWindowName();
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;

@@ -136,16 +136,6 @@ bool ReportEmptyDialogSlot(JSContext* cx, const JS::CallArgs& args, const char* 
   return ReportEmptySlot(cx, slotName, name.c_str());
 }
 
-template <void (*SiteScriptNeighbours::*Slot)(), const char* SlotName>
-bool RunDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  const auto run = N().*Slot;
-  if (!run) return ReportEmptyDialogSlot(cx, args, SlotName);
-  args.rval().setUndefined();
-  run();
-  return true;
-}
-
 // Errors the wizard and the import raise end there.
 template <void (*SiteScriptNeighbours::*Slot)(), const char* SlotName>
 bool RunGuarded(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -174,7 +164,15 @@ bool ManageCZSites(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-constexpr char kOpenRemoteFileBrowserSlot[] = "SiteScriptNeighbours.openRemoteFileBrowser";
+// The chosen file is shown in the browser current for scripts.
+bool OpenRemoteFileBrowser(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const auto run = N().openRemoteFileBrowser;
+  if (!run) return ReportEmptyDialogSlot(cx, args, "SiteScriptNeighbours.openRemoteFileBrowser");
+  args.rval().setUndefined();
+  run(GetJSCurrentBrowser());
+  return true;
+}
 
 bool CreateCZSite(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (IsWorkingOnline()) return RunGuarded<&SiteScriptNeighbours::createSite, kCreateSiteSlot>(cx, argc, vp);
@@ -360,8 +358,7 @@ constexpr JSFunctionSpec kSiteFunctions[] = {
     JS_GUARDED_FN("isGlobalWorkflowTrackingEnabled", IsGlobalWorkflowTrackingEnabled, 0, 0),
     JS_GUARDED_FN("globalWorkflowTracking", GlobalWorkflowTracking, 0, 0),
     JS_GUARDED_FN("notInProgress", NotInProgress, 0, 0),
-    JS_GUARDED_FN("remoteFileBrowser",
-                  (RunDialog<&SiteScriptNeighbours::openRemoteFileBrowser, kOpenRemoteFileBrowserSlot>), 0, 0),
+    JS_GUARDED_FN("remoteFileBrowser", OpenRemoteFileBrowser, 0, 0),
     JS_GUARDED_FN("popupRemoteFileBrowser", PopupRemoteFileBrowser, 0, 0),
     JS_GUARDED_FN("browseForVyrelOnWebsite", BrowseForMediaOnWebsite<kMovieMode>, 0, 0),
     JS_GUARDED_FN("browseForVideoOnWebsite", BrowseForMediaOnWebsite<kVideoMode>, 0, 0),

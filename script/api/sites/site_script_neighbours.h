@@ -8,6 +8,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
+class TLBrowser;
 
 struct SiteScriptNeighbours {
   // Whether the current user may administer the site (false).
@@ -36,10 +37,10 @@ struct SiteScriptNeighbours {
   // Every workspace refreshes its panes and the drafts of all sites
   // (nothing).
   void (*refreshWorkspaces)() = nullptr;
-  // The remote file browser for the browser window whose script runs
-  // (nothing), and the remote file browser in a mode (1 any file, 2 SWF
+  // The remote file browser for the browser current for scripts, null for
+  // none (nothing), and the remote file browser in a mode (1 any file, 2 SWF
   // movies, 3 video) with the chosen address (false: cancelled or none).
-  void (*openRemoteFileBrowser)() = nullptr;
+  void (*openRemoteFileBrowser)(TLBrowser* browser) = nullptr;
   bool (*chooseRemoteFile)(int mode, CString& chosen) = nullptr;
   // The add-to-favorites dialog of the active frame's browser, preset
   // (nothing).

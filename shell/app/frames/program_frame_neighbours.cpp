@@ -5,6 +5,8 @@
 #include "platform/afx/wnd.h"
 #include "platform/win/windows/window.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_browser.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/floater_container.h"
@@ -76,4 +78,9 @@ CWnd* ProgramFrameNeighbours::FindDialog() {
   SearchContext* context = GetSearchContext();
   auto* dialog = dynamic_cast<CWnd*>(context ? context->Dialog() : nullptr);
   return HasWindow(dialog) ? dialog : nullptr;
+}
+
+void ProgramFrameNeighbours::NavigateFrameBrowser(CWnd* frame, const CString& address) {
+  auto* document = dynamic_cast<CZCorvelFrame*>(frame);
+  if (FrameBrowser* browser = document ? document->GetBrowser(true) : nullptr) browser->Navigate(address);
 }

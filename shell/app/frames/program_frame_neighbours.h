@@ -1,7 +1,8 @@
 // The window routines' neighbours in the running program: the floating
 // panels from the panel manager, the find dialog from the search context,
 // the site window from the application's services and the site files
-// panel's container, and the FTP log when it is a window.
+// panel's container, the FTP log when it is a window, and a document
+// frame's own browser.
 #pragma once
 
 #include "shell/app/frames/frame_neighbours.h"
@@ -18,4 +19,5 @@ class ProgramFrameNeighbours : public FrameNeighbours {
   CWnd* SiteContainer() override;
   CWnd* FtpLogWindow() override;
   CWnd* FindDialog() override;
+  void NavigateFrameBrowser(CWnd* frame, const CString& address) override;
 };

@@ -31,8 +31,8 @@ void DeleteBookmarks(CWnd* owner) {
   dialog.DoModal();
 }
 
-// The chosen file is shown in the active frame's browser.
-void OpenRemoteFile() { RemoteFileBrowserCommand(nullptr, true, nullptr); }
+// Without a browser the chosen file is shown in the active frame's.
+void OpenRemoteFile(TLBrowser* browser) { RemoteFileBrowserCommand(browser, true, nullptr); }
 
 }  // namespace
 
