@@ -4,12 +4,15 @@
 // address comes back to the script; the script's image browser of a window
 // with a workspace does the same and reopens beside the picture taken; the
 // image dialog's browse button offers the site's pictures only and takes
-// the one chosen.
+// the one chosen; the script's remote file command starts where the
+// script's browser (else the page) is and shows the chosen file in that
+// browser (else the window's own).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "dialogs/images/image_properties_command.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "media/browser/tl_browser.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -25,6 +29,7 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/frames/document/frame_browser.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/remote_browser_driving.h"
 #include "shell/program/testing/running_program.h"
@@ -181,6 +186,51 @@ TEST_F(RemoteBrowserProgramTest, TheImageDialogsBrowseButtonTakesAPictureOfTheSi
   EXPECT_EQ(title, u"Select Image");
   EXPECT_EQ(pictures, (std::vector<std::u16string>{u"logo.gif"}));
   EXPECT_EQ(source, std::u16string((Root() + u"pics/logo.gif").View())) << messages_;
+}
+
+TEST_F(RemoteBrowserProgramTest, TheRemoteFileCommandShowsTheChosenFileInTheScriptsBrowserElseTheWindows) {
+  std::ofstream(ftp_.root() + "/pics/menu.html") << "<html><body>menu</body></html>";
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body>start</body></html>");
+  ASSERT_TRUE(frame);
+  // The page lies in no site: the chooser opens on the sites.
+  bool sitesLevel = false;
+  OnBrowser(
+      [&](RemoteFileBrowser& browser, HWND dialog) {
+        sitesLevel = browser.currentSite == -1;
+        OpenBrowserRow(dialog, 0);
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"pics"));
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"logo.gif"));
+      },
+      nullptr);
+  EvaluateInActivePage(u"tl.remoteFileBrowser()");
+  EXPECT_TRUE(sitesLevel) << messages_;
+  FrameBrowser* own = frame->GetBrowser(false);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->CurrentAddress(), Root() + u"pics/logo.gif") << messages_;
+
+  // A browser current for scripts gives the start and is the one shown in.
+  std::unique_ptr<TLBrowser> scripts(CreateTLBrowser(kPageBrowser, 0, FALSE));
+  ASSERT_TRUE(scripts);
+  scripts->Navigate(Root() + u"pics/notes.txt", 0);
+  CString startFolder;
+  CString selected;
+  OnBrowser(
+      [&](RemoteFileBrowser& browser, HWND dialog) {
+        startFolder = browser.currentFolder;
+        if (browser.CurrentRow() >= 0) selected = browser.Items().GetAt(browser.CurrentRow())->name;
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"menu.html"));
+      },
+      nullptr);
+  TLBrowser* former = SetJSCurrentBrowser(scripts.get());
+  EvaluateInActivePage(u"tl.remoteFileBrowser()");
+  SetJSCurrentBrowser(former);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(startFolder, u"/pics/");
+  EXPECT_EQ(selected, u"notes.txt");
+  CString shown;
+  scripts->GetURL(shown);
+  EXPECT_EQ(shown, Root() + u"pics/menu.html") << messages_;
+  EXPECT_EQ(own->CurrentAddress(), Root() + u"pics/logo.gif") << "the window's browser stays";
 }
 
 }  // namespace remote_browser_program_test
