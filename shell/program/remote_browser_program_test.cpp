@@ -6,7 +6,8 @@
 // image dialog's browse button offers the site's pictures only and takes
 // the one chosen; the script's remote file command starts where the
 // script's browser (else the page) is and shows the chosen file in that
-// browser (else the window's own).
+// browser (else the window's own), from the site's root for a draft in its
+// work-in-progress folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/workflow/test_workflow_settings.h"
 #include "dialogs/images/image_prop_dialog.h"
 #include "dialogs/images/image_properties_command.h"
 #include "engine/model/names/tag_ids.h"
@@ -231,6 +233,29 @@ TEST_F(RemoteBrowserProgramTest, TheRemoteFileCommandShowsTheChosenFileInTheScri
   scripts->GetURL(shown);
   EXPECT_EQ(shown, Root() + u"pics/menu.html") << messages_;
   EXPECT_EQ(own->CurrentAddress(), Root() + u"pics/logo.gif") << "the window's browser stays";
+
+  // A draft in the site's work-in-progress folder starts at the site's root,
+  // not beside the draft; cancelled, nothing is shown.
+  fs::create_directories(ftp_.root() + "/wip/pics");
+  std::ofstream(ftp_.root() + "/wip/pics/draft.html") << "<html><body>draft</body></html>";
+  TestWorkflowSettings workflow;
+  workflow.wipFolder = Root() + u"wip/";
+  scripts->Navigate(Root() + u"wip/pics/draft.html", 0);
+  int site = -2;
+  OnBrowser(
+      [&](RemoteFileBrowser& browser, HWND) {
+        startFolder = browser.currentFolder;
+        site = browser.currentSite;
+      },
+      nullptr);
+  former = SetJSCurrentBrowser(scripts.get());
+  EvaluateInActivePage(u"tl.remoteFileBrowser()");
+  SetJSCurrentBrowser(former);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(site, 0);
+  EXPECT_NE(startFolder, u"/wip/pics/");
+  scripts->GetURL(shown);
+  EXPECT_EQ(shown, Root() + u"wip/pics/draft.html");
 }
 
 }  // namespace remote_browser_program_test
