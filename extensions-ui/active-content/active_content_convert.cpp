@@ -119,6 +119,8 @@ bool ConvertActiveContentElement(CorvelDoc* document, Run* element, int& options
   RunRange selection;
   if (foreign) document->GetSelection(&selection);
   bool changed = false;
+  // The group's parts are made as one change of the page's source.
+  document->BeginReformatBatch();
 
   Run* noscript = element->GetParent();
   if (!noscript || !noscript->IsTagged() || noscript->tag != TAG_NOSCRIPT || FirstElementChild(noscript) != element) {
@@ -160,6 +162,7 @@ bool ConvertActiveContentElement(CorvelDoc* document, Run* element, int& options
       ReplaceScriptText(document, script, u"!");
     }
   }
+  document->EndReformatBatch();
   if (script && script->GetFirstChild() && script->GetFirstChild()->IsText() &&
       AddConverterIncludeFiles(document, element, !existed, edit))
     changed = true;

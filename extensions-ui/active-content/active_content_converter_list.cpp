@@ -5,11 +5,11 @@
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/corvel_selection_manager.h"
-#include "engine/view/view/corvel_view.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/config/config_file_ops.h"
 #include "foundation/config/config_folder_iterator.h"
 #include "foundation/config/config_text_readers.h"
+#include "platform/afx/view.h"
 #include "script/documents/document_scripts.h"
 
 namespace {
@@ -165,8 +165,9 @@ void ActiveContentConverters::SelectionChanged(DWORD changes, ICorvelSelection* 
   }
   ICorvelSelectionProvider* provider = nullptr;
   if (!selection || FAILED(selection->GetProvider(&provider))) provider = nullptr;
-  auto* view = dynamic_cast<CorvelView*>(provider);
-  FollowDocument(view ? view->GetCorvelDocument() : nullptr);
+  // The design view, or the head or frameset view of the same page.
+  auto* view = dynamic_cast<CView*>(provider);
+  FollowDocument(view ? dynamic_cast<CorvelDoc*>(view->GetDocument()) : nullptr);
 }
 
 void ActiveContentConverters::Reset() {

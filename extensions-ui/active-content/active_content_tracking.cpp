@@ -60,10 +60,9 @@ bool ActiveContentConverters::NoteRange(const RunRange& range, int opcode, bool 
     state_ |= kSelectionOnly;
     return false;
   }
-  // Undo and redo put back what was: nothing is converted again.
-  if ((GetEditOpcodeFlags(opcode) & kUntrackedOpcodeFlags) || opcode == kHistoryUndoOpcode ||
-      opcode == kHistoryRedoOpcode)
-    return false;
+  // Undo and redo carry such flags: what they put back is not converted
+  // again.
+  if (GetEditOpcodeFlags(opcode) & kUntrackedOpcodeFlags) return false;
   currentRange_ = range;
   hasCurrentRange_ = true;
   const DWORD mode = GetFlags() & kModeBits;
@@ -165,8 +164,14 @@ void ActiveContentConverters::CompleteEdit() {
     }
     if (RemoveOrphanedScripts(edit)) changed = true;
     edit.End();
-    if (changed && noteStart.Find(document) && noteEnd.Find(document))
+    // A step of its own that only puts the selection back; left open it
+    // would take in every later edit of the page.
+    if (changed && noteStart.Find(document) && noteEnd.Find(document)) {
       document->RecordEdit(notedRange_, EditDescriptor(kSelectConvertedOpcode));
+      document->AddHistoryMarker();
+      document->SetKeptSelection(notedRange_);
+      document->EndHistoryStep();
+    }
   }
   ForgetEdit();
   state_ &= ~kBusy;
@@ -187,6 +192,7 @@ bool ActiveContentConverters::RemoveOrphanedScripts(PendingDocumentEdit& edit) {
   }
   if (orphans.empty()) return false;
   edit.EnsureBegun();
+  document->BeginReformatBatch();
   for (Run* script : orphans) {
     Run* noscript = script->GetNextSibling();
     while (noscript && noscript->IsText()) noscript = noscript->GetNextSibling();
@@ -214,6 +220,7 @@ bool ActiveContentConverters::RemoveOrphanedScripts(PendingDocumentEdit& edit) {
     }
     document->CommitRangeEdit(after, 0, 0);
   }
+  document->EndReformatBatch();
   document->SetModifiedFlag(TRUE);
   scripts_.clear();
   return true;

@@ -88,6 +88,16 @@ TEST_F(TrackingTest, EditsOfAConvertedGroupKeepItsScriptInStep) {
   std::string markup = Markup(doc);
   EXPECT_NE(markup.find("<!--\nQY_WriteTest('new.aa');\n// -->"), std::string::npos) << markup;
   EXPECT_EQ(Count(markup, "QY_WriteTest("), 1);
+  // Undo and redo are not followed: undone, the rewrite leaves the old call
+  // beside the new address, and redone it comes back.
+  ASSERT_EQ(doc->Undo(RunRange(), 0), S_OK);
+  markup = Markup(doc);
+  EXPECT_NE(markup.find("QY_WriteTest('old.aa');"), std::string::npos) << markup;
+  EXPECT_NE(markup.find("new.aa"), std::string::npos) << markup;
+  ASSERT_EQ(doc->Redo(RunRange(), 0), S_OK);
+  markup = Markup(doc);
+  EXPECT_EQ(Count(markup, "QY_WriteTest('new.aa');"), 1) << markup;
+  EXPECT_EQ(Count(markup, "QY_WriteTest("), 1) << markup;
   // The element goes: its script goes and the NOSCRIPT lets go of the rest,
   // once the deletion ends.
   embed = First(doc, TAG_EMBED);

@@ -12,6 +12,7 @@
 #include "extensions-ui/active-content/active_content_convert.h"
 #include "extensions-ui/active-content/active_content_converter_list.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/reg/profile.h"
 #include "shell/app/prefs/dialog/prefs_dialog.h"
 
 BEGIN_MESSAGE_MAP(FixActiveContentDlg, CorvelDialog)
@@ -135,4 +136,10 @@ void FixUpActiveContentInOpenDocuments(CorvelFrame* frame) {
   std::vector<CorvelDoc*> documents;
   CollectEditedDocuments(frame->m_hWnd, documents);
   FixUpActiveContentInDocuments(documents, AskFixActiveContent);
+}
+
+void CheckActiveContentOfOpenedFrame(CorvelFrame* frame) {
+  if (!TheActiveContentConverters().IsEnabled()) return;
+  if (!pl::AppProfile().GetProfileBool(u"HTML Preferences", u"Check Active Content on Open", true)) return;
+  FixUpActiveContentInOpenDocuments(frame);
 }

@@ -46,6 +46,9 @@ bool ConvertActiveContentList(CorvelDoc* document, const std::vector<ActiveConte
                               PendingDocumentEdit& edit);
 // Runs over the pages of the frame's editing views.
 void FixUpActiveContentInOpenDocuments(CorvelFrame* frame);
+// A page window just opened: the converters are read, and with the feature
+// on and "Check Active Content on Open" set its pages get the fix-up.
+void CheckActiveContentOfOpenedFrame(CorvelFrame* frame);
 // Runs over the given pages; the dialog answer comes from ask (IDOK
 // converts).
 void FixUpActiveContentInDocuments(const std::vector<CorvelDoc*>& documents, INT_PTR (*ask)());

@@ -2,21 +2,33 @@
 // OBJECT movie is opened and the fix-up offer converts it; an attribute
 // edited through the page's script rewrites the generated call; the save
 // copies the include file into the site's Scripts folder and links it from
-// the file on disk. The site definition's server page opens the FTP
-// compatibility dialog, whose Cancel keeps the site's two settings.
+// the file on disk. A movie file dropped on a page is converted as it is
+// inserted, and copy and delete take its converted group whole. The site
+// definition's server page opens the FTP compatibility dialog, whose
+// Cancel keeps the site's two settings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "extensions-ui/active-content/active_content_converter_list.h"
 #include "extensions-ui/active-content/fix_active_content.h"
 #include "extensions-ui/sites/server_compatibility.h"
+#include "media/swf/testing/swf_fixture.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/running_program.h"
@@ -56,6 +68,36 @@ class ActiveContentProgramTest : public RunningProgramTest {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+  }
+
+  // What the toolkit delivers when a file manager's file is dropped on the
+  // page's first line.
+  static bool DropFileOnPage(CorvelView* view, const std::string& path) {
+    QWidget* page = pl::WidgetOf(view->m_hWnd);
+    if (!page) return false;
+    const QPoint at(page->width() / 2, 20);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    return drop.isAccepted();
+  }
+
+  static std::string Source(CorvelDoc* page) {
+    CString source;
+    EXPECT_TRUE(page->WriteSource(source));
+    return pl::ToUtf8(source.View());
+  }
+
+  static ::Run* FirstElement(::Run* run, int tag) {
+    if (run->IsTagged() && run->tag == tag) return run;
+    for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())
+      if (::Run* found = FirstElement(child, tag)) return found;
+    return nullptr;
   }
 
   std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
@@ -118,6 +160,83 @@ TEST_F(ActiveContentProgramTest, AMovieIsConvertedWhenOpenedRewrittenWhenEditedA
   EXPECT_LT(saved.find("<noscript>"), saved.find("<object type=\"application/x-swf\""));
   const std::string copied = pl::ReadFileBytes(PagePath("movies/Scripts/QY_WriteMovie.js"));
   EXPECT_EQ(copied.rfind("//v1.0", 0), 0u) << copied;
+}
+
+TEST_F(ActiveContentProgramTest, ADroppedMovieIsConvertedCopiedAndDeletedWholeAndSavedWithItsScript) {
+  const std::string path =
+      WriteSitePage("news/clip.htm", "<html><head><title>Clip</title></head><body><p>Our clip</p></body></html>");
+  const std::string movie = scratch_.Write(
+      "pages/movies/media/intro.swf", swf_fixture::Compressed(swf_fixture::Movie(8, swf_fixture::End(), 320, 240)));
+  auto* frame = dynamic_cast<CZCorvelFrame*>(
+      app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(path)), u"HTML", true, false));
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOW);
+  app_->GetFrameManager()->ActivateFrame(frame);
+  PumpUntilIdle();
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* page = view->GetCorvelDocument();
+
+  // The caret after the paragraph's text, where the user clicked.
+  ::Run* paragraph = FirstElement(page->GetBodyRun(), TAG_P);
+  ASSERT_NE(paragraph, nullptr);
+  ::Run* words = paragraph->GetFirstChild();
+  ASSERT_TRUE(words && words->IsText());
+  RunRange caret;
+  caret.Set(words, words->AsText()->length, words, words->AsText()->length, 1);
+  view->SelectRunRange(caret);
+  ASSERT_TRUE(DropFileOnPage(view, movie));
+  PumpUntilIdle();
+  // The dropped file's own address, at the size its header gives.
+  const std::string call = "QY_WriteMovie(\"file://" + movie + "\", \"width\", \"320\", \"height\", \"240\");";
+  std::string source = Source(page);
+  EXPECT_EQ(Count(source, call), 1) << source;
+  EXPECT_LT(source.find(call), source.find("<noscript>")) << source;
+  EXPECT_LT(source.find("<noscript>"), source.find("<object")) << source;
+
+  // Saved into the site, the page links the include file beside it.
+  ASSERT_TRUE(page->OnSaveDocument(page->GetPathName()));
+  std::string saved = pl::ReadFileBytes(path);
+  EXPECT_EQ(Count(saved, call), 1) << saved;
+  EXPECT_LT(saved.find(" src=\"../Scripts/QY_WriteMovie.js\"></script>"), saved.find("</head>")) << saved;
+  EXPECT_EQ(saved.find("TLConfiguration"), std::string::npos) << saved;
+  EXPECT_EQ(pl::ReadFileBytes(PagePath("movies/Scripts/QY_WriteMovie.js")).rfind("//v1.0", 0), 0u);
+
+  // The movie selected and copied carries its generated call: pasted at
+  // the end of the page it is a second converted movie.
+  ::Run* object = FirstElement(page->GetBodyRun(), TAG_OBJECT);
+  ASSERT_NE(object, nullptr);
+  RunRange span;
+  span.SetRunSpan(object, object);
+  view->SelectRunRange(span);
+  RunMenuCommandIn(page, u"TLMenu_Edit_Copy");
+  RunRange end;
+  end.Set(page->GetBodyRun(), kOffsetInsideEnd, page->GetBodyRun(), kOffsetInsideEnd, 1);
+  view->SelectRunRange(end);
+  RunMenuCommandIn(page, u"TLMenu_Edit_Paste");
+  PumpUntilIdle();
+  source = Source(page);
+  EXPECT_EQ(Count(source, call), 2) << source;
+  EXPECT_EQ(Count(source, "<noscript>"), 2) << source;
+
+  // Deleting the selected movie takes its call and its NOSCRIPT along, in
+  // one step that Undo takes back.
+  object = FirstElement(page->GetBodyRun(), TAG_OBJECT);
+  span.SetRunSpan(object, object);
+  view->SelectRunRange(span);
+  Evaluate(page, u"tl.deleteSelection()");
+  source = Source(page);
+  EXPECT_EQ(Count(source, call), 1) << source;
+  EXPECT_EQ(Count(source, "<noscript>"), 1) << source;
+  EXPECT_EQ(Count(source, "<OBJECT"), 1) << source;
+  Evaluate(page, u"tl.undo()");
+  EXPECT_EQ(Count(Source(page), call), 2) << Source(page);
+  EXPECT_EQ(Count(Source(page), "<OBJECT"), 2);
+
+  ASSERT_TRUE(page->OnSaveDocument(page->GetPathName()));
+  saved = pl::ReadFileBytes(path);
+  EXPECT_EQ(Count(saved, call), 2) << saved;
+  EXPECT_EQ(Count(saved, "QY_WriteMovie.js"), 1) << saved;
 }
 
 TEST_F(ActiveContentProgramTest, TheServerPageOpensTheCompatibilityDialogWhoseCancelKeepsTheSettings) {

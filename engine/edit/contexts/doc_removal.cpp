@@ -4,6 +4,7 @@
 #include "engine/edit/contexts/delete_step_extent.h"
 #include "engine/edit/contexts/doc_edit_services.h"
 #include "engine/edit/contexts/remove_range_context.h"
+#include "engine/edit/paste/paste_services.h"
 #include "engine/model/history/edit_descriptor.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr int kOpcodeDelete = 23;
 
 HRESULT RemoveRangeFromDocument(CorvelDoc& doc, RunRange& range, int opcode) {
   if (!range.start.run || !range.end.run) return E_INVALIDARG;
+  ExpandRangeToActiveContentGroup(range);
   RemoveRangeContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
                              range, &doc, true, nullptr);
   EditDescriptor descriptor(opcode);

@@ -144,7 +144,9 @@ HRESULT MergeBodyAttributes(CorvelDoc& doc, Run* pastedBody) {
 
 }  // namespace
 
-HRESULT DeleteRangeForPaste(CorvelDoc& doc, const RunRange& range, RunRange& insertion) {
+HRESULT DeleteRangeForPaste(CorvelDoc& doc, const RunRange& target, RunRange& insertion) {
+  RunRange range = target;
+  ExpandRangeToActiveContentGroup(range);
   insertion = range;
   if (!range.start.run || !range.end.run) return E_INVALIDARG;
   if (RunPos::SameNormalized(range.start, range.end)) {

@@ -5,6 +5,12 @@ PasteServices& GetPasteServices() {
   return services;
 }
 
+bool ExpandRangeToActiveContentGroup(RunRange& range) {
+  auto expand = GetPasteServices().expandRangeToActiveContentGroup;
+  if (!expand || !range.start.run || !range.end.run || RunPos::SameNormalized(range.start, range.end)) return false;
+  return expand(range);
+}
+
 namespace {
 
 CString& PasteFidelitySlot() {

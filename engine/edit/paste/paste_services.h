@@ -42,12 +42,21 @@ struct PasteServices {
   // (nothing).
   bool (*isActiveContentConverterDocument)(CorvelDoc* doc) = nullptr;
   void (*convertActiveContentInRange)(CorvelDoc* doc, const RunRange& range, int word) = nullptr;
+  // A range starting at converted active content (the element or its
+  // NOSCRIPT) widened over the whole group, its generated SCRIPT included;
+  // true when it changed (false).
+  bool (*expandRangeToActiveContentGroup)(RunRange& range) = nullptr;
   // Makes the document the script layer's current one; the one it was
   // (nothing; null).
   CorvelDoc* (*makeScriptCurrentDocument)(CorvelDoc* doc) = nullptr;
 };
 
 PasteServices& GetPasteServices();
+
+// The delete, copy and insert operations take converted active content
+// whole: a range that selects something from such an element or its
+// NOSCRIPT on covers the group. A caret stays where it is.
+bool ExpandRangeToActiveContentGroup(RunRange& range);
 
 // How faithfully foreign content keeps its formatting when pasted: "high;"
 // while a script pastes markup, else empty.

@@ -12,6 +12,7 @@
 #include "engine/edit/contexts/doc_removal.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/edit/paste/foreign_paste.h"
+#include "engine/edit/paste/paste_services.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -118,7 +119,9 @@ int SelectionClipboard::Copy(const RunRange& range, bool wholeElements, int copy
     }
   }
   if (!range.IsNonEmpty()) return 0;
-  CopyToClipboard(doc_, range, wholeElements, copyKind);
+  RunRange copied = range;
+  ExpandRangeToActiveContentGroup(copied);
+  CopyToClipboard(doc_, copied, wholeElements, copyKind);
   return 1;
 }
 
@@ -146,9 +149,11 @@ int SelectionClipboard::Cut(const RunRange& range, bool wholeElements) {
     }
   }
   if (!range.IsNonEmpty()) return 0;
+  RunRange cut = range;
+  ExpandRangeToActiveContentGroup(cut);
   // The cut is the copy and the deletion: a failed copy deletes nothing.
-  if (FAILED(CopyToClipboard(doc_, range, wholeElements, kCopyMarkup))) return 0;
-  DeleteRange(doc_, range, wholeElements, kOpcodeClipCut);
+  if (FAILED(CopyToClipboard(doc_, cut, wholeElements, kCopyMarkup))) return 0;
+  DeleteRange(doc_, cut, wholeElements, kOpcodeClipCut);
   return 1;
 }
 

@@ -54,6 +54,7 @@ void WireActiveContent() {
   paste.convertActiveContentInRange = [](CorvelDoc* document, const RunRange& range, int options) {
     ConvertActiveContentInRange(document, range, options);
   };
+  paste.expandRangeToActiveContentGroup = ExpandRangeToGroup;
   GetDropServices().setActiveContentMode = [](int bits) {
     return static_cast<int>(TheActiveContentConverters().SetFlags(static_cast<DWORD>(bits)));
   };
@@ -64,7 +65,7 @@ void WireActiveContent() {
   GetSnippetInsertionServices().fixupActiveContent = ActiveContentFixupEnabled;
   GetRunModelServices().isConvertedNoscript = IsConvertedNoscript;
   GetDocumentSaveServices().rewriteIncludeFilePaths = RewriteIncludeFilePathsForSave;
-  GetFrameManagerHooks().fixUpActiveContent = FixUpActiveContentInOpenDocuments;
+  GetFrameManagerHooks().fixUpActiveContent = CheckActiveContentOfOpenedFrame;
   SetServerModelLookup(LookUpServerModel);
   TheActiveContentConverters().RegisterSelectionListener(ProgramSelectionManager());
 }
@@ -82,6 +83,7 @@ void UnwireActiveContent() {
   PasteServices& paste = GetPasteServices();
   paste.isActiveContentConverterDocument = nullptr;
   paste.convertActiveContentInRange = nullptr;
+  paste.expandRangeToActiveContentGroup = nullptr;
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = nullptr;
   facts.serverModelTexts = nullptr;
