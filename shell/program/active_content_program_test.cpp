@@ -28,6 +28,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
+#include "platform/reg/profile.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
@@ -237,6 +238,75 @@ TEST_F(ActiveContentProgramTest, ADroppedMovieIsConvertedCopiedAndDeletedWholeAn
   saved = pl::ReadFileBytes(path);
   EXPECT_EQ(Count(saved, call), 2) << saved;
   EXPECT_EQ(Count(saved, "QY_WriteMovie.js"), 1) << saved;
+}
+
+TEST_F(ActiveContentProgramTest, TwoMoviesAreOfferedOneFixUpAndAPasteConvertsOnlyWhenAsked) {
+  const std::string path = WriteSitePage(
+      "news/two.htm",
+      "<html><head><title>Two</title></head><body><p>Films</p><embed src=\"a.swf\" width=\"10\" height=\"10\">"
+      "<p>and</p><embed src=\"b.swf\" width=\"20\" height=\"20\"></body></html>");
+  int dialogs = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog) || !::GetDlgItem(dialog, FixActiveContentDlg::kTextId)) return;
+    ++dialogs;
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  auto* frame = dynamic_cast<CZCorvelFrame*>(
+      app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(path)), u"HTML", false, false));
+  ASSERT_NE(frame, nullptr);
+  PumpUntilIdle();
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(dialogs, 1);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* page = view->GetCorvelDocument();
+  std::string source = Source(page);
+  EXPECT_EQ(Count(source, "QY_WriteMovie(\"a.swf\""), 1) << source;
+  EXPECT_EQ(Count(source, "QY_WriteMovie(\"b.swf\""), 1) << source;
+  EXPECT_EQ(Count(source, "<noscript>"), 2) << source;
+  // Both were converted in one edit.
+  Evaluate(page, u"tl.undo()");
+  source = Source(page);
+  EXPECT_EQ(Count(source, "<noscript>"), 0) << source;
+  EXPECT_EQ(Count(source, "<embed"), 2) << source;
+
+  // A movie pasted after the first paragraph's text stays as it is, until
+  // the page's script asks for the next edit to convert.
+  ::Run* words = FirstElement(page->GetBodyRun(), TAG_P)->GetFirstChild();
+  ASSERT_TRUE(words && words->IsText());
+  RunRange caret;
+  caret.Set(words, words->AsText()->length, words, words->AsText()->length, 1);
+  view->SelectRunRange(caret);
+  Evaluate(page, u"tl.getDocumentDOM().pasteInHTML('<embed src=\"c.swf\">', '')");
+  source = Source(page);
+  EXPECT_EQ(Count(source, "c.swf"), 1) << source;
+  EXPECT_EQ(Count(source, "QY_WriteMovie("), 0) << source;
+  Evaluate(page, u"tl.getDocumentDOM().convertNextActiveContent()");
+  Evaluate(page, u"tl.getDocumentDOM().pasteInHTML('<embed src=\"d.swf\">', '')");
+  source = Source(page);
+  EXPECT_EQ(Count(source, "QY_WriteMovie(\"d.swf\""), 1) << source;
+  EXPECT_EQ(Count(source, "QY_WriteMovie("), 1) << source;
+  EXPECT_LT(source.find("QY_WriteMovie(\"d.swf\""), source.find("<noscript><embed src=\"d.swf\"")) << source;
+}
+
+TEST_F(ActiveContentProgramTest, WithoutTheCheckOnOpenAPageOpensAsItIs) {
+  pl::AppProfile().WriteProfileBool(u"HTML Preferences", u"Check Active Content on Open", false);
+  const std::string path =
+      WriteSitePage("news/plain.htm", "<html><head><title>One</title></head><body><embed src=\"a.swf\"></body></html>");
+  int dialogs = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog)) return;
+    ++dialogs;
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_NE(app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(path)), u"HTML", false, false), nullptr);
+  PumpUntilIdle();
+  pl::SetDialogAutomation(nullptr);
+  pl::AppProfile().WriteProfileBool(u"HTML Preferences", u"Check Active Content on Open", true);
+  EXPECT_EQ(dialogs, 0);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Count(Source(view->GetCorvelDocument()), "<noscript>"), 0);
 }
 
 TEST_F(ActiveContentProgramTest, TheServerPageOpensTheCompatibilityDialogWhoseCancelKeepsTheSettings) {
