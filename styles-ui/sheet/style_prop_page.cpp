@@ -63,6 +63,10 @@ BOOL StylePropPage::InitPage() {
   FillUnitMenus();
   quiet_ = true;
   const BOOL result = CListPage::InitPage();
+  // A page is made as it is first shown: its lengths loaded from the style
+  // are put in order, and a unit menu beside a keyword goes off. A page
+  // shown again was put in order when it was left.
+  NormalizeAllLengthFields();
   quiet_ = false;
   return result;
 }

@@ -41,6 +41,19 @@ StylePropSheet::StylePropSheet(CWnd* parent, StyleManagementDialog* owner, const
   CreatePages(name);
 }
 
+StylePropSheet::StylePropSheet(CWnd* parent, StyleManagementDialog* owner, StyleFolder& folder, int styleSetIndex,
+                               const RunRange* range)
+    : CListSheetDialog(parent, false, kTemplate, true, kSheetTemplate),
+      owner_(owner),
+      folder_(folder),
+      held_(folder.weak_from_this().lock()),
+      savedRange_(range ? *range : RunRange()),
+      styleSetIndex_(styleSetIndex) {
+  CString name;
+  if (Rule* rule = RuleAt(styleSetIndex_)) rule->GetSelectorText(name);
+  CreatePages(name);
+}
+
 StylePropSheet::~StylePropSheet() {
   // Pages never handed to the sheet are still ours.
   if (!pagesHanded_)
@@ -84,13 +97,18 @@ void StylePropSheet::RestoreSelection() {
   page->EndEdit();
 }
 
-StyleSet* StylePropSheet::GetEditedStyleSet() {
-  Rule* rule = nullptr;
+Rule* StylePropSheet::RuleAt(int index) const {
   try {
-    rule = ruleIndex_ >= 0 ? folder_.GetRuleAt(ruleIndex_) : nullptr;
+    return index >= 0 ? folder_.GetRuleAt(index) : nullptr;
   } catch (const StyleFolder::Exception&) {
-    rule = nullptr;
+    return nullptr;
   }
+}
+
+StyleSet* StylePropSheet::GetEditedStyleSet() {
+  // The folder keeps a style set as its rule's declarations: either index
+  // reaches the same list.
+  Rule* rule = RuleAt(ruleIndex_ >= 0 ? ruleIndex_ : styleSetIndex_);
   if (!rule || !folder_.GetSharedSheet()) return nullptr;
   return new StyleSet(folder_.GetSharedSheet(), *rule);
 }

@@ -33,6 +33,10 @@ class StylePropSheet : public CListSheetDialog {
   // (the page's current one when none is given).
   StylePropSheet(CWnd* parent, StyleManagementDialog* owner, const Rule& rule, StyleFolder& folder,
                  const RunRange* range = nullptr);
+  // The folder's style set at index: the declarations of its rule there,
+  // the sheet named after that rule's selectors.
+  StylePropSheet(CWnd* parent, StyleManagementDialog* owner, StyleFolder& folder, int styleSetIndex,
+                 const RunRange* range = nullptr);
   ~StylePropSheet() override;
 
   // Set once OK or Apply wrote anything.
@@ -41,6 +45,7 @@ class StylePropSheet : public CListSheetDialog {
   StylePropPage* Page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
 
   // The rule's declarations as a new style set; null when the rule is gone.
+  // By a style-set index, the folder's set there as it stands now.
   StyleSet* GetEditedStyleSet();
   void LoadPages();
   // Writes every page into the rule; false when nothing was written, the
@@ -59,6 +64,9 @@ class StylePropSheet : public CListSheetDialog {
 
  private:
   void CreatePages(const CString& name);
+  // The folder's rule at index; null when there is none or the sheet
+  // cannot be read.
+  Rule* RuleAt(int index) const;
   // Every shown page's fields pass their checks.
   bool ValidatePages();
   // The page whose sheet this is; null for a sheet file.
@@ -71,6 +79,7 @@ class StylePropSheet : public CListSheetDialog {
   std::shared_ptr<StyleFolder> held_;
   RunRange savedRange_;
   int ruleIndex_ = -1;
+  int styleSetIndex_ = -1;
   bool changed_ = false;
   bool pagesHanded_ = false;
   std::array<StylePropPage*, kPageCount> pages_{};

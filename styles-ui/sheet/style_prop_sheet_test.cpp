@@ -13,6 +13,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "styles-ui/sheet/style_prop_pages.h"
+#include "styles-ui/sheet/style_sheet_editing.h"
 #include "styles-ui/sheet/testing/style_sheet_dialog_test.h"
 
 namespace {
@@ -152,6 +153,50 @@ TEST_F(StylePropSheetTest, OkIsOneUndoStepOfItsOwn) {
   while (history.NextUndoRecord()) history.ApplyUndoRecord();
   history.EndUndo();
   EXPECT_EQ(PageSource(), before);
+}
+
+// Found by its selector, a rule is edited as the style set at its index in
+// the folder that holds it: the sheet is named after that rule, loads its
+// declarations and writes into it alone.
+TEST_F(StylePropSheetTest, EditingBySelectorOpensTheStyleSetAtTheRulesIndex) {
+  OpenStyle(".a { color: red }\n.b { color: green }");
+  bool shown = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    auto* sheet = dynamic_cast<StylePropSheet*>(CWnd::FromHandlePermanent(window));
+    if (!sheet || shown) return;
+    shown = true;
+    CString title;
+    sheet->GetWindowText(title);
+    EXPECT_NE(title.Find(u".b"), -1) << pl::ToUtf8(title.View());
+    CWnd& type = Show(*sheet, kTypePage);
+    EXPECT_EQ(TextOf(type, StylePropPageType::kColor), u"green");
+    TypeInto(type, StylePropPageType::kColor, u"blue");
+    Click(*sheet, IDOK);
+  });
+  StyleFolder* holder = nullptr;
+  EditRuleBySelector(u".b", *root_, &holder);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_NE(holder, nullptr);
+  EXPECT_NE(Style().find(".a { color: red }.b { color: blue }"), std::string::npos) << Style();
+  EXPECT_FALSE(EditRuleBySelector(u".none", *root_, &holder));
+  EXPECT_EQ(holder, nullptr);
+}
+
+// A page shown the first time has its length fields put in order: a unit
+// menu beside a value that takes none is off, one beside a number is on.
+TEST_F(StylePropSheetTest, APageShownHasItsUnitMenusInStepWithTheValues) {
+  OpenStyle(".a { width: auto; height: 3em; letter-spacing: normal }");
+  RunSheet(u".a", [](StylePropSheet& sheet) {
+    CWnd& box = Show(sheet, kBoxPage);
+    EXPECT_EQ(TextOf(box, 10415), u"auto");
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(box.m_hWnd, 10416)));
+    EXPECT_EQ(TextOf(box, 10397), u"3");
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(box.m_hWnd, 10398)));
+    CWnd& block = Show(sheet, kBlockPage);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(block.m_hWnd, 10368)));
+    Click(sheet, IDCANCEL);
+  });
 }
 
 // A selection outside the body is kept as the whole page: writing the rule

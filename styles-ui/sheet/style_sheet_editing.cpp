@@ -19,9 +19,11 @@ bool EditRuleInSheet(const Rule& rule, StyleFolder& folder, bool* changed) {
 
 bool EditRuleBySelector(const CString& selectorText, StyleFolder& folder, StyleFolder** holder) {
   StyleFolder* found = nullptr;
-  Rule* rule = nullptr;
+  int index = -1;
   if (holder) *holder = nullptr;
-  if (!folder.FindRuleForSelector(selectorText, &found, nullptr, &rule) || !found || !rule) return false;
+  if (!folder.FindRuleForSelector(selectorText, &found, &index) || !found || index < 0) return false;
   if (holder) *holder = found;
-  return EditRuleInSheet(*rule, *found, nullptr);
+  if (!MakeSheetFileWritable(found->GetURL())) return false;
+  StylePropSheet sheet(nullptr, nullptr, *found, index);
+  return RunStyleDefinitionSheet(*found, sheet, nullptr);
 }
