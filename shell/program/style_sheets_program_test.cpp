@@ -188,6 +188,7 @@ TEST_F(StyleSheetsProgramTest, ThePanelsRenameRenamesALinkedClassOverTheSitesPag
   panel_->RenameSelectedStyle(u"small", doc_, 1);
   PumpUntilIdle();
   EXPECT_EQ(doc_->GetHistory().UndoCount(), undos + 1) << messages_;
+  EXPECT_TRUE(doc_->IsModified()) << "the page has unsaved changes";
   EXPECT_NE(FileText(PagePath("site/css/site.css")).find(".fine { font-size: 10px; }"), std::string::npos) << messages_;
   const std::string about = FileText(PagePath("site/about.html"));
   EXPECT_EQ(about.find("class=\"small\""), std::string::npos);

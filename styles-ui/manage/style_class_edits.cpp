@@ -192,6 +192,8 @@ int RenameClassInPage(CorvelDoc& document, const CString& oldName, const CString
   document.GetSelection(&range);
   int changed = 0;
   RenameClassInRuns(document, range, document.GetRootRun(), oldName, newName, changed);
+  // Attribute edits leave the page's saved state to their caller.
+  if (changed > 0) document.SetModifiedFlag(TRUE);
   return changed;
 }
 

@@ -174,6 +174,7 @@ TEST_F(StyleClassRenameTest, ALinkedClassIsRenamedOverTheSitesPagesWhenAsked) {
   scratch_.Write("site/other.html", "<html><body><p class=\"a x\">o</p><p class='xa'>p</p></body></html>");
   scratch_.Write("site/sub/deep.htm", "<p class=a>d</p>");
   OpenPage("<link rel=\"stylesheet\" href=\"css/site.css\">", "<p class=\"a\">t</p>");
+  doc_->SetModifiedFlag(FALSE);
   answer_ = IDYES;
   bool siteChanged = false;
   RunDialog([&] { siteChanged = RunRenameClass(nullptr, *root_, u"a", 1); },
@@ -186,6 +187,7 @@ TEST_F(StyleClassRenameTest, ALinkedClassIsRenamedOverTheSitesPagesWhenAsked) {
   EXPECT_EQ(Read(scratch_ / "site/other.html"), "<html><body><p class=\"b x\">o</p><p class='xa'>p</p></body></html>");
   EXPECT_EQ(Read(scratch_ / "site/sub/deep.htm"), "<p class=b>d</p>");
   EXPECT_NE(Body().find("class=\"b\""), std::string::npos) << Body();
+  EXPECT_TRUE(doc_->IsModified()) << "the open page's change waits to be saved";
 }
 
 }  // namespace
