@@ -17,8 +17,11 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
+#include "platform/reg/profile.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/prefs/helpers/helper_extension_group.h"
+#include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/lists/bmp_list_ctrl.h"
 #include "shell/program/testing/running_program.h"
 #include "styles-ui/manage/style_class_rename.h"
@@ -198,6 +201,33 @@ TEST_F(StyleSheetsProgramTest, ThePanelsRenameRenamesALinkedClassOverTheSitesPag
   const std::size_t item = page.find("<!-- #BeginLibraryItem");
   EXPECT_NE(page.find("<p class=\"fine\">Visitors"), std::string::npos) << messages_;
   EXPECT_EQ(page.substr(0, item).find("class=\"small\""), std::string::npos);
+}
+
+// With the outside editor chosen but none usable for ".css" (none
+// registered, or its program file gone), Manage Style Sheets shows the
+// management dialog.
+TEST_F(StyleSheetsProgramTest, TheOutsideEditorChosenButNoneUsableShowsTheManagementDialog) {
+  ASSERT_TRUE(pl::AppProfile().WriteProfileInt(u"Style Sheet Preferences", u"Use External Editor", 1));
+  GetPrefsModel().helperApps.groups.clear();
+  for (const bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    if (registered) {
+      HelperExtensionGroup css;
+      css.SetExtensionsText(u".css");
+      css.SetPrimaryEditor(css.AddEditor(CString(pl::FromUtf8(PagePath("gone/cssedit"))), CString()));
+      GetPrefsModel().helperApps.groups.push_back(css);
+    }
+    seen_.clear();
+    bool shown = false;
+    WithDialogs([&](CWnd& dialog) {
+      if (!dynamic_cast<StyleManagementDialog*>(&dialog)) return;
+      shown = true;
+      Press(dialog, IDOK);
+    });
+    Evaluate(u"tl.doMenuCommand('TLMenu_Format_ManageStyleSheets')");
+    PumpUntilIdle();
+    EXPECT_TRUE(shown) << messages_;
+  }
 }
 
 }  // namespace style_sheets_program_test
