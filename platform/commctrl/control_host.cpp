@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/commctrl/image_list_pixmap.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/toolkit_font.h"
 #include "platform/win/input/window_input.h"

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/commctrl/common_controls.h"
+#include "platform/commctrl/image_list_pixmap.h"
 #include "platform/image/image_list.h"
 
 namespace pl {
@@ -87,9 +88,6 @@ T* ControlOf(HWND hwnd) {
 // answers the units copied.
 int CopyText(const std::u16string& text, LPWSTR buffer, int cch);
 std::u16string TextOf(LPCWSTR text);
-
-// One cell of an image list as a picture with its transparent parts.
-QPixmap ImageListPixmap(HIMAGELIST list, int index);
 
 // A bitmap to draw on for the length of a custom-draw or owner-draw stage:
 // a memory DC whose viewport is moved so that the owner draws at the

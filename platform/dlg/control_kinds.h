@@ -13,6 +13,7 @@ WNDPROC EditProcedure();
 WNDPROC StaticProcedure();
 WNDPROC ListBoxProcedure();
 WNDPROC ComboBoxProcedure();
+WNDPROC ComboBoxExProcedure();
 WNDPROC ScrollBarProcedure();
 
 // The children of parent in member's group: from the WS_GROUP child at or

@@ -19,6 +19,7 @@ void RegisterStandardControls() {
         {u"Static", StaticProcedure(), 0},
         {u"ListBox", ListBoxProcedure(), CS_DBLCLKS},
         {u"ComboBox", ComboBoxProcedure(), CS_DBLCLKS},
+        {u"ComboBoxEx32", ComboBoxExProcedure(), CS_DBLCLKS},
         {u"ScrollBar", ScrollBarProcedure(), CS_DBLCLKS},
     };
     for (const auto& c : classes) {
