@@ -25,6 +25,7 @@
 #include "shell/program/testing/running_program.h"
 #include "shell/program/testing/test_made_site_window.h"
 #include "siteviews/window/site_bar.h"
+#include "siteviews/window/site_combo_entries.h"
 
 // Named: the program tests share unity batches.
 namespace site_window_entries_program_test {
@@ -157,6 +158,52 @@ TEST_F(SiteWindowEntriesProgramTest, TheSiteBarsPictureButtonsShowTheirPictures)
   auto* connect = dynamic_cast<CButtonBitmapMasked*>(bar.GetDlgItem(static_cast<int>(kSiteBarConnectCommand)));
   ASSERT_NE(connect, nullptr);
   EXPECT_NE(connect->pressedImage.image, nullptr) << "the connected picture";
+}
+
+TEST_F(SiteWindowEntriesProgramTest, TheSiteCombosEntriesShowTheLibrarysPictures) {
+  TestMadeSiteWindow site;
+  ASSERT_TRUE(site.Made());
+  CComboBoxEx& combo = site.Window().Bar().SiteCombo();
+  const HIMAGELIST images = combo.GetImageList();
+  ASSERT_NE(images, nullptr);
+  ASSERT_EQ(ImageList_GetImageCount(images), 7) << "every picture of the library";
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 16);
+
+  // Each kind of entry shows its picture: a pixel only that drawing has,
+  // on the white the pictures leave clear.
+  const struct {
+    int data;
+    POINT at;
+    COLORREF colour;
+  } kinds[] = {{kSiteComboDesktopData, {8, 8}, RGB(102, 170, 255)},
+               {kSiteComboDriveData, {11, 9}, RGB(0, 153, 0)},
+               {kSiteComboSeparatorData, {8, 7}, RGB(128, 128, 128)},
+               {kSiteComboDefineData, {12, 10}, RGB(0, 153, 0)}};
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP surface = ::CreateBitmap(16, 16, 1, 32, nullptr);
+  HGDIOBJ former = ::SelectObject(dc, surface);
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.data);
+    int index = -1;
+    for (int i = 0; i < combo.GetCount() && index < 0; ++i)
+      if (static_cast<int>(static_cast<INT_PTR>(combo.GetItemData(i))) == kind.data) index = i;
+    ASSERT_GE(index, 0);
+    COMBOBOXEXITEM item{};
+    item.mask = CBEIF_IMAGE;
+    item.iItem = index;
+    ASSERT_TRUE(combo.GetItem(&item));
+    const RECT all{0, 0, 16, 16};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(ImageList_Draw(images, item.iImage, dc, 0, 0, ILD_TRANSPARENT));
+    EXPECT_EQ(::GetPixel(dc, kind.at.x, kind.at.y), kind.colour);
+    EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(255, 255, 255)) << "the white corner stays clear";
+  }
+  ::SelectObject(dc, former);
+  ::DeleteObject(surface);
+  ::DeleteDC(dc);
 }
 
 }  // namespace site_window_entries_program_test

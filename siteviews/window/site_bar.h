@@ -13,6 +13,9 @@
 #include "platform/afx/wnd.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/dlg/afx_controls.h"
+#include "platform/dlg/combo_box_ex.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/image/image_list.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/menu_button.h"
 #include "shell/controls/texts/static_hyperlink.h"
@@ -111,7 +114,7 @@ class CSiteBar : public CWnd {
   // The view buttons; the bar's creation makes their windows.
   CButtonBitmapMasked& FilesButton() { return filesButton_; }
   CMenuButton& MapButton() { return mapButton_; }
-  CComboBox& SiteCombo() { return siteCombo_; }
+  CComboBoxEx& SiteCombo() { return siteCombo_; }
   CComboBox& ViewCombo() { return viewCombo_; }
   // 0 the local, 1 the server, 2 the testing-server view toggle.
   CButtonBitmapMasked& ViewToggle(int index) { return viewToggles_[index]; }
@@ -180,6 +183,7 @@ class CSiteBar : public CWnd {
   // Repaints the bar and its buttons at once.
   void RepaintAll();
   bool CreateControls();
+  void MakeSiteComboPictures();
   void PressViewToggle(int index);
   // A server view toggle pressed: asks before defining a site, else the
   // view combo goes back to the view still pressed.
@@ -195,7 +199,11 @@ class CSiteBar : public CWnd {
   CMenuButton mapButton_;
   CButtonBitmapMasked commandButtons_[10];
   CButtonBitmapMasked viewToggles_[3];
-  CComboBox siteCombo_;
+  CComboBoxEx siteCombo_;
+  // The site combo's pictures: the fixed ones first, then any the shell
+  // gives.
+  CBitmap sitePictures_[7];
+  CImageList siteImages_;
   CComboBox viewCombo_;
   CStatic label_;
   CStaticHyperlink link_{false, false};

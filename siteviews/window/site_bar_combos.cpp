@@ -67,8 +67,15 @@ void CSiteBar::FillSiteCombo(bool selectRemembered) {
   // The shell's icons are not shown: every entry keeps its fixed picture.
   const std::vector<SiteComboEntry> entries = FillSiteComboEntries([](const CString&) { return -1; });
   for (const SiteComboEntry& entry : entries) {
-    const int at = siteCombo_.AddString(entry.text);
-    siteCombo_.SetItemData(at, static_cast<DWORD_PTR>(static_cast<INT_PTR>(entry.data)));
+    CString text = entry.text;
+    COMBOBOXEXITEM item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
+    item.iItem = -1;
+    item.pszText = text.GetBuffer();
+    item.iImage = item.iSelectedImage = entry.picture;
+    item.lParam = entry.data;
+    siteCombo_.InsertItem(&item);
+    text.ReleaseBuffer();
   }
   const int selected = SelectedSiteComboEntry(entries, selectRemembered, rememberedSiteIndex_);
   if (selected < 0) return;

@@ -5,6 +5,8 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
+#include "platform/image/resource_bitmaps.h"
+#include "platform/res/resource_library.h"
 #include "shell/controls/buttons/button_store_pictures.h"
 #include "siteviews/window/site_bar.h"
 
@@ -60,6 +62,9 @@ constexpr SiteBarButtonPictures kSiteBarButtonPictures[] = {
     {20404, 7033, 0, 7034},
     {kSiteBarMapViewCommand, 6213, 0, 0},
 };
+constexpr UINT kSiteComboFirstPicture = 18155;
+constexpr int kSiteComboPictureSize = 16;
+constexpr COLORREF kSiteComboPictureGround = RGB(255, 255, 255);
 constexpr COLORREF kSiteBarHelpTransparent = RGB(255, 0, 0);
 constexpr COLORREF kSiteBarTransparent = RGB(192, 192, 192);
 
@@ -142,6 +147,7 @@ bool CSiteBar::CreateControls() {
   viewCombo_.SetCurSel(0);
   if (!siteCombo_.Create(kSiteBarComboStyle, comboRect, this, kSiteBarSiteComboId)) return false;
   SetSiteBarFont(siteCombo_, font);
+  MakeSiteComboPictures();
   FillSiteCombo(true);
   right = comboRect.right;
 
@@ -168,4 +174,16 @@ bool CSiteBar::CreateControls() {
   viewCombo_.SetCurSel(0);
   if (formerFont) dc.SelectObject(formerFont);
   return true;
+}
+
+void CSiteBar::MakeSiteComboPictures() {
+  const int count = static_cast<int>(std::size(sitePictures_));
+  if (!siteImages_.Create(kSiteComboPictureSize, kSiteComboPictureSize, ILC_COLOR24 | ILC_MASK, count, 1)) return;
+  siteImages_.SetBkColor(kSiteComboPictureGround);
+  for (int i = 0; i < count; ++i) {
+    sitePictures_[i].Attach(
+        ::LoadBitmapW(AfxGetResourceHandle(), pl::MakeIntResource(kSiteComboFirstPicture + static_cast<UINT>(i))));
+    siteImages_.Add(static_cast<HBITMAP>(sitePictures_[i]), kSiteComboPictureGround);
+  }
+  siteCombo_.SetImageList(&siteImages_);
 }

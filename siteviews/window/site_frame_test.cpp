@@ -363,6 +363,31 @@ TEST_F(SiteFrameTest, TheSiteComboListsServerConfigurationsFirstThenTheSitesSort
   CSites::Get().FindSiteByName(u"Live")->GetServerDisplayName(live);
   EXPECT_EQ(sites, (std::vector<std::string>{pl::ToUtf8(live.View()), "A", "b", "c", "_a"}));
   EXPECT_EQ(CSites::Get().GetAt(0)->m_SiteName, u"A") << "the site list itself is sorted";
+
+  // Each entry's picture of the combo's image list, by the kind of entry;
+  // without the shell's icons the places take their fixed pictures.
+  const struct {
+    INT_PTR data;
+    int picture;
+  } kinds[] = {{kSiteComboDesktopData, kSiteComboDesktopPicture},
+               {kSiteComboDriveData, kSiteComboDrivePicture},
+               {kSiteComboSeparatorData, kSiteComboSeparatorPicture},
+               {kSiteComboDefineData, kSiteComboDefinePicture}};
+  CComboBoxEx& pictured = Window().Bar().SiteCombo();
+  EXPECT_NE(pictured.GetImageList(), nullptr);
+  for (int i = 0; i < pictured.GetCount(); ++i) {
+    COMBOBOXEXITEM item{};
+    item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
+    item.iItem = i;
+    ASSERT_TRUE(pictured.GetItem(&item));
+    int expected = kSiteComboSitePicture;
+    if (item.lParam >= 0 && CSites::Get().GetAt(static_cast<int>(item.lParam))->m_ServerConfiguration)
+      expected = kSiteComboServerPicture;
+    for (const auto& kind : kinds)
+      if (item.lParam == kind.data) expected = kind.picture;
+    EXPECT_EQ(item.iImage, expected) << i;
+    EXPECT_EQ(item.iSelectedImage, expected) << i;
+  }
 }
 
 TEST_F(SiteFrameTest, AChosenEntryGoesToTheLocalViewAndMakesNothingCurrent) {
