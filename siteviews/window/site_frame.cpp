@@ -14,7 +14,9 @@
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/document/frame_script_menus.h"
+#include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/splitters/site_splitter.h"
 #include "siteviews/files/file_browser_services.h"
@@ -342,6 +344,12 @@ LRESULT CSiteFrame::OnActivateApp(WPARAM active, LPARAM) {
   }
   CFloaterManager* manager = GetFloaterManager();
   if (manager && IsWindowVisible()) manager->OnAppActivate(active != 0, holdingFrame_);
+  if (!active) return 0;
+  // Its floating frame comes forward over the program's other windows and
+  // leaves the active one active.
+  CFloaterFrame* panel = FindFloaterByID(kSiteFrameRaisedPanelId, false);
+  CWnd* top = panel && panel->m_hWnd && panel->IsWindowVisible() ? panel->GetTopLevelParent() : nullptr;
+  if (top) ::SetWindowPos(top->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return 0;
 }
 

@@ -52,6 +52,8 @@ inline constexpr UINT kSiteFrameSwitchViewsCommand = 32823;
 inline constexpr UINT kSiteFrameZoomFirstCommand = 20000;
 inline constexpr UINT kSiteFrameZoomLastCommand = 20004;
 inline constexpr UINT kSiteFrameCloseCommand = 30280;
+// The panel that comes forward, unasked, when the program becomes active.
+inline constexpr int kSiteFrameRaisedPanelId = 33;
 inline constexpr UINT kSiteFrameShowLogCommand = 31453;
 inline constexpr UINT kSiteFrameShowLogCommandAlt = 31455;
 inline constexpr UINT kSiteFrameToolTipsCommand = 32381;
