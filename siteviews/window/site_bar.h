@@ -147,6 +147,8 @@ class CSiteBar : public CWnd {
   void ShowTestingServerView(bool restore);
   // Set while the connect command runs.
   bool IsConnectBusy() const { return connectBusy_; }
+  // Asks the running connect command to stop once the views are updated.
+  void CancelConnect() { connectCancel_ = true; }
   // Saves the site selection; the window goes with its parent.
   BOOL DestroyWindow() override;
   // Every control of the bar shows the numbered text of its id as its tip.
@@ -189,6 +191,9 @@ class CSiteBar : public CWnd {
   // view combo goes back to the view still pressed.
   void AskForServerView(int index);
   void GiveFocusBack();
+  // The pane and focus window a command found active again, else the
+  // present ones.
+  void ReturnToPane(CView* pane, CWnd* focus);
   void ShowListInHost(bool restore, bool restoreSelection);
   // The server list for the toggle of the remote (1) or testing (2) server.
   void ShowServerList(bool restore, int toggle);
@@ -210,6 +215,7 @@ class CSiteBar : public CWnd {
   CAutoToolTipCtrl tips_;
   int rememberedSiteIndex_ = 0;
   bool connectBusy_ = false;
+  bool connectCancel_ = false;
 };
 
 // The map's selected pages to carry into the local list: the root first

@@ -201,9 +201,19 @@ BOOL CSiteBar::OnExpand(UINT) { return window_.ToggleExpanded() ? TRUE : FALSE; 
 void CSiteBar::OnRefresh() {
   auto* remote = dynamic_cast<CRemFileView*>(window_.RemoteFileView());
   if (remote && remote->refreshGuard) return;
+  CView* pane = window_.ActivePane();
+  CWnd* focus = window_.FocusWindow();
   // The site window's refresh of the local view.
   if (CWnd* parent = GetParent(); parent && window_.LocalFileView()) parent->SendMessage(WM_COMMAND, 40028);
   if (CSites::Get().m_SiteBarMode == 2) CSiteView::RefreshSiteMap();
+  ReturnToPane(pane, focus);
+}
+
+void CSiteBar::ReturnToPane(CView* pane, CWnd* focus) {
+  CView* view = pane ? pane : window_.ActivePane();
+  CWnd* target = focus ? focus : window_.FocusWindow();
+  if (view) window_.ActivateView(view, target);
+  if (target && target->m_hWnd) target->SetFocus();
 }
 
 void CSiteBar::OnFileCommand(UINT command) {
@@ -221,10 +231,18 @@ void CSiteBar::OnConnect() {
   auto* remote = dynamic_cast<CRemFileView*>(window_.RemoteFileView());
   if (remote && remote->refreshGuard) return;
   connectBusy_ = true;
+  CView* pane = window_.ActivePane();
+  CWnd* focus = window_.FocusWindow();
   CButtonBitmapMasked& connect = commandButtons_[1];
   if (connect.GetCheck()) {
     if (CView* local = window_.LocalFileView()) local->OnUpdate(nullptr, 1, remote);
     if (remote) remote->OnUpdate(nullptr, 1, remote);
+    // The program asked to exit meanwhile: the command ends where it is.
+    if (connectCancel_) {
+      connectCancel_ = false;
+      connectBusy_ = false;
+      return;
+    }
   } else {
     CString text;
     text.LoadString(kSiteBarConnectStatusText);
@@ -232,6 +250,7 @@ void CSiteBar::OnConnect() {
   }
   connect.SetCheck(FALSE);
   RepaintAll();
+  ReturnToPane(pane, focus);
   connectBusy_ = false;
 }
 

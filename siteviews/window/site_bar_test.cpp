@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,13 @@ class LookRecordingTree : public CWnd {
 };
 
 class BlankPane : public CView {
+ public:
+  // What the pane does when it is told to update.
+  std::function<void()> onUpdate;
+  void OnUpdate(CView*, LPARAM, CObject*) override {
+    if (onUpdate) onUpdate();
+  }
+
  protected:
   void OnDraw(CDC*) override {}
 };
@@ -179,7 +187,7 @@ class SiteBarTest : public site_registry_testing::ScratchRegistry {
     CSites::Get().RemoveAll();
     ScratchRegistry::TearDown();
   }
-  CView* MakeList(CWnd& tree, int left) {
+  BlankPane* MakeList(CWnd& tree, int left) {
     auto* view = new BlankPane;  // deletes itself when destroyed
     EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{left, 30, left + 200, 400}, frame_, left));
     EXPECT_TRUE(tree.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 370}, view, 1));
@@ -200,8 +208,8 @@ class SiteBarTest : public site_registry_testing::ScratchRegistry {
   CDocument document_;
   CFrameWnd* frame_ = nullptr;
   CSiteMapView* pane_ = nullptr;
-  CView* local_ = nullptr;
-  CView* remote_ = nullptr;
+  BlankPane* local_ = nullptr;
+  BlankPane* remote_ = nullptr;
   LookRecordingTree localTree_{"local", window_.log};
   LookRecordingTree remoteTree_{"remote", window_.log};
 };
@@ -244,6 +252,44 @@ TEST_F(SiteBarTest, TheFilesButtonWhileTheFilesAreShownRepeatsEveryStepAndFocuse
     }
   }
   EXPECT_EQ(CSites::Get().m_SiteBarMode, 1);
+}
+
+TEST_F(SiteBarTest, ConnectingUpdatesBothListsAndAnExitAskedMeanwhileEndsItThere) {
+  auto* button = dynamic_cast<CButtonBitmapMasked*>(bar_.GetDlgItem(static_cast<int>(kSiteBarConnectCommand)));
+  ASSERT_NE(button, nullptr);
+  for (bool exitAsked : {false, true}) {
+    SCOPED_TRACE(exitAsked);
+    window_.ActivateView(remote_, &remoteTree_);
+    remoteTree_.SetFocus();
+    int updates = 0;
+    // The lists take the focus as they update; the exit is asked while the
+    // command runs.
+    local_->onUpdate = [&] {
+      ++updates;
+      window_.ActivateView(local_, &localTree_);
+      localTree_.SetFocus();
+      EXPECT_TRUE(bar_.IsConnectBusy());
+      if (exitAsked) bar_.CancelConnect();
+    };
+    button->SetCheck(TRUE);
+    Command(kSiteBarConnectCommand);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(bar_.IsConnectBusy());
+    if (exitAsked) {
+      EXPECT_TRUE(button->GetCheck()) << "the command stopped where it was";
+      EXPECT_EQ(window_.activeView, local_);
+    } else {
+      EXPECT_FALSE(button->GetCheck());
+      EXPECT_EQ(window_.activeView, remote_) << "the pane active before is active again";
+      EXPECT_EQ(window_.focusWindow, &remoteTree_);
+      EXPECT_EQ(CWnd::GetFocus(), &remoteTree_);
+    }
+  }
+  // The stop asked for is taken once: the next connect runs to its end.
+  local_->onUpdate = nullptr;
+  button->SetCheck(TRUE);
+  Command(kSiteBarConnectCommand);
+  EXPECT_FALSE(button->GetCheck());
 }
 
 TEST_F(SiteBarTest, TheChosenViewIsSavedWithTheSitePreferences) {

@@ -47,6 +47,10 @@ void SiteFramePutOffExit() {
   if (siteFrameForSiteList) siteFrameForSiteList->PutOffExit();
 }
 
+void SiteFrameCancelConnect() {
+  if (siteFrameForSiteList) siteFrameForSiteList->Bar().CancelConnect();
+}
+
 CString SiteFrameComboText() {
   return siteFrameForSiteList ? siteFrameForSiteList->Bar().GetSiteComboText() : CString();
 }
@@ -100,7 +104,7 @@ int CSiteFrame::OnCreate(LPCREATESTRUCT create) {
   siteFrameFormerServices = services;
   services.setSiteWindowOperation = &SiteFrameSetOperation;
   services.siteWindowBusy = &SiteFrameBusy;
-  services.closeSiteWindowWhenIdle = &SiteFramePutOffExit;
+  services.cancelSiteWindowConnect = &SiteFrameCancelConnect;
   services.closeSiteWindowLater = &SiteFramePutOffExit;
   FileBrowserServices& browser = GetFileBrowserServices();
   siteFrameFormerBrowser = browser;
@@ -158,7 +162,7 @@ void CSiteFrame::OnDestroy() {
     SiteListServices& services = GetSiteListServices();
     services.setSiteWindowOperation = siteFrameFormerServices.setSiteWindowOperation;
     services.siteWindowBusy = siteFrameFormerServices.siteWindowBusy;
-    services.closeSiteWindowWhenIdle = siteFrameFormerServices.closeSiteWindowWhenIdle;
+    services.cancelSiteWindowConnect = siteFrameFormerServices.cancelSiteWindowConnect;
     services.closeSiteWindowLater = siteFrameFormerServices.closeSiteWindowLater;
     FileBrowserServices& browser = GetFileBrowserServices();
     browser.siteComboText = siteFrameFormerBrowser.siteComboText;

@@ -30,10 +30,10 @@ struct SiteListServices {
   int (*transferDocument)(const CString& path) = nullptr;
   // The site window shows the site at that index (nothing).
   void (*showSite)(int index) = nullptr;
-  // The site window's bar runs an operation (false); it is asked to close
-  // the window when that ends (nothing).
+  // The site window's bar runs its connect command (false); it is asked to
+  // stop it (nothing).
   bool (*siteWindowBusy)() = nullptr;
-  void (*closeSiteWindowWhenIdle)() = nullptr;
+  void (*cancelSiteWindowConnect)() = nullptr;
   // The site window begins (on) or ends an operation; false when it
   // refuses (true). A refusing window is marked to close later (nothing).
   bool (*setSiteWindowOperation)(bool on) = nullptr;

@@ -363,7 +363,7 @@ TEST_F(SiteList, TheSiteWindowAndTheNeighboursAreToldWhatTheyNeed) {
   static bool refuses = false;
   SiteListServices& services = GetSiteListServices();
   services.siteWindowBusy = [] { return busy; };
-  services.closeSiteWindowWhenIdle = [] { told.push_back("close when idle"); };
+  services.cancelSiteWindowConnect = [] { told.push_back("cancel connect"); };
   services.setSiteWindowOperation = [](bool on) {
     told.push_back(on ? "begin" : "end");
     return !(on && refuses);
@@ -400,7 +400,7 @@ TEST_F(SiteList, TheSiteWindowAndTheNeighboursAreToldWhatTheyNeed) {
     std::vector<std::string> told;
   };
   const Case cases[] = {
-      {true, false, false, {"close when idle"}},
+      {true, false, false, {"cancel connect"}},
       {false, true, false, {"begin", "close later"}},
       {false, false, true, {"begin", "end"}},
   };

@@ -84,7 +84,7 @@ bool CSites::CloseSiteWindowForExit() {
     return true;
   }
   if (services.siteWindowBusy && services.siteWindowBusy()) {
-    if (services.closeSiteWindowWhenIdle) services.closeSiteWindowWhenIdle();
+    if (services.cancelSiteWindowConnect) services.cancelSiteWindowConnect();
     return false;
   }
   if (services.setSiteWindowOperation && !services.setSiteWindowOperation(true)) {
