@@ -7,6 +7,7 @@
 #include "platform/afx/msg_map.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/reg/profile.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/messages/app_message_box.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_view.h"
@@ -260,6 +261,15 @@ LRESULT CSiteBar::OnLinkClicked(WPARAM, LPARAM) {
 }
 
 BOOL CSiteBar::OnEraseBkgnd(CDC* dc) {
+  // The controls paint themselves; the face goes around them and under the
+  // label and the link.
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (child == label_.m_hWnd || child == link_.m_hWnd || !::IsWindowVisible(child)) continue;
+    RECT area{};
+    ::GetWindowRect(child, &area);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    dc->ExcludeClipRect(&area);
+  }
   RECT client{};
   GetClientRect(&client);
   dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));

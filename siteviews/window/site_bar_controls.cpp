@@ -3,6 +3,7 @@
 // over it, the site combo, the command buttons, the help button and the
 // three view toggles.
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/drawing/app_colors.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
 #include "platform/image/resource_bitmaps.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kSiteBarButtonStyle = 6;
+// The view toggles' style without the themed look.
+constexpr int kSiteBarPlainToggleStyle = 4;
 constexpr int kSiteBarButtonState = 1;
 constexpr int kSiteBarButtonWidth = 27;
 constexpr DWORD kSiteBarButtonWindowStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
@@ -167,6 +170,7 @@ bool CSiteBar::CreateControls() {
     const RECT rect{right + 4, 6, right + 4 + width + 8, buttonBottom};
     viewCombo_.SetCurSel(i);
     MakeSiteBarButton(viewToggles_[i], kSiteBarLocalViewCommand + i, caption, rect, this);
+    if (!IsXPThemeActive()) viewToggles_[i].SetButtonStyle(kSiteBarPlainToggleStyle);
     SetSiteBarFont(viewToggles_[i], font);
     viewToggles_[i].SetCheck(i == 0);
     right = rect.right;

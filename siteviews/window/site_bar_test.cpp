@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/commctrl/tree_kit.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "siteviews/map/site_map_model.h"
 #include "siteviews/map/site_map_node.h"
@@ -290,6 +293,32 @@ TEST_F(SiteBarTest, ConnectingUpdatesBothListsAndAnExitAskedMeanwhileEndsItThere
   button->SetCheck(TRUE);
   Command(kSiteBarConnectCommand);
   EXPECT_FALSE(button->GetCheck());
+}
+
+TEST_F(SiteBarTest, TheBackgroundIsTheButtonFaceAroundTheControls) {
+  RECT client{};
+  bar_.GetClientRect(&client);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP surface = ::CreateBitmap(client.right, client.bottom, 1, 32, nullptr);
+  HGDIOBJ former = ::SelectObject(dc, surface);
+  constexpr COLORREF kUntouched = RGB(1, 2, 3);
+  HBRUSH untouched = ::CreateSolidBrush(kUntouched);
+  ::FillRect(dc, &client, untouched);
+  ::DeleteObject(untouched);
+  EXPECT_TRUE(bar_.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc)));
+  ::SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(::GetPixel(dc, 2, 2), GetSysColor(COLOR_BTNFACE));
+  for (CWnd* control : std::initializer_list<CWnd*>{&bar_.FilesButton(), &bar_.SiteCombo(),
+                                                    bar_.GetDlgItem(static_cast<int>(kSiteBarConnectCommand))}) {
+    RECT area{};
+    control->GetWindowRect(&area);
+    ::MapWindowPoints(nullptr, bar_.m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_EQ(::GetPixel(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2), kUntouched)
+        << "the control paints itself";
+  }
+  ::SelectObject(dc, former);
+  ::DeleteObject(surface);
+  ::DeleteDC(dc);
 }
 
 TEST_F(SiteBarTest, TheChosenViewIsSavedWithTheSitePreferences) {
