@@ -1,12 +1,14 @@
 // The site window in the running program on a desktop with a window
-// manager: when the program becomes active again, the floating panel it
-// keeps in front comes forward over the program's other windows, and the
-// window the user had active stays active. The program makes no site
-// window; the test makes one inside it, in a copy of this test program put
-// on the desktop.
+// manager: when the user comes back from another program, the floating
+// panel the program keeps in front comes forward over the program's other
+// windows, and the window the user came back to stays active. The program
+// makes no site window; the test makes one inside it, in a copy of this
+// test program put on the desktop.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
+
+#include <xcb/xcb.h>
 
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +68,46 @@ long StackPlace(HWND window) {
   return found == order.end() ? -1 : found - order.begin();
 }
 
+// A window of another program on the desktop: its own connection to the
+// X server, as another program has.
+class ForeignWindow {
+ public:
+  ForeignWindow() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    if (!screen) return;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 300, 300, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    constexpr char kName[] = "Elsewhere";
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        sizeof kName - 1, kName);
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+  }
+  ~ForeignWindow() { xcb_disconnect(connection_); }
+  ForeignWindow(const ForeignWindow&) = delete;
+  ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+  // Mapped and taken by the window manager.
+  bool Shown() const {
+    return window_ != 0 && desktop_session::WaitFor([&] {
+             const std::vector<unsigned long> order = Stacking();
+             return std::find(order.begin(), order.end(), static_cast<unsigned long>(window_)) != order.end();
+           });
+  }
+  unsigned long Id() const { return window_; }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = 0;
+};
+
+// The window manager activates the window, as a click on it would.
+bool Activate(unsigned long window) {
+  return std::system(("xdotool windowactivate --sync " + std::to_string(window)).c_str()) == 0;
+}
+
 class SiteWindowDesktopTest : public RunningProgramTest {
  protected:
   void SetUp() override {
@@ -94,7 +137,7 @@ TEST_F(SiteWindowDesktopTest, ForwardPanelChild) {
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(panel->IsWindowVisible());
   const HWND panelFrame = panel->GetTopLevelParent()->m_hWnd;
-  ASSERT_NE(panelFrame, site.Window().GetTopLevelParent()->m_hWnd) << "the panel floats";
+  ASSERT_NE(panelFrame, site.Frame().m_hWnd) << "the panel floats";
 
   // Another of the program's windows over the panel, active.
   RECT under{};
@@ -104,12 +147,17 @@ TEST_F(SiteWindowDesktopTest, ForwardPanelChild) {
                             RECT{under.left - 20, under.top - 20, under.right + 20, under.bottom + 20}));
   ::SetForegroundWindow(cover->m_hWnd);
   ASSERT_TRUE(PumpUntil([&] {
-    return StackPlace(panelFrame) >= 0 && StackPlace(cover->m_hWnd) > StackPlace(panelFrame);
+    return StackPlace(panelFrame) >= 0 && StackPlace(cover->m_hWnd) > StackPlace(panelFrame) &&
+           ::GetActiveWindow() == cover->m_hWnd;
   })) << "the cover never came over the panel";
 
-  // The program becomes active: the site window hears it as the program's
-  // windows do.
-  site.Window().SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  // The user goes to another program and comes back to the cover.
+  ForeignWindow elsewhere;
+  ASSERT_TRUE(elsewhere.Shown());
+  ASSERT_TRUE(Activate(elsewhere.Id()));
+  ASSERT_TRUE(PumpUntil([] { return ::GetActiveWindow() == nullptr; })) << "the program never learnt it was left";
+  ASSERT_TRUE(Activate(pl::WidgetOf(cover->m_hWnd)->winId()));
+  ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == cover->m_hWnd; })) << "the program never came back";
   const bool forward = PumpUntil([&] { return StackPlace(panelFrame) > StackPlace(cover->m_hWnd); });
   std::ofstream(std::getenv(kChildOut)) << (forward ? "panel forward" : "panel behind") << "\n"
                                         << (::GetActiveWindow() == cover->m_hWnd ? "cover active" : "cover inactive")

@@ -1637,6 +1637,20 @@ TEST_F(SiteFrameTest, TheFloatingFrameHoldingTheSiteWindowSnapsToAFramesEdgeInIt
   panel.DestroyWindow();
 }
 
+TEST_F(SiteFrameTest, TheFloatingFramePassesTheProgramBecomingActiveToTheSiteWindow) {
+  auto* floating = new CSiteSnapFrame;  // deletes itself when destroyed
+  ASSERT_TRUE(
+      floating->Create(nullptr, u"Site", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, RECT{100, 100, 500, 400}));
+  frame_ = floating;
+  heldHost_ = floating->Host();
+  ASSERT_NE(heldHost_, nullptr);
+  ASSERT_FALSE(Window().IsRefreshPending());
+  floating->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_FALSE(Window().IsRefreshPending());
+  floating->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_TRUE(Window().IsRefreshPending());
+}
+
 TEST_F(SiteFrameTest, TheSiteLogGoesAwayWhileADocumentFrameIsWorkedInAndComesBackWithTheFloatingFrame) {
   auto* floating = new CSiteSnapFrame;  // deletes itself when destroyed
   ASSERT_TRUE(

@@ -9,6 +9,7 @@ IMPLEMENT_DYNCREATE(CSiteSnapFrame, SnapFrameWnd)
 
 BEGIN_MESSAGE_MAP(CSiteSnapFrame, SnapFrameWnd)
 ON_MESSAGE(WM_ACTIVATE, OnActivate)
+ON_MESSAGE(WM_ACTIVATEAPP, OnActivateApp)
 END_MESSAGE_MAP()
 
 CSiteSnapFrame::CSiteSnapFrame() = default;
@@ -43,5 +44,11 @@ LRESULT CSiteSnapFrame::OnActivate(WPARAM state, LPARAM other) {
   } else if (otherWindow != log->m_hWnd && site.GetLogFlag()) {
     log->ShowWindow(SW_SHOWNA);
   }
+  return result;
+}
+
+LRESULT CSiteSnapFrame::OnActivateApp(WPARAM active, LPARAM thread) {
+  const LRESULT result = Default();
+  if (host_ && host_->SiteWindow().m_hWnd) host_->SiteWindow().SendMessage(WM_ACTIVATEAPP, active, thread);
   return result;
 }

@@ -25,6 +25,9 @@ class CSiteSnapFrame : public SnapFrameWnd {
   // The site log goes with the site window: hidden while a document frame
   // is worked in, shown again when the site window comes back.
   LRESULT OnActivate(WPARAM state, LPARAM other);
+  // Only top-level windows hear that the program became active or
+  // inactive; the site window inside hears it from here.
+  LRESULT OnActivateApp(WPARAM active, LPARAM thread);
 
   DECLARE_MESSAGE_MAP()
 

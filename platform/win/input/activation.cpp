@@ -57,8 +57,10 @@ HWND Activate(HWND hWnd, WORD how) {
     SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
   }
   active = top;
-  if (!old) TellApplicationActive(true);
+  // The window comes to the top before the program hears it is active, so
+  // that a window the program brings forward then stays over it.
   if (QWidget* widget = pl::WidgetOf(top)) widget->raise();
+  if (!old) TellApplicationActive(true);
   SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
   SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
   return old;

@@ -1,15 +1,18 @@
 // A site window the test makes in the running program, which makes none:
-// a holding frame with the site window's host in it, the site views over
-// the window, for as long as the object lives. The map pane's page strip,
-// which the program cannot make yet, is a blank pane.
+// the program's floating site window frame with the site window's host in
+// it, the site views over the window, for as long as the object lives. The
+// map pane's page strip, which the program cannot make yet, is a blank
+// pane.
 #pragma once
 
+#include <memory>
+
 #include "SiteFTP/definitions/commands/site_views.h"
-#include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
 #include "siteviews/map/site_map_pane_parts.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame_services.h"
+#include "siteviews/window/site_snap_frame.h"
 
 class TestMadeSiteWindow {
  public:
@@ -17,15 +20,16 @@ class TestMadeSiteWindow {
   TestMadeSiteWindow() {
     SiteMapPaneParts* programParts = GetSiteMapPaneParts();
     SetSiteMapPaneParts(&parts_);
-    holder_ = new CFrameWnd;  // deletes itself when destroyed
+    holder_ = new CSiteSnapFrame;  // deletes itself when destroyed
     made_ = holder_->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 500}) &&
-            host_.CreateHost(holder_, RECT{0, 0, 800, 480});
+            holder_->Host() && holder_->Host()->SiteWindow().m_hWnd;
     SetSiteMapPaneParts(programParts);
-    programViews_ = SetSiteViews(&views_);
+    if (!made_) return;
+    views_ = std::make_unique<SiteFrameViews>(Window());
+    programViews_ = SetSiteViews(views_.get());
   }
   ~TestMadeSiteWindow() {
-    SetSiteViews(programViews_);
-    if (host_.m_hWnd) host_.DestroyWindow();
+    if (views_) SetSiteViews(programViews_);
     if (holder_->m_hWnd) {
       holder_->DestroyWindow();
     } else {
@@ -36,7 +40,9 @@ class TestMadeSiteWindow {
   TestMadeSiteWindow& operator=(const TestMadeSiteWindow&) = delete;
 
   bool Made() const { return made_; }
-  CSiteFrame& Window() { return host_.SiteWindow(); }
+  CSiteFrame& Window() { return holder_->Host()->SiteWindow(); }
+  // The top-level window the site window lives in.
+  CFrameWnd& Frame() { return *holder_; }
 
  private:
   class BlankPagePane : public CView {
@@ -49,9 +55,8 @@ class TestMadeSiteWindow {
   };
 
   Parts parts_;
-  CFrameWnd* holder_ = nullptr;
-  SiteFloater host_;
-  SiteFrameViews views_{host_.SiteWindow()};
+  CSiteSnapFrame* holder_ = nullptr;
+  std::unique_ptr<SiteFrameViews> views_;
   SiteViews* programViews_ = nullptr;
   bool made_ = false;
 };
