@@ -70,6 +70,24 @@ TEST_F(SiteComboEntriesTest, AnEmptyListGivesThePlacesTheSeparatorAndTheDefineEn
   EXPECT_EQ(SelectedSiteComboEntry(entries, false, remembered), -1);
 }
 
+TEST_F(SiteComboEntriesTest, ThePlacesTakeTheShellsIconsWhereItHasThem) {
+  // The desktop is asked for with an empty path, each drive with its root.
+  std::vector<std::string> asked;
+  const std::vector<SiteComboEntry> entries = FillSiteComboEntries([&](const CString& path) {
+    asked.push_back(pl::ToUtf8(path.View()));
+    return path.IsEmpty() ? 7 : 8;
+  });
+  ASSERT_GE(entries.size(), 3u);
+  ASSERT_EQ(asked.size(), entries.size() - 2);
+  EXPECT_EQ(asked.front(), "");
+  EXPECT_EQ(entries.front().picture, 7);
+  for (size_t i = 1; i + 2 < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].picture, 8) << i;
+    EXPECT_EQ(asked[i].substr(1), ":\\") << asked[i];
+  }
+  EXPECT_EQ(entries.back().picture, kSiteComboDefinePicture) << "the other entries keep their pictures";
+}
+
 TEST_F(SiteComboEntriesTest, SitesAreListedInTheSiteListsNewOrderAfterTheServerConfigurations) {
   struct Case {
     std::vector<const char16_t*> sites;
