@@ -47,6 +47,14 @@ BOOL InstructionsDialog::OnInitDialog() {
   return TRUE;
 }
 
+LRESULT InstructionsDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = JSMfcDialog::WindowProc(message, wParam, lParam);
+  if (message != WM_KICKIDLE || !m_hWnd) return result;
+  InstructionsView* view = StepsView();
+  const BOOL more = view && view->m_hWnd && view->IsWindowVisible() && view->OnIdle(static_cast<LONG>(lParam));
+  return result || more ? 1 : 0;
+}
+
 void InstructionsDialog::EnableOK(bool enable) {
   if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(enable ? TRUE : FALSE);
 }

@@ -24,6 +24,8 @@ class InstructionsDialog : public JSMfcDialog {
 
  protected:
   void CreateFormView() override;
+  // The modal loop's idle turns are the steps view's idle too.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   JSMfcDoc* command_;

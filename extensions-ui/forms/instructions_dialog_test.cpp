@@ -6,9 +6,13 @@
 
 #include <string>
 
+#include "engine/model/names/tag_ids.h"
+#include "engine/view/view/paint/view_links.h"
 #include "extensions-ui/forms/form_dialog_test_fixture.h"
 #include "extensions-ui/forms/instructions_view.h"
 #include "extensions-ui/ui_documents.h"
+#include "foundation/encodings/code_pages.h"
+#include "platform/afx/wnd.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ class InstructionsDialogTest : public form_test::FormDialogTest {
                     ", asked = 0;\n"
                     "function getSetupSteps() { asked++; return ['Before you go on:',"
                     " '<a href=\"#\" onClick=\"done++\">Define a site</a>', 'Pick a server',"
-                    " '<a href=\"#\" onClick=\"event:nothing\">Look around</a>']; }\n"
+                    " '<a href=\"#\" onClick=\"event:done=0\">Look around</a>']; }\n"
                     "function setupStepsCompleted() { return done; }",
                 "");
   }
@@ -48,6 +52,31 @@ class InstructionsDialogTest : public form_test::FormDialogTest {
     pl::SetDialogAutomation(nullptr);
     return goOn;
   }
+  static std::string Page(InstructionsView* view) {
+    CString source;
+    if (view && view->GetCorvelDocument()) view->GetCorvelDocument()->WriteDocumentToString(source, 1, 0, nullptr, 10);
+    return api_test::Utf8(source);
+  }
+  // A press and release on the step link whose onClick is the handler, as
+  // the mouse gives them.
+  static bool ClickLink(InstructionsView* view, const char16_t* handler) {
+    RECT client;
+    view->GetClientRect(&client);
+    for (int y = client.top; y < client.bottom; y += 2) {
+      for (int x = client.left; x < client.right; x += 2) {
+        ::Run* run = RunAtClientPoint(*view, POINT{x, y});
+        ::Run* link = run && run->IsTagged() && run->tag == TAG_A ? run
+                      : run                                       ? run->FindAncestorWithTag(TAG_A)
+                                                                  : nullptr;
+        if (!link || CString(link->GetAttribute(ATTR_ONCLICK, u"", false)) != handler) continue;
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        return true;
+      }
+    }
+    return false;
+  }
+  static bool OKEnabled(HWND dialog) { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }
 };
 
 TEST_F(InstructionsDialogTest, ACommandWithAllStepsDoneRunsWithoutTheDialog) {
@@ -82,6 +111,94 @@ TEST_F(InstructionsDialogTest, TheStepsPageIsFreedWhenTheDialogCloses) {
   EXPECT_EQ(UIDocumentList().size(), documents);
 }
 
+TEST_F(InstructionsDialogTest, StepsShowTheirMarksAndLinksCompleteThemUntilOkIsAvailable) {
+  JSMfcDoc* command = Command("1");
+  struct Seen {
+    int checks;
+    bool ok;
+  };
+  std::vector<Seen> seen;
+  std::string doneAfterEvent;
+  bool shown = false;
+  const bool goOn = RunSteps(
+      command,
+      [&](HWND dialog, InstructionsView* view) {
+        ASSERT_NE(view, nullptr);
+        const auto note = [&] {
+          const std::string page = Page(view);
+          seen.push_back({Count(page, "check.gif"), OKEnabled(dialog)});
+          EXPECT_EQ(Count(page, "check.gif") + Count(page, "space.gif"), 3) << page;
+        };
+        note();
+        EXPECT_TRUE(ClickLink(view, u"done++"));
+        note();
+        EXPECT_TRUE(ClickLink(view, u"done++"));
+        note();
+        // The "event:" handler would undo every step if it ran as script.
+        Evaluate(command, u"done = 1");
+        EXPECT_TRUE(ClickLink(view, u"event:done=0"));
+        note();
+        doneAfterEvent = Evaluate(command, u"String(done)");
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+      },
+      &shown);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(goOn);
+  ASSERT_EQ(seen.size(), 4u);
+  // One check at first, one more per link; OK once all three are done,
+  // and it stays available when the page shows fewer again.
+  EXPECT_EQ(seen[0].checks, 1);
+  EXPECT_FALSE(seen[0].ok);
+  EXPECT_EQ(seen[1].checks, 2);
+  EXPECT_FALSE(seen[1].ok);
+  EXPECT_EQ(seen[2].checks, 3);
+  EXPECT_TRUE(seen[2].ok);
+  EXPECT_EQ(seen[3].checks, 1);
+  EXPECT_TRUE(seen[3].ok);
+  EXPECT_EQ(doneAfterEvent, "1");
+}
+
+TEST_F(InstructionsDialogTest, ListItemsHaveNoMarginInASimplifiedChineseInterface) {
+  const int before = GetUICharSet();
+  for (const auto& [charSet, margin] : {std::pair{GB2312_CHARSET, 0}, std::pair{ANSI_CHARSET, -12}}) {
+    OverrideUICharSet(charSet);
+    std::string page;
+    bool shown = false;
+    RunSteps(
+        Command("0"), [&](HWND, InstructionsView* view) { page = Page(view); }, &shown);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(page.find("li { margin-left: " + std::to_string(margin) + "px; }"), std::string::npos) << page;
+  }
+  OverrideUICharSet(before);
+}
+
+TEST_F(InstructionsDialogTest, AStaleViewIsMadeAgainAtItsNextIdleTurn) {
+  JSMfcDoc* command = Command("1");
+  int checksWhenMarked = 0;
+  int checksAfterIdle = 0;
+  bool staleAfterIdle = true;
+  bool shown = false;
+  RunSteps(
+      command,
+      [&](HWND dialog, InstructionsView* view) {
+        ASSERT_NE(view, nullptr);
+        Evaluate(command, u"done = 2");
+        MarkInstructionsViewsStale();
+        EXPECT_TRUE(view->IsStale());
+        checksWhenMarked = Count(Page(view), "check.gif");
+        // The turn the modal loop gives when its queue is empty.
+        ::SendMessageW(dialog, WM_KICKIDLE, 0, 0);
+        checksAfterIdle = Count(Page(view), "check.gif");
+        staleAfterIdle = view->IsStale();
+      },
+      &shown);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(checksWhenMarked, 1);
+  EXPECT_EQ(checksAfterIdle, 2);
+  EXPECT_FALSE(staleAfterIdle);
+}
+
 TEST(SetupStepsPageTest, StepsCarryTheirMarksNumbersAndTheInterfacesListMargin) {
   StepsPageStyle style;
   style.charset = u"iso-8859-1";
@@ -100,12 +217,13 @@ TEST(SetupStepsPageTest, StepsCarryTheirMarksNumbersAndTheInterfacesListMargin) 
     SCOPED_TRACE(page);
     EXPECT_EQ(Count(page, "check.gif"), c.checks);
     EXPECT_EQ(Count(page, "space.gif"), 3 - c.checks);
-    EXPECT_EQ(Count(page, "<li style=\"margin-left: " + std::to_string(c.listMargin) + "px\">"), 3);
+    EXPECT_NE(page.find("<style type=\"text/css\">\nli { margin-left: " + std::to_string(c.listMargin) + "px; }\n"),
+              std::string::npos);
     EXPECT_NE(page.find("<td colspan=\"2\">Before you go on:</td>"), std::string::npos);
-    EXPECT_NE(page.find("<ol start=\"3\">\n<li style"), std::string::npos);
+    EXPECT_NE(page.find("<ol start=\"3\">\n<li>Look around</li>"), std::string::npos);
     EXPECT_NE(page.find("<img src=\"file:///C:/Configuration/shared/QV/Images/"), std::string::npos);
     EXPECT_NE(page.find("charset=iso-8859-1"), std::string::npos);
-    EXPECT_NE(page.find("background-color: #F0F0F0;"), std::string::npos);
+    EXPECT_NE(page.find("body,td,th { background-color: #F0F0F0; }\n</style>"), std::string::npos);
   }
   EXPECT_EQ(SetupStepsCount(u" 2 "), 2);
   EXPECT_EQ(SetupStepsCount(u"soon"), -1);

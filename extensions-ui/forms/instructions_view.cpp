@@ -55,15 +55,13 @@ int SetupStepsCount(const CString& answer) {
   return _wtoi(text);
 }
 
-// The page's styles go on its elements: a STYLE element put in through the
-// document's new-source replacement leaks its parsed sheet.
 CString SetupStepsPage(const std::vector<CString>& texts, int completed, const StepsPageStyle& style) {
   CString page;
   page.Format(
-      u"<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">\n</head>\n"
-      u"<body style=\"background-color: %s;%s\">\n<table width=\"100%%\" border=\"0\">\n<tr>\n"
-      u"<td colspan=\"2\">%s</td>\n</tr>\n",
-      style.charset.GetString(), style.background.GetString(), style.extraStyle.GetString(),
+      u"<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">\n"
+      u"<style type=\"text/css\">\nli { margin-left: %dpx; }\n%s\nbody,td,th { background-color: %s; }\n"
+      u"</style>\n</head>\n<body>\n<table width=\"100%%\" border=\"0\">\n<tr>\n<td colspan=\"2\">%s</td>\n</tr>\n",
+      style.charset.GetString(), style.listMargin, style.extraStyle.GetString(), style.background.GetString(),
       texts.empty() ? u"" : texts[0].GetString());
   for (size_t i = 1; i < texts.size(); ++i) {
     const int step = static_cast<int>(i);
@@ -71,9 +69,8 @@ CString SetupStepsPage(const std::vector<CString>& texts, int completed, const S
     CString row;
     row.Format(
         u"<tr>\n<td width=\"1\" valign=\"baseline\">\n<img src=\"%s/%s\">\n</td>\n<td width=\"100%%\">\n"
-        u"<ol start=\"%d\">\n<li style=\"margin-left: %dpx\">%s</li>\n</ol>\n</td>\n</tr>\n",
-        style.imageFolder.GetString(), done ? u"check.gif" : u"space.gif", step, style.listMargin,
-        texts[i].GetString());
+        u"<ol start=\"%d\">\n<li>%s</li>\n</ol>\n</td>\n</tr>\n",
+        style.imageFolder.GetString(), done ? u"check.gif" : u"space.gif", step, texts[i].GetString());
     page += row;
   }
   page += u"</table></body></html>";
@@ -148,7 +145,7 @@ StepsPageStyle InstructionsView::PageStyle() {
   CString content;
   GetEncodingTable().GetCharsetName(GetUICodePage(), style.charset, content);
   style.listMargin = IsUICharSetSimplifiedChinese() ? 0 : -12;
-  if (!dynamic_cast<InstructionsDialog*>(GetParent())) style.extraStyle = u" margin-top: 3px;";
+  if (!dynamic_cast<InstructionsDialog*>(GetParent())) style.extraStyle = u"body { margin-top: 3px; }";
   style.background = background_;
   PathToFileURL((GetAppConfigurationFolder() + u"shared\\QV\\Images").GetString(), style.imageFolder);
   return style;
