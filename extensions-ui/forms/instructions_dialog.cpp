@@ -28,8 +28,12 @@ void InstructionsDialog::CreateFormView() {
   context.m_pNewViewClass = RUNTIME_CLASS(InstructionsView);
   const RECT corner{client.left, client.top, client.left, client.top};
   // A view whose window could not be made has deleted itself.
-  if (view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, corner, this, kFormViewId, &context))
-    view_ = view;
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, corner, this, kFormViewId, &context)) return;
+  view_ = view;
+  // The empty page has no handlers to build it: it is made once here.
+  view->SendMessage(WM_INITIALUPDATE, 0, 0);
+  viewInitialised_ = true;
+  firstPageDone_ = view->BuildStepsPage();
 }
 
 InstructionsView* InstructionsDialog::StepsView() const { return dynamic_cast<InstructionsView*>(view_); }
@@ -37,13 +41,8 @@ InstructionsView* InstructionsDialog::StepsView() const { return dynamic_cast<In
 BOOL InstructionsDialog::OnInitDialog() {
   JSMfcDialog::OnInitDialog();
   SetWindowText(LookupNumberedString(kTitleText));
-  EnableOK(completed_ == -1);
+  EnableOK(completed_ == -1 || firstPageDone_);
   initialised_ = true;
-  // The empty page has no handlers to build it: it is made once here.
-  if (InstructionsView* view = StepsView()) {
-    view->SendMessage(WM_INITIALUPDATE, 0, 0);
-    if (view->BuildStepsPage()) EnableOK(true);
-  }
   return TRUE;
 }
 

@@ -23,7 +23,9 @@ class InstructionsDialog : public JSMfcDialog {
   InstructionsView* StepsView() const;
 
  protected:
+  // The view with its first page, so that the dialog sizes itself to it.
   void CreateFormView() override;
+  bool ShowsSetupSteps() const override { return true; }
   // The modal loop's idle turns are the steps view's idle too.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -31,6 +33,7 @@ class InstructionsDialog : public JSMfcDialog {
   JSMfcDoc* command_;
   int completed_;
   bool initialised_ = false;
+  bool firstPageDone_ = false;
 };
 
 // Asks the command whether setup steps remain and, when they do, shows them

@@ -88,7 +88,13 @@ class JSMfcDialog : public CorvelDialog {
   CWnd* Item(int id) { return GetDlgItem(id); }
   RECT ItemRect(int id) const;
 
+  // The setup-steps dialog's form never scrolls: its sizing leaves no room
+  // for scroll bars.
+  virtual bool ShowsSetupSteps() const { return false; }
+
   JSMfcView* view_ = nullptr;
+  // The view had its initial update.
+  bool viewInitialised_ = false;
 
   DECLARE_MESSAGE_MAP()
 
@@ -119,7 +125,6 @@ class JSMfcDialog : public CorvelDialog {
   CStringArray buttonScripts_;
   int rightColumn_ = 1;
   int onloadDone_ = 0;
-  bool viewInitialised_ = false;
   HFONT buttonFont_ = nullptr;
 };
 

@@ -148,7 +148,7 @@ void JSMfcDialog::SizeToContents(int minimumWidth) {
   RECT area = client;
   if (hasButtons) area.right = ItemRect(kColumnSeparator).left - 2;
   ::InflateRect(&area, -2, -2);
-  if (hasButtons) {
+  if (hasButtons && !ShowsSetupSteps()) {
     area.right -= ::GetSystemMetrics(SM_CXVSCROLL) + 1;
     area.bottom -= ::GetSystemMetrics(SM_CYHSCROLL) + 1;
   }
