@@ -16,7 +16,9 @@
 #include "script/runtime/js_call.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "shell/dialogs/base/dialog_geometry.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 IMPLEMENT_DYNAMIC(JSMfcDialog, CorvelDialog)
 
@@ -305,6 +307,10 @@ LRESULT JSMfcDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         view_ = nullptr;
         return result;
       }
+    case kCommandHelpMessage: ShowDialogHelp(0, kHelpContentsCommand); return TRUE;
+    case WM_SETCURSOR:
+      if (ScriptHoldCount() > 0) return TRUE;
+      return CorvelDialog::WindowProc(message, wParam, lParam);
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(&client);

@@ -84,6 +84,8 @@ class JSMfcDialog : public CorvelDialog {
   void ShowPage(int page);
   void MoveInRadioGroup(bool forward);
   void FocusDefaultButton();
+  // Each INPUT with an id gets the first LABEL whose for names it.
+  void LinkLabels();
   void SetDefaultLook(CWnd* button);
   CWnd* Item(int id) { return GetDlgItem(id); }
   RECT ItemRect(int id) const;

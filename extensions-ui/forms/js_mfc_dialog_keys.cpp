@@ -11,6 +11,7 @@
 #include "extensions-ui/forms/js_mfc_dialog.h"
 #include "extensions-ui/forms/js_mfc_view.h"
 #include "platform/dlg/afx_controls.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
@@ -213,6 +214,12 @@ bool JSMfcDialog::HandleKey(MSG* msg) {
 
 BOOL JSMfcDialog::PreTranslateMessage(MSG* msg) {
   const bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+  // F1 asks the dialog for its help, as the system's help request would.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && m_hWnd &&
+      (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    SendMessage(kCommandHelpMessage, 0, 0);
+    return TRUE;
+  }
   if (key && m_hWnd && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && HandleKey(msg)) return TRUE;
   return CorvelDialog::PreTranslateMessage(msg);
 }

@@ -1,8 +1,12 @@
 // The form dialog's sizes: the bottom row of command buttons, the size a
 // document asks for, and the growth around the laid-out form.
 #include <algorithm>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "extensions-ui/forms/js_mfc_dialog.h"
 #include "extensions-ui/forms/js_mfc_view.h"
 #include "extensions-ui/js_mfc_doc.h"
@@ -183,6 +187,7 @@ void JSMfcDialog::SizeToContents(int minimumWidth) {
     const bool clamped = ClampDialogGrowth(wanted, growth, this, available, minWidth, kMinimumHeight);
     if (!clamped) sizeView(wanted);
   }
+  LinkLabels();
   if (hasButtons) {
     if (rightColumn_) {
       const RECT first = ItemRect(::GetDlgCtrlID(buttons_.front()->m_hWnd));
@@ -213,6 +218,22 @@ void JSMfcDialog::SizeToContents(int minimumWidth) {
   LayoutBottomButtons(specs_, client, rowButton.bottom - rowButton.top);
   for (size_t i = 0; i < specs_.size() && i < buttons_.size(); ++i) buttons_[i]->MoveWindow(specs_[i].rect, TRUE);
   PlaceRowSeparator(client);
+}
+
+void JSMfcDialog::LinkLabels() {
+  view_->ForgetLabelLinks();
+  const std::vector<Run*> runs = view_->BodyRuns();
+  for (Run* input : view_->FormElements()) {
+    const char16_t* id = input->tag == TAG_INPUT ? input->GetAttribute(ATTR_ID, nullptr, false) : nullptr;
+    if (!id || !*id) continue;
+    for (Run* label : runs) {
+      const char16_t* target =
+          label->IsTagged() && label->tag == TAG_LABEL ? label->GetAttribute(ATTR_FOR, nullptr, false) : nullptr;
+      if (!target || CString(target) != id) continue;
+      view_->LinkLabel(label, view_->ControlOf(input));
+      break;
+    }
+  }
 }
 
 void JSMfcDialog::PlaceRowSeparator(const RECT& client) {

@@ -13,8 +13,10 @@
 
 #include "engine/layout/forms/form_item_tree.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/services/view_services_double.h"
+#include "engine/view/view/paint/view_links.h"
 #include "extensions-ui/forms/form_dialog_test_fixture.h"
 #include "extensions-ui/forms/js_mfc_view.h"
 #include "extensions-ui/forms/run_modal_js_dialog.h"
@@ -22,14 +24,35 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/win/input/cursor.h"
 #include "script/api/api_test_fixture.h"
+#include "script/runtime/js_interp.h"
 #include "shell/controls/trees/js_tree_control_view.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
 using api_test::Utf8;
 
-class JSMfcDialogTest : public form_test::FormDialogTest {};
+class JSMfcDialogTest : public form_test::FormDialogTest {
+ protected:
+  // A press and release on the text of the LABEL with that id.
+  static bool ClickLabel(JSMfcView* view, const char16_t* id) {
+    RECT client;
+    view->GetClientRect(&client);
+    for (int y = client.top; y < client.bottom; y += 2) {
+      for (int x = client.left; x < client.right; x += 2) {
+        ::Run* run = RunAtClientPoint(*view, POINT{x, y});
+        ::Run* label = run ? run->FindAncestorWithTag(TAG_LABEL) : nullptr;
+        if (!label || CString(label->GetAttribute(ATTR_ID, u"", false)) != id) continue;
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        return true;
+      }
+    }
+    return false;
+  }
+};
 
 TEST_F(JSMfcDialogTest, TwoPairsMakeAColumnAndEnterRunsTheFirstScript) {
   JSMfcDoc* doc = Form(
@@ -207,6 +230,68 @@ TEST_F(JSMfcDialogTest, AltWithALetterFocusesTheButtonWithThatAccessKey) {
   EXPECT_EQ(seen[1], seen[4]) << "the first button after the field";
   EXPECT_EQ(seen[2], seen[5]) << "the upper-case key too";
   EXPECT_EQ(seen[3], seen[5]) << "around again the text field is taken, and a text field never gets the focus";
+}
+
+// Only the first LABEL whose for names the INPUT's id exactly passes its
+// clicks on.
+TEST_F(JSMfcDialogTest, ALabelsTextClicksTheInputItNames) {
+  JSMfcDoc* doc = Form("",
+                       "<form><label id=\"upper\" for=\"AGREE\">Upper case</label><br>"
+                       "<label id=\"first\" for=\"agree\">Agreed</label><br>"
+                       "<label id=\"second\" for=\"agree\">Again</label><br>"
+                       "<input type=\"checkbox\" id=\"agree\" name=\"agree\"></form>");
+  std::vector<LRESULT> checks;
+  RunDialog(doc, 0, [&](HWND dialog) {
+    JSMfcView* view = View(dialog);
+    const HWND box = ControlNamed(dialog, u"agree");
+    ASSERT_TRUE(view && box);
+    const auto note = [&] { checks.push_back(::SendMessageW(box, BM_GETCHECK, 0, 0)); };
+    for (const char16_t* label : {u"first", u"upper", u"second", u"first"}) {
+      EXPECT_TRUE(ClickLabel(view, label));
+      Pump(dialog);
+      note();
+    }
+  });
+  EXPECT_EQ(checks, (std::vector<LRESULT>{BST_CHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED}));
+}
+
+TEST_F(JSMfcDialogTest, WhileAScriptHoldsTheInterfaceTheCursorStaysAsItIs) {
+  JSMfcDoc* doc = Form("", "<p>Form</p>");
+  std::vector<bool> kept;
+  RunDialog(doc, 0, [&](HWND dialog) {
+    JSMfcView* view = View(dialog);
+    ASSERT_NE(view, nullptr);
+    const HCURSOR wait = ::LoadCursorW(nullptr, IDC_WAIT);
+    const auto ask = [&](HWND window) {
+      ::SetCursor(wait);
+      const LRESULT handled =
+          ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      kept.push_back(handled && ::GetCursor() == wait);
+    };
+    ++ScriptHoldCount();
+    ask(dialog);
+    ask(view->m_hWnd);
+    --ScriptHoldCount();
+    ask(view->m_hWnd);
+  });
+  EXPECT_EQ(kept, (std::vector<bool>{true, true, false}));
+}
+
+// F1 and a request for the dialog's help both reach the program's help, at
+// its contents.
+TEST_F(JSMfcDialogTest, HelpRequestsGoToTheProgramsHelp) {
+  JSMfcDoc* doc = Form("", "<form><input type=\"text\" name=\"field\"></form>");
+  std::vector<std::pair<DWORD, UINT>> asked;
+  size_t helpedByKey = 0;
+  SetDialogHelpHandler([&](DWORD data, UINT command) { asked.emplace_back(data, command); });
+  RunDialog(doc, 0, [&](HWND dialog) {
+    Press(dialog, VK_F1);
+    helpedByKey = asked.size();
+    ::SendMessageW(dialog, kCommandHelpMessage, 0, 0);
+  });
+  SetDialogHelpHandler(nullptr);
+  EXPECT_EQ(helpedByKey, 1u);
+  EXPECT_EQ(asked, (std::vector<std::pair<DWORD, UINT>>(2, {0, kHelpContentsCommand})));
 }
 
 TEST_F(JSMfcDialogTest, CtrlTabWrapsThroughThePageTabs) {

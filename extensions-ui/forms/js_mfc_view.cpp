@@ -170,16 +170,13 @@ HWND JSMfcView::ControlOf(Run* element) {
   return nullptr;
 }
 
-std::vector<Run*> JSMfcView::FormElements() {
-  std::vector<Run*> elements;
+std::vector<Run*> JSMfcView::BodyRuns() {
+  std::vector<Run*> runs;
   CorvelDoc* document = GetCorvelDocument();
   Run* body = document ? document->GetBodyRun() : nullptr;
-  if (!body || !m_hWnd) return elements;
-  std::unordered_map<Run*, bool> shown;
-  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (auto* run = static_cast<Run*>(::GetPropW(child, kCreatorRunProperty))) shown[run] = true;
+  if (!body) return runs;
   for (Run* run = body->GetFirstChild(); run;) {
-    if (shown.count(run)) elements.push_back(run);
+    runs.push_back(run);
     if (run->IsContainer() && run->GetFirstChild()) {
       run = run->GetFirstChild();
       continue;
@@ -187,8 +184,21 @@ std::vector<Run*> JSMfcView::FormElements() {
     while (run && run != body && !run->GetNextSibling()) run = run->GetParent();
     run = run && run != body ? run->GetNextSibling() : nullptr;
   }
+  return runs;
+}
+
+std::vector<Run*> JSMfcView::FormElements() {
+  std::vector<Run*> elements;
+  if (!m_hWnd) return elements;
+  std::unordered_map<Run*, bool> shown;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (auto* run = static_cast<Run*>(::GetPropW(child, kCreatorRunProperty))) shown[run] = true;
+  for (Run* run : BodyRuns())
+    if (shown.count(run)) elements.push_back(run);
   return elements;
 }
+
+void JSMfcView::LinkLabel(Run* label, HWND control) { labelLinks_.emplace_back(label, control); }
 
 void JSMfcView::UpdateDOMFromControl(HWND control, Run* element) {
   FormControl* form = FormViewControl(control);

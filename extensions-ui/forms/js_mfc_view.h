@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/view/view/corvel_view.h"
@@ -53,8 +54,14 @@ class JSMfcView : public CZCorvelView {
   // combo's edit), and the control of an element; null when none.
   static Run* ControlRun(HWND control);
   HWND ControlOf(Run* element);
-  // The form's elements with controls, in document order.
+  // The runs of the document's BODY in document order, and those of them
+  // that have controls.
+  std::vector<Run*> BodyRuns();
   std::vector<Run*> FormElements();
+  // Clicks on the label's text go to the control; a new linking starts
+  // with none.
+  void LinkLabel(Run* label, HWND control);
+  void ForgetLabelLinks() { labelLinks_.clear(); }
 
   // The document's timers (window.setTimeout and setInterval) and its
   // script HTTP requests with callbacks; both stop with the window.
@@ -80,6 +87,8 @@ class JSMfcView : public CZCorvelView {
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
+  // While a script holds the user interface the cursor stays as it is.
+  BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
  private:
   JSMfcDoc* UIDocument();
@@ -103,6 +112,7 @@ class JSMfcView : public CZCorvelView {
   // The element of the picture (image true) or text under the point.
   Run* FormRunAt(CPoint point, bool& image);
   void FireMouseEvent(Run* element, const char16_t* eventName);
+  void ClickControl(HWND control);
   // The tree's notices: focus (code 3), blur (2), a selection or
   // activation (5: the selection copied, onChange).
   BOOL OnTreeNotice(int code, HWND tree);
@@ -127,6 +137,7 @@ class JSMfcView : public CZCorvelView {
   bool dropdownCancelled_ = false;
   int selectionAtDropDown_ = -1;
   CPoint lastMousePoint_{0, 0};
+  std::vector<std::pair<Run*, HWND>> labelLinks_;
   std::unique_ptr<ScriptTimers> timers_;
   std::unique_ptr<HttpRequestView> requests_;
 };

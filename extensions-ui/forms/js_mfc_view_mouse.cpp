@@ -1,6 +1,8 @@
 // The mouse over the form's own pictures and links: presses, releases and
 // double clicks run their handlers, a picture under the mouse gets onMouseOver
 // and onMouseOut as the mouse comes and goes, and a link shows the hand.
+#include "engine/layout/forms/form_controls.h"
+#include "engine/layout/forms/form_item_kind.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
@@ -8,6 +10,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/view/paint/view_links.h"
 #include "extensions-ui/forms/js_mfc_view.h"
+#include "platform/dlg/afx_controls.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
@@ -49,14 +52,33 @@ void JSMfcView::FireMouseEvent(Run* element, const char16_t* eventName) {
   if (element && GetJSCurrentDocument()) FireEvent(element, eventName, nullptr);
 }
 
+// A click on a label's text as a click on its control: a button, check box
+// or radio button is clicked, any other control takes the focus.
+void JSMfcView::ClickControl(HWND control) {
+  auto* form = dynamic_cast<FormControl*>(CWnd::FromHandlePermanent(control));
+  if (form && (form->kind == kFormButton || form->kind == kFormCheckBox || form->kind == kFormRadio))
+    ::SendMessageW(control, BM_CLICK, 0, 0);
+  else
+    FocusControl(control);
+}
+
 void JSMfcView::OnLButtonDown(UINT, CPoint point) {
   lastMousePoint_ = point;
   bool image = false;
   Run* run = FormRunAt(point, image);
-  if (image)
+  if (image) {
     FireMouseEvent(run, u"onMouseDown");
-  else
-    FireMouseEvent(EnclosingLink(run), u"onMouseDown");
+    return;
+  }
+  Run* label = run && run->IsTagged() && run->tag == TAG_LABEL ? run
+               : run                                           ? run->FindAncestorWithTag(TAG_LABEL)
+                                                               : nullptr;
+  for (const auto& [linked, control] : labelLinks_) {
+    if (!label || linked != label || !::IsWindow(control)) continue;
+    ClickControl(control);
+    return;
+  }
+  FireMouseEvent(EnclosingLink(run), u"onMouseDown");
 }
 
 void JSMfcView::OnLButtonUp(UINT, CPoint point) {
@@ -84,10 +106,16 @@ void JSMfcView::OnLButtonDblClk(UINT flags, CPoint point) {
   ::SendMessageW(parent, WM_LBUTTONDBLCLK, flags, MAKELPARAM(at.x, at.y));
 }
 
+BOOL JSMfcView::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+  if (ScriptHoldCount() > 0) return TRUE;
+  return CZCorvelView::OnSetCursor(window, hitTest, message);
+}
+
 void JSMfcView::OnMouseMove(UINT, CPoint point) {
   bool image = false;
   Run* run = FormRunAt(point, image);
-  ::SetCursor(run && EnclosingLink(run) ? FormHandCursor() : ::LoadCursorW(nullptr, IDC_ARROW));
+  if (ScriptHoldCount() <= 0)
+    ::SetCursor(run && EnclosingLink(run) ? FormHandCursor() : ::LoadCursorW(nullptr, IDC_ARROW));
   POINT screen = point;
   ::ClientToScreen(m_hWnd, &screen);
   const bool overView = ::WindowFromPoint(screen) == m_hWnd;

@@ -190,6 +190,11 @@ void EndJSEvaluationState() {
 
 int JSEvaluationDepth() { return g_evaluationDepth; }
 
+int& ScriptHoldCount() {
+  static int count = 0;
+  return count;
+}
+
 void EnterJSEvaluation() {
   if (g_interp) ++g_interp->nestingCount;
 }

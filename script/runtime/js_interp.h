@@ -76,6 +76,10 @@ void BeginJSEvaluationState(bool mayEdit, bool mayOpenDocuments, bool mayAlert, 
 void EndJSEvaluationState();
 int JSEvaluationDepth();
 
+// Above zero while a script holds the user interface: the form dialog and
+// its view leave the cursor as it is meanwhile.
+int& ScriptHoldCount();
+
 void EnterJSEvaluation();
 void LeaveJSEvaluation();
 

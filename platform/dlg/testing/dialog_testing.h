@@ -179,6 +179,7 @@ inline int ToolkitKey(int vk) {
     case VK_UP: return Qt::Key_Up;
     case VK_DOWN: return Qt::Key_Down;
     case VK_SHIFT: return Qt::Key_Shift;
+    case VK_F1: return Qt::Key_F1;
     default: return vk;
   }
 }

@@ -6,8 +6,10 @@
 
 #include "platform/base/system/windef.h"
 
-// The help command that shows the topic of a context id.
+// The help command that shows the topic of a context id, and the one that
+// shows the help's contents.
 constexpr UINT kHelpContextCommand = 0x0001;
+constexpr UINT kHelpContentsCommand = 0x0003;
 // The Help command (ID_HELP) and the message asking a window for its help
 // (WM_COMMANDHELP).
 constexpr UINT kHelpCommandId = 0xE146;
