@@ -4,16 +4,22 @@
 // (the site list, a new site connection) can run.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/view/view/corvel_view.h"
+#include "platform/commctrl/tree_kit.h"
 #include "platform/dlg/dialog_manager.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/services/control_services.h"
 #include "shell/program/testing/running_program.h"
+#include "shell/program/testing/test_made_site_window.h"
+#include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_browser_services.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/window/site_frame.h"
 
 // Named: the program tests share unity batches.
 namespace shipped_site_menus_program_test {
@@ -101,6 +107,59 @@ TEST_F(ShippedSiteMenusProgramTest, TheFileBrowsersContextMenusWaitForASiteWindo
   EXPECT_EQ(static_cast<UINT>(open),
             ::GetMenuItemID(::GetSubMenu(GetConfiguredPopupMenu(u"TLLocalSiteFilesContext"), 0), 0));
   EXPECT_EQ(browser.menuCommandOf(u"TLContext_LocalSite_DesignNotes"), -1) << "the menus hold no design notes item";
+  EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+// The site window with the focus answers for its Delete item by its
+// selection.
+TEST_F(ShippedSiteMenusProgramTest, TheFileBrowsersDeleteItemFollowsTheSelectionOfTheFocusedSiteWindow) {
+  ASSERT_NE(OpenPage("start.html", "<html><body>start</body></html>"), nullptr);
+  std::ofstream(scratch_ / "pages/gone.html") << "gone";
+  TestMadeSiteWindow site;
+  ASSERT_TRUE(site.Made());
+  CFileView* view = site.Window().GetSiteFileView();
+  ASSERT_NE(view, nullptr);
+  view->FillTree(1);
+  const int computer = view->FindItemByKey(0, FileBrowserRootKey(kComputerMarker));
+  ASSERT_GE(computer, 0);
+  const CString folder(pl::FromNative(scratch_ / "pages"));
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(folder.GetString(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  ::FindClose(search);
+  int position = view->Tree()->GetCount();
+  const int top = position;
+  view->AddFileSystemRow(kFileBrowserPrefix, folder.Left(folder.ReverseFind(u'\\') + 1), CString(), entry, 0, position);
+  ASSERT_EQ(view->ToggleExpand(top, FALSE, FALSE), 0);
+  const int file = view->FindItemByKey(0, kFileBrowserPrefix + folder + u"\\gone.html");
+  ASSERT_GE(file, 0);
+
+  // The user's click on the file brings the browser forward in its window.
+  RECT cell{};
+  ASSERT_TRUE(
+      view->Tree()->SendMessage(kTreeKitGetRowRect, static_cast<WPARAM>(file), reinterpret_cast<LPARAM>(&cell)));
+  const LPARAM at = MAKELPARAM(cell.left + 60, (cell.top + cell.bottom) / 2);
+  view->Tree()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  view->Tree()->SendMessage(WM_LBUTTONUP, 0, at);
+  PumpUntilIdle();
+
+  struct Case {
+    const char* name;
+    int row;
+    const char* enabled;
+  } cases[] = {
+      {"a file", file, "true"},
+      {"nothing", -1, "false"},
+      {"a browser root", computer, "false"},
+  };
+  for (const Case& c : cases) {
+    view->SelectItem(-1, FALSE);
+    if (c.row >= 0) view->SelectItem(c.row, TRUE);
+    view->Tree()->SetFocus();
+    PumpUntilIdle();
+    for (const char16_t* item : {u"TLContext_LocalSite_Delete", u"TLContext_LocalFiles_Delete"})
+      EXPECT_EQ(Evaluate(CString(u"tl.isMenuItemEnabled('") + item + u"')"), c.enabled) << c.name;
+  }
   EXPECT_TRUE(messages_.empty()) << messages_;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/app/services/app_services.h"
 
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
@@ -102,3 +103,5 @@ AppServices& DefaultAppServices() {
   static AppServices services;
   return services;
 }
+
+CWnd* AppServices::GetSiteFrame() { return CSites::Get().GetSiteFrame(); }

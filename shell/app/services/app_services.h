@@ -71,8 +71,8 @@ class AppServices {
   // without one, the framework's File New with the type asked of the
   // program's page template.
   virtual void OpenNewPage(const CString& typeName);
-  // The site window (none).
-  virtual CWnd* GetSiteFrame() { return nullptr; }
+  // The site window the site list holds, while there is one.
+  virtual CWnd* GetSiteFrame();
   // Entering a menu loop drops the cached state of the document natives
   // and of the script layer (nothing).
   virtual void ClearCachedCommandState() {}

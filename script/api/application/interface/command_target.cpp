@@ -21,9 +21,11 @@ bool HoldsFocus(CWnd* window) {
 
 }  // namespace
 
+// The site window is the strip over its host's panes, its siblings: the
+// focus in a pane is inside the site window too.
 CWnd* FocusCommandTarget() {
   CWnd* site = GetFrameNeighbours().SiteWindow();
-  if (HoldsFocus(site)) {
+  if (HoldsFocus(site) || (site && HoldsFocus(site->GetParent()))) {
     CWnd* frame = site->GetParentFrame();
     return frame ? frame : site;
   }
