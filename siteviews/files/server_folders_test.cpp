@@ -23,6 +23,7 @@
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/events/transfer_listener.h"
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "foundation/config/config_test_fixture.h"
@@ -881,6 +882,47 @@ TEST_F(ServerFoldersTest, ACopiedServerRowPastedOnALocalFolderIsFetchedThere) {
   EXPECT_TRUE(view_->GetServerRowIntoFolder(source, target, key));
   EXPECT_EQ(ReadFile(local_.path() + "/target/page.html"), "copied page");
   EXPECT_EQ(group.begun, 1) << "the listeners hear that a batch begins";
+}
+
+TEST_F(ServerFoldersTest, SelectedServerRowsAreFetchedWholeWhenMarkedCloakedAndAGoneOneIsAskedAbout) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  site->m_CloakedDirs = {CString(u"docs/")};
+  WriteFile(ServerPath("docs/a.html"), "cloaked page");
+  WriteFile(ServerPath("gone.html"), "gone");
+  ShowServer(u"Files");
+  const int docs = view_->FindItemByKey(0, Key(u"Files", u"docs"));
+  ASSERT_GT(docs, 0);
+  SiteTreeItem* row = view_->ItemOf(docs);
+  ASSERT_EQ(row->cloaked, 1) << "the listing marks the folder";
+  const CString target = Local(local_.path() + "/fetched");
+  fs::create_directories(local_.path() + "/fetched");
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(docs, TRUE);
+  row->cloaked = 0;
+  EXPECT_EQ(view_->GetSelectedServerItemsIntoFolder(false, target, site), 0);
+  EXPECT_FALSE(fs::exists(local_.path() + "/fetched/docs/a.html")) << "the site's cloaking keeps the folder's files";
+  row->cloaked = 1;
+  EXPECT_EQ(view_->GetSelectedServerItemsIntoFolder(false, target, site), 0);
+  EXPECT_EQ(ReadFile(local_.path() + "/fetched/docs/a.html"), "cloaked page");
+  EXPECT_FALSE(IsCloakingBypassed()) << "only for the item";
+
+  // A row whose file left the server meanwhile: OK goes on, Cancel stops.
+  fs::remove(ServerPath("gone.html"));
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(view_->FindItemByKey(0, Key(u"Files", u"gone.html")), TRUE);
+  auto askedAboutGone = [this] {
+    return std::count_if(boxes_.begin(), boxes_.end(),
+                         [](const std::u16string& text) { return text.find(u"gone.html") != std::u16string::npos; });
+  };
+  EXPECT_EQ(view_->GetSelectedServerItemsIntoFolder(false, target, site), 0);
+  EXPECT_EQ(askedAboutGone(), 1);
+  pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
+    boxes_.push_back(request.text);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(view_->GetSelectedServerItemsIntoFolder(false, target, site), -1);
+  EXPECT_EQ(askedAboutGone(), 2);
+  EXPECT_FALSE(fs::exists(local_.path() + "/fetched/gone.html"));
 }
 
 TEST_F(ServerFoldersTest, AnEditedServerThatGotAnotherNameShowsTheTreeAtItsNewName) {

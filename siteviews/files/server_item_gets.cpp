@@ -5,6 +5,7 @@
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
 #include "SiteFTP/transfer/gets/server_gets.h"
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
 #include "foundation/strings/string_tables.h"
@@ -38,6 +39,30 @@ int GetServerItemIntoFolder(const CString& remoteParent, const CString& name, bo
   return GetServerFileToFolder(request);
 }
 
+// A row's server item, asked about when it is gone from the server (OK goes
+// on, Cancel stops: -1); a row marked cloaked is fetched whole.
+int GetServerRowItemIntoFolder(CTransferAgent& agent, const SiteTreeItem& record, bool checkOut, const CString& folder,
+                               GetAnswers& answers, CSiteInfo* site) {
+  if (!agent.ItemExists(RemoteRootOf(*site) + record.remoteParent + record.name, site)) {
+    CString text;
+    return AppMessageBox(nullptr, FormatNumberedString(text, kServerItemGoneText, record.name), MB_OKCANCEL, 0) == IDOK
+               ? 0
+               : -1;
+  }
+  const int64_t size = record.sizeText.IsEmpty() ? -1 : static_cast<int64_t>(record.FullSize());
+  CloakingBypassScope cloaked(record.cloaked != 0);
+  return GetServerItemIntoFolder(record.remoteParent, record.name, record.isFolder != 0, size, checkOut, folder,
+                                 answers, site);
+}
+
+// Connected for a new operation, which has fetched nothing yet.
+CTransferAgent* ConnectedAgent(CSiteInfo* site) {
+  CTransferAgent* agent = GetTransferAgentForSite(site);
+  if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return nullptr;
+  ClearHandledItems();
+  return agent;
+}
+
 CString ServerGetTargetFolder(CString folder) {
   if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u"\\";
   return folder;
@@ -46,15 +71,10 @@ CString ServerGetTargetFolder(CString folder) {
 }  // namespace
 
 int CFileView::GetSelectedServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site) {
-  std::vector<CString> keys;
-  std::vector<int> rows;
-  GetSelectedItems(rows);
-  for (int row : rows) {
-    CString key;
-    GetItemKey(row, key);
-    keys.push_back(key);
-  }
-  if (keys.empty() || !site) return 0;
+  if (SaveSelectedKeys(false) == 0 || !site) return 0;
+  CTransferAgent* agent = ConnectedAgent(site);
+  if (!agent) return 0;
+  const std::vector<CString> keys = savedSelection_;
   const CString folder = ServerGetTargetFolder(targetFolder);
   GetAnswers answers;
   for (const CString& key : keys) {
@@ -62,9 +82,7 @@ int CFileView::GetSelectedServerItemsIntoFolder(bool checkOut, const CString& ta
     const int row = FindItemByKey(0, key);
     const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
     if (!IsServerEntryRow(record)) continue;
-    const int64_t size = record->sizeText.IsEmpty() ? -1 : static_cast<int64_t>(record->FullSize());
-    const int got = GetServerItemIntoFolder(record->remoteParent, record->name, record->isFolder != 0, size, checkOut,
-                                            folder, answers, site);
+    const int got = GetServerRowItemIntoFolder(*agent, *record, checkOut, folder, answers, site);
     if (got == -1) return -1;
     if (got == kConnectionLost) break;
   }
@@ -85,18 +103,9 @@ int CFileView::GetClipboardItemIntoFolder(bool checkOut, const CString& targetFo
   if (row == 0)
     return GetServerItemIntoFolder(CString(), CString(), true, -1, checkOut, folder, answers, site) == -1 ? -1 : 0;
   if (!IsServerEntryRow(record)) return 0;
-  CTransferAgent* agent = GetTransferAgentForSite(site);
-  if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return 0;
-  if (!agent->ItemExists(RemoteRootOf(*site) + record->remoteParent + record->name, site)) {
-    CString text;
-    return AppMessageBox(nullptr, FormatNumberedString(text, kServerItemGoneText, record->name), MB_OKCANCEL, 0) == IDOK
-               ? 0
-               : -1;
-  }
-  const int64_t size = record->sizeText.IsEmpty() ? -1 : static_cast<int64_t>(record->FullSize());
-  const int got = GetServerItemIntoFolder(record->remoteParent, record->name, record->isFolder != 0, size, checkOut,
-                                          folder, answers, site);
-  return got == -1 ? -1 : 0;
+  CTransferAgent* agent = ConnectedAgent(site);
+  if (!agent) return 0;
+  return GetServerRowItemIntoFolder(*agent, *record, checkOut, folder, answers, site) == -1 ? -1 : 0;
 }
 
 BOOL CFileView::GetServerRowIntoFolder(int sourceRow, int targetRow, const CString& key) {
