@@ -545,6 +545,8 @@ class CFileView : public CSiteFileView {
   // entry is what the run notes when it landed.
   bool FetchPresentServerItem(ServerFetchRun& run, const ServerFetchItem& item, const CString& entry);
   int EndServerFetch(ServerFetchRun& run);
+  // The same end without taking a cut's items from the server.
+  int EndServerFetchKeepingCut(const ServerFetchRun& run);
   void DropSelectionOnRow(HWND targetTree, int row, const std::vector<int>& selected, bool anyServer);
   void DropLocalRows(int targetRow, const std::vector<CString>& keys);
   // One local item into the folder; false ends the run. A drop leaves an

@@ -167,12 +167,16 @@ bool CFileView::FetchPresentServerItem(ServerFetchRun& run, const ServerFetchIte
   return !FetchStops(run.last);
 }
 
-int CFileView::EndServerFetch(ServerFetchRun& run) {
+int CFileView::EndServerFetchKeepingCut(const ServerFetchRun& run) {
   GetSiteViews().BringSiteWindowToTop();
   SetRedraw(TRUE);
   GetSiteCacheHost().MarkSiteFilesChanged();
   NotifySiteFilesChanged();
-  if (run.last == -1) return -1;
+  return run.last == -1 ? -1 : 0;
+}
+
+int CFileView::EndServerFetch(ServerFetchRun& run) {
+  if (EndServerFetchKeepingCut(run) == -1) return -1;
   if (clipboardCut && run.last != kFetchConnectionClosed && !run.fetched.empty()) {
     const std::vector<CString> cut = clipboardKeys;
     clipboardKeys = run.fetched;
