@@ -17,6 +17,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +27,12 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "server/notification/notification_messages.h"
 #include "server/notification/soap_test_service.h"
+#include "shell/app/testing/accessible_texts.h"
 #include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
@@ -46,6 +49,11 @@ using desktop_session::WaitFor;
 
 constexpr char kHubName[] = "qlhub00112233445566778.qsi";
 constexpr char kUserList[] = "_qv/ql3beta/messaging/users/list";
+// The sidebar's chosen row, how far from the window's left its rows end,
+// and where their texts lie.
+constexpr uint32_t kChosenRowColour = 0x000080;
+constexpr int kSidebarRight = 215;
+constexpr int kRowTextX = 45;
 
 class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
@@ -172,7 +180,8 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   // Another user's program on the same desktop, with a profile of his own
   // whose site list names him on the same site.
   struct OtherUser {
-    explicit OtherUser(const std::string& name) : scratch("review-desktop-" + name) {}
+    explicit OtherUser(const std::string& name) : name(name), scratch("review-desktop-" + name) {}
+    std::string name;
     pl::ScratchFolder scratch;
     program_process::ProgramProcess program{pl::BuiltProgramFile(), scratch};
     pid_t child = 0;
@@ -182,8 +191,12 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
       program_process::ProgramProcess::Wait(child);
     }
   };
-  void StartOtherUser(OtherUser& user, const LoopbackSiteUser& who) {
+  // With texts, his windows offer their texts to be read.
+  void StartOtherUser(OtherUser& user, const LoopbackSiteUser& who,
+                      const desktop_session::AccessibleTexts* texts = nullptr) {
     for (const std::string& entry : desktop_.Environment()) user.program.AddEnvironment(entry);
+    if (texts)
+      for (const std::string& entry : texts->Environment()) user.program.AddEnvironment(entry);
     user.program.AddEnvironment("no_proxy=*");
     fs::create_directories(user.scratch / "data");
     user.program.AddEnvironment("XDG_DATA_HOME=" + (user.scratch / "data"));
@@ -213,14 +226,65 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     return ping_.Answered(box, desktop_session::kPatience) ? box : std::string();
   }
 
-  // The state of the other user's active window, asked as WorkspaceState.
-  static std::string StateOf(OtherUser& user) {
-    user.program.ForgetOutput({"state.txt"});
-    if (user.program.Run({user.program.CommandFileSwitch(
-            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
-      return std::string();
-    return user.program.Snapshot("state.txt");
+  // His sidebar's My Pages lists the draft sent to him in the row below the
+  // browser's, which is the row chosen while he browses; a click on it
+  // opens the draft from his inbox.
+  void OpenSentDraftFromSidebar(OtherUser& user, const std::string& window) {
+    const Geometry place = GeometryOf(window);
+    ASSERT_GT(place.width, 0) << window;
+    const int right = place.x + kSidebarRight;
+    int x = 0, top = 0;
+    ASSERT_TRUE(WaitFor([&] { return desktop_.FindColour(kChosenRowColour, x, top, place.x, place.y, right); }))
+        << "no row chosen";
+    int bottom = top;
+    while (desktop_.ColourAt(x, bottom) == kChosenRowColour) ++bottom;
+    const int sentTop = bottom, sentBottom = bottom + (bottom - top);
+    // The list fills once his program has read the drafts waiting for him.
+    const uint32_t face = desktop_.ColourAt(right - 2, sentTop + 1);
+    ASSERT_TRUE(WaitFor([&] { return desktop_.PixelsOtherThan(face, place.x, sentTop, right, sentBottom) > 20; }))
+        << "no draft listed below the browser's row";
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Shot("sidebar-" + user.name);
+    ASSERT_TRUE(desktop_.Xdotool(
+        {"mousemove", std::to_string(place.x + kRowTextX), std::to_string((sentTop + sentBottom) / 2), "click", "1"}));
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", "700", "700"}));
   }
+
+  // What the box that tells of new drafts says for the count, as the
+  // program's shipped texts word it.
+  static std::string NewDraftsText(int count) {
+    const std::string strings = program_process::ReadFile(pl::SourceDir() + "/config/Strings/workspace.xml");
+    const std::string key = "id=\"workspace/new inbox items\" value=\"";
+    const size_t at = strings.find(key);
+    if (at == std::string::npos) return std::string();
+    std::string text = strings.substr(at + key.size(), strings.find('"', at + key.size()) - at - key.size());
+    const size_t number = text.find("%d");
+    return number == std::string::npos ? std::string() : text.replace(number, 2, std::to_string(count));
+  }
+  // Whether the box tells of the count of new drafts.
+  testing::AssertionResult TellsOfNewDrafts(desktop_session::AccessibleTexts& texts, int count) {
+    const std::string expected = NewDraftsText(count);
+    std::vector<std::string> labels;
+    if (!expected.empty() && WaitFor([&] {
+          labels = texts.Labels("Quillory");
+          return std::find(labels.begin(), labels.end(), expected) != labels.end();
+        }))
+      return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure() << "not \"" << expected << "\" but:";
+    for (const std::string& label : labels) failure << "\n  \"" << label << "\"";
+    return failure;
+  }
+
+  // What the other user's active window answers to a script's question
+  // about it ("getState()": as WorkspaceState).
+  static std::string Asked(OtherUser& user, const std::string& question) {
+    user.program.ForgetOutput({"asked.txt"});
+    if (user.program.Run({user.program.CommandFileSwitch(
+            "asked.htm", "tl.snapshotString('asked.txt', CZWorkspaceManager.getManager()." + question + ");")}) != 0)
+      return std::string();
+    return user.program.Snapshot("asked.txt");
+  }
+  static std::string StateOf(OtherUser& user) { return Asked(user, "getState()"); }
   // The place of a window on the screen and its size.
   struct Geometry {
     int x = -1, y = -1, width = 0, height = 0;
@@ -446,11 +510,14 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   const std::string draft = OnlyDraftAddress();
   ASSERT_FALSE(draft.empty()) << MessagesOnServer("Orvanel-QL-WIP Meta Data");
 
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"});
-  // His window's start tells him of the draft.
+  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
+  // His window's start tells him of the one draft.
   const std::string announcement = WaitForAnnouncement(bo, annFrame);
   ASSERT_FALSE(announcement.empty());
+  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
   Shot("bo-start");
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]"));
@@ -459,11 +526,9 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   ASSERT_TRUE(desktop_.WaitUntilStill());
 
   // The draft, from his inbox: its Details show its history.
-  ASSERT_EQ(bo.program.Run({bo.program.CommandFileSwitch(
-                "inbox.htm", "CZWorkspaceManager.getManager().setURLAndState('" + draft + "', 'InBox');")}),
-            0)
-      << bo.program.Printed();
+  OpenSentDraftFromSidebar(bo, boFrame);
   ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+  EXPECT_EQ(Asked(bo, "getURL()"), draft);
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Shot("bo-inbox");
   ClickDetails(boFrame, 662);
@@ -500,7 +565,8 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   const pid_t refresh = program_.Start({program_.CommandFileSwitch("drafts.htm", "tl.gotoDraftsPage();")});
   const bool handed = WaitFor([&] { return ::waitpid(refresh, nullptr, WNOHANG) == refresh; });
   if (!handed) Shot("ann-refresh-stuck");
-  ASSERT_TRUE(handed) << desktop_.ActiveWindowName() << " " << GeometryOf(desktop_.ActiveWindow()).width;
+  ASSERT_TRUE(handed) << desktop_.ActiveWindowName() << " " << GeometryOf(desktop_.ActiveWindow()).width << "\n"
+                      << program_.Printed();
   std::string sentList;
   const bool published = WaitFor([&] {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "data"))
@@ -546,11 +612,14 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   EXPECT_NE(MessagesOnServer("Orvanel-QL-WIP Meta Data").find("Taken back."), std::string::npos);
   Shot("ann-taken-back");
 
-  // Bo's program tells him of the draft left for him.
+  // Bo's program tells him of the one draft left for him.
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"});
+  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
   const std::string announcement = WaitForAnnouncement(bo, annFrame);
   ASSERT_FALSE(announcement.empty());
+  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
   Shot("bo-announced");
   Keys("Return");
   const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
@@ -559,11 +628,9 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
 
   // He opens it from his inbox, takes it into his editor with Page > Edit
   // Page and adds a word at its end.
-  ASSERT_EQ(bo.program.Run({bo.program.CommandFileSwitch(
-                "inbox.htm", "CZWorkspaceManager.getManager().setURLAndState('" + draft + "', 'InBox');")}),
-            0)
-      << bo.program.Printed();
+  OpenSentDraftFromSidebar(bo, boFrame);
   ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+  EXPECT_EQ(Asked(bo, "getURL()"), draft);
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("alt+p");
   Keys("e");

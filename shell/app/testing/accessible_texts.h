@@ -1,0 +1,131 @@
+// The texts a program's windows show, read as a screen reader reads them:
+// a session bus of the test's own (dbus-daemon) starts the desktop's
+// accessibility bus on demand, a program started with Environment() offers
+// its windows there, and Labels walks a window's tree of accessible objects
+// through gdbus. Everything it starts ends with it.
+#pragma once
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fs/scratch_folder.h"
+#include "shell/app/testing/desktop_session.h"
+
+namespace desktop_session {
+
+class AccessibleTexts {
+ public:
+  AccessibleTexts(pl::ScratchFolder& scratch, DesktopSession& desktop) : scratch_(scratch), desktop_(desktop) {
+    // The accessibility bus's socket goes into the runtime folder of the
+    // bus's own environment: one per test.
+    const std::filesystem::path run = scratch_ / "accessibility-run";
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    const std::string started =
+        desktop_.Output({"env", "XDG_RUNTIME_DIR=" + run.string(), "HOME=" + run.string(), "dbus-daemon", "--session",
+                         "--fork", "--print-address=1", "--print-pid=1"});
+    const size_t line = started.find('\n');
+    if (line == std::string::npos) return;
+    address_ = started.substr(0, line);
+    pid_ = std::atoi(started.c_str() + line + 1);
+  }
+  ~AccessibleTexts() {
+    // The accessibility bus's launcher ends with the session bus.
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+  }
+  AccessibleTexts(const AccessibleTexts&) = delete;
+  AccessibleTexts& operator=(const AccessibleTexts&) = delete;
+
+  static bool ToolsInstalled() {
+    return std::system(
+               "command -v dbus-daemon && command -v gdbus && test -x /usr/libexec/at-spi-bus-launcher "
+               ">/dev/null 2>&1") == 0;
+  }
+  bool Ready() const { return pid_ > 0 && !address_.empty(); }
+  // What a program started on the desktop adds to its environment to offer
+  // its windows to the bus.
+  std::vector<std::string> Environment() const {
+    return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+  }
+
+  // The texts of the labels in the program windows named exactly so, in
+  // the order of their trees; none while no such window is offered.
+  std::vector<std::string> Labels(const std::string& windowName) {
+    std::vector<std::string> labels;
+    const std::string bus = AccessibilityBus();
+    if (bus.empty()) return labels;
+    for (const Object& program : Children(bus, {"org.a11y.atspi.Registry", kRoot}))
+      for (const Object& window : Children(bus, program))
+        if (Name(bus, window) == windowName) CollectLabels(bus, window, labels);
+    return labels;
+  }
+
+ private:
+  static constexpr char kRoot[] = "/org/a11y/atspi/accessible/root";
+  struct Object {
+    std::string service, path;
+  };
+
+  // The accessibility bus's address, as the session bus names it.
+  std::string AccessibilityBus() {
+    if (!accessibilityBus_.empty()) return accessibilityBus_;
+    const std::vector<std::string> found =
+        Strings(desktop_.Output({"gdbus", "call", "--address", address_, "--dest", "org.a11y.Bus", "--object-path",
+                                 "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"}));
+    if (!found.empty()) accessibilityBus_ = found.front();
+    return accessibilityBus_;
+  }
+  std::string Call(const std::string& bus, const Object& object, const std::vector<std::string>& method) {
+    std::vector<std::string> args{"gdbus",        "call",          "--address", bus,       "--dest",
+                                  object.service, "--object-path", object.path, "--method"};
+    args.insert(args.end(), method.begin(), method.end());
+    return desktop_.Output(args);
+  }
+  std::vector<Object> Children(const std::string& bus, const Object& object) {
+    const std::vector<std::string> parts = Strings(Call(bus, object, {"org.a11y.atspi.Accessible.GetChildren"}), true);
+    std::vector<Object> children;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) children.push_back({parts[i], parts[i + 1]});
+    return children;
+  }
+  std::string Property(const std::string& bus, const Object& object, const char* name) {
+    const std::vector<std::string> value =
+        Strings(Call(bus, object, {"org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", name}));
+    return value.empty() ? std::string() : value.front();
+  }
+  std::string Name(const std::string& bus, const Object& object) { return Property(bus, object, "Name"); }
+  void CollectLabels(const std::string& bus, const Object& object, std::vector<std::string>& labels) {
+    const std::vector<std::string> role = Strings(Call(bus, object, {"org.a11y.atspi.Accessible.GetRoleName"}));
+    if (!role.empty() && role.front() == "label") labels.push_back(Name(bus, object));
+    for (const Object& child : Children(bus, object)) CollectLabels(bus, child, labels);
+  }
+
+  // The quoted strings of gdbus's answer, in order (object paths too when
+  // asked); GVariant's text form quotes with ' or, around a ', with ".
+  static std::vector<std::string> Strings(const std::string& answer, bool withPaths = false) {
+    std::vector<std::string> found;
+    for (size_t at = 0; at < answer.size(); ++at) {
+      const char quote = answer[at];
+      if (quote != '\'' && quote != '"') continue;
+      const bool isPath = at >= 11 && answer.compare(at - 11, 11, "objectpath ") == 0;
+      std::string text;
+      for (++at; at < answer.size() && answer[at] != quote; ++at) {
+        if (answer[at] == '\\' && at + 1 < answer.size()) ++at;
+        text += answer[at];
+      }
+      if (!isPath || withPaths) found.push_back(text);
+    }
+    return found;
+  }
+
+  pl::ScratchFolder& scratch_;
+  DesktopSession& desktop_;
+  std::string address_;
+  std::string accessibilityBus_;
+  int pid_ = 0;
+};
+
+}  // namespace desktop_session
