@@ -19,10 +19,10 @@ namespace desktop_session {
 
 class AccessibleTexts {
  public:
-  AccessibleTexts(pl::ScratchFolder& scratch, DesktopSession& desktop) : scratch_(scratch), desktop_(desktop) {
+  AccessibleTexts(pl::ScratchFolder& scratch, DesktopSession& desktop) : desktop_(desktop) {
     // The accessibility bus's socket goes into the runtime folder of the
     // bus's own environment: one per test.
-    const std::filesystem::path run = scratch_ / "accessibility-run";
+    const std::filesystem::path run = scratch / "accessibility-run";
     std::filesystem::create_directories(run);
     std::filesystem::permissions(run, std::filesystem::perms::owner_all);
     const std::string started =
@@ -40,11 +40,6 @@ class AccessibleTexts {
   AccessibleTexts(const AccessibleTexts&) = delete;
   AccessibleTexts& operator=(const AccessibleTexts&) = delete;
 
-  static bool ToolsInstalled() {
-    return std::system(
-               "command -v dbus-daemon && command -v gdbus && test -x /usr/libexec/at-spi-bus-launcher "
-               ">/dev/null 2>&1") == 0;
-  }
   bool Ready() const { return pid_ > 0 && !address_.empty(); }
   // What a program started on the desktop adds to its environment to offer
   // its windows to the bus.
@@ -121,7 +116,6 @@ class AccessibleTexts {
     return found;
   }
 
-  pl::ScratchFolder& scratch_;
   DesktopSession& desktop_;
   std::string address_;
   std::string accessibilityBus_;
