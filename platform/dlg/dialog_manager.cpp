@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/afx/win_app.h"
 #include "platform/base/system/last_error.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/message_box_dialog.h"
@@ -239,6 +240,12 @@ bool HasDialogAutomation() {
   return static_cast<bool>(Automation());
 }
 
+bool TakenByThread(MSG& msg) {
+  if (msg.hwnd != nullptr) return false;
+  CWinThread* thread = AfxGetThread();
+  return thread && thread->ProcessThreadMessage(&msg);
+}
+
 bool AutomateDialog(HWND dialog) {
   DialogAutomation automation;
   {
@@ -364,6 +371,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE hInstance, const pl::DialogTemplate* l
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
+      if (pl::TakenByThread(msg)) continue;
       if (!IsDialogMessageW(dialog, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

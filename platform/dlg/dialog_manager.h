@@ -135,4 +135,9 @@ void SetDialogAutomation(DialogAutomation automation);
 bool AutomateDialog(HWND dialog);
 bool HasDialogAutomation();
 
+// A modal dialog's loop offers a message posted to the thread (it has no
+// window) to the thread's own handling, as the framework's loops do; true
+// when it was taken there.
+bool TakenByThread(MSG& msg);
+
 }  // namespace pl

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/afx_dialog.h"
@@ -552,6 +554,33 @@ TEST(MessageBoxDialog, ShowsTheTypesButtonsAndAnswersThePressedOne) {
   pl::SetDialogAutomation([](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); });
   EXPECT_EQ(MessageBoxW(nullptr, u"Done.", nullptr, MB_OK | MB_ICONINFORMATION), IDOK);
   pl::SetDialogAutomation(nullptr);
+}
+
+// The loop of a modal box hands a message posted to the thread (a later
+// start's hand-over) to the thread's own handling instead of losing it.
+class ThreadMessageCatcher : public CWinApp {
+ public:
+  static constexpr UINT kForThread = WM_USER + 21;
+  BOOL ProcessThreadMessage(MSG* msg) override {
+    if (msg->message != kForThread) return FALSE;
+    taken.push_back(msg->wParam);
+    return TRUE;
+  }
+  std::vector<WPARAM> taken;
+};
+
+TEST(MessageBoxDialog, AMessageForTheThreadReachesTheThreadWhileTheBoxIsUp) {
+  gdi::EnsureGuiApplication();
+  pl::RegisterDialogClasses();
+  ThreadMessageCatcher app;
+  ASSERT_EQ(AfxGetThread(), &app);
+  pl::SetDialogAutomation([](HWND hwnd) {
+    PostThreadMessage(GetCurrentThreadId(), ThreadMessageCatcher::kForThread, 5, 0);
+    PostMessageW(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Done.", nullptr, MB_OK), IDOK);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(app.taken, std::vector<WPARAM>{5});
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
       dialog.reject();
       break;
     }
+    if (TakenByThread(msg)) continue;
     DispatchMessageW(&msg);
   }
   QObject::disconnect(ended);

@@ -100,8 +100,15 @@ BOOL CorvelApp::ProcessThreadMessage(MSG* msg) {
     channel_.Answer(msg->wParam, HandoffStatus::Declined, 0);
     return TRUE;
   }
-  const LRESULT answer = OnLaunchDocumentMessage(CString(std::move(commandLine)));
-  channel_.Answer(msg->wParam, HandoffStatus::Accepted, static_cast<int>(answer));
+  // Answered also when opening what it asked for throws: the later start
+  // waits for the answer.
+  struct AnswerOnLeaving {
+    InstanceChannel& channel;
+    WPARAM id;
+    int answer = 0;
+    ~AnswerOnLeaving() { channel.Answer(id, HandoffStatus::Accepted, answer); }
+  } reply{channel_, msg->wParam};
+  reply.answer = static_cast<int>(OnLaunchDocumentMessage(CString(std::move(commandLine))));
   return TRUE;
 }
 
