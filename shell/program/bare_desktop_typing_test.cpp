@@ -39,7 +39,8 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
   // Just before the first paragraph's first word.
   ASSERT_TRUE(desktop.ClickPage(138, 357));
   ASSERT_TRUE(desktop.ActAndSettle({"type", "--delay", "100", "Fresh "}));
-  ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s"}));
+  // Saved, and with Page > Save and Publish back in the page's file.
+  ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s", "alt+p", "s"}));
   std::string saved;
   WaitFor([&] {
     saved = ReadFile(page);

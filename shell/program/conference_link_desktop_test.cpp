@@ -86,7 +86,7 @@ TEST_F(ConferenceLinkDesktopTest, AMeetingChosenOnTheServerIsLinkedIntoThePage) 
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
 
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   WaitFor([&] {
     saved = ReadFile(page);

@@ -59,7 +59,7 @@ TEST_F(ContextMenuDesktopTest, TheTextMenuEmboldensTheSelectedWord) {
   ASSERT_TRUE(desktop_.ClickPage(138, 357));
   Keys("shift+ctrl+Right");
   ContextMenu(150, 357, "text", "b");
-  Keys("ctrl+s");
+  SaveAndPublish();
   const std::string saved = SavedAfter(page, original);
   const bool bold = saved.find("<p><strong>The</strong> ") != std::string::npos ||
                     saved.find("<p><strong>The </strong>") != std::string::npos;
@@ -80,7 +80,7 @@ TEST_F(ContextMenuDesktopTest, TabAndShiftTabSelectCellsForTypingAndTheMenu) {
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Wheat"}));
   Keys("shift+Tab");
   ContextMenu(25, 172, "cell-text", "t");
-  Keys("ctrl+s");
+  SaveAndPublish();
   const std::string saved = SavedAfter(page, kPrices);
   EXPECT_NE(saved.find("<td></td>\r\n    <td>Wheat</td>\r\n  </tr>"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Rye"), std::string::npos) << saved;
@@ -103,7 +103,7 @@ TEST_F(ContextMenuDesktopTest, ADragFromOneCellIntoTheNextSelectsBothForMerging)
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder("context_menus") / "table-menu-over-cells.xwd");
   Keys("m");
-  Keys("ctrl+s");
+  SaveAndPublish();
   const std::string saved = SavedAfter(page, kPrices);
   EXPECT_NE(saved.find("colspan=\"2\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("Rye"), std::string::npos) << saved;

@@ -14,6 +14,7 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
+#include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -33,6 +34,8 @@ class DesktopWorkflowTest : public desktop_session::ProgramDesktopTest {
     if (IsSkipped() || HasFatalFailure()) return;
     page_ = scratch_ / "site/about.html";
     original_ = ReadFile(page_);
+    // Closing asks about the page itself, not first about its draft.
+    program_.QuitWithoutDraftsReminder();
   }
 
   // The page on disk once it differs from what it was.
@@ -57,13 +60,17 @@ class DesktopWorkflowTest : public desktop_session::ProgramDesktopTest {
     }
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus of Alt+" << keys[0] << " stayed";
   }
+  // File > Save keeps the draft; Page > Save and Publish writes it back to
+  // the page's file.
   void Save(const std::string& before, std::string& after) {
     Menu({"f", "s"});
+    Menu({"p", "s"});
     after = SavedAfter(before);
   }
 
   std::string page_;
   std::string original_;
+  desktop_session::EventLoopPing ping_{desktop_.Display()};
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -104,7 +111,9 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html*")) << desktop_.ActiveWindowName();
   Keys("alt+F4");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "Alt+F4 did not ask about the page";
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The close runs under the busy cursor, which keeps the screen from
+  // being still: the question's event loop tells when it is up.
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
   desktop_.Screenshot(ScreenshotFolder("desktop_workflow") / "close-question.xwd");
   EXPECT_LT(desktop_.ActiveWindowBlackShare(), 0.5) << "the question is not drawn";
   Keys("Escape");
@@ -145,7 +154,7 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenSaveAndUndoFromTheK
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Fresh "}));
   Keys("shift+ctrl+Right");
   Keys("ctrl+b");
-  Keys("ctrl+s");
+  SaveAndPublish();
   // The word goes with its space or without.
   const std::string emboldened = SavedAfter(original_);
   const std::vector<std::string> bold = {"<strong>The</strong> ", "<strong>The </strong>", "<b>The</b> ",
@@ -158,7 +167,7 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenSaveAndUndoFromTheK
   // step of its own); saved again, the page is what it was.
   Menu({"e", "u"});
   Menu({"e", "u"});
-  Keys("ctrl+s");
+  SaveAndPublish();
   EXPECT_EQ(SavedAfter(emboldened), original_);
 }
 

@@ -22,6 +22,7 @@ TEST(EngineServicesProgramTest, ASplitParagraphsSecondHalfTakesZeroMarginsAsCss)
       "dom.setSelection(at[0] + 1, at[0] + 1);"
       "dom.newBlock();"
       "tl.saveDocument(dom);"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
       "tl.snapshotString('split.txt', 'done');"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("split.htm", script)}), 0) << program.Printed();

@@ -1,9 +1,10 @@
 // A command's form dialog as a user reaches it on a desktop of his own:
 // Edit > Special Character... opens the command's form over the editor
-// window, Return takes the first sign, and the page saved with Ctrl+S holds
-// it on disk; a command's tree of pages answers a click on one of them.
+// window, Return takes the first sign, and the page written back to its
+// file with Page > Save and Publish holds it; a command's tree of pages answers a click on one of them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -42,7 +43,7 @@ TEST_F(FormDialogDesktopTest, TheSignChosenInTheCommandsFormIsSavedWithThePage) 
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
 
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   WaitFor([&] {
     saved = ReadFile(page);
@@ -78,9 +79,20 @@ TEST_F(FormDialogDesktopTest, AClickOnAPageInACommandsTreeReachesItsScript) {
 
   // The selected first page is drawn in the highlight colour; the page
   // below it is the next row.
+  // Looked for inside the dialog: the sidebar marks the open page in the
+  // same colour.
+  const std::string geometry = desktop_.Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
+  const auto value = [&](const std::string& name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  const int left = value("X"), top = value("Y");
+  ASSERT_GE(left, 0) << geometry;
+  ASSERT_GE(top, 0) << geometry;
   constexpr uint32_t kHighlight = 0x000080;
   int x = 0, y = 0;
-  ASSERT_TRUE(desktop_.FindColour(kHighlight, x, y)) << "no selected row of a tree on the screen";
+  ASSERT_TRUE(desktop_.FindColour(kHighlight, x, y, left, top, left + value("WIDTH"), top + value("HEIGHT")))
+      << "no selected row of a tree in the dialog";
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 20), std::to_string(y + 16 + 8), "click", "1"}));
   std::string picked;
   WaitFor([&] {

@@ -57,6 +57,7 @@ TEST(FormDialogProgramTest, TheCommandsFormClosesAsOkAndWritesIntoThePage) {
         "var enabled = tl.isMenuItemEnabled('TLMenu_Edit_SpecialCharacter');"
         "tl.doMenuCommand('TLMenu_Edit_SpecialCharacter');"
         "tl.saveDocument(dom);"
+        "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
         "tl.snapshotString('form-dialog.txt', String(enabled));"
         "tl.quitApplication();";
     ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("form-dialog.htm", script)}), 0) << program.Printed();

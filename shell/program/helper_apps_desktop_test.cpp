@@ -50,6 +50,9 @@ class HelperAppsDesktopTest : public desktop_session::ProgramDesktopTest {
     return settings;
   }
   void StartOn(const std::string& page) {
+    // The page is edited as a draft: the window manager's close quits
+    // without the reminder of open drafts, as a user who switched it off.
+    program_.QuitWithoutDraftsReminder();
     child_ = program_.Start({page});
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
     ASSERT_TRUE(desktop_.WaitUntilStill());

@@ -102,6 +102,9 @@ TEST_F(ImageMapDesktopTest, TheHotspotToolsDrawOverTheClickedLogoAndTheArrowsMov
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("s");
+  // The draft goes back to the page's file.
+  Keys("alt+p");
+  Keys("s");
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

@@ -2,8 +2,8 @@
 // manager, Window > Insert Bar shows the bar, its Table button shows a
 // tooltip under the pointer and a click on it puts a table at the caret, its
 // category picker switches category, a menu button's menu of objects inserts
-// the one chosen, and Ctrl+S saves the page on disk. The screens are left in
-// the build folder's "screenshots".
+// the one chosen, and Page > Save and Publish writes the page back to its
+// file. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,16 @@ class InsertBarDesktopTest : public desktop_session::ProgramDesktopTest {
     }
     return false;
   }
+
+  // A click on the bar gives it the keyboard; the menus are the page
+  // window's, which Page > Save and Publish needs in front.
+  void SaveAndPublishFromThePageWindow() {
+    const std::string frame = desktop_.WindowNamed("about\\.html\\*");
+    ASSERT_FALSE(frame.empty());
+    ASSERT_TRUE(desktop_.Xdotool({"windowactivate", "--sync", frame}));
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName();
+    SaveAndPublish();
+  }
 };
 
 TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsATable) {
@@ -74,7 +84,7 @@ TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsA
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", x, y, "click", "1"}));
   ASSERT_TRUE(WaitFor([&] { return !desktop_.WindowNamed("about\\.html\\*").empty(); }))
       << "nothing went into the page at " << x << "," << y;
-  Keys("ctrl+s");
+  SaveAndPublishFromThePageWindow();
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);
@@ -175,7 +185,7 @@ TEST_F(InsertBarMenusDesktopTest, ThePickerSwitchesCategoryAndAMenuButtonInserts
   ASSERT_TRUE(desktop_.Xdotool({"click", "1"}));
   ASSERT_TRUE(WaitFor([&] { return !desktop_.WindowNamed("about\\.html\\*").empty(); }))
       << "nothing went into the page";
-  Keys("ctrl+s");
+  SaveAndPublishFromThePageWindow();
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

@@ -69,6 +69,7 @@ TEST(InsertBarProgramTest, TheMenuItemAndTheNamedObjectGoInAtTheCaret) {
       "var named = 'failed';"
       "try { dom.insertObject('Rule'); named = true; } catch (e) { named = 'error ' + e; }"
       "tl.saveDocument(dom);"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
       "tl.snapshotString('inserted.txt', ran + ' ' + named);"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("insert.htm", script)}), 0) << program.Printed();
@@ -104,6 +105,7 @@ TEST(InsertBarProgramTest, APackagedObjectIsUnpackedAndGoesInAtTheCaret) {
       "var named = 'failed';"
       "try { dom.insertObject('Packed'); named = true; } catch (e) { named = 'error ' + e; }"
       "tl.saveDocument(dom);"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
       "tl.snapshotString('inserted.txt', '' + named);"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("insert.htm", script)}), 0) << program.Printed();

@@ -66,7 +66,7 @@ class LinkDialogDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
   }
   std::string SaveAndRead(const std::string& page, const std::string& before) {
-    Keys("ctrl+s");
+    SaveAndPublish();
     std::string saved;
     WaitFor([&] {
       saved = ReadFile(page);

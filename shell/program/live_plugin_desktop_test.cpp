@@ -105,7 +105,7 @@ TEST_F(LivePluginDesktopTest, AClickOnThePlayingMovieSelectsItAndTheSavedPageKee
   EXPECT_NE(desktop_.ColourAt(x + 1, y + 1), kInnerLineColour) << "the frame stayed";
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Zq"}));
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

@@ -80,7 +80,7 @@ TEST_F(LockedEditDesktopTest, KeyboardEditsStayInTheEditableRegionAndTheSavedPag
   Keys("BackSpace");
   ASSERT_TRUE(desktop_.WaitUntilStill());
   EXPECT_EQ(ProgramWindows(), shown) << "an edit inside the editable region asked";
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

@@ -61,7 +61,7 @@ TEST_F(LockedTypingDesktopTest, ReturnThatWouldSplitALockedParagraphIsUndoneWith
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale bread")) << desktop_.ActiveWindowName();
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   ASSERT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

@@ -41,7 +41,7 @@ class PageObjectDialogsDesktopTest : public desktop_session::ProgramDesktopTest 
     return page;
   }
   std::string SavedAfter(const std::string& before) {
-    Keys("ctrl+s");
+    SaveAndPublish();
     std::string now;
     WaitFor([&] {
       now = ReadFile(page_);

@@ -40,7 +40,7 @@ TEST_F(PagePropertiesDesktopTest, ANewTitleTypedOnTheFirstPageIsSavedWithThePage
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
 
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   WaitFor([&] {
     saved = ReadFile(page);

@@ -39,6 +39,9 @@ class PreferencesDesktopTest : public desktop_session::ProgramDesktopTest {
   void SetUp() override {
     ProgramDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // The page is edited as a draft: the close quits without the reminder
+    // of open drafts, as a user who switched it off.
+    program_.QuitWithoutDraftsReminder();
     scratch_.Write("server/Templates/harbour.tlt.dwt", "<html><body>harbour</body></html>");
     std::filesystem::create_directories(scratch_ / "harbour-local");
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {

@@ -1,7 +1,7 @@
 // File > Preview in Browser on a desktop of the test's own: the browser list
 // a former run kept holds a stand-in browser that records its arguments;
 // the keys open the menu and choose it, and the sample site's page being
-// edited arrives as the browser's one argument.
+// edited, its draft, arrives as the browser's one argument.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,7 @@ namespace preview_browsers_desktop_test {
 
 using desktop_session::WaitFor;
 using preview_testing::RecordingBrowser;
+using program_process::ReadFile;
 
 class PreviewBrowsersDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
@@ -27,6 +28,9 @@ class PreviewBrowsersDesktopTest : public desktop_session::ProgramDesktopTest {
   void SetUp() override {
     ProgramDesktopTest::SetUp();
     if (IsSkipped()) return;
+    // The page is edited as a draft: the close quits without the reminder
+    // of open drafts, as a user who switched it off.
+    program_.QuitWithoutDraftsReminder();
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
     BrowserList list;
@@ -53,7 +57,11 @@ TEST_F(PreviewBrowsersDesktopTest, FileMenuPreviewsTheSamplePageInTheListedBrows
   Keys("b");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "Preview in Browser did not open";
   Keys("l");
-  EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{page}) << program_.Printed();
+  // The browser shows the page as it is being edited: its draft.
+  const std::vector<std::string> previewed = lumen_.NextArgs();
+  ASSERT_EQ(previewed.size(), 1u) << program_.Printed();
+  EXPECT_TRUE(previewed[0].ends_with("/Sites/Local1/about.html")) << previewed[0];
+  EXPECT_EQ(ReadFile(previewed[0]), ReadFile(page));
   EXPECT_EQ(lumen_.LastFolder(), scratch_.path()) << "the browser starts in its own folder";
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus closed";
   Keys("alt+F4");

@@ -3,8 +3,8 @@
 // Properties..., the background picture's Browse button and its "on the
 // website" choice open the browser at the sites level; New Folder makes a
 // folder on the server, and the picture chosen in the site's pics folder
-// comes back into the dialog and from there into the page, which Ctrl+S
-// saves. The screens are left in the build folder's "screenshots".
+// comes back into the dialog and from there into the page, which Page >
+// Save and Publish writes back to its file. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -122,9 +122,9 @@ TEST_F(RemoteBrowserDesktopTest, ThePagesBackgroundPictureIsChosenOnTheServerWhe
   Keys("alt+i");
   Keys("Return");
   ASSERT_NO_FATAL_FAILURE(InFront("Quillory - [Start", "applied"));
-  // Ctrl+S writes the page with the picture in its style sheet.
+  // The file gets the page with the picture in its style sheet.
   const std::string address = "http://127.0.0.1:" + std::to_string(ftp_.port()) + "/shop/pics/logo.gif";
-  Keys("ctrl+s");
+  SaveAndPublish();
   std::string saved;
   EXPECT_TRUE(WaitFor([&] {
     saved = ReadFile(page);

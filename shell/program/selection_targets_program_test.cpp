@@ -73,7 +73,8 @@ TEST_F(SelectionTargetsProgramTest, OpenLinkedPageOpensTheLinkedPageOfTheSite) {
       about,
       u"tl.isMenuItemEnabled('TLMenu_Page_OpenLinkedPage') + ' ' + tl.doMenuCommand('TLMenu_Page_OpenLinkedPage')");
   EXPECT_EQ(state, "true true");
-  EXPECT_TRUE(ActivePagePath().ends_with("site\\index.html")) << ActivePagePath() << "\n" << messages_;
+  // The linked page is edited as a draft of its own, a copy of the same name.
+  EXPECT_TRUE(ActivePagePath().ends_with("\\index.html")) << ActivePagePath() << "\n" << messages_;
   EXPECT_EQ(messages_, "");
 }
 

@@ -84,6 +84,7 @@ TEST(ShippedInsertBarProgramTest, EachObjectNamedByAScriptGoesInAtTheCaret) {
       "  try { dom.insertObject(names[i]); results.push('in'); } catch (e) { results.push(names[i] + ': ' + e); }"
       "}"
       "tl.saveDocument(dom);"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
       "tl.snapshotString('inserted.txt', results.join(' '));"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("insert.htm", script)}), 0) << program.Printed();

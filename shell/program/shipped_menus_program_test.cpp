@@ -65,6 +65,7 @@ std::string ItemScript(const MenuCase& menuCase, const std::string& edited) {
          "');" +
          "tl.doMenuCommand('TLMenu_Edit_Undo');"
          "tl.saveDocument(dom);"
+         "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
          "tl.snapshotString('ran.txt', enabled + ' ' + ran);"
          "tl.quitApplication();";
 }
@@ -104,6 +105,7 @@ TEST(ShippedMenusCaretTest, AfterAligningTheNextInsertGoesToTheCaret) {
       "tl.doMenuCommand('TLMenu_Format_Align_Center');"
       "tl.doMenuCommand('TLMenu_Insert_Table');"
       "tl.saveDocument(dom);"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("caret.htm", script)}), 0) << program.Printed();
   const std::string saved = ReadFile(page);

@@ -22,6 +22,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "platform/fs/native_path.h"
 #include "shell/program/testing/running_program.h"
+#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "siteviews/files/site_window_link.h"
 
 namespace {
@@ -214,7 +215,12 @@ TEST_F(SiteLinksProgramTest, TheSiteCacheFollowsAModifiedFramesetPageUntilItClos
   std::ofstream(PagePath("site/frames.html"))
       << "<html><head><title>F</title></head><frameset rows=\"50%,*\"><frame src=\"top.html\">"
          "<frame src=\"main.html\"></frameset></html>";
-  ASSERT_NE(app_->OpenDocumentFile(CString(pl::FromUtf8(PagePath("site/frames.html")))), nullptr);
+  // Opened where no workspace takes it (a workspace would ask for one of
+  // its frames), the whole frameset is in the editor.
+  UnwireDirectEditWorkspace();
+  CDocument* opened = app_->OpenDocumentFile(CString(pl::FromUtf8(PagePath("site/frames.html"))));
+  WireDirectEditWorkspace();
+  ASSERT_NE(opened, nullptr);
   PumpUntilIdle();
   auto* frame = dynamic_cast<CorvelFrame*>(GetActiveCorvelView()->GetParentFrame());
   ASSERT_NE(frame, nullptr);

@@ -2,9 +2,10 @@
 // manager, Format > Manage Style Sheets over the sample home page lists its
 // sheets, Edit on the linked sheet lists its rules, Edit on a rule opens the
 // style definition sheet, and a font size typed there is in the sheet file
-// on disk once the dialogs are closed with Enter. The same dialogs make,
-// duplicate and remove styles of the sheet file, attach and remove sheets of
-// the page, and rename a class of the sheet over the site's pages.
+// on disk once the dialogs are closed with Enter and the page is saved and
+// published. The same dialogs make, duplicate and remove styles of the sheet
+// file, attach and remove sheets of the page, and rename a class of the sheet
+// over the site's pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,7 +117,13 @@ TEST_F(StyleSheetsDesktopTest, AFontSizeTypedInTheDefinitionSheetIsWrittenIntoTh
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("Edit Style Sheet").empty(); })) << desktop_.ActiveWindowName();
 
-  const std::string css = ReadFile(sheet);
+  // The sheet beside the page's draft goes back with it.
+  SaveAndPublish();
+  std::string css;
+  WaitFor([&] {
+    css = ReadFile(sheet);
+    return css.find("font-size: 15px") != std::string::npos;
+  });
   const size_t rule = css.find("#page {");
   ASSERT_NE(rule, std::string::npos) << css;
   EXPECT_NE(css.substr(rule, css.find('}', rule) - rule).find("font-size: 15px"), std::string::npos) << css;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "media/swf/testing/swf_fixture.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_process.h"
+#include "shell/program/testing/program_site_list.h"
 
 namespace {
 
@@ -34,6 +37,14 @@ TEST(SWFMoviesProgramTest, AnInsertedMovieIsSizedFromItsHeaderAndPreviewedThroug
   const std::string movie =
       scratch.Write("pages/intro.swf", swf_fixture::Compressed(swf_fixture::Movie(8, swf_fixture::End(), 320, 240)));
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>first</p></body></html>");
+  // The movie lies in the page's own site folder, beside the page the
+  // editor works on.
+  SaveProgramSiteList(scratch.path(), [&](CSites& sites) {
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Movies";
+    site->m_LocalDirectory = CString(pl::FromNative(scratch / "pages")) + u"\\";
+    sites.AddSite(std::move(site));
+  });
 
   ProgramProcess program(pl::BuiltProgramFile(), scratch);
   program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));

@@ -36,7 +36,7 @@ TEST(TemplateScriptProgramTest, APagesParametersAreSetAndSavedAndItsTemplateChec
       " var p = d.getTemplateParameters(); note('before', p.values.showOrderBox + ' ' + p.types.showOrderBox);"
       " p.values.showOrderBox = 'true'; note('set', d.setTemplateParameters(p));"
       " note('after', d.getTemplateParameters().values.showOrderBox);"
-      " tl.saveDocument(d);"
+      " tl.saveDocument(d); tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
       " var t = tl.openDocument('" +
       program_process::ProgramFileAddress(site / "Templates/main.dwt") +
       "');"

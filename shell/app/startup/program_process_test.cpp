@@ -54,6 +54,8 @@ class ProgramProcessTest : public ::testing::Test {
   }
   std::string Probe() const { return ReadProgramOutputFile(Output("probe.txt")); }
 
+  void SetUp() override { process_.QuitWithoutDraftsReminder(); }
+
   pl::ScratchFolder scratch_{"program-process"};
   program_process::ProgramProcess process_{pl::BuiltProgramFile(), scratch_};
 };
@@ -135,6 +137,7 @@ TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
                                              " dom.setSelection(at[0], at[0]);"
                                              " dom.insertText('Fresh bread. ');"
                                              " tl.saveDocument(dom);"
+                                             " tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
                                              " tl.snapshotString('edited.txt', 'saved');"
                                              " tl.quitApplication(); }"
                                              "</script></head><body onLoad=\"run()\"></body></html>");

@@ -37,6 +37,13 @@ class ProgramDesktopTest : public testing::Test {
   }
 
   void Keys(const std::string& keys) { ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "100", keys})); }
+  // A page opened from a file is edited as a draft: Ctrl+S keeps the
+  // draft, Page > Save and Publish writes it back to the file.
+  void SaveAndPublish() {
+    Keys("ctrl+s");
+    Keys("alt+p");
+    Keys("s");
+  }
   // The program's windows on the screen: its main window, and one more for
   // each open menu or dialog.
   size_t ProgramWindows() {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/reg/profile.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 
 extern char** environ;
 
@@ -143,6 +146,18 @@ class ProgramProcess {
         scratch_.Write("pages/" + name, "<html><head><script>function run() {" + script +
                                             "}</script></head><body onLoad=\"run()\"></body></html>");
     return "-qvjs=file://" + file;
+  }
+
+  // The user told the reminder of open drafts not to ask again and to
+  // quit: a page named on the command line is edited as a draft, and a
+  // script's quit ends the run unasked.
+  void QuitWithoutDraftsReminder() {
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    pl::AppProfile().WriteProfileString(kOptionalDialogsGroup, u"Open Drafts", u"TRUE");
+    pl::AppProfile().WriteProfileBool(kOptionalDialogsGroup, u"Open Drafts_Value", true);
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
   }
 
   int runs() const { return runs_; }

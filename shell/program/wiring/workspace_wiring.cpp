@@ -22,6 +22,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
+#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/messaging/draft_lookup.h"
@@ -168,6 +169,7 @@ void WireWorkspace() {
   GetWorkspaceNeighbours().findEditorForFile = FindEditorForFile;
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
   SetActiveSiteWorkspace(&activeWindowInbox);
+  WireDirectEditWorkspace();
   InstallWorkspaceScriptClass();
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
@@ -195,6 +197,7 @@ void UnwireWorkspace() {
   GetWorkspaceNeighbours().findEditorForFile = nullptr;
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
   SetActiveSiteWorkspace(nullptr);
+  UnwireDirectEditWorkspace();
   RemoveWorkspaceScriptClass();
   RemovePageStateScriptClass();
   RemoveRevertDialogs();
