@@ -1,7 +1,8 @@
 // A frameset page in the program as a user works with it: on a desktop of
-// its own with a window manager, the second frame is reached by Alt with the
-// arrow keys or by a click, typed into and saved; a frameset whose numbers
-// are out of all measure opens and shows.
+// its own with a window manager, the frameset shows and the user chooses
+// which frame's page to edit, the larger one proposed; that page is typed
+// into and written back to its file; a frameset whose numbers are out of
+// all measure opens and shows.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
+#include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -28,21 +30,21 @@ class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   FramesetDesktopTest() : ProgramDesktopTest("frameset-desktop") {}
 
-  // Starts the program on a frameset page and waits until it is drawn; the
-  // title names the page of the frame with the keys, the first.
+  // Starts the program on a frameset page: the frameset shows and the
+  // user is asked which of its frames to edit.
   void Open(const fs::path& page) {
+    // A frame's page is edited as a draft: quitting asks nothing of it.
+    program_.QuitWithoutDraftsReminder();
     child_ = program_.Start({page.string()});
-    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Navigation (nav.html)]")) << desktop_.ActiveWindowName();
-    ASSERT_TRUE(desktop_.CloseSidebar());
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Choose a Frame")) << desktop_.ActiveWindowName();
+    // The chosen frame's outline keeps the screen from being still: the
+    // dialog's event loop tells when it takes keys.
+    ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
   }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text})); }
-  // File > Save, by the menu's access keys once the menu is open; the page
-  // on disk once it holds the text.
-  std::string SaveAndRead(const fs::path& page, const std::string& text) {
-    const size_t shown = ProgramWindows();
-    Keys("alt+f");
-    EXPECT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
-    Keys("s");
+  // The page on disk once it holds the text.
+  std::string SavedHolding(const fs::path& page, const std::string& text) {
+    SaveAndPublish();
     std::string now;
     WaitFor([&] {
       now = ReadFile(page);
@@ -50,35 +52,24 @@ class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
     });
     return now;
   }
+
+  desktop_session::EventLoopPing ping_{desktop_.Display()};
 };
 
-TEST_F(FramesetDesktopTest, AltWithTheArrowKeysMovesFromTheFirstFrameToTheSecond) {
+TEST_F(FramesetDesktopTest, TheLargerFrameIsProposedAndItsPageIsEditedAndWrittenBack) {
   const fs::path frames = scratch_ / "site/frames";
   const std::string nav = ReadFile(frames / "nav.html");
   Open(frames / "index.html");
-  // The navigation frame has the keys first: its next sibling is the site
-  // map, and Down on a frame gives it the keys.
-  Keys("alt+Right");
-  Keys("alt+Down");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("(main.html)]")) << desktop_.ActiveWindowName();
+  Keys("Return");
+  // The frame's page is edited, its frameset named with it.
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Site map (main.html)]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
   Type("Quill");
-  EXPECT_NE(SaveAndRead(frames / "main.html", "Quill").find("Quill"), std::string::npos) << program_.Printed();
+  EXPECT_NE(SavedHolding(frames / "main.html", "Quill").find("Quill"), std::string::npos) << program_.Printed();
   EXPECT_EQ(ReadFile(frames / "nav.html"), nav);
 }
 
-TEST_F(FramesetDesktopTest, AClickInTheSecondFrameGivesItTheKeys) {
-  const fs::path frames = scratch_ / "site/frames";
-  const std::string nav = ReadFile(frames / "nav.html");
-  Open(frames / "index.html");
-  // Right of the site map's heading, in the frame beside the navigation.
-  ASSERT_TRUE(desktop_.ClickPage(600, 171));
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("(main.html)]")) << desktop_.ActiveWindowName();
-  Type("Quill");
-  EXPECT_NE(SaveAndRead(frames / "main.html", "mapQuill").find("mapQuill"), std::string::npos) << program_.Printed();
-  EXPECT_EQ(ReadFile(frames / "nav.html"), nav);
-}
-
-TEST_F(FramesetDesktopTest, AFramesetOutOfAllMeasureOpensAndShows) {
+TEST_F(FramesetDesktopTest, AFramesetOutOfAllMeasureShowsAndCancellingTheChoiceOpensNothing) {
   const fs::path page = scratch_ / "site/frames/huge.html";
   std::ofstream(page, std::ios::binary)
       << "<html><head><title>Huge</title></head><frameset rows=\"*,*,*\" border=\"2000000000\">"
@@ -86,6 +77,9 @@ TEST_F(FramesetDesktopTest, AFramesetOutOfAllMeasureOpensAndShows) {
          "<frame src=\"nav.html\"></frameset><frame src=\"main.html\"><frame src=\"nav.html\"></frameset></html>";
   Open(page);
   EXPECT_EQ(::kill(child_, 0), 0) << program_.Printed();
+  Keys("Escape");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Huge]")) << desktop_.ActiveWindowName();
+  EXPECT_EQ(WorkspaceState(), "browse");
   // Closed from the window manager with nothing to save, it ends well.
   Keys("alt+F4");
   EXPECT_EQ(ProgramProcess::Wait(child_), 0) << program_.Printed();

@@ -31,9 +31,12 @@ class ToolbarColorDesktopTest : public desktop_session::ProgramDesktopTest {
     const size_t at = shown.find("Position: ");
     return at != std::string::npos && std::sscanf(shown.c_str() + at, "Position: %d,%d", &x, &y) == 2;
   }
-  // Saves the page and answers it once it changed from before.
+  // Saves the page, writes it back to its file and answers it once it
+  // changed from before.
   std::string SaveAndRead(const std::string& before) {
     Keys("alt+f");
+    Keys("s");
+    Keys("alt+p");
     Keys("s");
     std::string saved;
     WaitFor([&] {
