@@ -41,6 +41,28 @@ class SelectionTargetsProgramTest : public RunningProgramTest {
     CorvelView* view = GetActiveCorvelView();
     return view ? view->GetCorvelDocument() : nullptr;
   }
+  // The same page opened as the user opens a file, edited as a draft: a
+  // copy with only the files it needs beside it.
+  CorvelDoc* OpenAboutPageAsDraft() {
+    fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
+    app_->OpenFileForDirectEdit(CString(pl::FromUtf8(PagePath("site/about.html"))));
+    PumpUntilIdle();
+    CorvelView* view = GetActiveCorvelView();
+    return view ? view->GetCorvelDocument() : nullptr;
+  }
+  // The caret inside the text of the menu's "Home" link; then the menu's
+  // Open Linked Page, whether it was offered and what it answered.
+  std::string OpenTheHomeLink(CorvelDoc* page) {
+    Evaluate(
+        page,
+        u"var dom = tl.getDocumentDOM(); var links = dom.getElementsByTagName('A'); var home = null;"
+        u"for (var i = 0; i < links.length; ++i)"
+        u"  if (links[i].getAttribute('href') == 'index.html' && links[i].childNodes[0].nodeType == 3) home = links[i];"
+        u"var at = dom.nodeToOffsets(home.childNodes[0]); dom.setSelection(at[0] + 1, at[0] + 1);");
+    return Evaluate(
+        page,
+        u"tl.isMenuItemEnabled('TLMenu_Page_OpenLinkedPage') + ' ' + tl.doMenuCommand('TLMenu_Page_OpenLinkedPage')");
+  }
 
   std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
     SetJSCurrentDocument(page);
@@ -62,20 +84,29 @@ class SelectionTargetsProgramTest : public RunningProgramTest {
 TEST_F(SelectionTargetsProgramTest, OpenLinkedPageOpensTheLinkedPageOfTheSite) {
   CorvelDoc* about = OpenAboutPage();
   ASSERT_NE(about, nullptr);
-  // The caret inside the text of the menu's "Home" link.
-  Evaluate(
-      about,
-      u"var dom = tl.getDocumentDOM(); var links = dom.getElementsByTagName('A'); var home = null;"
-      u"for (var i = 0; i < links.length; ++i)"
-      u"  if (links[i].getAttribute('href') == 'index.html' && links[i].childNodes[0].nodeType == 3) home = links[i];"
-      u"var at = dom.nodeToOffsets(home.childNodes[0]); dom.setSelection(at[0] + 1, at[0] + 1);");
-  const std::string state = Evaluate(
-      about,
-      u"tl.isMenuItemEnabled('TLMenu_Page_OpenLinkedPage') + ' ' + tl.doMenuCommand('TLMenu_Page_OpenLinkedPage')");
-  EXPECT_EQ(state, "true true");
+  EXPECT_EQ(OpenTheHomeLink(about), "true true");
   // The linked page is edited as a draft of its own, a copy of the same name.
   EXPECT_TRUE(ActivePagePath().ends_with("\\index.html")) << ActivePagePath() << "\n" << messages_;
   EXPECT_EQ(messages_, "");
+}
+
+// The draft's folder holds the page and what it embeds, not the pages it
+// links to: the link is followed from the page's own file.
+TEST_F(SelectionTargetsProgramTest, OpenLinkedPageOnADraftOpensTheLinkedPageBesideThePagesFile) {
+  CorvelDoc* about = OpenAboutPageAsDraft();
+  ASSERT_NE(about, nullptr);
+  const std::string draft = pl::ToUtf8(about->GetPathName().View());
+  ASSERT_TRUE(draft.ends_with("\\about.html")) << draft << "\n" << messages_;
+  ASSERT_EQ(draft.find("pages\\site\\"), std::string::npos) << "the page is edited as a copy: " << draft;
+  EXPECT_EQ(OpenTheHomeLink(about), "true true");
+  // The window's workspace takes the linked page in once it is idle.
+  for (int round = 0; round < 5; ++round) {
+    PumpUntilIdle();
+    for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
+    }
+  }
+  EXPECT_EQ(messages_, "");
+  EXPECT_TRUE(ActivePagePath().ends_with("\\index.html")) << ActivePagePath();
 }
 
 struct FollowedLinkCase {

@@ -28,6 +28,26 @@ int RefuseFollowedLink(CorvelView* view, int textId, const CString& subject) {
   return 0;
 }
 
+bool IsFollowableFile(const CString& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.GetString());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A draft is a copy with only the files it embeds beside it: a page it
+// links to lies beside the page's own file, which its window names.
+CString BesidePagesOwnFile(CorvelView* view, const CString& link) {
+  FileStateManager* states = ServiceFileStateManagerFromFrame(ServiceViewFrameWindow(view));
+  const CString page = states ? ServiceFileStateManagerGetURL(states, true) : CString();
+  const CString pagePath = ServiceURIToLocalPath(page);
+  if (pagePath.IsEmpty()) return CString();
+  CString folder, root, address, path;
+  MakeFolderFileURLs(pagePath, folder, root);
+  if (MakeAbsoluteURL(folder.GetString(), root.GetString(), link.GetString(), address) != 0) return CString();
+  if (const int hash = address.Find(u'#'); hash >= 0) address = address.Left(hash);
+  URLToPath(address.GetString(), path);
+  return IsFollowableFile(path) ? path : CString();
+}
+
 }  // namespace
 
 Run* ViewSelectionController::GetSelectedLinkRun(CorvelView*) const {
@@ -62,9 +82,11 @@ int ViewSelectionController::FollowSelectedLink(CorvelView* view) const {
   URLToPath(address.GetString(), path);
   if (resolved != 0)
     return RefuseFollowedLink(view, resolved == kLinkOtherScheme ? kLinkOtherSchemeText : kLinkUnusableText, href);
-  const DWORD attributes = ::GetFileAttributesW(path.GetString());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return RefuseFollowedLink(view, kLinkUnusableText, path);
+  if (!IsFollowableFile(path)) {
+    const CString beside = BesidePagesOwnFile(view, decoded);
+    if (beside.IsEmpty()) return RefuseFollowedLink(view, kLinkUnusableText, path);
+    path = beside;
+  }
   auto open = GetObjectCommandServices().openLinkedFile;
   const int opened = open ? open(path) : 0;
   if (opened && !anchor.IsEmpty()) {
