@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/document_extensions.h"
+#include "engine/css/parsing/style_parser.h"
+#include "engine/css/rules/style_sheet.h"
+#include "engine/css/sheets/style_sheet_file.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
 #include "platform/base/strings/utf.h"
 
 namespace {
+
+constexpr int kStyleSheetCodePage = 65001;
 
 CString UpperExtension(const CString& path) {
   const int dot = path.ReverseFind(u'.');
@@ -29,16 +35,34 @@ bool DependentFilesMgr::IsPageWithDependents() const {
 
 void DependentFilesMgr::CollectDependents() {
   const CString extension = UpperExtension(pagePath_);
-  if (extension != u"CSS" && extension != u"JS" && !IsDocumentExtension(extension)) return;
-  TempCorvelDoc document;
-  int error = 0;
-  if (!document.OpenWithErrorCode(pagePath_, &error) || !document.GetRootRun()) return;
+  const bool styleSheet = extension == u"CSS";
+  if (!styleSheet && extension != u"JS" && !IsDocumentExtension(extension)) return;
   const CSiteInfo* site = CSites::Get().FindSiteByLocalPath(pagePath_);
   CString page = pagePath_;
   page.Replace(u'\\', u'/');
   localRoot_ =
       site && !site->m_LocalDirectory.IsEmpty() ? site->m_LocalDirectory : page.Left(page.ReverseFind(u'/') + 1);
+  // Read as markup a sheet names nothing: the sheets it imports and the
+  // pictures it uses would stay behind, and a copy of it would show other
+  // styles.
+  if (styleSheet) {
+    CollectStyleSheetDependents();
+    return;
+  }
+  TempCorvelDoc document;
+  int error = 0;
+  if (!document.OpenWithErrorCode(pagePath_, &error) || !document.GetRootRun()) return;
   LinkFinder().FindLinks(document.GetRootRun(), this, nullptr, kUnspecifiedEncoding);
+}
+
+void DependentFilesMgr::CollectStyleSheetDependents() {
+  CString text;
+  if (!ReadStyleSheetFile(pagePath_, kStyleSheetCodePage, text)) return;
+  StyleParser::UnderConstructionStack stack(text);
+  std::unique_ptr<StyleSheet> sheet;
+  StyleParser::ParseStyleSheet(stack, sheet);
+  bool changed = false;
+  CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
 }
 
 bool DependentFilesMgr::StaysInsideLocalRoot(const CString& url) const {

@@ -18,8 +18,8 @@ class DependentFilesMgr final : public LinkFinderObserver {
 
   // A document type other than XML.
   bool IsPageWithDependents() const;
-  // Pages, style sheets and scripts are scanned; an unreadable file gives
-  // nothing.
+  // Pages, style sheets and scripts are scanned (a sheet for its imports
+  // and url() values); an unreadable file gives nothing.
   void CollectDependents();
   // Before collecting: local targets outside the local root are left out.
   void LimitToLocalRoot() { limitToLocalRoot_ = true; }
@@ -35,6 +35,7 @@ class DependentFilesMgr final : public LinkFinderObserver {
 
  private:
   bool StaysInsideLocalRoot(const CString& url) const;
+  void CollectStyleSheetDependents();
 
   CString pagePath_;
   bool limitToLocalRoot_ = false;

@@ -43,6 +43,18 @@ TEST_F(DependentFiles, ImagesScriptsAndStyleSheetsOnceEachInFirstOrder) {
             (std::vector<std::string>{"s.css", "a.js", "i.gif"}));
 }
 
+// A copy of a sheet shows what the sheet shows only with the sheets it
+// imports and the pictures it uses beside it.
+TEST_F(DependentFiles, AStyleSheetYieldsItsImportsAndPicturesOnceEach) {
+  EXPECT_EQ(Collect("site.css",
+                    "@import url(\"print.css\") print;\n@import 'more/b.css';\n"
+                    "body { background: #fff url(../images/paper.png) repeat; }\n"
+                    "ul { list-style: square url(\"bullet.gif\"); }\np { background: url(../images/paper.png); }\n"
+                    "h1 { color: red }\n"),
+            (std::vector<std::string>{"print.css", "more/b.css", "../images/paper.png", "bullet.gif"}));
+  EXPECT_TRUE(Collect("plain.css", "h1 { color: red }").empty());
+}
+
 TEST_F(DependentFiles, OnlyPagesStyleSheetsAndScriptsAreRead) {
   EXPECT_TRUE(Collect("image.gif", "<img src=\"i.gif\">").empty());
   DependentFilesMgr missing(files_.Path("gone.htm"));
