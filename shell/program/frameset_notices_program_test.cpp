@@ -2,43 +2,39 @@
 // the inner page met (a frame source that is not there, a frameset given
 // rows of its own) is told by the running program once it is idle.
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <fstream>
 #include <string>
 
-#include "platform/fs/scratch_folder.h"
-#include "platform/fs/test_files.h"
-#include "shell/app/testing/desktop_session.h"
-#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/running_program.h"
+#include "shell/program/wiring/direct_edit_workspace_wiring.h"
 
 // Named: the program tests share unity batches.
 namespace frameset_notices_program_test {
 
-using program_process::ProgramProcess;
-using program_process::ReadFile;
+class FramesetNoticesProgramTest : public RunningProgramTest {};
 
-TEST(FramesetNoticesProgramTest, ANestedPagesNoticesAreToldAtIdle) {
-  pl::ScratchFolder scratch{"frameset-notices"};
-  ProgramProcess process{pl::BuiltProgramFile(), scratch};
-  scratch.Write("pages/main.html", "<html><head><title>Main</title></head><body><p>Main</p></body></html>");
-  scratch.Write("pages/inner.html",
-                "<html><head><title>Inner</title></head><frameset rows=\"50%\"><frame src=\"gone.html\">"
-                "<frame src=\"main.html\"></frameset></html>");
-  const std::string outer =
-      scratch.Write("pages/outer.html",
-                    "<html><head><title>Outer</title></head><frameset rows=\"40%,*\"><frame src=\"inner.html\">"
-                    "<frame src=\"main.html\"></frameset></html>");
-  // Message boxes of an automated test are written down, not shown.
-  const pid_t child = process.Start({outer, "-at"});
-  std::string told;
-  desktop_session::WaitFor([&] {
-    told = ReadFile(process.Output("messages.xml"));
-    return told.find("gone.html") != std::string::npos && told.find("two rows") != std::string::npos;
-  });
-  ::kill(child, SIGKILL);
-  ProgramProcess::Wait(child);
-  EXPECT_NE(told.find("has been given two rows"), std::string::npos) << told << process.Printed();
-  EXPECT_NE(told.find("gone.html could not be found"), std::string::npos) << told;
+TEST_F(FramesetNoticesProgramTest, ANestedPagesNoticesAreToldAtIdle) {
+  std::ofstream(PagePath("main.html")) << "<html><head><title>Main</title></head><body><p>Main</p></body></html>";
+  std::ofstream(PagePath("inner.html"))
+      << "<html><head><title>Inner</title></head><frameset rows=\"50%\"><frame src=\"gone.html\">"
+         "<frame src=\"main.html\"></frameset></html>";
+  std::ofstream(PagePath("outer.html"))
+      << "<html><head><title>Outer</title></head><frameset rows=\"40%,*\"><frame src=\"inner.html\">"
+         "<frame src=\"main.html\"></frameset></html>";
+  // Opened where no workspace takes it (a workspace would ask for one of
+  // its frames), the whole frameset is in the editor.
+  UnwireDirectEditWorkspace();
+  CDocument* opened = app_->OpenDocumentFile(CString(pl::FromUtf8(PagePath("outer.html"))));
+  WireDirectEditWorkspace();
+  ASSERT_NE(opened, nullptr);
+  for (int round = 0; round < 20 && messages_.find("two rows") == std::string::npos; ++round) {
+    PumpUntilIdle();
+    for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
+    }
+  }
+  EXPECT_NE(messages_.find("has been given two rows"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find("gone.html could not be found"), std::string::npos) << messages_;
 }
 
 }  // namespace frameset_notices_program_test
