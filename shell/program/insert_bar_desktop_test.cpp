@@ -46,13 +46,7 @@ class InsertBarDesktopTest : public desktop_session::ProgramDesktopTest {
 
   // A click on the bar gives it the keyboard; the menus are the page
   // window's, which Page > Save and Publish needs in front.
-  void SaveAndPublishFromThePageWindow() {
-    const std::string frame = desktop_.WindowNamed("about\\.html\\*");
-    ASSERT_FALSE(frame.empty());
-    ASSERT_TRUE(desktop_.Xdotool({"windowactivate", "--sync", frame}));
-    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName();
-    SaveAndPublish();
-  }
+  void SaveAndPublishFromThePageWindow() { SaveAndPublishFromWindow("about\\.html\\*"); }
 };
 
 TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsATable) {

@@ -5,7 +5,7 @@
 // caret's paragraph and Edit > Undo takes it off; New Style opens the new style
 // dialog, and Escape there leaves the sheet and the page as they were; a new
 // style defined in the linked sheet and an attached sheet reach the files
-// once the page is saved.
+// once the page is published.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,7 +132,7 @@ TEST_F(StylesPanelDesktopTest, ThePanelListsAppliesMakesAStyleAndAttachesASheet)
   EXPECT_EQ(ReadFile(page), original);
 
   // With the linked sheet chosen in the tree, New Style names ".note" there
-  // and its definition gives it a size; saving the page writes the sheet.
+  // and its definition gives it a size.
   Click(firstRowX, firstRowY);
   ASSERT_TRUE(WaitFor([&] { return Ask("chosen.htm", query) == "true false false"; })) << Ask("chosen.htm", query);
   ClickButton(panel, 2);
@@ -149,11 +149,6 @@ TEST_F(StylesPanelDesktopTest, ThePanelListsAppliesMakesAStyleAndAttachesASheet)
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("CSS Style Definition").empty(); }))
       << desktop_.ActiveWindowName();
-  Keys("ctrl+s");
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(sheet).find(".note") != std::string::npos; })) << ReadFile(sheet);
-  const std::string css = ReadFile(sheet);
-  EXPECT_NE(css.find("font-size: 15px", css.find(".note")), std::string::npos) << css;
-
   // A caret moved in the page lets go of the tree's sheet: Attach Style
   // Sheet links the print sheet to the page itself.
   ASSERT_EQ(Ask("caret-again.htm",
@@ -171,9 +166,14 @@ TEST_F(StylesPanelDesktopTest, ThePanelListsAppliesMakesAStyleAndAttachesASheet)
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("Attach Style Sheet").empty(); }))
       << desktop_.ActiveWindowName();
-  Keys("ctrl+s");
+  // Publishing the page writes both back; the panel has the keyboard, the
+  // menus are the page window's.
+  SaveAndPublishFromWindow("Quillory - \\[");
   ASSERT_TRUE(WaitFor([&] { return ReadFile(page).find("href=\"css/print.css\"") != std::string::npos; }))
       << ReadFile(page);
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(sheet).find(".note") != std::string::npos; })) << ReadFile(sheet);
+  const std::string css = ReadFile(sheet);
+  EXPECT_NE(css.find("font-size: 15px", css.find(".note")), std::string::npos) << css;
 }
 
 }  // namespace styles_panel_desktop_test

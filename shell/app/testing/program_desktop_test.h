@@ -44,6 +44,15 @@ class ProgramDesktopTest : public testing::Test {
     Keys("alt+p");
     Keys("s");
   }
+  // The same from the page window's menus when a floating panel or bar has
+  // the keyboard: the window whose name matches is brought to the front.
+  void SaveAndPublishFromWindow(const std::string& namePattern) {
+    const std::string frame = desktop_.WindowNamed(namePattern);
+    ASSERT_FALSE(frame.empty()) << namePattern;
+    ASSERT_TRUE(desktop_.Xdotool({"windowactivate", "--sync", frame}));
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName();
+    SaveAndPublish();
+  }
   // The program's windows on the screen: its main window, and one more for
   // each open menu or dialog.
   size_t ProgramWindows() {
