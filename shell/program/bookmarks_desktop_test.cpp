@@ -40,6 +40,10 @@ class BookmarksDesktopTest : public desktop_session::ProgramDesktopTest {
 };
 
 TEST_F(BookmarksDesktopTest, AddBookmarkSavesTheBrowsedPageWhichTheMenuThenOffers) {
+  // The page finished later stays a draft: the window manager's close
+  // quits without the reminder of open drafts, as a user who switched it
+  // off.
+  program_.QuitWithoutDraftsReminder();
   child_ = program_.Start({scratch_ / "site/about.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
