@@ -1,5 +1,6 @@
 #include "engine/document/core/corvel_doc.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
@@ -392,7 +393,9 @@ BOOL CorvelDoc::OpenFromFile(LPCTSTR lpszPathName, const EditDescriptor& descrip
     RestoreParkedContent();
   }
 
-  const CString fileName = CString(lpszPathName).Mid(CString(lpszPathName).ReverseFind(u'/') + 1);
+  // Paths come in either form: a dot in a folder's name is not the name's.
+  const CString path(lpszPathName);
+  const CString fileName = path.Mid(std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')) + 1);
   // The configuration's list of deleted files is read without a scope.
   const bool deletedFilesList = fileName == u"qv_deleted_files.xml" && IsKindOf(RUNTIME_CLASS(TempCorvelDoc));
   if (opened && !lookupLoad_[0] && !deletedFilesList) EnsureScriptScope();

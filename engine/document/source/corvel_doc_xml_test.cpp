@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/document/core/corvel_doc.h"
@@ -13,6 +14,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/xml/xml_parser_manager.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -330,13 +332,25 @@ TEST_F(CorvelDocXml, TheFileNameGivesTheDocumentTypeButNotXml) {
   xml->id = u"XML";
   xml->extensions.AddTail(u"xml");
   xml->internalType = INTERNAL_TYPE_XML;
+  // What a name of no known type is taken as.
+  auto* text = new BlankDocumentProfile;
+  text->id = u"Text";
+  text->extensions.AddTail(u"txt");
+  text->internalType = -1;
   GetDocumentTypes().Add(page);
   GetDocumentTypes().Add(xml);
+  GetDocumentTypes().Add(text);
 
   CorvelDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("a.page", "<p>x</p>")));
   EXPECT_EQ(doc.GetDocTypeInfo().documentType, page);
   EXPECT_EQ(doc.GetDocTypeInfo().kind, INTERNAL_TYPE_HTML4);
+  // In the Windows form, below a folder whose name holds a dot.
+  std::filesystem::create_directories(pl::ToUtf8(scratch_.Path("a.folder").View()));
+  CorvelDoc below;
+  ASSERT_TRUE(below.OnOpenDocument(WindowsFormOfPath(scratch_.Write("a.folder/b.page", "<p>x</p>"))));
+  EXPECT_EQ(below.GetDocTypeInfo().documentType, page);
+  EXPECT_FALSE(below.IsSourceOnlyDocument());
   ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("refused.xml", "<a><b></a>")));
   EXPECT_EQ(doc.GetDocTypeInfo().documentType, xml);
   EXPECT_FALSE(doc.IsXmlDocument()) << "the XML parser refused it: it was read as markup";
