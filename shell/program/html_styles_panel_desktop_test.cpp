@@ -115,17 +115,13 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
     return StylesFile() == "<qv:style name=\"Loud\" type=\"char\" apply=\"replace\" bold />\n";
   })) << StylesFile();
 
-  // The new style is the chosen entry: Apply puts it on the selection, and
-  // saving writes the page.
+  // The new style is the chosen entry: Apply puts it on the selection.
   ASSERT_TRUE(desktop_.WaitUntilStill());
   // Apply sits in the bottom-right corner of the panel's content, inside
   // the floater's border.
   Click(panel.left + panel.width - 9 - 30, panel.top + panel.height - 34 - 11);
   const std::string paragraph = std::string(kParagraph) + ".innerHTML";
   EXPECT_TRUE(WaitFor([&] { return Ask("applied.htm", paragraph).find("<b>") == 0; })) << Ask("applied.htm", paragraph);
-  Keys("ctrl+s");
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(page).find("<p id=\"openstate\"><b>Opening hours") != std::string::npos; }))
-      << ReadFile(page);
 
   // A double click on a style edits it; on a clearing entry it does not.
   const int rowX = panel.left + 60;
@@ -146,6 +142,14 @@ TEST_F(HtmlStylesPanelDesktopTest, ANewStyleFromTheContextMenuGoesOntoTheSelecte
   Click(rowX, panel.top + 35);
   EXPECT_TRUE(WaitFor([&] { return Ask("cleared.htm", paragraph) == "Opening hours are listed on the right."; }))
       << Ask("cleared.htm", paragraph);
+
+  // A click on the style puts it back; publishing writes the page (the
+  // panel has the keyboard, the menus are the page window's).
+  Click(rowX, panel.top + 71);
+  EXPECT_TRUE(WaitFor([&] { return Ask("again.htm", paragraph).find("<b>") == 0; })) << Ask("again.htm", paragraph);
+  SaveAndPublishFromWindow("Quillory - \\[");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(page).find("<p id=\"openstate\"><b>Opening hours") != std::string::npos; }))
+      << ReadFile(page);
 }
 
 }  // namespace html_styles_panel_desktop_test

@@ -43,7 +43,8 @@ TEST_F(StampsPanelDesktopTest, TheRuleButtonPutsARuleIntoThePage) {
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 28), std::to_string(y + 24), "click", "1"}));
   ASSERT_TRUE(desktop_.WaitUntilStill());
 
-  Keys("ctrl+s");
+  // The panel has the keyboard; the menus are the page window's.
+  SaveAndPublishFromWindow("Quillory - \\[");
   std::string saved;
   WaitFor([&] {
     saved = ReadFile(page);
