@@ -8,12 +8,15 @@
 #include <string>
 
 #include "SiteFTP/definitions/site_list.h"
-#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "images/edit/manipulator/image_manipulator.h"
 #include "images/edit/pixels/picture_test_support.h"
 #include "images/edit/pixels/picture_writers.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/image/image_files.h"
@@ -123,6 +126,41 @@ TEST_F(ImageManipulatorProgramTest, EachEditIsOneUndoStepAndRevertRestoresTheOri
 
   editor.restoreOriginal(page, u"pic.jpg");
   EXPECT_EQ(pl::ReadFileBytes(PagePath("pic.jpg")), original) << "Revert brings back the original bytes";
+}
+
+// The page's own resample and revert of its selected picture, and the
+// resampled copy other layers ask for.
+TEST_F(ImageManipulatorProgramTest, ThePageResamplesAndRestoresItsPictureAndCopiesAreResampled) {
+  auto* page = dynamic_cast<CZCorvelDoc*>(OpenSelectedPicture());
+  ASSERT_NE(page, nullptr);
+  const std::string original = pl::ReadFileBytes(PagePath("pic.png"));
+
+  ASSERT_TRUE(page->ResampleSelectedImage(10, 5)) << pl::ToUtf8(GetImageManipulator().GetDebugData().View());
+  PumpUntilIdle();
+  EXPECT_EQ(PictureSize("pic.png"), std::make_pair(10, 5));
+  EXPECT_TRUE(page->RestoreSelectedImage());
+  PumpUntilIdle();
+  EXPECT_EQ(pl::ReadFileBytes(PagePath("pic.png")), original) << "the original bytes are back";
+
+  CString source, copy, missing;
+  PathToFileURL(CString(pl::FromNative(PagePath("pic.png"))).GetString(), source);
+  PathToFileURL(CString(pl::FromNative(PagePath("small.png"))).GetString(), copy);
+  PathToFileURL(CString(pl::FromNative(PagePath("none.png"))).GetString(), missing);
+  // Each resampled copy shows the optional warning about it first.
+  int warnings = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog)) return;
+    ++warnings;
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(ServiceResampleImage(source, copy, 8, 4, 100));
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(PictureSize("small.png"), std::make_pair(8, 4));
+  EXPECT_EQ(DetectImageFileKind(CString(pl::FromNative(PagePath("small.png")))), kJpegImage)
+      << "a copy that is neither JPEG nor GIF is written as a JPEG";
+  EXPECT_FALSE(ServiceResampleImage(missing, copy, 4, 2, 100)) << "nothing to resample";
+  EXPECT_EQ(PictureSize("small.png"), std::make_pair(8, 4)) << "a failed resample leaves the copy";
+  pl::SetDialogAutomation(nullptr);
 }
 
 }  // namespace image_manipulator_program_test

@@ -59,7 +59,8 @@ class ImageManipulator {
   virtual bool CanEditImage(const CString& src, CorvelDoc* page) = 0;
   virtual void RevertImage(CorvelDoc* page, const CString& src) = 0;
   virtual CString GetTemporaryFile(const CString& path) = 0;
-  virtual void ResizeAndSave(const CString& source, const CString& destination, int width, int height, int quality) = 0;
+  // Whether the resampled picture was written at the destination.
+  virtual bool ResizeAndSave(const CString& source, const CString& destination, int width, int height, int quality) = 0;
   virtual void ClearTransform(const CString& fileURL) = 0;
   virtual void ForgetRecord(const CString& path) = 0;
   virtual void SaveAllRecords() = 0;

@@ -161,20 +161,20 @@ void ImageManipulatorReal::PerformSharpen(CorvelDoc* page, int amount) {
   PerformImageEdit(kImageEditSharpen, page, {}, {}, RECT{}, 0, 0, 0, amount);
 }
 
-void ImageManipulatorReal::ResizeAndSave(const CString& source, const CString& destination, int width, int height,
+bool ImageManipulatorReal::ResizeAndSave(const CString& source, const CString& destination, int width, int height,
                                          int quality) {
   host_.ShowOptionalWarning(u"imageToolbar/autoresizeWarning", u"imageToolbar/autoresizeWarning");
   const CString target = AddressPath(destination);
-  if (!HasExtensionOf(target, {u".jpg", u".jpeg", u".jpe", u".gif", u".png", u".bmp"})) return;
+  if (!HasExtensionOf(target, {u".jpg", u".jpeg", u".jpe", u".gif", u".png", u".bmp"})) return false;
   ImagingEngine engine;
-  if (engine.Load(AddressPath(source)) != 0 || !engine.CanWrite()) return;
+  if (engine.Load(AddressPath(source)) != 0 || !engine.CanWrite()) return false;
   const CString extension = IsWrittenAsIs(target) ? PathExtension(target) : CString(u".jpg");
   if (width > 0 && height > 0) engine.Resample(width, height);
-  if (quality < 0 || quality == 100)
-    engine.Save(target, extension);
-  else
-    engine.SaveWithQuality(target, extension, quality);
+  const int written = quality < 0 || quality == 100 ? engine.Save(target, extension)
+                                                    : engine.SaveWithQuality(target, extension, quality);
+  if (written != 0) return false;
   host_.ReloadEverywhere(target);
+  return true;
 }
 
 bool ImageManipulatorReal::CheckImage(const CString& path, const CString& address) {

@@ -38,7 +38,7 @@ class ImageManipulatorReal final : public ImageManipulator {
   bool CanEditImage(const CString& src, CorvelDoc* page) override;
   void RevertImage(CorvelDoc* page, const CString& src) override;
   CString GetTemporaryFile(const CString& path) override;
-  void ResizeAndSave(const CString& source, const CString& destination, int width, int height, int quality) override;
+  bool ResizeAndSave(const CString& source, const CString& destination, int width, int height, int quality) override;
   void ClearTransform(const CString& fileURL) override;
   void ForgetRecord(const CString& path) override;
   void SaveAllRecords() override;

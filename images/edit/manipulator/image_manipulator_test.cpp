@@ -227,11 +227,17 @@ TEST_F(ImageManipulatorTest, ResizedCopiesAndEditableChecks) {
   CString source, target;
   PathToFileURL(ProgramPath(picture), source);
   PathToFileURL(ProgramPath(scratch_ / "site/k-small.gif"), target);
-  manipulator_->ResizeAndSave(source, target, 4, 3, 50);
+  EXPECT_TRUE(manipulator_->ResizeAndSave(source, target, 4, 3, 50));
   EXPECT_EQ(SizeOnDisk(scratch_ / "site/k-small.gif"), std::make_pair(4, 3));
   EXPECT_EQ(DetectImageFileKind(ProgramPath(scratch_ / "site/k-small.gif")), kGifImage);
   EXPECT_TRUE(manipulator_->CheckImage(ProgramPath(picture), source));
   EXPECT_FALSE(manipulator_->CheckImage(ProgramPath(scratch_.Write("site/z.jpg", "junk")), u""));
+  CString junk, text;
+  PathToFileURL(ProgramPath(scratch_ / "site/z.jpg"), junk);
+  PathToFileURL(ProgramPath(scratch_ / "site/k.txt"), text);
+  EXPECT_FALSE(manipulator_->ResizeAndSave(junk, target, 4, 3, 50)) << "a picture that does not decode";
+  EXPECT_FALSE(manipulator_->ResizeAndSave(source, text, 4, 3, 50)) << "a target that is not a picture file";
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "site/k.txt"));
 
   const std::pair<const char16_t*, bool> editable[] = {{u"a.JPG", true},     {u"b.jpeg", true}, {u"c.jpe", true},
                                                        {u"d.gif?x=1", true}, {u"e.png", true},  {u"f.bmp", false},

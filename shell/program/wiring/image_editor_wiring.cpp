@@ -4,9 +4,13 @@
 #include "SiteManager/workflow/page_notes.h"
 #include "dialogs/images/image_adjust_dialogs.h"
 #include "engine/css/sheets/style_operations.h"
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/objects/layout_images.h"
 #include "engine/view/selection/outside_editor_launchers.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "images/edit/manipulator/image_manipulator.h"
 #include "images/maps/image_map_display.h"
@@ -18,6 +22,7 @@
 #include "images/store/url_object_store.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/images/image_editor.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/program/wiring/program_image_manipulator_host.h"
 
@@ -205,12 +210,68 @@ void WireImageEditorNeighbours() {
   n.sharpenDialog = RunSharpenDialog;
 }
 
+// A crop committed or a resize drag ended in the editing view changes the
+// active page's selected picture as one undoable edit.
+class ViewPictureEditing : public ImageEditingService {
+ public:
+  bool Crop(Run*, const RECT& r) override {
+    CorvelDoc* page = ActivePage();
+    if (page) GetImageManipulator().PerformCrop(page, r);
+    return page != nullptr;
+  }
+  bool Resample(Run*, const CString& width, const CString& height) override {
+    CorvelDoc* page = ActivePage();
+    if (page) GetImageManipulator().PerformResample(page, width, height);
+    return page != nullptr;
+  }
+
+ private:
+  static CorvelDoc* ActivePage() {
+    CorvelView* view = GetActiveCorvelView();
+    return view ? view->GetCorvelDocument() : nullptr;
+  }
+};
+
+ViewPictureEditing& PictureEditing() {
+  static ViewPictureEditing editing;
+  return editing;
+}
+
+// The document's own resample and revert of its selected picture, and the
+// resampled copies other layers make of a picture.
+void WireImageResampling() {
+  DocumentCommandServices& document = GetDocumentCommandServices();
+  document.resampleImage = [](CorvelDoc* page, const CString& src, int width, int height) {
+    if (!GetImageManipulator().IsEditableImage(page, src)) return false;
+    GetImageManipulator().ResampleImage(page, src, width, height);
+    return true;
+  };
+  document.restoreImage = [](CorvelDoc* page, const CString& src) {
+    if (!GetImageManipulator().IsEditableImage(page, src)) return false;
+    GetImageManipulator().RevertImage(page, src);
+    return true;
+  };
+  GetFoundationNeighbourServices().resampleImage = [](const CString& source, const CString& target, int width,
+                                                      int height, int quality) {
+    return GetImageManipulator().ResizeAndSave(source, target, width, height, quality);
+  };
+  SetImageEditingService(&PictureEditing());
+}
+
+void UnwireImageResampling() {
+  SetImageEditingService(nullptr);
+  GetDocumentCommandServices().resampleImage = nullptr;
+  GetDocumentCommandServices().restoreImage = nullptr;
+  GetFoundationNeighbourServices().resampleImage = nullptr;
+}
+
 }  // namespace
 
 void WireImageEditor() {
   InstallImageManipulatorHost(&ManipulatorHost());
   GetImageManipulator().Startup();
   WireImageEditorNeighbours();
+  WireImageResampling();
   GetApplicationNeighbours().imageManipulatorDebugData = [] { return GetImageManipulator().GetDebugData(); };
   WireOutsideEditorLaunchers();
   StyleOperationHooks hooks = GetStyleOperationHooks();
@@ -223,6 +284,7 @@ void WireImageEditor() {
 
 void UnwireImageEditor() {
   SetImageMapMaker(nullptr);
+  UnwireImageResampling();
   GetImageManipulator().Shutdown();
   GetApplicationNeighbours().imageManipulatorDebugData = nullptr;
   StyleOperationHooks hooks = GetStyleOperationHooks();
