@@ -13,7 +13,6 @@ const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come.
     {"ApplicationNeighbours.checkOutForImageEditor", 24},
-    {"ApplicationNeighbours.exportEditableRegionsAsXML", 23},
     {"ApplicationNeighbours.insertLinkToDocument", 30},
     {"ApplicationNeighbours.isOfficeDocument", 30},
     {"ApplicationNeighbours.previousFocusInSitePanel", 29},

@@ -1,4 +1,4 @@
-// The template natives of the Document object, added to its function table
+// The template natives of the Document and application objects, added to their function tables
 // before the script engine makes its windows.
 #pragma once
 

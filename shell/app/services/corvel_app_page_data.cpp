@@ -68,6 +68,7 @@ int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
   if (path.IsEmpty()) return 1;
   TemplateDataServices& templates = GetTemplateDataServices();
   ImportedTemplateData record;
+  record.path = path;
   CString xml;
   int codePage = 0;
   if (!ReadTextFileWithCodePage(path, xml, codePage) || !templates.ParseInstanceData(page, xml, record)) {

@@ -12,6 +12,8 @@ class CZCorvelDoc;
 struct ImportedTemplateData {
   // Set when the data does not fit the page's template.
   CString errorText;
+  // The file the data was read from: its links are relative to it.
+  CString path;
   // The data as read, for the template subsystem.
   CString xml;
 };

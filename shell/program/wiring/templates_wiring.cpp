@@ -10,6 +10,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/view/commands/object_command_services.h"
+#include "engine/view/commands/template_commands.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/empty_slot.h"
@@ -27,6 +28,7 @@
 #include "templates/files/template_documents.h"
 #include "templates/files/template_save.h"
 #include "templates/script/template_script_natives.h"
+#include "templates/xml/template_data_import.h"
 #include "templates/xml/template_data_xml.h"
 
 namespace {
@@ -128,6 +130,15 @@ std::unique_ptr<TemplateNewPageServices>& TemplateNewPages() {
 }
 NewPageServices* g_formerTemplateNewPages = nullptr;
 
+TemplateDataImport& DataImport() {
+  static TemplateDataImport import;
+  return import;
+}
+
+void ExportViewTemplateData(CView* view, const CString& path) {
+  if (auto* page = dynamic_cast<CorvelView*>(view)) ExportEditableRegionsAsXML(*page, path);
+}
+
 }  // namespace
 
 void WireTemplates() {
@@ -149,6 +160,8 @@ void WireTemplates() {
   application.saveAsTemplate = [](CorvelDoc* page, const CString& name) {
     if (page) SaveDocumentAsTemplate(*page, name);
   };
+  application.exportEditableRegionsAsXML = ExportViewTemplateData;
+  SetTemplateDataServices(&DataImport());
   InstallTemplateDialogs();
   TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
   g_formerTemplateNewPages = SetNewPageServices(TemplateNewPages().get());
@@ -162,6 +175,8 @@ void UnwireTemplates() {
   ApplicationNeighbours& application = GetApplicationNeighbours();
   application.canSaveAsTemplate = nullptr;
   application.saveAsTemplate = nullptr;
+  application.exportEditableRegionsAsXML = nullptr;
+  SetTemplateDataServices(nullptr);
   GetTemplateNeighbours().applyTemplate = nullptr;
   GetPasteServices().applyTemplateToDocument = nullptr;
   ObjectCommandServices& commands = GetObjectCommandServices();
