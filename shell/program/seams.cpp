@@ -58,7 +58,6 @@ const std::vector<Seam> kSeams = {
     {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"ScriptApiNeighbours.behaviorPanelSelection", 31},
-    {"ScriptApiNeighbours.lockingOff", 23},
     {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
     {"ScriptHostServices.announceBehaviorsFile", 31},

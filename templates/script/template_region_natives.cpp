@@ -108,6 +108,28 @@ bool ConvertTemplateTags(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// Scripts that rework a page's locked markup turn the locking off around
+// their edits; the calls nest.
+bool DisableLocking(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (CorvelDoc* page = NativeDocumentPage(args)) {
+    page->SuspendEditCheck();
+    page->SuspendClipping();
+  }
+  args.rval().setUndefined();
+  return true;
+}
+
+bool EnableLocking(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (CorvelDoc* page = NativeDocumentPage(args)) {
+    page->ResumeEditCheck();
+    page->ResumeClipping();
+  }
+  args.rval().setUndefined();
+  return true;
+}
+
 bool CheckTemplateSyntax(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CorvelDoc* page = NativeDocumentPage(args);
@@ -124,6 +146,8 @@ constexpr JSFunctionSpec kTemplateRegionFunctions[] = {
     JS_GUARDED_FN("editIsPassthrough", EditIsPassthrough, 1, 0),
     JS_GUARDED_FN("convertTemplateTagsToComments", ConvertTemplateTags, 0, 0),
     JS_GUARDED_FN("checkTemplateSyntax", CheckTemplateSyntax, 0, 0),
+    JS_GUARDED_FN("disableLocking", DisableLocking, 0, 0),
+    JS_GUARDED_FN("enableLocking", EnableLocking, 0, 0),
 };
 
 }  // namespace

@@ -679,6 +679,8 @@ class CorvelDoc : public CDocument {
   RepeatNestingFlags repeatNesting_;
   bool repeatNestingChecked_ = false;
   bool skipLockedChecks_ = false;
+  int editCheckSuspends_ = 0;
+  int clipSuspends_ = 0;
   bool rolledBack_ = false;
   bool refreshPending_ = false;
   bool layerRefreshRequested_ = false;
@@ -834,6 +836,15 @@ class CorvelDoc : public CDocument {
   bool HasTemplateParameters();
   // The regions the edit brackets consult; null when nothing is locked.
   LockedRegionQueries* GetLockedRegionSet() { return regions_ ? regions_->Regions() : nullptr; }
+  // Counted, so that suspensions nest: while the edit check is suspended
+  // edits are not held to the locked regions, and while clipping is the
+  // selection is left where an edit puts it.
+  void SuspendEditCheck() { ++editCheckSuspends_; }
+  void ResumeEditCheck() { editCheckSuspends_ -= editCheckSuspends_ > 0 ? 1 : 0; }
+  bool IsEditCheckSuspended() const { return editCheckSuspends_ > 0; }
+  void SuspendClipping() { ++clipSuspends_; }
+  void ResumeClipping() { clipSuspends_ -= clipSuspends_ > 0 ? 1 : 0; }
+  int GetClipSuspendCount() const { return clipSuspends_; }
   // The page's visibility-toggle groups, in the list the editing view's scan
   // fills; the document frees those left when it goes.
   ToggleVisibilityGroup*& ToggleGroups() { return toggleGroups_; }

@@ -227,11 +227,11 @@ void CorvelDoc::ClipCommittedSelection(LockedRegionQueries& locked, RunRange* se
 }
 
 int CorvelDoc::CommitSelection(const RunRange& range) {
-  if (!skipLockedChecks_) regions_->CheckChanges(range, &lockedChanges_);
+  if (!skipLockedChecks_ && editCheckSuspends_ == 0) regions_->CheckChanges(range, &lockedChanges_);
   const RunRange edited = lastChange_.Resolve(root_);
   if (regions_->NeedsRebuildAfterEdit(edited.type ? edited : WholeRoot())) regions_->Rebuild(root_);
   RunRange selection = range;
-  if (selection.type && deferredUpdates_ == 0 && regions_->HasLockedRegions()) {
+  if (selection.type && deferredUpdates_ == 0 && clipSuspends_ == 0 && regions_->HasLockedRegions()) {
     if (LockedRegionQueries* locked = regions_->Regions()) ClipCommittedSelection(*locked, &selection);
   }
   keptSelection_ = selection.type ? selection : BodyCaret();

@@ -18,6 +18,7 @@
 #include "foundation/urls/url_links.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/frame/api_neighbours.h"
 #include "script/api/templates/template_natives.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/services/app_services.h"
@@ -161,6 +162,7 @@ void WireTemplates() {
     if (page) SaveDocumentAsTemplate(*page, name);
   };
   application.exportEditableRegionsAsXML = ExportViewTemplateData;
+  GetScriptApiNeighbours().lockingOff = [](CorvelDoc* page) { return page && page->IsEditCheckSuspended(); };
   SetTemplateDataServices(&DataImport());
   InstallTemplateDialogs();
   TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
@@ -176,6 +178,7 @@ void UnwireTemplates() {
   application.canSaveAsTemplate = nullptr;
   application.saveAsTemplate = nullptr;
   application.exportEditableRegionsAsXML = nullptr;
+  GetScriptApiNeighbours().lockingOff = nullptr;
   SetTemplateDataServices(nullptr);
   GetTemplateNeighbours().applyTemplate = nullptr;
   GetPasteServices().applyTemplateToDocument = nullptr;
