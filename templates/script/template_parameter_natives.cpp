@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "script/api/frame/native_stubs.h"
 #include "script/api/routines/native_results.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_report.h"
+#include "script/runtime/js_roots.h"
 #include "script/runtime/js_strings.h"
 #include "script/runtime/script_messages.h"
 #include "templates/apply/apply_template.h"
@@ -32,6 +34,21 @@ constexpr JSClass kTemplateParametersClass = {"TemplateParameters",
                                               nullptr,
                                               nullptr,
                                               nullptr};
+
+// Made on the first use of an engine run, on the global of that use; the
+// engine clears the root when it stops.
+JSObject* InitTemplateParametersJSClass(JSContext* cx) {
+  static JS::Heap<JSObject*> prototype;
+  if (prototype && JSIsRegisteredRoot(&prototype)) return prototype;
+  JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
+  if (!global) return nullptr;
+  JSObject* made = JS_InitClass(cx, global, nullptr, &kTemplateParametersClass, JSNativeReturnTrue, 0, nullptr, nullptr,
+                                nullptr, nullptr);
+  if (!made) return nullptr;
+  prototype = made;
+  if (!JSAddRoot(&prototype, "InitTemplateParametersClass:proto")) prototype = nullptr;
+  return prototype;
+}
 
 const char* TypeName(int type) {
   switch (type) {
@@ -77,7 +94,9 @@ bool GetTemplateParameters(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!page) return true;
   auto data = std::make_unique<TemplateInstanceData>(page->GetEncoding());
   if (!ReadDocumentTemplateData(*page, *data, true)) return true;
-  JS::RootedObject object(cx, JS_NewObject(cx, &kTemplateParametersClass));
+  JS::RootedObject prototype(cx, InitTemplateParametersJSClass(cx));
+  if (!prototype) return false;
+  JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, &kTemplateParametersClass, prototype));
   if (!object) return false;
   const TemplateInstanceData& held = *data;
   JS::SetReservedSlot(object, 0, JS::PrivateValue(data.release()));

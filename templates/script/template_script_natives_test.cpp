@@ -79,6 +79,12 @@ TEST_F(TemplateScriptNativesTest, ParametersAreReadAndAppliedAndAPassthroughOneK
                      "q.passthrough.tone = false; String(document.setTemplateParameters(q))"),
             "true");
   EXPECT_EQ(Evaluate(page, u"document.getTemplateParameters().values.tone"), "dark");
+  // Every object shares the one prototype of its class.
+  EXPECT_EQ(Evaluate(page,
+                     u"var r = document.getTemplateParameters(); var proto = Object.getPrototypeOf(r);"
+                     "[proto === Object.getPrototypeOf(q), Object.getOwnPropertyNames(proto).length,"
+                     "typeof TemplateParameters].join()"),
+            "true,1,function");
   EXPECT_NE(Evaluate(page, u"document.documentElement.outerHTML").find("class=\"dark\""), std::string::npos);
   // A page made from no template has no parameters.
   CorvelDoc* plain = OpenPage("plain.html", "<html><body><p>x</p></body></html>");
