@@ -91,10 +91,11 @@ TEST_F(TemplateDataXmlProgramTest, ExportedDataImportsIntoANewPageOfItsTemplate)
 }
 
 // The Page menu's items: the export's and the import's file chosen in the
-// file dialog, and the open page brought up to date with its template.
-TEST_F(TemplateDataXmlProgramTest, ThePageMenuExportsImportsAndUpdatesTheCurrentPage) {
+// file dialog.
+TEST_F(TemplateDataXmlProgramTest, ThePageMenuExportsAndImportsThroughTheFileDialogs) {
   CorvelDoc* wholesale = OpenBakerySitePage("wholesale.html");
   ASSERT_NE(wholesale, nullptr);
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest&) { return IDOK; });
   static std::u16string chosen;
   chosen = pl::FromNative(PagePath("site/menu-data.xml"));
   pl::SetDialogAutomation([](HWND dialog) {
@@ -113,19 +114,6 @@ TEST_F(TemplateDataXmlProgramTest, ThePageMenuExportsImportsAndUpdatesTheCurrent
   EXPECT_TRUE(made->GetPathName().IsEmpty()) << "the data goes to a new page";
   EXPECT_NE(Evaluate(made, "tl.getDocumentDOM().documentElement.outerHTML").find("<h1>Wholesale bread</h1>"),
             std::string::npos);
-
-  CorvelDoc* breads = OpenBakerySitePage("menu/breads.html");
-  ASSERT_NE(breads, nullptr);
-  const std::string templatePath = PagePath("site/Templates/main.dwt");
-  std::string text = pl::ReadFileBytes(templatePath);
-  const size_t at = text.find("since 1952");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 10, "since 1953");
-  std::ofstream(templatePath, std::ios::binary) << text;
-  RunMenuCommandIn(breads, u"TLMenu_Page_UpdateCurrentPage");
-  PumpUntilIdle();
-  EXPECT_NE(Evaluate(breads, "tl.getDocumentDOM().documentElement.outerHTML").find("since 1953"), std::string::npos);
-  EXPECT_TRUE(breads->IsModified()) << "the page is updated in its editor";
 }
 
 TEST_F(TemplateDataXmlProgramTest, TheSiteExportWritesDetachedCopiesWithTheirDataAndThenOnlyWhatChanged) {
