@@ -1012,4 +1012,44 @@ TEST_F(ServerFoldersTest, AnSftpServerListsWithItsHostKeyChecked) {
   EXPECT_EQ(secure->overlay, 6154);
 }
 
+TEST_F(ServerFoldersTest, FilesPastedOntoAnSftpServerKeepTheModesTheyHadThere) {
+  QVVerIR::testing::SshTestServer sftp;
+  pl::ScratchFolder keys("ql-server-folders-modes-keys");
+  struct Case {
+    const char* name;
+    fs::perms mode;
+  };
+  using enum fs::perms;
+  const Case cases[] = {{"private.html", owner_read | owner_write},
+                        {"run.cgi", owner_all | group_read | group_exec},
+                        {"shared.html", owner_read | owner_write | group_read | group_write | others_read}};
+  for (const Case& c : cases) {
+    WriteFile(sftp.root() + "/www/up/" + c.name, "old");
+    fs::permissions(sftp.root() + "/www/up/" + c.name, c.mode);
+    WriteFile(LocalPath(c.name), std::string("new ") + c.name);
+    fs::permissions(LocalPath(c.name), owner_read | owner_write | group_read | others_read);
+  }
+  WriteFile(LocalPath("fresh.html"), "fresh");
+  CSiteInfo* site = AddServer(u"Secure", false);
+  CRemoteAccess& access = site->m_RemoteAccess;
+  access.m_UseSFTP = true;
+  access.m_Host = Wide("127.0.0.1:" + std::to_string(sftp.port()));
+  access.m_User = Wide(QVVerIR::testing::SshTestServer::user());
+  access.m_Password.Empty();
+  access.m_RemoteDirectory = Wide(sftp.root() + "/www/");
+  access.m_ChannelOptions = {{"known_hosts_file", keys.path() + "/known_hosts"},
+                             {"ssh_private_key", sftp.clientKey()},
+                             {"accept_hostkey_hash", sftp.hostKeyHash()}};
+  for (const Case& c : cases) view_->clipboardKeys.push_back(Local(LocalPath(c.name)));
+  view_->clipboardKeys.push_back(Local(LocalPath("fresh.html")));
+  ASSERT_EQ(view_->PutClipboardIntoServerFolder(false, u"up", site), 0) << sftp.kind();
+  for (const Case& c : cases) {
+    const std::string server = sftp.root() + "/www/up/" + c.name;
+    EXPECT_EQ(ReadFile(server), std::string("new ") + c.name);
+    EXPECT_EQ(fs::status(server).permissions() & all, c.mode) << c.name << " is replaced with its former mode";
+  }
+  EXPECT_EQ(ReadFile(sftp.root() + "/www/up/fresh.html"), "fresh") << "a file new to the server is put too";
+  EXPECT_TRUE(boxes_.empty());
+}
+
 }  // namespace

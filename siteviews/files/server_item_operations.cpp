@@ -401,6 +401,8 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
   FocusTree();
   SetRedraw(TRUE);
   UpdateStatusText(1);
-  // A linked folder removed as a file may have taken rows elsewhere along.
-  if (run.linkMet) OnUpdate(nullptr, 0, nullptr);
+  busy.Leave();
+  // A linked folder removed as a file may have taken rows elsewhere along;
+  // the refresh takes the busy state itself.
+  if (run.linkMet) OnRefresh();
 }
