@@ -123,6 +123,24 @@ class PanelSiteWindow : public SiteWindowLink {
   bool inPanel_;
 };
 
+// A site window that refuses a second site operation while one runs.
+class GuardingSiteWindow : public PanelSiteWindow {
+ public:
+  GuardingSiteWindow() : PanelSiteWindow(false) {}
+  bool SetOperationInProgress(bool entering) override {
+    if (entering && busy) {
+      ++refused;
+      return false;
+    }
+    entered += entering ? 1 : 0;
+    busy = entering;
+    return true;
+  }
+  bool busy = false;
+  int entered = 0;
+  int refused = 0;
+};
+
 // The site log's lines, kept while the object lives.
 class CountingFtpLog : public FtpLogSink {
  public:
@@ -605,6 +623,34 @@ TEST_F(ServerFoldersTest, CutServerFoldersAreMarkedOnceAndRemovedAfterThePaste) 
   EXPECT_FALSE(Row(Key(u"Files", u"old\\deep")));
   EXPECT_TRUE(Row(Key(u"Files", u"kept.html")));
   EXPECT_EQ(Shown(7039), 1);
+}
+
+TEST_F(ServerFoldersTest, ACutFolderHoldingALinkLeavesTheServerAndTheViewIsRefreshedAfterwards) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  WriteFile(ServerPath("shared.html"), "shared");
+  WriteFile(ServerPath("cut/page.html"), "p");
+  fs::create_symlink(ServerPath("shared.html"), ServerPath("cut/alias.html"));
+  const std::string target = local_.path() + "/target";
+  fs::create_directories(target);
+  ShowServer(u"Files");
+  ASSERT_TRUE(Row(Key(u"Files", u"cut")));
+  view_->clipboardKeys = {CString(kServerMarker) + u"Files\\cut/"};
+  view_->clipboardCut = true;
+  GuardingSiteWindow window;
+  SiteWindowLink* former = SetSiteWindowLink(&window);
+  const int result = view_->GetServerItemsIntoFolder(false, CString(kFileBrowserPrefix) + Local(target), site);
+  SetSiteWindowLink(former);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(target + "/cut/page.html"), "p");
+  EXPECT_EQ(ReadFile(target + "/cut/alias.html"), "shared");
+  EXPECT_FALSE(fs::exists(ServerPath("cut"))) << "the link went as a file, and its folder with it";
+  EXPECT_EQ(ReadFile(ServerPath("shared.html")), "shared") << "what the link named stays";
+  EXPECT_FALSE(Row(Key(u"Files", u"cut")));
+  EXPECT_EQ(window.refused, 0) << "the refresh comes once the removal left the busy state";
+  EXPECT_FALSE(window.busy);
+  EXPECT_TRUE(view_->clipboardKeys.empty()) << "the refresh forgets the clipboard, and it stays forgotten";
+  EXPECT_FALSE(view_->clipboardCut);
+  EXPECT_GT(view_->Tree()->GetSelectedCount(), 0) << "a row is selected after the refresh";
 }
 
 TEST_F(ServerFoldersTest, ACutServerTopPastedIntoALocalFolderTakesOnlyTheFetchedFilesFromTheServer) {

@@ -181,7 +181,8 @@ int CFileView::EndServerFetch(ServerFetchRun& run) {
     const std::vector<CString> cut = clipboardKeys;
     clipboardKeys = run.fetched;
     RemoveCutServerFolders(run.site);
-    clipboardKeys = cut;
+    // A refresh on the way forgot the clipboard: it stays forgotten.
+    if (!clipboardKeys.empty()) clipboardKeys = cut;
   }
   return 0;
 }
