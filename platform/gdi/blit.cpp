@@ -48,6 +48,15 @@ void BlendOver(QImage& surface, const QRegion& areas, QPoint at, const QImage& s
   const auto mix = [&](int sc, int dc, int keep) { return std::min(255, scaled(sc, alpha) + scaled(dc, keep)); };
   const bool uniform = source.size() == QSize(1, 1);
   uchar red[256], green[256], blue[256];
+  // An opaque source keeps the same share of every pixel: both shares of a
+  // channel are looked up by its value (they add up to 255 at most).
+  uchar own[256], kept[256];
+  if (!ownAlpha) {
+    for (int v = 0; v < 256; ++v) {
+      own[v] = static_cast<uchar>(scaled(v, alpha));
+      kept[v] = static_cast<uchar>(scaled(v, 255 - alpha));
+    }
+  }
   if (uniform) {
     const QRgb s = source.pixel(0, 0);
     const int keep = keepOf(s);
@@ -68,6 +77,16 @@ void BlendOver(QImage& surface, const QRegion& areas, QPoint at, const QImage& s
         continue;
       }
       const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y())) - at.x();
+      if (!ownAlpha) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QRgb s = from[x];
+          const QRgb d = row[x];
+          row[x] = 0xFF000000u | (static_cast<QRgb>(own[(s >> 16) & 0xFF] + kept[(d >> 16) & 0xFF]) << 16) |
+                   (static_cast<QRgb>(own[(s >> 8) & 0xFF] + kept[(d >> 8) & 0xFF]) << 8) |
+                   static_cast<QRgb>(own[s & 0xFF] + kept[d & 0xFF]);
+        }
+        continue;
+      }
       for (int x = r.left(); x <= r.right(); ++x) {
         const QRgb s = from[x];
         const QRgb d = row[x];

@@ -1,12 +1,14 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/win/paint/rect.h"
 #include "shell/controls/services/theme_drawing.h"
 #include "shell/controls/shared/pointer_state.h"
@@ -188,12 +190,26 @@ SIZE CButtonBitmapMasked::MeasureCaption(CDC* dc, int wrapWidth) const {
   return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
+int CButtonBitmapMasked::CaptionWidth() {
+  LOGFONTW font{};
+  const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+  if (handle) ::GetObject(handle, sizeof font, &font);
+  if (measuredWidth < 0 || measuredCaption != caption || measuredWithFont != (handle != nullptr) ||
+      std::memcmp(&measuredFont, &font, sizeof font) != 0) {
+    CClientDC dc(this);
+    measuredWidth = MeasureCaption(&dc, 0).cx;
+    measuredCaption = caption;
+    measuredWithFont = handle != nullptr;
+    measuredFont = font;
+  }
+  return measuredWidth;
+}
+
 void CButtonBitmapMasked::AutoSize() {
   if (noAutoSize || !m_hWnd) return;
   int w = normalImage.width, h = normalImage.height;
   if (!caption.IsEmpty()) {
-    CClientDC dc(this);
-    const int t = MeasureCaption(&dc, 0).cx;
+    const int t = CaptionWidth();
     if (captionPlacement == 2) {
       w = std::max(normalImage.width, t);
       h = normalImage.height > 0 ? 2 * normalImage.height + 2 * gapY : 2 * normalImage.height;

@@ -8,6 +8,7 @@
 
 #include "platform/base/strings/cstring.h"
 #include "platform/dlg/afx_controls.h"
+#include "platform/gdi/wingdi.h"
 #include "shell/controls/bitmaps/resource_bitmap.h"
 #include "shell/controls/buttons/button_frames.h"
 #include "shell/controls/services/control_services.h"
@@ -118,5 +119,13 @@ class CButtonBitmapMasked : public CButton, public IdleHandler {
   void DrawFrame(CDC* dc, RECT& rect, const ButtonColors& colors, BOOL down, BOOL disabled);
   void FillStyle7Face(CDC* dc, const RECT& rect, COLORREF face, BOOL down);
   SIZE MeasureCaption(CDC* dc, int wrapWidth) const;
+  // The caption's width on one line, measured again only when the caption
+  // or its font has changed: toolbars size their buttons many times over.
+  int CaptionWidth();
   void DrawCaption(CDC* dc, RECT rect, BOOL disabled);
+
+  CString measuredCaption;
+  bool measuredWithFont = false;
+  LOGFONTW measuredFont{};
+  int measuredWidth = -1;
 };

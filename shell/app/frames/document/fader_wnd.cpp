@@ -73,12 +73,17 @@ void FaderWnd::Run() {
   // The target's whole picture, its children included (it may be hidden
   // still): its own surface alone holds none of what its bars draw.
   ::PrintWindow(target_->m_hWnd, snapshot, 0);
+  // The background is the same at every step: drawn once, copied under each.
+  HDC background = ::CreateCompatibleDC(screen);
+  HBITMAP backgroundBits = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
+  HGDIOBJ oldBackground = ::SelectObject(background, backgroundBits);
+  DrawBackground(background, area);
   HDC frame = ::CreateCompatibleDC(screen);
   HBITMAP frameBits = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
   HGDIOBJ oldFrame = ::SelectObject(frame, frameBits);
   for (int alpha : FadeAlphaSteps()) {
     const int shown = fadeIn_ ? alpha : kOpaque - alpha;
-    DrawBackground(frame, area);
+    ::BitBlt(frame, 0, 0, area.right, area.bottom, background, 0, 0, SRCCOPY);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(shown), 0};
     ::AlphaBlend(frame, 0, 0, area.right, area.bottom, snapshot, 0, 0, area.right, area.bottom, blend);
     ::BitBlt(screen, 0, 0, area.right, area.bottom, frame, 0, 0, SRCCOPY);
@@ -89,6 +94,9 @@ void FaderWnd::Run() {
   ::SelectObject(frame, oldFrame);
   ::DeleteObject(frameBits);
   ::DeleteDC(frame);
+  ::SelectObject(background, oldBackground);
+  ::DeleteObject(backgroundBits);
+  ::DeleteDC(background);
   ::SelectObject(snapshot, oldSnapshot);
   ::DeleteObject(snapshotBits);
   ::DeleteDC(snapshot);

@@ -709,7 +709,7 @@ TEST_F(MainFrameTest, TheToolbarDockFadesInSeventeenStepsAndEndsShownOrHidden) {
   for (const Case& c : {Case{false, 255, false}, Case{true, 0, true}}) {
     look.gradients.clear();
     frame->FadeToolbars(c.fadeIn);
-    // Each step lays the light-to-face band over the toolbar's height.
+    // The steps lay the light-to-face band over the toolbar's height.
     RECT toolbar;
     frame->ToolbarRow().GetClientRect(&toolbar);
     EXPECT_FALSE(look.gradients.empty());
