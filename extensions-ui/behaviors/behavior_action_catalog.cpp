@@ -4,6 +4,7 @@
 
 #include "foundation/config/config_file_ops.h"
 #include "foundation/config/file_cache.h"
+#include "platform/afx/menu.h"
 
 namespace {
 
@@ -28,13 +29,17 @@ CString BehaviorActionBaseName(const CString& path) {
   return dot > 0 ? name.Left(dot) : name;
 }
 
-bool BehaviorActionCatalog::AddActionFile(const CString& path, const CString& fileName) {
+bool BehaviorActionCatalog::AddActionFile(const CString& path, const CString& fileName, CMenu& menu) {
   if (fileName.CompareNoCase(u"_foldername.txt") == 0 || fileName.CompareNoCase(u"Behaviors.xml") == 0) return true;
   const CString title = opener_.TitleOf(path);
+  const int count = static_cast<int>(menu.GetMenuItemCount());
+  int position = 0;
+  for (CString text; position < count; ++position) {
+    menu.GetMenuString(position, text, MF_BYPOSITION);
+    if (text.CompareNoCase(title) > 0) break;
+  }
   if (nextCommandId_ >= kCommandIdLimit) return false;
-  auto at = std::find_if(menu_.begin(), menu_.end(),
-                         [&](const BehaviorMenuItem& item) { return item.title.CompareNoCase(title) > 0; });
-  menu_.insert(at, BehaviorMenuItem{title, nextCommandId_});
+  menu.InsertMenu(position, MF_BYPOSITION | MF_STRING, nextCommandId_, title);
   pending_.push_back(PendingAction{nextCommandId_, path});
   ++nextCommandId_;
   return true;

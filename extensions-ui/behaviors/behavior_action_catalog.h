@@ -1,5 +1,6 @@
-// The actions of the actions folder: each file gets a command id and a
-// place in the actions menu (sorted by title), then is read one per idle
+// The actions of the actions folder: each file the folder's menu scan
+// offers gets a command id and an item of its menu (placed by title), then
+// is read one per idle
 // step, from its cache record when its files are unchanged, else by opening
 // and preparing its HTML. An action whose behavior function another action
 // already has is turned away with a message the user sees later.
@@ -10,6 +11,8 @@
 #include "extensions-ui/behaviors/behavior_action_record.h"
 #include "extensions-ui/behaviors/behavior_action_text.h"
 #include "platform/base/strings/cstring.h"
+
+class CMenu;
 
 // Opening an action's HTML file is the form document's work.
 class BehaviorActionOpener {
@@ -33,11 +36,6 @@ struct BehaviorActionEntry {
   bool opened = false;  // read from its HTML in this run, not from the cache
 };
 
-struct BehaviorMenuItem {
-  CString title;
-  unsigned commandId = 0;
-};
-
 class BehaviorActionCatalog {
  public:
   static constexpr unsigned kFirstCommandId = 42000;
@@ -46,14 +44,14 @@ class BehaviorActionCatalog {
 
   explicit BehaviorActionCatalog(BehaviorActionOpener& opener) : opener_(opener) {}
 
-  // The folder scan's per-file step: false when no command id is left.
-  bool AddActionFile(const CString& path, const CString& fileName);
+  // The folder scan's per-file step: the item goes before the menu's first
+  // item whose text sorts after the title; false when no command id is left.
+  bool AddActionFile(const CString& path, const CString& fileName, CMenu& menu);
   // Reads the next action; false once all are read.
   bool LoadNext();
   void LoadAll();
   bool AllLoaded() const { return allLoaded_; }
 
-  const std::vector<BehaviorMenuItem>& MenuItems() const { return menu_; }
   const std::vector<BehaviorActionEntry>& Actions() const { return actions_; }
   // The first read action whose behavior function has the name (case
   // counts), or null.
@@ -76,7 +74,6 @@ class BehaviorActionCatalog {
   std::vector<PendingAction> pending_;
   size_t position_ = 0;
   bool allLoaded_ = false;
-  std::vector<BehaviorMenuItem> menu_;
   std::vector<BehaviorActionEntry> actions_;
   CString errorText_;
 };

@@ -9,6 +9,7 @@
 
 #include "foundation/config/config_file_ops.h"
 #include "foundation/config/config_test_fixture.h"
+#include "platform/afx/menu.h"
 
 namespace {
 
@@ -51,11 +52,26 @@ class BehaviorActionCatalogTest : public ConfigurationTest {
     opener_.files[path] = title + u"|" + script;
     return path;
   }
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    menu_.CreatePopupMenu();
+  }
+  void TearDown() override {
+    menu_.DestroyMenu();
+    ConfigurationTest::TearDown();
+  }
   void Scan(BehaviorActionCatalog& catalog) {
-    for (const auto& [path, text] : opener_.files) catalog.AddActionFile(path, path.Mid(path.ReverseFind(u'\\') + 1));
+    for (const auto& [path, text] : opener_.files)
+      catalog.AddActionFile(path, path.Mid(path.ReverseFind(u'\\') + 1), menu_);
+  }
+  CString ItemText(int position) {
+    CString text;
+    menu_.GetMenuString(position, text, MF_BYPOSITION);
+    return text;
   }
 
   ScriptedActionOpener opener_;
+  CMenu menu_;
 };
 
 TEST_F(BehaviorActionCatalogTest, ItemsAreSortedByTitleAndFlagsComputed) {
@@ -64,10 +80,10 @@ TEST_F(BehaviorActionCatalogTest, ItemsAreSortedByTitleAndFlagsComputed) {
             u"function QV_find() {}\nfunction QV_go() { if (document.QV_returnValue == 1) {} }");
   BehaviorActionCatalog catalog(opener_);
   Scan(catalog);
-  EXPECT_TRUE(catalog.AddActionFile(u"x\\Behaviors.xml", u"behaviors.XML"));
-  ASSERT_EQ(catalog.MenuItems().size(), 2u);
-  EXPECT_EQ(catalog.MenuItems()[0].title, u"go to URL");
-  EXPECT_EQ(catalog.MenuItems()[1].title, u"Swap Image");
+  EXPECT_TRUE(catalog.AddActionFile(u"x\\Behaviors.xml", u"behaviors.XML", menu_));
+  ASSERT_EQ(menu_.GetMenuItemCount(), 2u);
+  EXPECT_EQ(ItemText(0), u"go to URL");
+  EXPECT_EQ(ItemText(1), u"Swap Image");
   catalog.LoadAll();
   ASSERT_EQ(catalog.Actions().size(), 2u);
   const BehaviorActionEntry* go = catalog.FindByFunction(u"QV_go");
@@ -132,11 +148,11 @@ TEST_F(BehaviorActionCatalogTest, FilesPastTwoHundredGetNoItem) {
     CString path;
     path.Format(u"A\\a%03d.htm", i);
     opener_.files[path] = u"T|";
-    ASSERT_TRUE(catalog.AddActionFile(path, path.Mid(2)));
+    ASSERT_TRUE(catalog.AddActionFile(path, path.Mid(2), menu_));
   }
-  EXPECT_FALSE(catalog.AddActionFile(u"A\\late.htm", u"late.htm"));
-  EXPECT_EQ(catalog.MenuItems().size(), 200u);
-  EXPECT_EQ(catalog.MenuItems().back().commandId, BehaviorActionCatalog::kCommandIdLimit - 1);
+  EXPECT_FALSE(catalog.AddActionFile(u"A\\late.htm", u"late.htm", menu_));
+  EXPECT_EQ(menu_.GetMenuItemCount(), 200u);
+  EXPECT_EQ(menu_.GetMenuItemID(199), BehaviorActionCatalog::kCommandIdLimit - 1);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/behaviors/behavior_action_catalog.h"
 #include "extensions-ui/behaviors/behavior_doc_opener.h"
+#include "extensions-ui/behaviors/behavior_doc_template.h"
+#include "platform/afx/menu.h"
 #include "script/documents/document_scripts.h"
 #include "shell/program/testing/running_program.h"
 
@@ -81,23 +84,40 @@ TEST_F(BehaviorActionsProgramTest, ActionsThatCannotApplyThemselvesAreRefused) {
 }
 
 TEST_F(BehaviorActionsProgramTest, AWarmStartRestoresEveryActionWithoutOpeningItsFile) {
-  const CString first = WriteAction("Show Note.htm", kSupportAndMain);
-  const CString second = WriteAction(
-      "Go.htm",
-      "<html><head><title>Go To</title><script>function behaviorFunction() { return 'function QV_go() {}'; }\n"
-      "function applyBehavior() { return 'QV_go()'; }</script></head><body></body></html>");
+  WriteAction("Show Note.htm", kSupportAndMain);
+  WriteAction("Go.htm",
+              "<html><head><title>Go To</title><script>function behaviorFunction() { return 'function QV_go() {}'; }\n"
+              "function applyBehavior() { return 'QV_go()'; }</script></head><body></body></html>");
   for (bool warm : {false, true}) {
     SCOPED_TRACE(warm ? "warm" : "cold");
     BehaviorDocOpener opener;
-    BehaviorActionCatalog catalog(opener);
-    catalog.AddActionFile(first, u"Show Note.htm");
-    catalog.AddActionFile(second, u"Go.htm");
-    catalog.LoadAll();
-    ASSERT_EQ(catalog.Actions().size(), 2u) << pl::ToUtf8(catalog.TakeErrorText().View());
+    CMenu menu;
+    menu.CreatePopupMenu();
+    BehaviorDocTemplate actions(&menu, opener);
+    actions.BuildMenus();
+    std::vector<CString> titles;
+    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); ++i) {
+      CString title;
+      menu.GetMenuString(i, title, MF_BYPOSITION);
+      titles.push_back(title);
+    }
+    // The shipped actions are in the folder beside the test's own.
+    EXPECT_EQ(titles, (std::vector<CString>{u"Go To", u"Go To Page", u"Popup Message", u"Show Note"}))
+        << "the folder's files, by title";
+    actions.LoadAll();
+    BehaviorActionCatalog& catalog = actions.Catalog();
+    ASSERT_EQ(catalog.Actions().size(), 4u) << pl::ToUtf8(catalog.TakeErrorText().View());
     for (const BehaviorActionEntry& action : catalog.Actions()) EXPECT_EQ(action.opened, !warm);
     ASSERT_NE(catalog.FindByFunction(u"QV_note"), nullptr);
     EXPECT_TRUE(catalog.FindByFunction(u"QV_note")->record.returnsValue);
     EXPECT_EQ(catalog.FindByFunction(u"QV_go")->record.title, CString(u"Go To"));
+    for (const char16_t* shipped : {u"QV_popupMsg", u"QV_goToPage"}) {
+      const BehaviorActionEntry* action = catalog.FindByFunction(shipped);
+      ASSERT_NE(action, nullptr) << pl::ToUtf8(CString(shipped).View());
+      EXPECT_TRUE(action->record.safeInTemplates);
+    }
+    actions.Clear();
+    menu.DestroyMenu();
   }
 }
 

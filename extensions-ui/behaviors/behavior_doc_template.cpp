@@ -1,0 +1,61 @@
+#include "extensions-ui/behaviors/behavior_doc_template.h"
+
+#include "extensions-ui/behaviors/behavior_event_manager.h"
+#include "platform/afx/menu.h"
+#include "platform/win/input/cursor.h"
+
+namespace {
+
+constexpr UINT kActionsFolderText = 3005;
+constexpr UINT kNoActionsText = 3017;
+
+CString LoadedText(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+}  // namespace
+
+CString GetBehaviorActionsFolderPath() { return GetBehaviorsFolderPath() + LoadedText(kActionsFolderText) + u'\\'; }
+
+BehaviorDocTemplate::BehaviorDocTemplate(CMenu* popup, BehaviorActionOpener& opener)
+    : BaseExtDocTemplate(GetBehaviorActionsFolderPath(), u"Behaviors.xml"), catalog_(opener) {
+  rootMenu_ = popup;
+  emptyMenuText_ = LoadedText(kNoActionsText);
+}
+
+BehaviorDocTemplate::~BehaviorDocTemplate() { StopIdleLoading(); }
+
+void BehaviorDocTemplate::AddItem(const CString& fullPath, const CString& fileName, CMenu* menu, int /*fromMarkup*/) {
+  if (menu && catalog_.AddActionFile(fullPath, fileName, *menu)) addedFiles_.insert(fullPath);
+}
+
+void BehaviorDocTemplate::BuildMenus() {
+  BaseExtDocTemplate::BuildMenus();
+  if (!idleNode_) ViewAddIdleHandler(this, 0, &idleNode_);
+}
+
+void BehaviorDocTemplate::Clear() {
+  StopIdleLoading();
+  BaseExtDocTemplate::Clear();
+}
+
+BOOL BehaviorDocTemplate::OnIdle(LONG /*count*/) {
+  if (catalog_.LoadNext()) return TRUE;
+  StopIdleLoading();
+  return FALSE;
+}
+
+void BehaviorDocTemplate::LoadAll() {
+  if (catalog_.AllLoaded()) return;
+  const HCURSOR former = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  catalog_.LoadAll();
+  ::SetCursor(former);
+}
+
+void BehaviorDocTemplate::StopIdleLoading() {
+  if (!idleNode_) return;
+  ViewRemoveIdleHandler(idleNode_);
+  idleNode_ = nullptr;
+}
