@@ -42,7 +42,7 @@ void BehaviorDocTemplate::Clear() {
 }
 
 BOOL BehaviorDocTemplate::OnIdle(LONG /*count*/) {
-  if (catalog_.LoadNext()) return TRUE;
+  if (!catalog_.AllLoaded() && catalog_.LoadNext()) return TRUE;
   StopIdleLoading();
   return FALSE;
 }
@@ -50,7 +50,8 @@ BOOL BehaviorDocTemplate::OnIdle(LONG /*count*/) {
 void BehaviorDocTemplate::LoadAll() {
   if (catalog_.AllLoaded()) return;
   const HCURSOR former = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  catalog_.LoadAll();
+  while (OnIdle(0)) {
+  }
   ::SetCursor(former);
 }
 

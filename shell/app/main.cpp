@@ -24,6 +24,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/active-content/active_content_converter_list.h"
+#include "extensions-ui/behaviors/behavior_palette_frame.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
@@ -59,6 +60,7 @@ class ProgramStartupServices : public StartupServices {
   // The converters' files close while the script engine still runs.
   void FreeActiveContentConverters() override { TheActiveContentConverters().Reset(); }
   void DestroySiteWindowFrames() override { ShutdownSiteWindow(); }
+  void DestroyBehaviorsPanel() override { DestroyBehaviorPaletteFrame(); }
   bool ConfirmQuitWithOpenDrafts() override { return ::ConfirmQuitWithOpenDrafts() != 0; }
 };
 

@@ -11,8 +11,10 @@
 #include "extensions-ui/behaviors/behavior_action_catalog.h"
 #include "extensions-ui/behaviors/behavior_doc_opener.h"
 #include "extensions-ui/behaviors/behavior_doc_template.h"
+#include "extensions-ui/behaviors/behavior_palette_frame.h"
 #include "platform/afx/menu.h"
 #include "script/documents/document_scripts.h"
+#include "script/runtime/script_host.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {
@@ -119,6 +121,26 @@ TEST_F(BehaviorActionsProgramTest, AWarmStartRestoresEveryActionWithoutOpeningIt
     actions.Clear();
     menu.DestroyMenu();
   }
+}
+
+TEST_F(BehaviorActionsProgramTest, ABehaviorsFileInUseMakesTheControllerWithTheShippedActionsAndEvents) {
+  ASSERT_EQ(BehaviorPaletteFrame::Existing(), nullptr);
+  host::AnnounceBehaviorsFile(u"Popup Message.htm");
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
+  ASSERT_NE(controller, nullptr) << messages_;
+  host::AnnounceBehaviorsFile(u"Go To Page.htm");
+  EXPECT_EQ(BehaviorPaletteFrame::Existing(), controller) << "one controller for the run";
+  ASSERT_EQ(controller->Events().ProfileCount(), 1);
+  EXPECT_EQ(controller->Events().ProfileName(0), CString(u"Browsers"));
+  CMenu& menu = controller->ActionsMenu();
+  ASSERT_EQ(menu.GetMenuItemCount(), 2u);
+  CString first;
+  menu.GetMenuString(0, first, MF_BYPOSITION);
+  EXPECT_EQ(first, CString(u"Go To Page"));
+  controller->Actions().LoadAll();
+  const BehaviorActionEntry* popup = controller->Actions().Catalog().FindByFunction(u"QV_popupMsg");
+  ASSERT_NE(popup, nullptr) << pl::ToUtf8(controller->Actions().Catalog().TakeErrorText().View());
+  EXPECT_EQ(popup->commandId, menu.GetMenuItemID(1));
 }
 
 }  // namespace

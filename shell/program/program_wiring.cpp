@@ -5,6 +5,7 @@
 #include "shell/app/program_services.h"
 #include "shell/program/wiring/active_content_wiring.h"
 #include "shell/program/wiring/asset_preview_wiring.h"
+#include "shell/program/wiring/behaviors_wiring.h"
 #include "shell/program/wiring/browser_dialog_wiring.h"
 #include "shell/program/wiring/browser_wiring.h"
 #include "shell/program/wiring/connection_setup_wiring.h"
@@ -85,6 +86,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   StartProgramMenus();
   WireScriptMenus();
   WireFormDialogs();
+  WireBehaviors();
   WireActiveContent();
   WireStylesUi();
   WirePageDialogs();
@@ -110,6 +112,7 @@ void RemoveProgramServices() {
   UnwirePageDialogs();
   UnwireStylesUi();
   UnwireActiveContent();
+  UnwireBehaviors();
   UnwireFormDialogs();
   UnwireScriptMenus();
   StopProgramMenus();

@@ -60,7 +60,6 @@ const std::vector<Seam> kSeams = {
     {"ScriptApiNeighbours.behaviorPanelSelection", 31},
     {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
-    {"ScriptHostServices.announceBehaviorsFile", 31},
     {"SiteListDialogNeighbours.beginSiteEdit", 29},
     {"SiteListDialogNeighbours.endSiteEdit", 29},
     {"SiteListDialogNeighbours.refreshSiteBar", 29},

@@ -1,0 +1,56 @@
+#include "extensions-ui/behaviors/behavior_palette_frame.h"
+
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
+#include "extensions-ui/behaviors/behavior_doc_template.h"
+#include "platform/win/system/message_box.h"
+#include "script/runtime/script_host.h"
+
+namespace {
+
+constexpr UINT kNoEventProfileText = 3011;
+
+std::unique_ptr<BehaviorPaletteFrame>& Instance() {
+  static std::unique_ptr<BehaviorPaletteFrame> instance;
+  return instance;
+}
+
+// Only the run's first controller says that no event profile was found.
+bool& FirstControllerMade() {
+  static bool made = false;
+  return made;
+}
+
+bool IsPageExtension(const CString& extension) {
+  const BlankDocumentProfile* type = DocumentTypeForFileName(u"page." + extension, nullptr);
+  return type && type->HasExtension(extension) && type->id == u"HTML";
+}
+
+}  // namespace
+
+BehaviorPaletteFrame* BehaviorPaletteFrame::GetInstance() {
+  if (!Instance()) Instance().reset(new BehaviorPaletteFrame());
+  return Instance().get();
+}
+
+BehaviorPaletteFrame* BehaviorPaletteFrame::Existing() { return Instance().get(); }
+
+BehaviorPaletteFrame::BehaviorPaletteFrame() {
+  menu_.CreatePopupMenu();
+  actions_ = std::make_unique<BehaviorDocTemplate>(&menu_, opener_);
+  actions_->BuildMenus();
+  events_.Load(GetBehaviorEventsFolderPath(), &IsPageExtension);
+  if (!FirstControllerMade() && events_.ProfileCount() == 0) {
+    CString text;
+    text.LoadString(kNoEventProfileText);
+    host::MessageBox(text, MB_OK | MB_ICONERROR);
+  }
+  FirstControllerMade() = true;
+}
+
+BehaviorPaletteFrame::~BehaviorPaletteFrame() {
+  actions_.reset();
+  if (menu_.m_hMenu) menu_.DestroyMenu();
+}
+
+void DestroyBehaviorPaletteFrame() { Instance().reset(); }
