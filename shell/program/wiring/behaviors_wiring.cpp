@@ -1,13 +1,62 @@
 #include "shell/program/wiring/behaviors_wiring.h"
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/positions/run_pos.h"
+#include "extensions-ui/behaviors/behavior_page_markup.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "extensions-ui/behaviors/behavior_target.h"
+#include "script/api/editing/clipboard_natives.h"
+#include "script/api/routines/script_selection.h"
+#include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+
+namespace {
+
+// The element of the running script's page that the behavior rows act on.
+Run* CurrentTarget(CorvelDoc*& page) {
+  page = GetJSCurrentDocument();
+  if (!page) return nullptr;
+  RunRange selection;
+  if (!GetScriptSelectionRange(page, selection)) return page->GetBodyRun();
+  return BehaviorTargetForRange(page, selection);
+}
+
+bool AddToTarget(const CString& event, const CString& call, int position) {
+  CorvelDoc* page = nullptr;
+  Run* target = CurrentTarget(page);
+  return target && AddBehaviorCall(page, target, event, call, position);
+}
+
+bool GetFromTarget(const CString& event, int position, CString& call) {
+  CorvelDoc* page = nullptr;
+  Run* target = CurrentTarget(page);
+  call = target ? GetBehaviorCall(target, event, position) : CString();
+  return target != nullptr;
+}
+
+bool RemoveFromTarget(const CString& event, int position) {
+  CorvelDoc* page = nullptr;
+  Run* target = CurrentTarget(page);
+  return target && RemoveBehaviorCalls(page, target, event, position);
+}
+
+}  // namespace
 
 void WireBehaviors() {
   GetScriptHostServices().announceBehaviorsFile = [](const CString&) { BehaviorPaletteFrame::GetInstance(); };
+  ClipboardNeighbours& rows = GetClipboardNeighbours();
+  rows.behaviorPanel = [] { return BehaviorPaletteFrame::GetInstance() != nullptr; };
+  rows.addBehavior = AddToTarget;
+  rows.getBehavior = GetFromTarget;
+  rows.removeBehavior = RemoveFromTarget;
 }
 
 void UnwireBehaviors() {
+  ClipboardNeighbours& rows = GetClipboardNeighbours();
+  rows.behaviorPanel = nullptr;
+  rows.addBehavior = nullptr;
+  rows.getBehavior = nullptr;
+  rows.removeBehavior = nullptr;
   GetScriptHostServices().announceBehaviorsFile = nullptr;
   DestroyBehaviorPaletteFrame();
 }
