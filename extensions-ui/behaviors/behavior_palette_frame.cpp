@@ -53,4 +53,14 @@ BehaviorPaletteFrame::~BehaviorPaletteFrame() {
   if (menu_.m_hMenu) menu_.DestroyMenu();
 }
 
+const InstalledBehaviorList* BehaviorPaletteFrame::InstalledActions() {
+  actions_->LoadAll();
+  installed_.clear();
+  for (const BehaviorActionEntry& action : actions_->Catalog().Actions()) {
+    if (BehaviorDoc* document = opener_.LoadedAction(action.path))
+      installed_.push_back(InstalledBehavior{action.record.behaviorFunction, document});
+  }
+  return &installed_;
+}
+
 void DestroyBehaviorPaletteFrame() { Instance().reset(); }

@@ -9,6 +9,7 @@
 #include "extensions-ui/behaviors/behavior_doc_opener.h"
 #include "extensions-ui/behaviors/behavior_event_manager.h"
 #include "platform/afx/menu.h"
+#include "script/documents/installed_behaviors.h"
 
 class BehaviorDocTemplate;
 
@@ -24,6 +25,9 @@ class BehaviorPaletteFrame {
   BehaviorEventManager& Events() { return events_; }
   BehaviorDocTemplate& Actions() { return *actions_; }
   CMenu& ActionsMenu() { return menu_; }
+  // Every action, read and opened now when it was not yet, by its behavior
+  // function.
+  const InstalledBehaviorList* InstalledActions();
 
  private:
   BehaviorPaletteFrame();
@@ -32,6 +36,7 @@ class BehaviorPaletteFrame {
   CMenu menu_;
   BehaviorDocOpener opener_;
   std::unique_ptr<BehaviorDocTemplate> actions_;
+  InstalledBehaviorList installed_;
 };
 
 void DestroyBehaviorPaletteFrame();

@@ -14,6 +14,7 @@
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
 #include "platform/afx/menu.h"
 #include "script/documents/document_scripts.h"
+#include "script/documents/installed_behaviors.h"
 #include "script/runtime/script_host.h"
 #include "shell/program/testing/running_program.h"
 
@@ -125,6 +126,7 @@ TEST_F(BehaviorActionsProgramTest, AWarmStartRestoresEveryActionWithoutOpeningIt
 
 TEST_F(BehaviorActionsProgramTest, ABehaviorsFileInUseMakesTheControllerWithTheShippedActionsAndEvents) {
   ASSERT_EQ(BehaviorPaletteFrame::Existing(), nullptr);
+  EXPECT_EQ(InstalledBehaviors(), nullptr) << "no controller, no installed behaviors";
   host::AnnounceBehaviorsFile(u"Popup Message.htm");
   BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
   ASSERT_NE(controller, nullptr) << messages_;
@@ -141,6 +143,15 @@ TEST_F(BehaviorActionsProgramTest, ABehaviorsFileInUseMakesTheControllerWithTheS
   const BehaviorActionEntry* popup = controller->Actions().Catalog().FindByFunction(u"QV_popupMsg");
   ASSERT_NE(popup, nullptr) << pl::ToUtf8(controller->Actions().Catalog().TakeErrorText().View());
   EXPECT_EQ(popup->commandId, menu.GetMenuItemID(1));
+
+  // The relinking helpers see every action with its opened document.
+  const InstalledBehaviorList* installed = InstalledBehaviors();
+  ASSERT_NE(installed, nullptr);
+  ASSERT_EQ(installed->size(), 2u);
+  for (const InstalledBehavior& behavior : *installed) {
+    EXPECT_NE(behavior.document, nullptr);
+    EXPECT_TRUE(behavior.functionName == u"QV_popupMsg" || behavior.functionName == u"QV_goToPage");
+  }
 }
 
 }  // namespace

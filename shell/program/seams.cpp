@@ -21,7 +21,6 @@ const std::vector<Seam> kSeams = {
     {"BatchFileState.batchCount", 27},
     {"BatchFileState.focusedViewHasOneFile", 27},
     {"BatchFileState.singleFileTransfer", 27},
-    {"BehaviorListServices.installedBehaviors", 31},
     {"BehaviorNeighbours.panelReapplying", 31},
     {"BehaviorNeighbours.runAction", 31},
     {"ClipboardNeighbours.canPasteRepeatEntry", 23},

@@ -7,6 +7,7 @@
 #include "extensions-ui/behaviors/behavior_target.h"
 #include "script/api/editing/clipboard_natives.h"
 #include "script/api/routines/script_selection.h"
+#include "script/documents/installed_behaviors.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
 
@@ -49,9 +50,14 @@ void WireBehaviors() {
   rows.addBehavior = AddToTarget;
   rows.getBehavior = GetFromTarget;
   rows.removeBehavior = RemoveFromTarget;
+  GetBehaviorListServices().installedBehaviors = [] {
+    BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
+    return controller ? controller->InstalledActions() : nullptr;
+  };
 }
 
 void UnwireBehaviors() {
+  GetBehaviorListServices().installedBehaviors = nullptr;
   ClipboardNeighbours& rows = GetClipboardNeighbours();
   rows.behaviorPanel = nullptr;
   rows.addBehavior = nullptr;
