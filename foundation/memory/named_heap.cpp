@@ -56,11 +56,13 @@ void* HeapBlock::Allocate(DWORD size) {
         rest->size = chunk->size - size;
         *link = offset + size;
         if (lastFreed == offset) lastFreed = offset + size;
+        if (lowerFreed == offset) lowerFreed = offset + size;
         // The rest of a small chunk is smaller still, in its place.
         if (lastSmall == offset) lastSmall = offset + size;
       } else {
         *link = chunk->next;
         if (lastFreed == offset) lastFreed = FreeChunk::kNone;
+        if (lowerFreed == offset) lowerFreed = FreeChunk::kNone;
         if (lastSmall == offset) lastSmall = FreeChunk::kNone;
       }
       return chunk;
@@ -83,13 +85,16 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
   const DWORD offset = static_cast<DWORD>(static_cast<BYTE*>(address) - lower);
   pl::PoisonMemory(address, size);
 
-  DWORD before = FreeChunk::kNone;
-  DWORD after = firstFree;
-  if (lastFreed != FreeChunk::kNone && lastFreed < offset) {
-    before = lastFreed;
-    after = ChunkAt(lastFreed)->next;
-  }
+  DWORD start = FreeChunk::kNone;
+  if (lastFreed != FreeChunk::kNone && lastFreed < offset)
+    start = lastFreed;
+  else if (lowerFreed != FreeChunk::kNone && lowerFreed < offset)
+    start = lowerFreed;
+  DWORD belowBefore = FreeChunk::kNone;
+  DWORD before = start;
+  DWORD after = start == FreeChunk::kNone ? firstFree : ChunkAt(start)->next;
   while (after != FreeChunk::kNone && after < offset) {
+    belowBefore = before;
     before = after;
     after = ChunkAt(after)->next;
   }
@@ -98,7 +103,9 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
   if (before != FreeChunk::kNone && before + ChunkAt(before)->size == offset) {
     ChunkAt(before)->size += size;
     covering = before;
+    lowerFreed = belowBefore;
   } else {
+    lowerFreed = before;
     FreeChunk* chunk = ChunkAt(offset);
     pl::UnpoisonMemory(chunk, sizeof(FreeChunk));
     chunk->next = after;
@@ -296,6 +303,7 @@ HeapBlock* NamedHeap::NewBlock(DWORD size) {
   block->largestFree = rounded;
   block->firstFree = 0;
   block->lastFreed = FreeChunk::kNone;
+  block->lowerFreed = FreeChunk::kNone;
   block->lastSmall = FreeChunk::kNone;
   pl::PoisonMemory(memory, rounded);
   pl::UnpoisonMemory(memory, sizeof(FreeChunk));

@@ -55,6 +55,10 @@ struct HeapBlock {
   // free above it starts its walk there, as a page closed frees its pieces
   // mostly in the order they were taken.
   DWORD lastFreed;
+  // A free chunk below lastFreed (FreeChunk::kNone when none is known): a
+  // free just below lastFreed starts its walk there, as a tree freed from
+  // its last child gives its pieces back in falling address order.
+  DWORD lowerFreed;
   // A free chunk such that it and every free chunk before it hold at most
   // kSmallChunk bytes (FreeChunk::kNone when none is known): a larger
   // request's first fit lies after it, so its walk starts there. Pieces

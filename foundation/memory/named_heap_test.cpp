@@ -102,24 +102,28 @@ TEST(NamedHeapTest, FreedNeighboursMergeIntoOneChunk) {
 // Frees in rising order (a page closed), in falling order and mixed with new
 // pieces: after every step the free list is exactly the gaps between the
 // live pieces, merged, whatever chunk the last free left its walk at.
+// The free chunks a block should hold: the gaps between an 8-byte anchor at
+// its start and the live pieces.
+std::vector<ChunkInfo> GapsBetween(const HeapBlock* block, const std::vector<std::pair<void*, DWORD>>& live) {
+  std::vector<std::pair<DWORD, DWORD>> taken{{0, 8}};
+  for (const auto& [piece, size] : live) taken.push_back({OffsetIn(block, piece), (size + 7) & ~DWORD{7}});
+  std::sort(taken.begin(), taken.end());
+  std::vector<ChunkInfo> gaps;
+  DWORD at = 0;
+  for (const auto& [offset, size] : taken) {
+    if (offset > at) gaps.push_back({at, offset - at});
+    at = offset + size;
+  }
+  if (at < BlockBytes(block)) gaps.push_back({at, BlockBytes(block) - at});
+  return gaps;
+}
+
 TEST(NamedHeapTest, FreeListStaysTheGapsBetweenLivePieces) {
   NamedHeap heap(u"test", 0, 65536, 4096);
   void* anchor = heap.Alloc(8);  // keeps the block in use throughout
   const HeapBlock* block = heap.FirstBlock();
   std::vector<std::pair<void*, DWORD>> live;
-  auto expectGaps = [&](int step) {
-    std::vector<std::pair<DWORD, DWORD>> taken{{0, 8}};
-    for (const auto& [piece, size] : live) taken.push_back({OffsetIn(block, piece), (size + 7) & ~DWORD{7}});
-    std::sort(taken.begin(), taken.end());
-    std::vector<ChunkInfo> gaps;
-    DWORD at = 0;
-    for (const auto& [offset, size] : taken) {
-      if (offset > at) gaps.push_back({at, offset - at});
-      at = offset + size;
-    }
-    if (at < BlockBytes(block)) gaps.push_back({at, BlockBytes(block) - at});
-    ASSERT_EQ(FreeChunks(block), gaps) << "step " << step;
-  };
+  auto expectGaps = [&](int step) { ASSERT_EQ(FreeChunks(block), GapsBetween(block, live)) << "step " << step; };
   std::uint32_t seed = 7;
   auto next = [&](std::uint32_t range) { return (seed = seed * 1103515245u + 12345u) / 65536u % range; };
   for (int step = 0; step < 3000; ++step) {
@@ -148,6 +152,31 @@ TEST(NamedHeapTest, FreeListStaysTheGapsBetweenLivePieces) {
     expectGaps(step);
   }
   for (const auto& [piece, size] : live) heap.Free(piece, size);
+  heap.Free(anchor, 8);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+// A tree freed from its last piece gives its storage back top down, over
+// holes its earlier edits left lower in the block; pieces taken between the
+// frees land in those holes first fit.
+TEST(NamedHeapTest, PiecesFreedTopDownOverHolesMergeAsTheyGo) {
+  NamedHeap heap(u"test", 0, 65536, 4096);
+  void* anchor = heap.Alloc(8);
+  const HeapBlock* block = heap.FirstBlock();
+  std::vector<std::pair<void*, DWORD>> live;
+  for (DWORD i = 0; i < 600; ++i) live.push_back({heap.Alloc(8 + i % 5 * 12), 8 + i % 5 * 12});
+  for (size_t i = 0; i < live.size(); i += 3 + i % 4) {
+    heap.Free(live[i].first, live[i].second);
+    live[i].first = nullptr;
+  }
+  std::erase_if(live, [](const auto& piece) { return piece.first == nullptr; });
+  for (int step = 0; !live.empty(); ++step) {
+    heap.Free(live.back().first, live.back().second);
+    live.pop_back();
+    if (step % 7 == 0) live.insert(live.begin(), {heap.Alloc(8), 8});
+    std::sort(live.begin(), live.end());
+    ASSERT_EQ(FreeChunks(block), GapsBetween(block, live)) << "step " << step;
+  }
   heap.Free(anchor, 8);
   EXPECT_EQ(heap.BlockCount(), 0);
 }
