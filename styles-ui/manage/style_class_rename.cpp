@@ -9,6 +9,8 @@
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/ddx.h"
@@ -47,16 +49,42 @@ bool HasCharAbove255(const CString& text) {
   return false;
 }
 
+CString FolderHolding(const CString& path) {
+  const int slash = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  return slash > 0 ? path.Left(slash) : CString();
+}
+
+bool IsInFolder(const CString& path, const CString& folder) {
+  if (path.GetLength() <= folder.GetLength() || path.Left(folder.GetLength()).CompareNoCase(folder) != 0) return false;
+  const char16_t last = folder.IsEmpty() ? u'\0' : folder[folder.GetLength() - 1];
+  return last == u'\\' || last == u'/' || path[folder.GetLength()] == u'\\' || path[folder.GetLength()] == u'/';
+}
+
+// The file the page's window names: for a draft, the page's own file.
+CString PagesOwnFile(StyleFolder& folder) {
+  CorvelDoc* doc = PageOfFolder(folder);
+  if (!doc) return CString();
+  for (CView* each : doc->GetViews()) {
+    auto* view = dynamic_cast<CorvelView*>(each);
+    if (!view) continue;
+    FileStateManager* states = ServiceFileStateManagerFromFrame(ServiceViewFrameWindow(view));
+    if (states) return ServiceURIToLocalPath(ServiceFileStateManagerGetURL(states, true));
+  }
+  return CString();
+}
+
 // The local root of the page's site; a page of no site stands for the
-// folder it is in.
+// folder it is in. A draft lies apart with only what it embeds: the pages
+// the class goes over are those of the page's own file.
 CString SiteRootOf(StyleFolder& folder) {
   IStyleDocument* page = folder.GetPageDocument();
   if (!page) return CString();
-  const CString root = page->GetSiteRootFolder();
-  if (!root.IsEmpty()) return root;
   const CString path = page->GetDocumentPath();
-  const int slash = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
-  return slash > 0 ? path.Left(slash) : CString();
+  const CString root = page->GetSiteRootFolder();
+  const CString own = PagesOwnFile(folder);
+  if (!own.IsEmpty() && own.CompareNoCase(path) != 0 && (root.IsEmpty() || !IsInFolder(own, root)))
+    return FolderHolding(own);
+  return root.IsEmpty() ? FolderHolding(path) : root;
 }
 
 }  // namespace
