@@ -83,6 +83,9 @@ class SetupStepsDesktopTest : public desktop_session::ProgramDesktopTest {
 TEST_F(SetupStepsDesktopTest, OkLetsTheObjectInOnlyOnceItsStepsAreDone) {
   WriteProgramFolder();
   const std::string page = scratch_ / "site/about.html";
+  // The page stays a draft after the script's save: the window manager's
+  // close quits without the reminder of open drafts.
+  program_.QuitWithoutDraftsReminder();
   child_ = program_.Start({page, program_.CommandFileSwitch("steps.htm", kInsertScript)});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Setup Steps")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
   ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -102,6 +105,10 @@ TEST_F(SetupStepsDesktopTest, OkLetsTheObjectInOnlyOnceItsStepsAreDone) {
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(ClickOk(okX, okY));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  // The script's save keeps the page's draft; publishing writes it back.
+  ASSERT_TRUE(WaitFor([&] { return program_.Snapshot("saved.txt") == "yes"; })) << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  SaveAndPublish();
 
   std::string saved;
   EXPECT_TRUE(WaitFor([&] {
@@ -113,6 +120,9 @@ TEST_F(SetupStepsDesktopTest, OkLetsTheObjectInOnlyOnceItsStepsAreDone) {
 TEST_F(SetupStepsDesktopTest, CancelKeepsTheObjectOut) {
   WriteProgramFolder();
   const std::string page = scratch_ / "site/about.html";
+  // The page stays a draft after the script's save: the window manager's
+  // close quits without the reminder of open drafts.
+  program_.QuitWithoutDraftsReminder();
   child_ = program_.Start({page, program_.CommandFileSwitch("steps.htm", kInsertScript)});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Setup Steps")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
   ASSERT_TRUE(desktop_.WaitUntilStill());
