@@ -2,6 +2,7 @@
 
 #include "extensions-ui/behaviors/behavior_event_manager.h"
 #include "platform/afx/menu.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/win/input/cursor.h"
 
 namespace {
@@ -9,20 +10,16 @@ namespace {
 constexpr UINT kActionsFolderText = 3005;
 constexpr UINT kNoActionsText = 3017;
 
-CString LoadedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 }  // namespace
 
-CString GetBehaviorActionsFolderPath() { return GetBehaviorsFolderPath() + LoadedText(kActionsFolderText) + u'\\'; }
+CString GetBehaviorActionsFolderPath() {
+  return GetBehaviorsFolderPath() + LoadNumberedText(kActionsFolderText) + u'\\';
+}
 
 BehaviorDocTemplate::BehaviorDocTemplate(CMenu* popup, BehaviorActionOpener& opener)
     : BaseExtDocTemplate(GetBehaviorActionsFolderPath(), u"Behaviors.xml"), catalog_(opener) {
   rootMenu_ = popup;
-  emptyMenuText_ = LoadedText(kNoActionsText);
+  emptyMenuText_ = LoadNumberedText(kNoActionsText);
 }
 
 BehaviorDocTemplate::~BehaviorDocTemplate() { StopIdleLoading(); }

@@ -7,18 +7,13 @@
 #include "foundation/config/app_folders.h"
 #include "foundation/config/config_file.h"
 #include "foundation/config/config_folder_iterator.h"
+#include "platform/base/strings/numbered_text.h"
 
 namespace {
 
 // Numbered texts naming the behaviors folder and its events folder.
 constexpr UINT kBehaviorsFolderText = 3009;
 constexpr UINT kEventsFolderText = 3012;
-
-CString NumberedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 // Kept: a dot after the first character, at least three characters after
 // it, and an extension the program opens as a document.
@@ -66,9 +61,11 @@ bool EventSetsDeclareEvent(const EventSet* list, int eventAttrId) {
   return false;
 }
 
-CString GetBehaviorsFolderPath() { return GetAppConfigurationFolder() + NumberedText(kBehaviorsFolderText) + u'\\'; }
+CString GetBehaviorsFolderPath() {
+  return GetAppConfigurationFolder() + LoadNumberedText(kBehaviorsFolderText) + u'\\';
+}
 
-CString GetBehaviorEventsFolderPath() { return GetBehaviorsFolderPath() + NumberedText(kEventsFolderText) + u'\\'; }
+CString GetBehaviorEventsFolderPath() { return GetBehaviorsFolderPath() + LoadNumberedText(kEventsFolderText) + u'\\'; }
 
 void BehaviorEventManager::Load(const CString& eventsFolder, ExtensionTest isDocumentExtension) {
   std::vector<CString> names;

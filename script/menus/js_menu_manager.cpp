@@ -4,6 +4,7 @@
 #include "foundation/config/config_file_ops.h"
 #include "foundation/encodings/code_pages.h"
 #include "platform/afx/menu.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/win/system/message_box.h"
 #include "script/menus/cached_corvel_doc.h"
 #include "script/menus/command_document_cache.h"
@@ -20,12 +21,6 @@
 namespace {
 
 std::u16string MenuKey(const CString& text) { return std::u16string(text.View()); }
-
-CString MenuText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 // The label and display key of a dynamic entry "Label\tKey;id=...".
 void ReadEntryLabel(const CString& entry, int mark, CString& label, CString& shortcut) {
@@ -77,7 +72,7 @@ int JSMenuManager::Load() {
   if (!ConfigurationFileExists(path)) {
     RestoreMenuFile();
     if (!ConfigurationFileExists(path)) {
-      host::MessageBox(MenuText(kMsgMenuFileMissing), MB_ICONEXCLAMATION);
+      host::MessageBox(LoadNumberedText(kMsgMenuFileMissing), MB_ICONEXCLAMATION);
       BuildFallbackMenu();
       return 1;
     }
@@ -89,7 +84,7 @@ int JSMenuManager::Load() {
   }
   menusDocument_ = std::move(document);
   const int built = BuildMenus(menusDocument_->GetRootRun(), true);
-  if (!built) host::MessageBox(MenuText(kMsgMenuFileWithoutMenuBar), MB_ICONEXCLAMATION);
+  if (!built) host::MessageBox(LoadNumberedText(kMsgMenuFileWithoutMenuBar), MB_ICONEXCLAMATION);
   return built;
 }
 
@@ -108,7 +103,7 @@ int JSMenuManager::BuildMenus(Run* root, bool fullBuild) {
     return 0;
   }
   if (fullBuild) {
-    const CString exitLabel = MenuText(kMsgMenuExit);
+    const CString exitLabel = LoadNumberedText(kMsgMenuExit);
     for (const char16_t* id : {u"TLMainWindow", u"TLSitePseudoMenu"}) {
       HMENU bar = FindMenu(id);
       HMENU first = bar ? ::GetSubMenu(bar, 0) : nullptr;
@@ -143,8 +138,8 @@ JSMenuItem* JSMenuManager::NewMenuItem() {
 void JSMenuManager::BuildFallbackMenu() {
   HMENU bar = ::CreateMenu();
   HMENU file = ::CreatePopupMenu();
-  ::AppendMenuW(file, MF_STRING, kOpenCommand, MenuText(kMsgMenuOpen).GetString());
-  ::AppendMenuW(file, MF_STRING, kExitCommand, MenuText(kMsgMenuExit).GetString());
+  ::AppendMenuW(file, MF_STRING, kOpenCommand, LoadNumberedText(kMsgMenuOpen).GetString());
+  ::AppendMenuW(file, MF_STRING, kExitCommand, LoadNumberedText(kMsgMenuExit).GetString());
   ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
   menus_[u"TLMainWindow"] = bar;
 }

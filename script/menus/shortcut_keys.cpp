@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/base/strings/numbered_text.h"
+
 namespace {
 
 struct NamedKey {
@@ -40,12 +42,6 @@ constexpr UINT kControlText = 3075;
 constexpr UINT kAltText = 3072;
 constexpr UINT kShiftText = 3095;
 
-CString KeyName(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 bool Contains(const CString& text, const char16_t* part) { return text.Find(part) >= 0; }
 
 // The key and its display part; false when the text names none.
@@ -53,7 +49,7 @@ bool ReadKey(const CString& upper, BYTE& flags, WORD& key, CString& display) {
   for (const NamedKey& named : kNamedKeys) {
     if (Contains(upper, named.name)) {
       key = named.key;
-      display = KeyName(named.displayText);
+      display = LoadNumberedText(named.displayText);
       return true;
     }
   }
@@ -100,9 +96,9 @@ CString ParseShortcutKey(const CString& keyText, BYTE& flags, WORD& key) {
 
   // A shifted punctuation character adds Shift to the display as well.
   CString display;
-  if (flags & FCONTROL) display += KeyName(kControlText) + u"+";
-  if (flags & FALT) display += KeyName(kAltText) + u"+";
-  if (flags & FSHIFT) display += KeyName(kShiftText) + u"+";
+  if (flags & FCONTROL) display += LoadNumberedText(kControlText) + u"+";
+  if (flags & FALT) display += LoadNumberedText(kAltText) + u"+";
+  if (flags & FSHIFT) display += LoadNumberedText(kShiftText) + u"+";
   return display + keyDisplay;
 }
 

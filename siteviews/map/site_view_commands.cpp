@@ -5,6 +5,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/afx/msg_map.h"
+#include "platform/base/strings/numbered_text.h"
 #include "siteviews/map/site_map_model.h"
 #include "siteviews/map/site_map_node.h"
 #include "siteviews/map/site_view.h"
@@ -38,12 +39,6 @@ bool SiteMapListed(const std::array<UINT, N>& list, UINT id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-CString SiteMapText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 bool SiteMapHasSelection() {
   std::vector<SiteMapNode*> nodes;
   GetSiteMapModel().GetSelectedNodes(nodes);
@@ -71,9 +66,9 @@ bool CSiteView::UpdateCommand(UINT id, CCmdUI* ui) {
     ui->SetCheck(option ? 1 : 0);
   }
   if (SiteMapListed(kSiteMapNeedsSite, id)) {
-    if (id == 40028) ui->SetText(SiteMapText(kSiteMapDefineText));
+    if (id == 40028) ui->SetText(LoadNumberedText(kSiteMapDefineText));
     // Without a current site no server connection is open.
-    if (id == 40052) ui->SetText(SiteMapText(kSiteMapConnectText));
+    if (id == 40052) ui->SetText(LoadNumberedText(kSiteMapConnectText));
     const bool nodesToo = id == 32778 || id == 40048 || id == 32779 || id == 40070;
     const bool network = id != 40052 || (site && site->IsRemoteDefined());
     ui->Enable(site && network && (!nodesToo || selection));

@@ -6,6 +6,7 @@
 #include "foundation/drawing/app_colors.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/image/resource_bitmaps.h"
 #include "platform/res/resource_library.h"
 #include "shell/controls/buttons/button_store_pictures.h"
@@ -80,12 +81,6 @@ void SetSiteBarButtonPictures(CButtonBitmapMasked& button, UINT id) {
   }
 }
 
-CString SiteBarCaption(UINT id) {
-  CString caption;
-  caption.LoadString(id);
-  return caption;
-}
-
 void SetSiteBarFont(CWnd& control, CFont* font) {
   if (font && control.m_hWnd) control.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject), TRUE);
 }
@@ -119,17 +114,17 @@ bool CSiteBar::CreateControls() {
   const int buttonBottom = std::min(static_cast<int>(metrics.tmHeight) + 12 + shiftJis, kSiteBarMaxButtonHeight);
   const CSites& sites = CSites::Get();
 
-  MakeSiteBarButton(filesButton_, kSiteBarFilesViewCommand, SiteBarCaption(kSiteBarFilesViewCommand),
+  MakeSiteBarButton(filesButton_, kSiteBarFilesViewCommand, LoadNumberedText(kSiteBarFilesViewCommand),
                     RECT{5, 5, 32, 24}, this);
   filesButton_.SetCheck(sites.m_SiteBarMode == 1);
   int right = 32;
-  MakeSiteBarButton(mapButton_, kSiteBarMapViewCommand, SiteBarCaption(kSiteBarMapViewCommand),
+  MakeSiteBarButton(mapButton_, kSiteBarMapViewCommand, LoadNumberedText(kSiteBarMapViewCommand),
                     RECT{right + 2, 5, right + 2 + kSiteBarButtonWidth, 24}, this);
   mapButton_.SetScriptMenu(u"TLSiteMapPopup", 0, false);
   mapButton_.SetCheck(sites.m_SiteBarMode == 2);
   right += 2 + kSiteBarButtonWidth;
 
-  const CString labelText = SiteBarCaption(kSiteBarLabelText) + u":";
+  const CString labelText = LoadNumberedText(kSiteBarLabelText) + u":";
   const int labelWidth = static_cast<int>(dc.GetTextExtent(labelText, labelText.GetLength()).cx);
   label_.Create(labelText, WS_CHILD | WS_VISIBLE | SS_RIGHT,
                 RECT{right + 18, 10, right + 18 + labelWidth, textHeight + 10}, this, kSiteBarLabelId);
@@ -158,14 +153,14 @@ bool CSiteBar::CreateControls() {
   for (const SiteBarCommandButton& each : kSiteBarCommandButtons) {
     const int top = each.id == kSiteBarConnectCommand || each.id == kSiteBarContextHelpCommand ? 5 : 6;
     const RECT rect{right + each.gap, top, right + each.gap + kSiteBarButtonWidth, buttonBottom};
-    MakeSiteBarButton(commandButtons_[index++], each.id, SiteBarCaption(each.id), rect, this);
+    MakeSiteBarButton(commandButtons_[index++], each.id, LoadNumberedText(each.id), rect, this);
     right = rect.right;
   }
   commandButtons_[8].SetCheck(!window_.IsCollapsed());
   link_.SetWindowPos(&siteCombo_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   for (int i = 0; i < 3; ++i) {
-    const CString caption = u"  " + SiteBarCaption(kSiteBarToggleTexts[i]) + u"  ";
+    const CString caption = u"  " + LoadNumberedText(kSiteBarToggleTexts[i]) + u"  ";
     const int width = static_cast<int>(dc.GetTextExtent(caption, caption.GetLength()).cx);
     const RECT rect{right + 4, 6, right + 4 + width + 8, buttonBottom};
     viewCombo_.SetCurSel(i);

@@ -3,19 +3,12 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/ddx.h"
 #include "shell/dialogs/base/dialog_help.h"
 
-namespace {
-
-CString SyncNumberedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 BEGIN_MESSAGE_MAP(CSyncDlg, CorvelDialog)
 ON_CONTROL(CBN_SELCHANGE, CSyncDlg::kScopeCombo, OnScopeChanged)
@@ -40,7 +33,7 @@ BOOL CSyncDlg::OnInitDialog() {
   CString whole;
   FormatNumberedString(whole, static_cast<int>(kWholeSiteText), siteName_);
   scopeCombo_.AddString(whole);
-  scopeCombo_.AddString(SyncNumberedText(localPane ? kSelectedLocalText : kSelectedRemoteText));
+  scopeCombo_.AddString(LoadNumberedText(localPane ? kSelectedLocalText : kSelectedRemoteText));
   scopeCombo_.SetCurSel(wholeSite ? 0 : 1);
   directionCombo_.ResetContent();
   CString directions;
@@ -58,7 +51,7 @@ BOOL CSyncDlg::OnInitDialog() {
   return FALSE;
 }
 
-void CSyncDlg::CaptionDeleteCheck(UINT text) { SetDlgItemText(kDeleteOthersCheck, SyncNumberedText(text)); }
+void CSyncDlg::CaptionDeleteCheck(UINT text) { SetDlgItemText(kDeleteOthersCheck, LoadNumberedText(text)); }
 
 void CSyncDlg::OnScopeChanged() { wholeSite = scopeCombo_.GetCurSel() == 0 ? 1 : 0; }
 

@@ -7,6 +7,7 @@
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/view.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
@@ -39,12 +40,6 @@ constexpr int kStatusOK = 200;
 constexpr char16_t kFormContentType[] = u"application/x-www-form-urlencoded";
 
 constexpr JSClass kHTTPClass = {"HTTP", 0, nullptr, nullptr, nullptr, nullptr};
-
-CString NumberedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 CView* FirstView(CorvelDoc* document) {
   return document && !document->GetViews().empty() ? document->GetViews().front() : nullptr;
@@ -257,7 +252,7 @@ int HttpGetFileWithDialog(JSObject* object, const CString& url, CString& path, c
     return 0;
   }
   CFrameWnd* frame = DefaultAppServices().GetActiveCorvelFrame();
-  const CString shownTitle = title.IsEmpty() ? NumberedText(kSaveAsTitle) : title;
+  const CString shownTitle = title.IsEmpty() ? LoadNumberedText(kSaveAsTitle) : title;
   if (!HttpSaveAsDialog(path, shownTitle, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, owner, frame)) {
     path.Empty();
     return 0;
@@ -278,7 +273,7 @@ bool HttpSaveAsDialog(CString& path, const CString& title, DWORD flags, CWnd* ow
   } else if (const CString last = LastChosenFolder(); !last.IsEmpty()) {
     URLToPath(last, folder);
   }
-  const CString filter = NumberedText(kAllFilesFilter) + u"|*.*|****|";
+  const CString filter = LoadNumberedText(kAllFilesFilter) + u"|*.*|****|";
   CPXFileDialog dialog(FALSE, nullptr, nullptr, flags, filter, frame ? static_cast<CWnd*>(frame) : owner);
   std::u16string buffer(kPathBufferLength, u'\0');
   std::copy_n(name.GetString(), std::min(name.GetLength(), kPathBufferLength - 1), buffer.begin());

@@ -7,6 +7,7 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/files/tl_file.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/messages/app_message_box.h"
@@ -30,17 +31,12 @@ TemplateDataServices* current = nullptr;
 void ExportNothing(StyleFolder&, int) {}
 StyleSheetExport exportSheets = &ExportNothing;
 
-CString Text(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 // The file the user picks; empty when the dialog is cancelled.
 CString ChooseXmlFile() {
-  const CString filter = Text(kXmlFilter) + u"|*.xml|TEXT|" + Text(kAllFilesFilter) + u"|*.*|****||";
+  const CString filter =
+      LoadNumberedText(kXmlFilter) + u"|*.xml|TEXT|" + LoadNumberedText(kAllFilesFilter) + u"|*.*|****||";
   CPXFileDialog dialog(TRUE, u"xml", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, nullptr);
-  const CString title = Text(kImportTitle);
+  const CString title = LoadNumberedText(kImportTitle);
   dialog.m_ofn.lpstrTitle = title.GetString();
   return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
 }
@@ -73,7 +69,7 @@ int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
   int codePage = 0;
   if (!ReadTextFileWithCodePage(path, xml, codePage) || !templates.ParseInstanceData(page, xml, record)) {
     CString message;
-    message.Format(Text(kCannotReadData), path.GetString());
+    message.Format(LoadNumberedText(kCannotReadData), path.GetString());
     AppMessageBox(AfxGetMainWnd(), message, MB_ICONEXCLAMATION, 0);
     return 1;
   }
@@ -83,7 +79,7 @@ int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
   }
   if (!templates.ApplyInstanceData(page, record)) {
     CString message;
-    message.Format(Text(kCannotApplyData), record.errorText.GetString());
+    message.Format(LoadNumberedText(kCannotApplyData), record.errorText.GetString());
     AppMessageBox(nullptr, message, MB_ICONEXCLAMATION, 0);
   }
   return 1;
@@ -102,7 +98,7 @@ void CorvelApp::ExportCSS() {
     const CString sheetPath = SheetDocumentPath(folder.get());
     if (error.GetCode() == StyleFolder::Exception::kLockedRegion) {
       CString message;
-      message.Format(Text(kLockedStyleSheet), sheetPath.GetString());
+      message.Format(LoadNumberedText(kLockedStyleSheet), sheetPath.GetString());
       AppMessageBox(nullptr, message, MB_ICONEXCLAMATION, 0);
     } else {
       ShowStyleFolderError(error, sheetPath);

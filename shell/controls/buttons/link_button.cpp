@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/strings/numbered_text.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/input/cursor.h"
@@ -40,12 +41,6 @@ int Whole(double value) { return static_cast<int>(value + 0.5); }
 HWND TopLevelOf(HWND window) {
   while (window && (::GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) window = ::GetParent(window);
   return window;
-}
-
-CString NumberedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
 }
 
 }  // namespace
@@ -96,7 +91,7 @@ void CLinkButton::OnLButtonDown(UINT, CPoint) {
   if (timerId) KillTimer(timerId);
   timerId = SetTimer(kDragTimer, kHitTestPeriod, &CLinkButton::DragTimerProc);
   isAutoScrolling = 0;
-  SetLinkText(NumberedText(kNoTargetText), FALSE);
+  SetLinkText(LoadNumberedText(kNoTargetText), FALSE);
 }
 
 void CLinkButton::OnMouseMove(UINT flags, CPoint point) {
@@ -123,9 +118,9 @@ void CLinkButton::PointAt(POINT screen, bool eraseBand) {
   CString url;
   const int answer = HitTest(screen, 1, url);
   if (answer == 0 || answer == 2) {
-    SetLinkText(NumberedText(kNoTargetText), FALSE);
+    SetLinkText(LoadNumberedText(kNoTargetText), FALSE);
   } else if (answer == 3) {
-    SetLinkText(NumberedText(kRefusedText), FALSE);
+    SetLinkText(LoadNumberedText(kRefusedText), FALSE);
   } else {
     SetLinkText(url, FALSE);
   }

@@ -6,6 +6,7 @@
 #include "foundation/urls/url_links.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/fs/file_ops.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/win/input/activation.h"
@@ -50,12 +51,6 @@ CString PathOf(const CString& url) {
   CString path;
   if (!url.IsEmpty()) URLToPath(url.GetString(), path);
   return path;
-}
-
-CString NumberedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
 }
 
 // The window a chooser belongs to: the page's first view; without one the
@@ -122,13 +117,13 @@ bool BrowseForFileURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString chosen;
   if (operation.CompareNoCase(u"open") == 0) {
     CString path = PathOf(address);
-    if (RunFileDialog(path, title.IsEmpty() ? NumberedText(kOpenTitle) : title, kOpenFlags, true, parent, filters,
+    if (RunFileDialog(path, title.IsEmpty() ? LoadNumberedText(kOpenTitle) : title, kOpenFlags, true, parent, filters,
                       RememberedBrowseFolder())) {
       chosen = FileURLOfPath(path);
     }
   } else if (operation.CompareNoCase(u"save") == 0) {
     CString path = PathOf(address);
-    const CString shown = title.IsEmpty() ? NumberedText(kSaveTitle) : title;
+    const CString shown = title.IsEmpty() ? LoadNumberedText(kSaveTitle) : title;
     bool confirmed = false;
     do {
       confirmed = RunFileDialog(path, shown, kSaveFlags, false, parent, filters, RememberedBrowseFolder());
@@ -234,7 +229,7 @@ bool RunFileDialog(CString& path, const CString& title, DWORD flags, bool open, 
   const CString startFolder = PathOf(folder.IsEmpty() ? GetMyDocumentsFolderURL() : folder);
   CString filterText;
   for (int i = 0; i < filters.GetSize(); ++i) filterText += filters[i];
-  filterText += NumberedText(kAllFilesCaption) + u"|*.*||";
+  filterText += LoadNumberedText(kAllFilesCaption) + u"|*.*||";
   CPXFileDialog dialog(open, nullptr, nullptr, flags, filterText, parent);
   CString buffer = path.Left(kFileBufferLength - 1);
   dialog.m_ofn.lpstrTitle = title.GetString();
@@ -280,7 +275,7 @@ const CString& GetConfigurationFolderURL() {
     char16_t module[MAX_PATH] = {};
     const DWORD length = GetModuleFileName(nullptr, module, MAX_PATH);
     const CString program(module, static_cast<int>(length));
-    return FileURLOfPath(program.Left(program.ReverseFind(u'\\') + 1) + NumberedText(kConfigurationFolderName));
+    return FileURLOfPath(program.Left(program.ReverseFind(u'\\') + 1) + LoadNumberedText(kConfigurationFolderName));
   }();
   return url;
 }

@@ -4,16 +4,11 @@
 #include "engine/document/search/search_text_finder.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/numbered_text.h"
 
 namespace {
 
 constexpr int kTitleLineEnds = 3338;
-
-CString NumberedTitleText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 // The type the page was made or opened as.
 CString DocumentTypeNameOf(CorvelDoc& page) {
@@ -46,12 +41,12 @@ CString ComposeFrameTitle(const FrameTitleParts& parts, const CString& xhtmlNote
 FrameTitleParts PageTitleParts(CorvelDoc& page) {
   FrameTitleParts parts;
   if (page.IsLibraryItem()) {
-    parts.heading = NumberedTitleText(kLibraryItemTitleText);
+    parts.heading = LoadNumberedText(kLibraryItemTitleText);
   } else if (page.IsSourceOnlyDocument()) {
     parts.heading = u"<<" + DocumentTypeNameOf(page) + u">>";
     parts.folder = FolderOfLocation(page.GetPathName());
   } else if (page.IsTemplate()) {
-    parts.heading = NumberedTitleText(kTemplateTitleText);
+    parts.heading = LoadNumberedText(kTemplateTitleText);
   } else if (Run* title = page.GetTitleRun()) {
     RunRange inside;
     inside.Set(title, kOffsetInsideStart, title, kOffsetInsideEnd, 2);

@@ -4,6 +4,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
@@ -17,12 +18,6 @@
 #include "shell/app/utilities/last_folder.h"
 
 namespace {
-
-CString PromptDialogText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 CString FolderPartOfPrompted(const CString& path) {
   const int end = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
@@ -38,11 +33,11 @@ CString ExtensionOfPrompted(const CString& path) {
 // item, or it lies in the design notes' folder without being a notes file.
 bool KeepsPromptedFolder(const CString& folder, const CString& path, const CString& startFolder) {
   if (folder.IsEmpty() || folder == startFolder) return false;
-  const CString libraryExtension = PromptDialogText(kLibraryItemExtensionText);
+  const CString libraryExtension = LoadNumberedText(kLibraryItemExtensionText);
   if (!libraryExtension.IsEmpty() && ExtensionOfPrompted(path).CompareNoCase(libraryExtension) == 0) return false;
   CString lower = folder;
   lower.MakeLower();
-  const CString notesFolder = PromptDialogText(kNotesFolderText);
+  const CString notesFolder = LoadNumberedText(kNotesFolderText);
   return notesFolder.IsEmpty() || lower.Find(notesFolder) < 0 || lower.Find(u".qno") >= 0;
 }
 
@@ -62,7 +57,7 @@ BOOL CorvelDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD f
   GetLastFolder(request.startFolder);
   if (page != nullptr) page->GetDefaultExtension(request.defaultExtension);
   if (request.defaultExtension.IsEmpty()) request.defaultExtension = u"htm";
-  const CString libraryExtension = PromptDialogText(kLibraryItemExtensionText);
+  const CString libraryExtension = LoadNumberedText(kLibraryItemExtensionText);
   if (!request.open && page != nullptr && page->IsLibraryItem() && !libraryExtension.IsEmpty())
     request.defaultExtension = libraryExtension;
   std::vector<std::pair<CString, CString>> types;
@@ -71,8 +66,8 @@ BOOL CorvelDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD f
     request.extensionTable.push_back(documentTypes.extensions[i]);
   for (INT_PTR i = 0; i < std::min(documentTypes.descriptions.GetSize(), documentTypes.filters.GetSize()); ++i)
     types.emplace_back(documentTypes.descriptions[i], documentTypes.filters[i]);
-  const CString filter = FileTypeFilter(types, PromptDialogText(kAllFilesText));
-  const CString title = PromptDialogText(titleId);
+  const CString filter = FileTypeFilter(types, LoadNumberedText(kAllFilesText));
+  const CString title = LoadNumberedText(titleId);
 
   FilePromptHooks hooks;
   hooks.runDialog = [&](CString& name, int filterIndex) {

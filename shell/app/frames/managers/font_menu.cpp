@@ -15,12 +15,6 @@ CString ItemName(int number) {
 
 }  // namespace
 
-CString LoadNumberedText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 std::vector<CString> ReadFontMenu(const pl::Profile& profile, const NumberedText& text) {
   std::vector<CString> items;
   for (int number = 1;; ++number) {

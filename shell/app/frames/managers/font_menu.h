@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/reg/profile.h"
 
 inline constexpr UINT kFontMenuCountText = 2072;
@@ -15,7 +16,6 @@ inline constexpr UINT kFontMenuFirstText = 2056;
 inline constexpr int kFontMenuDefaultMax = 8;
 
 using NumberedText = std::function<CString(UINT)>;
-CString LoadNumberedText(UINT id);
 
 std::vector<CString> ReadFontMenu(const pl::Profile& profile, const NumberedText& text);
 // Rewrites the group with the entries in order.

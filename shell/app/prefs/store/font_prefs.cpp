@@ -4,6 +4,7 @@
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/neighbours/app_neighbours.h"
+#include "platform/base/strings/numbered_text.h"
 #include "platform/reg/profile.h"
 #include "shell/app/prefs/store/prefs_model.h"
 
@@ -168,12 +169,6 @@ CString InterfaceFontFace(int index) {
   return CString(reinterpret_cast<const char16_t*>(lf.lfFaceName));
 }
 
-CString FontResourceText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 }  // namespace
 
 FontDefaultsEnvironment FontDefaultsEnvironment::Current(bool largeFont) {
@@ -187,8 +182,8 @@ FontDefaultsEnvironment FontDefaultsEnvironment::Current(bool largeFont) {
         return TRUE;
       },
       &env.uiCharSetFaces, 1, 3, env.uiCharSet);
-  env.eastAsianFixedFace = FontResourceText(11570);
-  env.eastAsianProportionalFace = FontResourceText(11572);
+  env.eastAsianFixedFace = LoadNumberedText(11570);
+  env.eastAsianProportionalFace = LoadNumberedText(11572);
   return env;
 }
 
