@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/page_files.h"
+#include "bench/page_window.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
@@ -118,15 +119,8 @@ class ProgramUnderBench {
   // The page written into the scratch site, in a shown window.
   CorvelView* Open(const std::string& markup) {
     const std::string path = scratch_.Write("site/page.htm", markup);
-    CDocument* doc = pages_->OpenDocumentFile(CString(pl::FromUtf8(path)).GetString());
-    doc_ = dynamic_cast<CorvelDoc*>(doc);
-    if (!doc_ || doc->GetViews().empty()) return nullptr;
-    auto* view = dynamic_cast<CorvelView*>(doc->GetViews().front());
-    view->GetParentFrame()->MoveWindow(0, 0, 1024, 768);
-    view->GetParentFrame()->ShowWindow(SW_SHOW);
-    view->SetFocus();
-    view->UpdateWindow();
-    Settle();
+    CorvelView* view = bench::OpenInShownWindow(*pages_, path, doc_);
+    if (view) Settle();
     return view;
   }
 

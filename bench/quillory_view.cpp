@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/page_files.h"
+#include "bench/page_window.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/edit/commands/selection_command.h"
@@ -77,16 +78,7 @@ class ViewBench {
   // The page in a shown window, painted once; null when it did not open.
   CorvelView* OpenToFirstPaint(const char* page, double* ms) {
     CorvelView* view = nullptr;
-    *ms = Counted("first_paint", [&] {
-      CDocument* doc = pages_->OpenDocumentFile(CString(pl::FromUtf8(page)).GetString());
-      doc_ = dynamic_cast<CorvelDoc*>(doc);
-      if (!doc || doc->GetViews().empty()) return;
-      view = dynamic_cast<CorvelView*>(doc->GetViews().front());
-      view->GetParentFrame()->MoveWindow(0, 0, 1024, 768);
-      view->GetParentFrame()->ShowWindow(SW_SHOW);
-      view->SetFocus();
-      view->UpdateWindow();
-    });
+    *ms = Counted("first_paint", [&] { view = bench::OpenInShownWindow(*pages_, page, doc_); });
     return view;
   }
 
