@@ -63,6 +63,18 @@ ViewSelectionServices& GetViewSelectionServices() {
   return services;
 }
 
+bool KeepInsideBody(CorvelDoc* doc, RunRange* range) {
+  Run* body = doc ? doc->GetBodyRun() : nullptr;
+  bool moved = false;
+  for (RunPos* pos : {&range->start, &range->end}) {
+    if (body && pos->run == body && pos->offset == kOffsetAfter) {
+      pos->offset = kOffsetInsideEnd;
+      moved = true;
+    }
+  }
+  return moved;
+}
+
 bool CollapseOutOfNestedTree(RunRange* range, int code) {
   if (!range->PrepareForEdit()) return false;
   if (code == 3) range->start = range->end;
@@ -76,6 +88,7 @@ int ValidateViewSelection(ViewSelectionController& selection, CorvelView* view, 
   const NestedWalkModeScope restoreWalkMode(NestedWalkMode);
   const ViewSelectionServices& services = GetViewSelectionServices();
   const bool leftNestedTree = CollapseOutOfNestedTree(&selection.range, code);
+  const bool leftBodyEnd = KeepInsideBody(doc, &selection.range);
   const bool leftActiveContent =
       services.adjustRangeAtActiveContent && services.adjustRangeAtActiveContent(view, &selection.range, code);
   RunRange working = selection.range;
@@ -94,7 +107,7 @@ int ValidateViewSelection(ViewSelectionController& selection, CorvelView* view, 
     if (const int moved = MoveOutOfLockedRegions(doc, regions, places, &working, code)) result = moved;
     if (result == 1) LockedTableScanner(regions, &working).Scan();
   }
-  if (result || leftNestedTree || leftActiveContent) ReselectThroughView(selection, view, working);
+  if (result || leftNestedTree || leftBodyEnd || leftActiveContent) ReselectThroughView(selection, view, working);
   if (!redraw) selection.shown = shown;
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/model/positions/run_pos.h"
 
+class CorvelDoc;
 class CorvelView;
 class ViewSelectionController;
 
@@ -23,6 +24,11 @@ struct ViewSelectionServices {
   void (*invalidateHeaderBar)(CorvelView* view, Run* table) = nullptr;
 };
 ViewSelectionServices& GetViewSelectionServices();
+
+// The view's list ends after BODY, where nothing can be put: an end there
+// (a click below the last line, Ctrl+End) takes BODY's inside end, the same
+// place on the page. True when an end moved.
+bool KeepInsideBody(CorvelDoc* doc, RunRange* range);
 
 // An end inside a nested run tree goes onto the tree's host; moved forward
 // (code 3) the range then collapses to its end, backward (4) to its start.

@@ -254,6 +254,8 @@ void CollapseNearerEnd(CorvelView* view, ViewSelectionController& target, POINT 
   RECT rect = nearStart ? target.startCaret : target.endCaret;
   RunPos pos = nearStart ? target.range.start : target.range.end;
   if (hitTested) SnapKeptPosition(view, &at, &rect, &pos);
+  RunRange kept(pos, pos, 2);
+  if (KeepInsideBody(view->GetCorvelDocument(), &kept)) pos = kept.start;
   if (target.IsCaret() && pos == target.range.start) return;
   target.SetCaret(at, rect, pos.run, pos.offset);
 }

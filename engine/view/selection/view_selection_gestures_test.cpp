@@ -387,6 +387,37 @@ TEST_F(SelectionGesturesTest, APointPlacesTheDropCaretAndTheInsertedFilesCaret) 
   EXPECT_EQ(DropTrackedItem(view), nullptr);
 }
 
+// The view's list ends after BODY; a caret placed there by a drop, a click
+// below the last line or Ctrl+End must still take what is put at it.
+TEST_F(SelectionGesturesTest, ThePlaceBelowThePagesLastLineTakesWhatIsPutThere) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* last = Text(u"And the third line closes");
+  const POINT scroll = view->GetScrollPosition();
+  RECT client;
+  ::GetClientRect(view->m_hWnd, &client);
+  const POINT below{PointAt(view, last, 25).x, client.bottom - 4};
+  ASSERT_GT(below.y, PointAt(view, last, 25).y + 20);
+  const std::string closed = "<p>And the third line closes</p>";
+
+  DropPlaceDropCaret(view, POINT{below.x + scroll.x, below.y + scroll.y}, true);
+  RunRange dropped = view->GetDropSelection()->range;
+  ASSERT_EQ(doc_->InsertText(dropped, u"D", 1), S_OK);
+  EXPECT_NE(SourceOf(*doc_).find(closed + "D</body>"), std::string::npos) << SourceOf(*doc_);
+
+  Click(view, below);
+  Type(view, "X");
+  PumpUntilIdle();
+  EXPECT_NE(SourceOf(*doc_).find(closed + "DX</body>"), std::string::npos) << SourceOf(*doc_);
+
+  ASSERT_TRUE(view->PlaceCaret(RunPos{last, 0}));
+  Key(view, Qt::Key_End, QString(), Qt::ControlModifier);
+  PumpUntilIdle();
+  Type(view, "Y");
+  PumpUntilIdle();
+  EXPECT_NE(SourceOf(*doc_).find(closed + "DXY</body>"), std::string::npos) << SourceOf(*doc_);
+}
+
 TEST_F(SelectionGesturesTest, PageDownPressesThroughTheSelectionsOwnGestures) {
   WriteLongPage("pages.html", 200);
   CorvelView* view = Open("pages.html");
