@@ -31,6 +31,14 @@ void EnsureLoaded() {
   if (!Tables()) LoadStringTables();
 }
 
+// The cached form of each string file text parsed in this process, keyed on
+// the whole text: the form depends on nothing else, and a program started
+// again over a fresh copy of the same files reads them without parsing.
+std::unordered_map<std::u16string, std::u16string>& ParsedTexts() {
+  static std::unordered_map<std::u16string, std::u16string> parsed;
+  return parsed;
+}
+
 }  // namespace
 
 const char16_t* LookupLocalizedString(const char16_t* key) { return LookupLocalizedStringIn(key, kDefaultStringTable); }
@@ -101,10 +109,17 @@ void LoadStringFile(const CString& path, const CString& displayName, const char1
     e->Delete();
     return;
   }
-  EntityEncoder encoder(nullptr, -1);
-  StringParserContext context(*table, &encoder);
-  context.ParseText(text, displayName);
-  if (timed) WriteFileCacheEntry(path, modified, kFileCacheStrings, CString(context.CacheForm()));
+  auto& parsed = ParsedTexts();
+  auto known = parsed.find(std::u16string(text.View()));
+  if (known == parsed.end()) {
+    EntityEncoder encoder(nullptr, -1);
+    StringParserContext context(*table, &encoder);
+    context.ParseText(text, displayName);
+    known = parsed.emplace(text.View(), context.CacheForm()).first;
+  } else {
+    ReadStringCacheForm(known->second, *table);
+  }
+  if (timed) WriteFileCacheEntry(path, modified, kFileCacheStrings, CString(known->second));
 }
 
 void ReadStringCache(std::u16string_view cacheForm, const char16_t* tableName) {

@@ -1,5 +1,6 @@
 #include "platform/image/image_list.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -12,8 +13,9 @@ struct ImageList {
   int cx = 0, cy = 0;
   UINT flags = 0;
   int count = 0;
+  int capacity = 0;  // cells the bitmaps hold room for, count and more
   COLORREF background = CLR_NONE;
-  HBITMAP images = nullptr;  // count cells side by side
+  HBITMAP images = nullptr;  // capacity cells side by side, count of them used
   HBITMAP masks = nullptr;   // monochrome, same layout
 };
 
@@ -44,7 +46,8 @@ struct Holder {
 
 // Makes room for count cells, keeping the pictures already there.
 bool Resize(ImageList& l, int count) {
-  int width = std::max(1, count) * l.cx;
+  count = std::max(1, count);
+  int width = count * l.cx;
   HBITMAP images = CreateCompatibleBitmap(GetScreenDC(), width, l.cy);
   HBITMAP masks = CreateBitmap(width, l.cy, 1, 1, nullptr);
   if (!images || !masks) {
@@ -62,7 +65,15 @@ bool Resize(ImageList& l, int count) {
   DeleteObject(l.masks);
   l.images = images;
   l.masks = masks;
+  l.capacity = count;
   return true;
+}
+
+// Room for cells more: the bitmaps grow by doubling, so that a list filled
+// one picture at a time copies its pictures a few times, not once per add.
+bool Reserve(ImageList& l, int cells) {
+  const int needed = l.count + cells;
+  return needed <= l.capacity || Resize(l, std::max(needed, 2 * l.capacity));
 }
 
 // Copies cell source of the bitmaps into cell i; without a mask every pixel is opaque.
@@ -126,7 +137,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
 int ImageList_Add(HIMAGELIST h, HBITMAP image, HBITMAP mask) {
   ImageList* l = AsList(h);
   int cells = l ? CellsIn(image, l->cx) : 0;
-  if (!l || cells == 0 || !Resize(*l, l->count + cells)) return -1;
+  if (!l || cells == 0 || !Reserve(*l, cells)) return -1;
   int first = l->count;
   for (int c = 0; c < cells; ++c) PutCell(*l, first + c, image, c, mask);
   l->count += cells;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A bitmap of n cells of 2x2, cell k filled with colours[k], with its
@@ -86,6 +88,24 @@ TEST(ImageList, ReplaceRemoveAndBounds) {
   EXPECT_EQ(ImageList_GetImageCount(list), 0);
   DeleteObject(three);
   DeleteObject(one);
+}
+
+TEST(ImageList, PicturesAddedOneByOneKeepTheirOwnCellsAsTheListGrows) {
+  CImageList list;
+  ASSERT_TRUE(list.Create(2, 2, ILC_COLOR32 | ILC_MASK, 1, 1));
+  std::vector<HBITMAP> pictures;
+  for (int k = 0; k < 9; ++k) {
+    pictures.push_back(Strip({RGB(10 * k + 5, 0, 0)}, RGB(255, 0, 255)));
+    EXPECT_EQ(list.Add(pictures.back(), RGB(255, 0, 255)), k);
+  }
+  EXPECT_EQ(list.GetImageCount(), 9);
+  for (int k = 0; k < 9; ++k) {
+    Target t;
+    list.Draw(t.dc, k, {0, 0}, ILD_TRANSPARENT);
+    EXPECT_EQ(GetPixel(t.dc, 0, 0), RGB(50, 50, 50)) << k;
+    EXPECT_EQ(GetPixel(t.dc, 1, 1), RGB(10 * k + 5, 0, 0)) << k;
+  }
+  for (HBITMAP picture : pictures) DeleteObject(picture);
 }
 
 }  // namespace
