@@ -206,8 +206,21 @@ std::string Resolve(const std::string& base, const std::vector<std::u16string>& 
   if (lookup == PathLookup::kExisting ? Exists(joined) : Exists(joined.substr(0, joined.rfind('/') + 1))) {
     return joined;
   }
+  // Names are taken as given while the path through them exists: the walk
+  // starts past the longest such beginning, sought from the end (a path
+  // that exists has every beginning existing too; names hold no slash).
   std::string current = base;
   size_t i = first;
+  size_t end = joined.size();
+  for (size_t last = parts.size() - 1; last-- > first;) {
+    end = joined.rfind('/', end - 1);
+    if (last + 2 > lookedUp) continue;
+    if (std::string beginning = joined.substr(0, end); Exists(beginning)) {
+      current = std::move(beginning);
+      i = last + 1;
+      break;
+    }
+  }
   for (; i < lookedUp; ++i) {
     std::string next = JoinNative(current, WindowsNameToNative(parts[i]));
     if (Exists(next)) {
