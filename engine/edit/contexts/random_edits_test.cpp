@@ -5,6 +5,8 @@
 // Under the sanitizers a freed run read by any of them is a failure here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -391,22 +393,41 @@ TEST_F(RandomEdits, APasteOverAMapsImageReadsNoTextTheMapsRemovalFreed) {
   EXPECT_EQ(SourceOf(*doc_), pasted);
 }
 
-TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
-  int pages = 0;
+// The pages of the sample site, each a case of its own so that the test
+// program's shares divide them.
+std::vector<std::filesystem::path> SamplePages() {
+  std::vector<std::filesystem::path> pages;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/samples/site")) {
     const std::string extension = entry.path().extension().string();
-    if (extension != ".html" && extension != ".php" && extension != ".asp") continue;
-    ++pages;
-    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
-      holder_ = std::make_unique<CorvelDoc>();
-      doc_ = holder_.get();
-      ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(entry.path().string()).c_str())));
-      KeepSourceLayout();
-      Run(entry.path().filename().string(), seed, 40);
-      if (HasFatalFailure()) return;
-    }
+    if (extension == ".html" || extension == ".php" || extension == ".asp") pages.push_back(entry.path());
   }
-  EXPECT_GE(pages, 10);
+  std::sort(pages.begin(), pages.end());
+  return pages;
 }
+
+TEST(RandomEditsPages, TheSampleSiteGivesTenPagesAtLeast) { EXPECT_GE(SamplePages().size(), 10u); }
+
+class RandomEditsOfSamplePage : public RandomEdits, public ::testing::WithParamInterface<std::filesystem::path> {};
+
+TEST_P(RandomEditsOfSamplePage, EveryUndoRestoresTheSource) {
+  const std::filesystem::path& page = GetParam();
+  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+    holder_ = std::make_unique<CorvelDoc>();
+    doc_ = holder_.get();
+    ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(page.string()).c_str())));
+    KeepSourceLayout();
+    Run(page.filename().string(), seed, 40);
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplePages, RandomEditsOfSamplePage, ::testing::ValuesIn(SamplePages()),
+                         [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
+                           std::string name =
+                               std::filesystem::relative(info.param, pl::SourceDir() + "/samples/site").string();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace
