@@ -5,6 +5,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
 #include <type_traits>
 
 #include "engine/markup/writer/markup_writer.h"
@@ -139,8 +142,9 @@ bool MarkupWriter::InEntityMap(char32_t ch) const {
   return false;
 }
 
-bool MarkupWriter::CodePageHolds(char32_t ch) const {
-  if (ch < 128 || IsUnicodeCodePage(settings_.codePage) || !IsValidCodePage(settings_.codePage)) return true;
+namespace {
+
+bool ConvertsWithoutDefault(int codePage, char32_t ch) {
   char16_t units[2];
   int count = 1;
   if (ch > 0xFFFF) {
@@ -152,9 +156,37 @@ bool MarkupWriter::CodePageHolds(char32_t ch) const {
   }
   char bytes[16];
   BOOL usedDefault = FALSE;
-  const int written =
-      WideCharToMultiByte(settings_.codePage, 0, units, count, bytes, sizeof bytes, nullptr, &usedDefault);
+  const int written = WideCharToMultiByte(codePage, 0, units, count, bytes, sizeof bytes, nullptr, &usedDefault);
   return written > 0 && !usedDefault;
+}
+
+// Which of the characters 128 to 255 a code page holds (all, for a code
+// page not known): every writer asks for all of them as it starts, and a
+// code page's table never changes, so each is converted once in the
+// process. The last table asked for on a thread is answered without a lock.
+const std::array<bool, 128>& HighLatinHeld(int codePage) {
+  thread_local int lastCodePage = 0;
+  thread_local const std::array<bool, 128>* last = nullptr;
+  if (last && lastCodePage == codePage) return *last;
+  static std::mutex guard;
+  static std::map<int, std::array<bool, 128>> held;
+  const std::lock_guard lock(guard);
+  auto [it, added] = held.try_emplace(codePage);
+  if (added) {
+    const bool known = IsValidCodePage(codePage);
+    for (char32_t ch = 128; ch < 256; ++ch) it->second[ch - 128] = !known || ConvertsWithoutDefault(codePage, ch);
+  }
+  lastCodePage = codePage;
+  last = &it->second;
+  return it->second;
+}
+
+}  // namespace
+
+bool MarkupWriter::CodePageHolds(char32_t ch) const {
+  if (ch < 128 || IsUnicodeCodePage(settings_.codePage)) return true;
+  if (ch < 256) return HighLatinHeld(settings_.codePage)[ch - 128];
+  return !IsValidCodePage(settings_.codePage) || ConvertsWithoutDefault(settings_.codePage, ch);
 }
 
 // "&" and "<", and what the target cannot hold; the entity map's characters

@@ -92,11 +92,17 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
+  const char16_t* const units = text.data();
   for (size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    if (c < 0x80) {  // ASCII runs dominate file names and markup
-      out.push_back(static_cast<char>(c));
-      ++i;
+    // ASCII runs dominate file names and markup: each is copied into room
+    // made for the whole run.
+    size_t end = i;
+    while (end < text.size() && units[end] < 0x80) ++end;
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (; i < end; ++i) *to++ = static_cast<char>(units[i]);
       continue;
     }
     AppendUtf8(out, DecodeUtf16(text, i));
