@@ -43,7 +43,10 @@ endfunction()
 # Each test program is one CTest test: starting a sanitized process per test
 # case cost several times what the cases themselves take. A long program runs
 # as n CTest tests, each a share of its cases, so that they run side by side
-# and none nears the time-out on a busy machine.
+# and none nears the time-out on a busy machine. Where no run has timed the
+# tests yet (a fresh build folder, as CI's), CTest starts the shares of the
+# programs split most first: they are the longest, and the short tests then
+# fill the cores at the end instead of one long share running on alone.
 function(quillory_test name)
   if(NOT QUILLORY_TESTS)
     return()
@@ -61,7 +64,7 @@ function(quillory_test name)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}-${shard} COMMAND ${name})
-    set_tests_properties(${name}-${shard} PROPERTIES TIMEOUT 600
+    set_tests_properties(${name}-${shard} PROPERTIES TIMEOUT 600 COST ${ARG_SHARDS}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
