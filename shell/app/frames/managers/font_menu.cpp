@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/reg/hive.h"
+
 namespace {
 
 constexpr const char16_t* kFontMenuGroup = u"Font Menu";
@@ -34,6 +36,8 @@ std::vector<CString> ReadFontMenu(const pl::Profile& profile, const NumberedText
 
 void WriteFontMenu(const pl::Profile& profile, const std::vector<CString>& items) {
   if (!profile.HasRegistryKey()) return;
+  // The list is written to the settings file once, not once per item.
+  pl::UserSettingsBatch settingsBatch;
   profile.WriteProfileString(kFontMenuGroup, nullptr, nullptr);
   for (int i = 0; i < static_cast<int>(items.size()); ++i)
     profile.WriteProfileString(kFontMenuGroup, ItemName(i + 1), items[i]);

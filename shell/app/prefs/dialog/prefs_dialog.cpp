@@ -8,6 +8,7 @@
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/reg/hive.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -117,6 +118,9 @@ void DlgPrefs::OnOK() {
 }
 
 void DlgPrefs::SavePreferences() {
+  // Every page's settings reach the user's settings file in one write, not
+  // one write (and disk flush) per value.
+  pl::UserSettingsBatch settingsBatch;
   PrefsModel& store = GetPrefsModel();
   store.AssignEditingPrefs(general, true);
   store.security.Save(true);
