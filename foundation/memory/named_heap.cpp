@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -35,15 +36,16 @@ NamedHeapSystemMemory SetNamedHeapSystemMemory(NamedHeapSystemMemory memory) {
 
 void* HeapBlock::Allocate(DWORD size) {
   if (freeBytes < size || largestFree < size) return nullptr;
-  DWORD* link = &firstFree;
-  DWORD largest = 0;
-  // A request larger than the small chunks at the front passes over them;
-  // the walk extends that front while it meets only small chunks.
-  bool frontOfSmall = size > kSmallChunk;
-  if (frontOfSmall && lastSmall != FreeChunk::kNone) {
-    link = &ChunkAt(lastSmall)->next;
-    largest = kSmallChunk;
-  }
+  // The walk starts after the furthest front of chunks too small for the
+  // request; it extends each front it is known to stand on while it meets
+  // only chunks within that front's bound.
+  int bound = kSmallBounds - 1;
+  while (bound >= 0 && (kSmallChunks[bound] >= size || lastSmall[bound] == FreeChunk::kNone)) --bound;
+  DWORD previous = bound < 0 ? FreeChunk::kNone : lastSmall[bound];
+  DWORD largest = bound < 0 ? 0 : kSmallChunks[bound];
+  bool onFront[kSmallBounds];
+  for (int i = 0; i < kSmallBounds; ++i) onFront[i] = i >= bound;
+  DWORD* link = previous == FreeChunk::kNone ? &firstFree : &ChunkAt(previous)->next;
   for (DWORD offset = *link; offset != FreeChunk::kNone;) {
     FreeChunk* chunk = ChunkAt(offset);
     largest = std::max(largest, chunk->size);
@@ -58,21 +60,25 @@ void* HeapBlock::Allocate(DWORD size) {
         if (lastFreed == offset) lastFreed = offset + size;
         if (lowerFreed == offset) lowerFreed = offset + size;
         // The rest of a small chunk is smaller still, in its place.
-        if (lastSmall == offset) lastSmall = offset + size;
+        for (DWORD& front : lastSmall)
+          if (front == offset) front = offset + size;
       } else {
         *link = chunk->next;
         if (lastFreed == offset) lastFreed = FreeChunk::kNone;
         if (lowerFreed == offset) lowerFreed = FreeChunk::kNone;
-        if (lastSmall == offset) lastSmall = FreeChunk::kNone;
+        for (DWORD& front : lastSmall)
+          if (front == offset) front = previous;
       }
       return chunk;
     }
-    if (frontOfSmall) {
-      if (chunk->size <= kSmallChunk)
-        lastSmall = offset;
-      else
-        frontOfSmall = false;
+    for (int i = 0; i < kSmallBounds; ++i) {
+      if (!onFront[i]) continue;
+      if (chunk->size > kSmallChunks[i])
+        onFront[i] = false;
+      else if (lastSmall[i] == FreeChunk::kNone || lastSmall[i] < offset)
+        lastSmall[i] = offset;
     }
+    previous = offset;
     link = &chunk->next;
     offset = chunk->next;
   }
@@ -100,12 +106,13 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
   }
 
   DWORD covering;
+  DWORD belowCovering;
   if (before != FreeChunk::kNone && before + ChunkAt(before)->size == offset) {
     ChunkAt(before)->size += size;
     covering = before;
-    lowerFreed = belowBefore;
+    belowCovering = belowBefore;
   } else {
-    lowerFreed = before;
+    belowCovering = before;
     FreeChunk* chunk = ChunkAt(offset);
     pl::UnpoisonMemory(chunk, sizeof(FreeChunk));
     chunk->next = after;
@@ -123,13 +130,17 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
   }
   largestFree = std::max(largestFree, chunk->size);
   lastFreed = covering;
-  // A chunk made or grown at the front of small chunks may no longer be
-  // small, or may have taken in the last of them.
-  if (lastSmall != FreeChunk::kNone && covering <= lastSmall) {
-    if (chunk->size > kSmallChunk)
-      lastSmall = FreeChunk::kNone;
-    else if (covering + chunk->size > lastSmall)
-      lastSmall = covering;
+  lowerFreed = belowCovering;
+  // A chunk made or grown inside a front of small chunks may be too large
+  // for it, which ends the front just below, or may have taken in the
+  // front's last chunk.
+  for (int i = 0; i < kSmallBounds; ++i) {
+    DWORD& front = lastSmall[i];
+    if (front == FreeChunk::kNone || covering > front) continue;
+    if (chunk->size > kSmallChunks[i])
+      front = belowCovering;
+    else if (covering + chunk->size > front)
+      front = covering;
   }
 }
 
@@ -304,7 +315,7 @@ HeapBlock* NamedHeap::NewBlock(DWORD size) {
   block->firstFree = 0;
   block->lastFreed = FreeChunk::kNone;
   block->lowerFreed = FreeChunk::kNone;
-  block->lastSmall = FreeChunk::kNone;
+  std::fill(std::begin(block->lastSmall), std::end(block->lastSmall), FreeChunk::kNone);
   pl::PoisonMemory(memory, rounded);
   pl::UnpoisonMemory(memory, sizeof(FreeChunk));
   block->ChunkAt(0)->next = FreeChunk::kNone;

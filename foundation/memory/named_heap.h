@@ -49,7 +49,7 @@ struct HeapBlock {
   DWORD freeBytes;
   // No free chunk is larger: a block that cannot serve a request is passed
   // over without walking its chunks. Exact after a walk that found nothing,
-  // but for the small chunks at the front (lastSmall), counted as kSmallChunk.
+  // but for the small chunks at the front (lastSmall), counted as their bound.
   DWORD largestFree;
   // The chunk the last free made or grew (FreeChunk::kNone when none): a
   // free above it starts its walk there, as a page closed frees its pieces
@@ -59,12 +59,14 @@ struct HeapBlock {
   // free just below lastFreed starts its walk there, as a tree freed from
   // its last child gives its pieces back in falling address order.
   DWORD lowerFreed;
-  // A free chunk such that it and every free chunk before it hold at most
-  // kSmallChunk bytes (FreeChunk::kNone when none is known): a larger
-  // request's first fit lies after it, so its walk starts there. Pieces
-  // freed between long-lived small ones leave such chunks at a block's front.
-  static constexpr DWORD kSmallChunk = 16;
-  DWORD lastSmall;
+  // For each bound, a free chunk such that it and every free chunk before it
+  // hold at most that many bytes (FreeChunk::kNone when none is known): a
+  // larger request's first fit lies after it, so its walk starts there.
+  // Pieces freed between long-lived small ones leave such chunks at a
+  // block's front, the smallest pieces' holes furthest along.
+  static constexpr DWORD kSmallChunks[] = {8, 16, 32};
+  static constexpr int kSmallBounds = 3;
+  DWORD lastSmall[kSmallBounds];
 
   // Sizes here are already rounded to 8.
   void* Allocate(DWORD size);

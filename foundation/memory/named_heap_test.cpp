@@ -207,7 +207,7 @@ TEST(NamedHeapTest, PiecesAreTheFirstFitAmongManySmallChunks) {
   std::mt19937 random(29);
   std::vector<std::pair<void*, DWORD>> live;
   DWORD liveBytes = 0;
-  int smallFront = 0;
+  int smallFront[HeapBlock::kSmallBounds] = {};
   for (int step = 0; step < 20000; ++step) {
     const bool alloc = live.empty() || (liveBytes < 40000 && random() % 100 < 55);
     if (alloc) {
@@ -237,9 +237,10 @@ TEST(NamedHeapTest, PiecesAreTheFirstFitAmongManySmallChunks) {
     DWORD largest = 0;
     for (const ChunkInfo& chunk : FreeChunks(block)) largest = std::max(largest, chunk.size);
     ASSERT_GE(block->largestFree, largest) << "step " << step;
-    smallFront += block->lastSmall != FreeChunk::kNone;
+    for (int i = 0; i < HeapBlock::kSmallBounds; ++i) smallFront[i] += block->lastSmall[i] != FreeChunk::kNone;
   }
-  EXPECT_GT(smallFront, 1000);  // the walks did pass over small chunks
+  // The walks did pass over the small chunks of every bound.
+  for (int count : smallFront) EXPECT_GT(count, 1000);
   for (const auto& [piece, size] : live) heap.Free(piece, size);
   heap.Free(anchor, 8);
   EXPECT_EQ(heap.BlockCount(), 0);
