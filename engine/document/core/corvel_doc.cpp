@@ -439,6 +439,7 @@ void CorvelDoc::Serialize(CArchive& ar) {
   lineBreakMode_ = 0;
   DWORD flags = GetDefaultParseFlags();
   if (configurationDocument_) flags |= kParseConfiguration;
+  const unsigned long long markersBefore = factory_.ToggleMarkersMade();
   int result = 0;
   if (page.stream) {
     result = ParseHTMLStream(*page.stream, flags);
@@ -456,7 +457,7 @@ void CorvelDoc::Serialize(CArchive& ar) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
-  ScanToggleVisibility(*this, WholeRoot());
+  if (factory_.ToggleMarkersMade() != markersBefore) ScanToggleVisibility(*this, WholeRoot());
   // A streamed page has one line-end style: it keeps no record.
   lineEnds_.Read(text.View());
   sourceLength_ = page.stream ? static_cast<int>(page.stream->Length()) : text.GetLength();

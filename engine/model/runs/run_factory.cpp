@@ -160,6 +160,7 @@ Run* RunFactory::Take(int kind) {
 Run* RunFactory::Make(int kind, int tag, const AttrList* attrs, const InternalTable* internal) {
   Run* run = Take(kind);
   if (!run) return nullptr;
+  if (tag == TAG_QV_TOGGLEVISIBILITY) ++toggleMarkersMade_;
   const DWORD generation = run->generation;
   const int ok = run->InitCommon(kind, tag, attrs, internal);
   run->generation = generation;

@@ -73,6 +73,10 @@ class RunFactory final : public ICorvelRunFactory {
   // members is unlinked from the view's list and deleted.
   HRESULT ReleaseToggleVisibility(Run* run);
 
+  // How many QV:TOGGLEVISIBILITY runs were ever made: a page that made none
+  // while it was read holds none, and needs no look for visibility groups.
+  unsigned long long ToggleMarkersMade() const { return toggleMarkersMade_; }
+
   const NamedHeap& Heap() const { return heap_; }
   int FreeCount(int kind) const;
 
@@ -88,6 +92,7 @@ class RunFactory final : public ICorvelRunFactory {
 
   NamedHeap heap_;
   RunList freeLists_[RUN_OBJECT_ELEMENT];
+  unsigned long long toggleMarkersMade_ = 0;
 };
 
 // Made once by the application at start with block size 65536; null when it

@@ -306,6 +306,23 @@ TEST_F(RunFactoryTest, FailedCloneOfChildrenFreesTheClonesItMade) {
   EXPECT_EQ(Children(target).size(), 4u);
 }
 
+// A page read without making a visibility marker holds none: the count
+// moves with every marker made, cloned ones too, and with nothing else.
+TEST_F(RunFactoryTest, ToggleMarkersMadeCountsEveryMarkerAndNothingElse) {
+  const unsigned long long before = factory_.ToggleMarkersMade();
+  ::Run* div = Element(Top(), TAG_DIV);
+  factory_.Free(factory_.CreateEmptyTag(TAG_HR, nullptr, nullptr, false));
+  factory_.Free(factory_.CreateText(1));
+  EXPECT_EQ(factory_.ToggleMarkersMade(), before);
+  ::Run* marker = factory_.CreateEmptyTag(TAG_QV_TOGGLEVISIBILITY, nullptr, nullptr, false);
+  div->AppendChild(marker);
+  EXPECT_EQ(factory_.ToggleMarkersMade(), before + 1);
+  ::Run* clone = nullptr;
+  ASSERT_EQ(factory_.Clone(div, &clone, TRUE), S_OK);
+  EXPECT_EQ(factory_.ToggleMarkersMade(), before + 2);
+  factory_.Free(clone);
+}
+
 TEST_F(RunFactoryTest, DeletedToggleGroupIsNamedByNoRun) {
   ::Run* top = Top();
   ::Run* start = factory_.CreateEmptyTag(TAG_QV_TOGGLEVISIBILITY, nullptr, nullptr, false);
