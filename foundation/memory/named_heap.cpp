@@ -37,14 +37,12 @@ NamedHeapSystemMemory SetNamedHeapSystemMemory(NamedHeapSystemMemory memory) {
 void* HeapBlock::Allocate(DWORD size) {
   if (freeBytes < size || largestFree < size) return nullptr;
   // The walk starts after the furthest front of chunks too small for the
-  // request; it extends each front it is known to stand on while it meets
-  // only chunks within that front's bound.
+  // request. Every chunk before the one it stands on holds at most
+  // `largest` bytes, so it extends each front whose bound is not below that.
   int bound = kSmallBounds - 1;
   while (bound >= 0 && (kSmallChunks[bound] >= size || lastSmall[bound] == FreeChunk::kNone)) --bound;
   DWORD previous = bound < 0 ? FreeChunk::kNone : lastSmall[bound];
   DWORD largest = bound < 0 ? 0 : kSmallChunks[bound];
-  bool onFront[kSmallBounds];
-  for (int i = 0; i < kSmallBounds; ++i) onFront[i] = i >= bound;
   DWORD* link = previous == FreeChunk::kNone ? &firstFree : &ChunkAt(previous)->next;
   for (DWORD offset = *link; offset != FreeChunk::kNone;) {
     FreeChunk* chunk = ChunkAt(offset);
@@ -71,13 +69,8 @@ void* HeapBlock::Allocate(DWORD size) {
       }
       return chunk;
     }
-    for (int i = 0; i < kSmallBounds; ++i) {
-      if (!onFront[i]) continue;
-      if (chunk->size > kSmallChunks[i])
-        onFront[i] = false;
-      else if (lastSmall[i] == FreeChunk::kNone || lastSmall[i] < offset)
-        lastSmall[i] = offset;
-    }
+    for (int i = kSmallBounds - 1; i >= 0 && kSmallChunks[i] >= largest; --i)
+      if (lastSmall[i] == FreeChunk::kNone || lastSmall[i] < offset) lastSmall[i] = offset;
     previous = offset;
     link = &chunk->next;
     offset = chunk->next;
