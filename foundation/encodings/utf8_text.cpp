@@ -1,6 +1,7 @@
 #include "foundation/encodings/utf8_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,14 @@ char32_t NextCodePoint(std::string_view utf8, size_t& i) {
   return cp;
 }
 
+// Four bytes in the low half of x as four 16-bit units, in memory order: the
+// eight ASCII bytes of a word go out in two stores instead of eight.
+static_assert(std::endian::native == std::endian::little);
+std::uint64_t WidenFour(std::uint64_t x) {
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+}
+
 }  // namespace
 
 std::string ToUTF8String(const char16_t* text) { return text ? pl::ToUtf8(std::u16string_view(text)) : std::string(); }
@@ -41,12 +50,13 @@ size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out) {
     // The eight bytes are read before their eight units are written: out
     // may lie just before the bytes in the same buffer.
     if (i + 8 <= utf8.size()) {
-      unsigned char eight[8];
-      std::memcpy(eight, utf8.data() + i, 8);
       std::uint64_t word;
-      std::memcpy(&word, eight, 8);
+      std::memcpy(&word, utf8.data() + i, 8);
       if (!(word & 0x8080808080808080u)) {
-        for (size_t k = 0; k < 8; ++k) out[used + k] = eight[k];
+        const std::uint64_t low = WidenFour(word & 0xFFFFFFFFu);
+        const std::uint64_t high = WidenFour(word >> 32);
+        std::memcpy(out + used, &low, 8);
+        std::memcpy(out + used + 4, &high, 8);
         used += 8;
         i += 8;
         continue;
