@@ -289,7 +289,9 @@ void MarkupTokenizer::CountLinesTo(size_t index) const {
   constexpr size_t kBlock = 1 << 15;
   for (size_t at = lineIndex_ + 1; at < end; at += kBlock) {
     const size_t stop = std::min(end, at + kBlock);
-    std::uint32_t count = 0;
+    // A block's count fits 16 bits: eight characters to a vector.
+    static_assert(kBlock <= 0xFFFF);
+    std::uint16_t count = 0;
     for (size_t i = at; i < stop; ++i) count += (text[i] == u'\r') | ((text[i] == u'\n') & (text[i - 1] != u'\r'));
     breaks += count;
   }
