@@ -342,7 +342,15 @@ class ProgramRuns:
             (self.root / folder).mkdir(parents=True)
 
     def ready_note(self):
-        return next((self.root / "config").rglob("ready.txt"), None)
+        # The script's snapshots go to the program's data folder, under home;
+        # the program's temporary folders come and go while it is looked at.
+        for folder in ("home", "config"):
+            try:
+                if note := next((self.root / folder).rglob("ready.txt"), None):
+                    return note
+            except OSError:
+                pass
+        return None
 
     def start(self, *pages):
         """Milliseconds from the start until the command file ran, after the pages opened."""
