@@ -195,6 +195,8 @@ TEST_F(StyleSheetsDesktopTest, TheManagementDialogMakesDuplicatesAndRemovesStyle
   const std::string copy = RuleText(style, ".stamp {");
   EXPECT_NE(copy.find("color: #999"), std::string::npos) << style;
   EXPECT_NE(copy.find("font-size: 11px"), std::string::npos) << style;
+  // The sheet changed beside the draft and then unlinked goes back too.
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(sheet).find(".closed") == std::string::npos; })) << ReadFile(sheet);
   EXPECT_NE(ReadFile(sheet).find(".date  { color: #999; font-size: 11px; }"), std::string::npos) << ReadFile(sheet);
   EXPECT_EQ(ReadFile(sheet).find(".stamp"), std::string::npos) << ReadFile(sheet);
   EXPECT_NE(ReadFile(sheet).find("body {\n\tmargin: 0;"), std::string::npos) << "the rules not edited are kept";
@@ -236,6 +238,14 @@ TEST_F(StyleSheetsDesktopTest, RenameOnAClassOfTheLinkedSheetRenamesItOverTheSit
   EXPECT_TRUE(WaitFor([&] {
     return ReadFile(Site("index.html")).find("<p class=\"fine\">Visitors") != std::string::npos;
   })) << ReadFile(Site("index.html"));
+  // The sheet renamed beside the draft goes back with the page.
+  std::string css;
+  EXPECT_TRUE(WaitFor([&] {
+    css = ReadFile(Site("css/site.css"));
+    return css.find(".fine { font-size: 10px; }") != std::string::npos;
+  })) << css;
+  EXPECT_EQ(css.find(".small"), std::string::npos) << css;
+  EXPECT_NE(css.find("body {\n\tmargin: 0;"), std::string::npos) << "the rules not renamed are kept as written";
 }
 
 }  // namespace style_sheets_desktop_test

@@ -13,6 +13,8 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "platform/base/strings/ascii_case.h"
 #include "platform/fs/native_path.h"
 #include "shell/app/open_documents.h"
@@ -114,14 +116,42 @@ bool FindClassValue(const std::u16string& text, std::size_t tagStart, std::size_
   return false;
 }
 
-bool SamePageFile(CorvelDoc& page, const std::filesystem::path& file) {
+bool IsSameFile(const CString& path, const std::filesystem::path& file) {
   std::string native;
   std::error_code error;
-  return pl::ToNative(page.GetPathName().View(), pl::PathLookup::kExisting, native) == 0 &&
+  return !path.IsEmpty() && pl::ToNative(path.View(), pl::PathLookup::kExisting, native) == 0 &&
          std::filesystem::equivalent(native, file, error);
 }
 
+bool StandsForFile(CorvelDoc& page, const std::filesystem::path& file) {
+  return IsSameFile(page.GetPathName(), file) || IsSameFile(OwnFileOfPage(page), file);
+}
+
+// The open page edited for the file: the one open on it, or a draft of it,
+// whose edits reach the file when it is published; written behind its
+// back, the file would be overwritten by the draft or refused as changed.
+CorvelDoc* OpenPageFor(const CString& path, const std::filesystem::path& file, CorvelDoc* current) {
+  CDocument* document = nullptr;
+  CFrameWnd* frame = nullptr;
+  if (FindOpenDocumentAndFrame(path, document, frame))
+    if (auto* page = dynamic_cast<CorvelDoc*>(document)) return page;
+  if (current && StandsForFile(*current, file)) return current;
+  for (CorvelDoc* open : OpenPageDocuments())
+    if (StandsForFile(*open, file)) return open;
+  return nullptr;
+}
+
 }  // namespace
+
+CString OwnFileOfPage(CorvelDoc& page) {
+  for (CView* each : page.GetViews()) {
+    auto* view = dynamic_cast<CorvelView*>(each);
+    if (!view) continue;
+    FileStateManager* states = ServiceFileStateManagerFromFrame(ServiceViewFrameWindow(view));
+    if (states) return ServiceURIToLocalPath(ServiceFileStateManagerGetURL(states, true));
+  }
+  return CString();
+}
 
 bool RenameClassToken(const CString& value, const CString& oldName, const CString& newName, CString& out) {
   bool found = false;
@@ -253,11 +283,7 @@ int RenameClassInSite(const CString& root, CorvelDoc* current, const CString& ol
        !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
     if (!entry->is_regular_file(error) || !IsPageFileName(entry->path())) continue;
     const CString path(pl::FromNative(entry->path().string()));
-    CDocument* document = nullptr;
-    CFrameWnd* frame = nullptr;
-    CorvelDoc* page = FindOpenDocumentAndFrame(path, document, frame) ? dynamic_cast<CorvelDoc*>(document) : nullptr;
-    if (!page && current && SamePageFile(*current, entry->path())) page = current;
-    if (page) {
+    if (CorvelDoc* page = OpenPageFor(path, entry->path(), current)) {
       RunRange range;
       page->GetSelection(&range);
       if (FAILED(page->BeginEdit(range, EditDescriptor(opcode)))) continue;

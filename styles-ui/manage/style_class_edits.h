@@ -38,8 +38,12 @@ bool RenameClassSelector(StyleFolder& folder, const CString& oldName, const CStr
 int RenameClassInPage(CorvelDoc& document, const CString& oldName, const CString& newName);
 // The same on the text of a page file: every class attribute of a tag.
 int RenameClassInMarkup(CString& text, const CString& oldName, const CString& newName);
+// The file the page's window names: for a draft, the page's own file;
+// empty when no window shows the page.
+CString OwnFileOfPage(CorvelDoc& page);
 // Renames the class over the site's page files under root: open pages (and
-// current, open or not) are edited as pages (one edit each, labelled
-// opcode), the others as files. The number of pages changed.
+// current, open or not), drafts by their own files too, are edited as pages
+// (one edit each, labelled opcode), the others as files. The number of
+// pages changed.
 int RenameClassInSite(const CString& root, CorvelDoc* current, const CString& oldName, const CString& newName,
                       int opcode);

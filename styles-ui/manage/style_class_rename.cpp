@@ -9,8 +9,6 @@
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
-#include "engine/view/view/corvel_view.h"
-#include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/ddx.h"
@@ -63,14 +61,7 @@ bool IsInFolder(const CString& path, const CString& folder) {
 // The file the page's window names: for a draft, the page's own file.
 CString PagesOwnFile(StyleFolder& folder) {
   CorvelDoc* doc = PageOfFolder(folder);
-  if (!doc) return CString();
-  for (CView* each : doc->GetViews()) {
-    auto* view = dynamic_cast<CorvelView*>(each);
-    if (!view) continue;
-    FileStateManager* states = ServiceFileStateManagerFromFrame(ServiceViewFrameWindow(view));
-    if (states) return ServiceURIToLocalPath(ServiceFileStateManagerGetURL(states, true));
-  }
-  return CString();
+  return doc ? OwnFileOfPage(*doc) : CString();
 }
 
 // The local root of the page's site; a page of no site stands for the

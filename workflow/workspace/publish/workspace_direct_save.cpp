@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
@@ -43,14 +44,18 @@ CString FolderOfPath(const CString& path) { return path.Left(LastPathSeparator(p
 
 // The files the page embeds that were changed or made beside its draft (a
 // style sheet edited with it, a picture placed for it) go back with it:
-// nothing else takes them to the folder the page came from.
-void PublishChangedDependents(const CString& page) {
+// nothing else takes them to the folder the page came from. Those the page
+// embedded as it was published last (taken before it is published again)
+// count too: a sheet changed and then unlinked is not lost with its link.
+void PublishChangedDependents(const CString& page, const DependentFileList& before) {
   std::unique_ptr<DependentFileList> records = FindDependents(page, true, true, true);
   if (!records) return;
+  records->insert(records->end(), before.begin(), before.end());
   CZSiteManager& sites = CZSiteManager::GetInstance();
+  std::set<CString> done;
   for (const DependentFile& record : *records) {
     // Linked pages are drafts of their own, published by their own saves.
-    if (record.url.IsEmpty() || record.isDependent == 0) continue;
+    if (record.url.IsEmpty() || record.isDependent == 0 || !done.insert(record.url).second) continue;
     try {
       int64_t local = 0, live = 0;
       if (!sites.GetModificationTime(record.url, kLocationLocal, local)) continue;
@@ -183,10 +188,11 @@ bool WorkspaceManager::SaveAndPublish(bool saveAs) {
   CString title;
   ReadPageTitle(title, address, false);
   if (title.IsEmpty()) title = publishedTitle_;
+  std::unique_ptr<DependentFileList> embedded = FindDependents(address, true, false, true);
   ProcessEventOp publish(fileStateManager_, kEventSaveAndPublish);
   const bool published = RunFSMOp(publish, kFSMOpBoxOK) == kFSMOpSucceeded;
   if (published) {
-    PublishChangedDependents(address);
+    PublishChangedDependents(address, embedded ? *embedded : DependentFileList());
     if (title.IsEmpty()) GetLocalizedString(title, u"workspace/unknown title");
     GetSentPublishedItemsList().AddSentItem(address, title, true);
     AddRecentPage(title, address);
