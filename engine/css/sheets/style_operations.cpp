@@ -6,6 +6,7 @@
 #include "engine/css/matching/style_selector_match.h"
 #include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_name_set.h"
+#include "engine/css/sheets/style_sheet_file.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/ascii_case.h"
@@ -136,21 +137,33 @@ bool NewStyleRule(CWnd* parent, StyleFolder& folder, int titleTextId, const CStr
   if (!rule) return false;
   CString printed;
   rule->GetSelectorText(printed);
+  // A sheet the page names but nobody has made yet starts as an empty UTF-8
+  // file for the style to go into; it goes again when the style does not.
+  const CString path = target->GetKind() == kStyleFolderRoot ? CString() : SheetPathOf(target->GetURL());
+  const bool madeFile = !path.IsEmpty() && GetFileAttributes(path.GetString()) == INVALID_FILE_ATTRIBUTES;
+  if (madeFile && !WriteStyleSheetFile(path, CString(), StyleSheetEncoding())) {
+    ShowStyleFolderError(StyleFolder::Exception(StyleFolder::Exception::kCannotWrite), target->GetDisplayName());
+    return false;
+  }
   try {
     if (target->GetKind() == kStyleFolderRoot) {
       // The page itself: its own STYLE takes the rule.
       target = target->AddPageRule(std::move(rule), kStyleEditNewStyle);
       if (!target) return false;
     } else {
-      if (!target->AddRule(std::move(rule))) return false;
+      if (!target->AddRule(std::move(rule))) {
+        if (madeFile) DeleteFile(path.GetString());
+        return false;
+      }
       target->WriteBackToDocument(kStyleEditNewStyle);
     }
   } catch (const StyleFolder::Exception& error) {
+    if (madeFile) DeleteFile(path.GetString());
     ShowStyleFolderError(error, target->GetDisplayName());
     return false;
   }
   Rule* added = target->FindRule(printed);
-  if (result) *result = {target, added};
+  if (result) *result = {target, added, madeFile};
   return added != nullptr;
 }
 

@@ -65,6 +65,7 @@ bool OpenSheetDocument(StyleFolder* folder, IStyleDocument** document = nullptr)
 struct NewStyleResult {
   StyleFolder* folder = nullptr;
   Rule* rule = nullptr;
+  bool madeFile = false;  // the sheet's file was made for it
 };
 
 // Asks for the new style's name and sheet, adds "selector {declarations}"

@@ -241,6 +241,32 @@ TEST_F(StyleOperationsTest, ProgramSheetsTakeNoNewStyle) {
   EXPECT_EQ(result.rule, nullptr);
 }
 
+// A sheet the page links to that is not made yet starts as an empty file
+// and takes the new style; an address that names no file takes none.
+TEST_F(StyleOperationsTest, ANewStyleForASheetFileNotMadeYetMakesTheFile) {
+  StyleTestPage page;
+  page.SetPath(PathOf(folder, "page.htm"));
+  ::Run* head = page.Element(nullptr, TAG_HEAD);
+  page.Link(head, u"fresh.css");
+  auto root = StyleFolder::ForDocument(page);
+  ASSERT_EQ(root->GetChildCount(), 1);
+  scripted.target = root->GetChild(0);
+  scripted.selector = CString(u".fresh");
+  NewStyleResult result;
+  ASSERT_TRUE(NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(u"color: red"), &result))
+      << (boxes.Shown().empty() ? std::string() : pl::ToUtf8(boxes.Shown()[0].text));
+  EXPECT_EQ(result.folder, root->GetChild(0));
+  ASSERT_NE(result.rule, nullptr);
+  EXPECT_TRUE(result.madeFile);
+  EXPECT_EQ(folder.Read(folder / "fresh.css"), ".fresh {\ncolor: red\n}");
+  EXPECT_TRUE(boxes.Shown().empty());
+  // Made once: the next style goes into the file as it is now.
+  scripted.selector = CString(u".later");
+  ASSERT_TRUE(NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(), &result));
+  EXPECT_FALSE(result.madeFile);
+  EXPECT_NE(folder.Read(folder / "fresh.css").find(".later"), std::string::npos);
+}
+
 TEST_F(StyleOperationsTest, DuplicatesAreOfferedUnderANameOfTheirOwn) {
   StyleTestPage page;
   ::Run* style = page.Style(nullptr, u"p { color: red }\np2 { }\n@media print { .a { margin: 0 } }\n");
