@@ -3,7 +3,8 @@
 // instance of the site's template, its body in the template's content
 // region, and detached again keeps that content without the instance; after
 // a change to the template's locked header, applying it again to the
-// wholesale page brings that page in line.
+// wholesale page brings that page in line. Page > Update Current Page does
+// the same for a page of a template changed meanwhile.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -154,6 +155,32 @@ TEST_F(TemplateApplyDesktopTest, ApplyDetachAndApplyAgainAfterAHeaderChange) {
   EXPECT_EQ(updated.find("<!-- InstanceBegin template=\"/Templates/main.dwt\""),
             updated.find("<!-- InstanceBegin template=\""))
       << updated;
+}
+
+TEST_F(TemplateApplyDesktopTest, UpdateCurrentPageTakesInTheTemplatesChange) {
+  const std::string main = scratch_ / "site/Templates/main.dwt";
+  std::string markup = ReadFile(main);
+  const std::string tagline = "Baking on Harbour Street since 1952";
+  ASSERT_NE(markup.find(tagline), std::string::npos);
+  markup.replace(markup.find(tagline), tagline.size(), "Fresh from Harbour Street");
+  std::ofstream(main, std::ios::binary) << markup;
+  const std::string wholesale = scratch_ / "site/wholesale.html";
+  program_.QuitWithoutDraftsReminder();
+  child_ = program_.Start({wholesale});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("g");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  SaveAndPublish();
+  const std::string updated = SavedWhen(wholesale, "Fresh from Harbour Street", true);
+  EXPECT_NE(updated.find("Fresh from Harbour Street"), std::string::npos) << updated;
+  EXPECT_EQ(updated.find(tagline), std::string::npos) << updated;
+  EXPECT_NE(updated.find("<h1>Wholesale bread</h1>"), std::string::npos) << "the page keeps its own content";
+  EXPECT_NE(updated.find("Price list"), std::string::npos) << "and its repeat entries";
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
+  child_ = 0;
 }
 
 }  // namespace template_apply_desktop_test

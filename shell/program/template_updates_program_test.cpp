@@ -2,15 +2,21 @@
 // site's template asks whether its pages are to be updated (the site's
 // dependency information is not to be had, so the whole site is offered),
 // and the Update Pages dialog walks the site in idle time, its log on the
-// dialog; the pages on disk carry the template's change.
+// dialog; the pages on disk carry the template's change. The page's own
+// update, from the script, brings an open page in line with its changed
+// template or library item as one undoable step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/commands/doc_commands.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_history.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
@@ -58,7 +64,95 @@ class TemplateUpdatesProgramTest : public RunningProgramTest {
   }
 
   std::string OnDisk(const std::string& name) { return pl::ReadFileBytes(PagePath("site/" + name)); }
+  // A file of the copied site changed outside the program.
+  void ChangeOnDisk(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = OnDisk(name);
+    ASSERT_NE(text.find(from), std::string::npos) << name;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(PagePath("site/" + name), std::ios::binary) << text;
+  }
+  static std::string Markup(CorvelDoc* page) {
+    CString text;
+    EXPECT_TRUE(page->WriteSource(text));
+    return pl::ToUtf8(text.View());
+  }
+  // Where the text starts in the page's markup, in the markup's characters.
+  static int OffsetOf(CorvelDoc* page, const char16_t* text) {
+    CString markup;
+    EXPECT_TRUE(page->WriteSource(markup));
+    return markup.Find(text);
+  }
 };
+
+TEST_F(TemplateUpdatesProgramTest, TheScriptUpdatesThePageFromItsChangedTemplateAsOneStep) {
+  CorvelDoc* wholesale = OpenBakerySitePage("wholesale.html");
+  ASSERT_NE(wholesale, nullptr);
+  ChangeOnDisk("Templates/main.dwt", "since 1952", "since 1953");
+  EXPECT_EQ(Evaluate(wholesale, u"tl.getDocumentDOM().updateCurrentPage('library')"), "true");
+  EXPECT_EQ(Markup(wholesale).find("since 1953"), std::string::npos) << "library items only";
+
+  // The page's own edit goes in first, then the template.
+  const int heading = OffsetOf(wholesale, u"Wholesale bread</h1>");
+  const int link = OffsetOf(wholesale, u"Price list");
+  ASSERT_GT(heading, 0);
+  ASSERT_GT(link, heading);
+  const std::string edit = "tl.getDocumentDOM().editDocAndUpdateFromTemplate(" + std::to_string(link) + ", " +
+                           std::to_string(link + 10) + ", 'Prices', " + std::to_string(heading) + ", " +
+                           std::to_string(heading + 9) + ", 'Trade')";
+  EXPECT_EQ(Evaluate(wholesale, pl::FromUtf8(edit)), "true");
+  std::string markup = Markup(wholesale);
+  EXPECT_NE(markup.find("<h1>Trade bread</h1>"), std::string::npos) << markup;
+  EXPECT_NE(markup.find(">Prices</a>"), std::string::npos) << markup;
+  EXPECT_NE(markup.find("since 1953"), std::string::npos) << markup;
+  EXPECT_EQ(markup.find("since 1952"), std::string::npos) << markup;
+  EXPECT_FALSE(wholesale->IsEditCheckSuspended()) << "the locked-region check is on again";
+  const EditDescriptor* step = wholesale->GetHistory().GetNewestStepDescriptor();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(std::u16string(step->GetLabel().View()), std::u16string(LookupNumberedString(6212)));
+  Evaluate(wholesale, u"tl.undo()");
+  markup = Markup(wholesale);
+  EXPECT_NE(markup.find("<h1>Wholesale bread</h1>"), std::string::npos) << "one step takes back edit and update";
+  EXPECT_NE(markup.find("since 1952"), std::string::npos) << markup;
+
+  // Stretches out of order or outside the page change nothing.
+  for (const char16_t* bad : {u"tl.getDocumentDOM().editDocAndUpdateFromTemplate(9, 2, 'x', 0, 0, '')",
+                              u"tl.getDocumentDOM().editDocAndUpdateFromTemplate(0, 9, 'x', 5, 12, 'y')",
+                              u"tl.getDocumentDOM().editDocAndUpdateFromTemplate(0, 0, 'x', 0, 99999999, '')"}) {
+    EXPECT_EQ(Evaluate(wholesale, bad), "false") << pl::ToUtf8(bad);
+    EXPECT_EQ(Markup(wholesale), markup) << pl::ToUtf8(bad);
+  }
+
+  EXPECT_EQ(Evaluate(wholesale, u"tl.getDocumentDOM().updateCurrentPage('template')"), "true");
+  EXPECT_NE(Markup(wholesale).find("since 1953"), std::string::npos);
+  EXPECT_NE(Markup(wholesale).find("<h1>Wholesale bread</h1>"), std::string::npos) << "the page's own text stays";
+  EXPECT_EQ(OnDisk("wholesale.html").find("since 1953"), std::string::npos) << "the file waits for a save";
+
+  // A template that cannot be read: the nested-template message, false.
+  static std::vector<std::string> messages;
+  messages.clear();
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest& request) {
+    messages.push_back(pl::ToUtf8(request.text));
+    return IDOK;
+  });
+  std::filesystem::remove(PagePath("site/Templates/main.dwt"));
+  EXPECT_EQ(Evaluate(wholesale, u"tl.getDocumentDOM().updateCurrentPage()"), "false");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("wholesale.html cannot be updated"), std::string::npos) << messages.back();
+}
+
+TEST_F(TemplateUpdatesProgramTest, TheScriptBringsThePagesLibraryItemInLineWithItsFile) {
+  CorvelDoc* index = OpenBakerySitePage("index.html");
+  ASSERT_NE(index, nullptr);
+  ChangeOnDisk("Library/hours.lbi", "8.00&nbsp;&ndash;&nbsp;12.00", "9.00&nbsp;&ndash;&nbsp;13.00");
+  EXPECT_EQ(Evaluate(index, u"tl.getDocumentDOM().updateCurrentPage('template')"), "true");
+  EXPECT_EQ(Markup(index).find("9.00&nbsp;&ndash;&nbsp;13.00"), std::string::npos) << "the template only";
+  EXPECT_FALSE(index->IsModified());
+  EXPECT_EQ(Evaluate(index, u"tl.getDocumentDOM().updateCurrentPage('LIBRARY')"), "true");
+  const std::string markup = Markup(index);
+  EXPECT_NE(markup.find("9.00&nbsp;&ndash;&nbsp;13.00"), std::string::npos) << markup;
+  EXPECT_EQ(markup.find("8.00&nbsp;&ndash;&nbsp;12.00"), std::string::npos) << markup;
+  EXPECT_TRUE(index->IsModified());
+}
 
 TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk) {
   CorvelDoc* main = OpenBakerySitePage("Templates/main.dwt");

@@ -20,13 +20,18 @@ constexpr int kDetachFromTemplateOpcode = 92;
 // decides whether the locked-region check may undo it: a template applied
 // rewrites locked text on purpose, so it goes as the whole-page rewrite the
 // check leaves alone.
-bool ReplaceDocumentContent(CorvelDoc& doc, const CString& text, int opcode) {
-  const EditDescriptor descriptor(opcode);
+bool ReplaceDocumentContent(CorvelDoc& doc, const CString& text, const EditDescriptor& descriptor,
+                            const RunRange* selection) {
   SourceReplacement request;
   request.text = &text;
   request.descriptor = &descriptor;
+  request.selection = selection;
   const int answer = doc.ReplaceContentFromSource(request);
   return answer == kSourceReplaced || answer == kSourceUnchanged;
+}
+
+bool ReplaceDocumentContent(CorvelDoc& doc, const CString& text, int opcode) {
+  return ReplaceDocumentContent(doc, text, EditDescriptor(opcode), nullptr);
 }
 
 bool IsInstanceMarkupTag(int id) {
@@ -112,6 +117,11 @@ int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool k
 
 bool ReplaceDocumentWithText(CorvelDoc& doc, const CString& text) {
   return ReplaceDocumentContent(doc, text, kEditOpcodeRevert);
+}
+
+bool ReplaceDocumentWithTextAs(CorvelDoc& doc, const CString& text, const EditDescriptor& descriptor,
+                               const RunRange* selection) {
+  return ReplaceDocumentContent(doc, text, descriptor, selection);
 }
 
 bool RemoveInstanceMarkup(CString& text) {

@@ -5,6 +5,8 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
+class EditDescriptor;
+struct RunRange;
 class TemplateInstanceData;
 
 // The document's markup with its own line endings.
@@ -28,6 +30,10 @@ int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool k
 // The document's content replaced by the text as one undoable edit that the
 // locked-region check leaves alone; false when it failed.
 bool ReplaceDocumentWithText(CorvelDoc& doc, const CString& text);
+// The same as the edit described, over the selection (null: the document's
+// own); the caller keeps the locked-region check off meanwhile.
+bool ReplaceDocumentWithTextAs(CorvelDoc& doc, const CString& text, const EditDescriptor& descriptor,
+                               const RunRange* selection);
 // Takes the instance markup out of the text; true when there was any.
 bool RemoveInstanceMarkup(CString& text);
 // The page keeps its content and loses its template, as one undoable change.

@@ -11,6 +11,8 @@
 
 class CException;
 class CorvelDoc;
+struct RunRange;
+struct TemplateReplacement;
 
 // What every run applies; set together before each run.
 void SetUpdateKinds(bool libraryItems, bool templates);
@@ -35,14 +37,16 @@ class UpdateContext {
   // follow-up conversions it asks for.
   int UpdateTextFromTemplate(const CString& path, CString& text);
   // Library items and the template applied to a document in memory, as one
-  // undoable edit.
-  int ApplyToDocument(CorvelDoc& doc);
+  // undoable edit over the selection (null: the document's own), with the
+  // locked-region check off. The replacement (may be null) goes into the
+  // page's markup just before its template is applied.
+  int ApplyToDocument(CorvelDoc& doc, const RunRange* selection, const TemplateReplacement* replacement);
   // The page's library items brought in line with their files (each item
   // file updated first, once per run); the state goes from 1 (nothing) to 2
   // (checked) to 3 (changed), or answers 10 when a run was cancelled.
   int UpdateLibraryItems(const CString& folderURL, const CString& siteRootURL, CString& text, int state);
   // ApplyToDocument with the bookkeeping of an open document.
-  int UpdateOpenDocument(CorvelDoc& doc);
+  int UpdateOpenDocument(CorvelDoc& doc, const RunRange* selection, const TemplateReplacement* replacement);
   static CString GetResultText(int code);
   void Reset();
 
@@ -77,7 +81,8 @@ class UpdateDocContext : public UpdateContext {
 
 // The single-document update of the view commands and the script's
 // updateCurrentPage: false when it failed (code 12 says why first).
-bool UpdateDocument(CorvelDoc& doc, bool libraryItems, bool templates);
+bool UpdateDocument(CorvelDoc& doc, const RunRange* selection, bool libraryItems, bool templates,
+                    const TemplateReplacement* replacement);
 // The open page documents, all or those that use the path; a cancel stops.
 void UpdateOpenDocuments(UpdateContext& context, const CString* path);
 // The document is an instance of the template at path, or refers to the file.

@@ -162,7 +162,10 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
                              kLineBreakCRLF);
   HTMLGenerator& generator = request.generator ? *request.generator : ownGenerator;
   RunRange selection;
-  GetSelection(&selection);
+  if (request.selection)
+    selection = *request.selection;
+  else
+    GetSelection(&selection);
   int sourceStart = request.sourceStart;
   int sourceEnd = request.sourceEnd;
   std::unique_ptr<HeldSelectionNodes> held;

@@ -9,6 +9,7 @@ class CString;
 class CorvelDoc;
 class EditDescriptor;
 class HTMLGenerator;
+struct RunRange;
 
 // The application's selection as the replacement needs it.
 class ISourceSelectionHost {
@@ -36,6 +37,8 @@ struct SourceReplacement {
   int sourceStart = -1;
   int sourceEnd = -1;
   const EditDescriptor* descriptor = nullptr;  // null: replace-source (28)
+  // The selection the edit is made over; null takes the document's own.
+  const RunRange* selection = nullptr;
   DWORD parseFlags = 0;
   // Applies the replacement even when nothing differs.
   bool force = false;

@@ -8,6 +8,7 @@
 
 #include "platform/base/strings/cstring.h"
 #include "script/runtime/js_api.h"
+#include "templates/files/template_replacement.h"
 
 class CorvelDoc;
 struct Run;
@@ -24,17 +25,6 @@ bool InsertLibraryItemNative(JSContext* cx, unsigned argc, JS::Value* vp);
 // holds the range; -1 when none does, -2 when the range crosses a region's
 // bound. withTemplateRegions counts the regions a template defines too.
 int FindEditableRegionIndex(CorvelDoc& page, const RunRange& range, bool withTemplateRegions);
-
-// The replacement a template update makes before it updates the page, in
-// the order of the script's arguments.
-struct TemplateReplacement {
-  int first = 0;
-  int second = 0;
-  CString firstText;
-  int third = 0;
-  int fourth = 0;
-  CString secondText;
-};
 
 // The shared-asset dialog's choice.
 struct SharedAssetChoice {

@@ -7,6 +7,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "script/api/application/application_behavior_natives.h"
+#include "script/api/templates/template_natives.h"
 #include "templates/apply/apply_template.h"
 #include "templates/update/query_update_tracker.h"
 #include "templates/update/update_context.h"
@@ -15,12 +16,17 @@
 namespace {
 
 // The view commands show the nested-template message themselves.
-int UpdateDocumentFromTemplates(CorvelDoc* doc, bool templates, bool libraryItems, const RunRange&) {
+int UpdateDocumentFromTemplates(CorvelDoc* doc, bool templates, bool libraryItems, const RunRange& range) {
   if (!doc) return kApplyNothing;
   UpdateDocContext context;
   SetUpdateKinds(libraryItems, templates);
-  const int result = context.UpdateOpenDocument(*doc);
+  const int result = context.UpdateOpenDocument(*doc, &range, nullptr);
   return result <= kApplyChanged || result == kApplyTemplateUnreadable ? result : kApplyNothing;
+}
+
+bool UpdateCurrentPage(CorvelDoc* page, const RunRange& selection, bool libraryItems, bool fromTemplate,
+                       const TemplateReplacement* replacement) {
+  return page && UpdateDocument(*page, &selection, libraryItems, fromTemplate, replacement);
 }
 
 // The script names the page; the dialog works on its site's root.
@@ -39,10 +45,12 @@ void WireTemplateUpdates() {
   GetDocumentCommandServices().openUpdatePagesDialog = OpenUpdatePagesDialog;
   GetBehaviorNeighbours().updatePages = UpdatePagesOfPageSite;
   GetObjectCommandServices().updateFromTemplates = UpdateDocumentFromTemplates;
+  GetTemplateNeighbours().updateCurrentPage = UpdateCurrentPage;
 }
 
 void UnwireTemplateUpdates() {
   CloseUpdatePagesDialog();
+  GetTemplateNeighbours().updateCurrentPage = nullptr;
   GetObjectCommandServices().updateFromTemplates = nullptr;
   GetBehaviorNeighbours().updatePages = nullptr;
   GetDocumentCommandServices().openUpdatePagesDialog = nullptr;
