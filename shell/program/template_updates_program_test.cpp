@@ -243,4 +243,21 @@ TEST_F(TemplateUpdatesProgramTest, UpdatePagesWalksTheSiteWithTheKindsAsked) {
   EXPECT_EQ(trimmed.substr(0, 10), "0123456789");
 }
 
+// The editing view's commands: from the template only, from the library
+// items only.
+TEST_F(TemplateUpdatesProgramTest, TheViewsCommandsUpdateThePageFromOneKindEach) {
+  CorvelDoc* index = OpenBakerySitePage("index.html");
+  ASSERT_NE(index, nullptr);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  ChangeOnDisk("Library/hours.lbi", "7.00&nbsp;&ndash;&nbsp;16.00", "7.30&nbsp;&ndash;&nbsp;15.00");
+  SendMessageW(view->m_hWnd, WM_COMMAND, MAKEWPARAM(32339, 0), 0);
+  PumpUntilIdle();
+  EXPECT_FALSE(index->IsModified()) << "the page has no template";
+  SendMessageW(view->m_hWnd, WM_COMMAND, MAKEWPARAM(32341, 0), 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(index->IsModified());
+  EXPECT_NE(Markup(index).find("7.30&nbsp;&ndash;&nbsp;15.00"), std::string::npos) << Markup(index);
+}
+
 }  // namespace template_updates_program_test
