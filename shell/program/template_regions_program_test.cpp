@@ -1,6 +1,7 @@
 // A page made from a template, opened in the running program: only its
 // editable regions take the caret, typing, pastes and deletions, and a
-// library item is selected whole.
+// library item is selected whole. In the template itself the Insert menu
+// makes editable and repeating regions of the selection.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -158,6 +159,42 @@ TEST_F(TemplateRegionsProgramTest, ALibraryItemIsSelectedWhole) {
   before.Normalize();
   EXPECT_EQ(start, before);
   EXPECT_FALSE(selection.IsCollapsed());
+}
+
+TEST_F(TemplateRegionsProgramTest, TheInsertMenuMakesRegionsOfTheTemplatesSelection) {
+  ASSERT_NE(OpenSitePage("Templates/main.dwt"), nullptr);
+  const auto select = [&](const char16_t* tag) {
+    SetJSCurrentDocument(doc_);
+    CString result;
+    const CString script = CString(u"var d = tl.getDocumentDOM(); var at = d.nodeToOffsets(d.getElementsByTagName('") +
+                           tag + u"')[0].childNodes[0]); d.setSelection(at[0], at[1]);";
+    ASSERT_EQ(JSEvaluateInDocument(nullptr, doc_, script, u"select.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+  };
+  const auto markup = [&] {
+    CString text;
+    EXPECT_TRUE(doc_->WriteSource(text));
+    return pl::ToUtf8(text.View());
+  };
+  select(u"P");
+  RunMenuCommandIn(doc_, u"TLMenu_Insert_Template_Editable");
+  PumpUntilIdle();
+  std::string text = markup();
+  const size_t region = text.find("<!-- TemplateBeginEditable name=\"EditRegion1\" -->");
+  ASSERT_NE(region, std::string::npos) << text;
+  EXPECT_LT(region, text.find("since 1952")) << text;
+  EXPECT_LT(text.find("since 1952"), text.find("<!-- TemplateEndEditable -->", region)) << text;
+  select(u"H3");
+  RunMenuCommandIn(doc_, u"TLMenu_Insert_Template_Repeating");
+  PumpUntilIdle();
+  text = markup();
+  const size_t repeat = text.find("<!-- TemplateBeginRepeat name=\"RepeatRegion1\" -->");
+  ASSERT_NE(repeat, std::string::npos) << text;
+  EXPECT_LT(repeat, text.find("See also")) << text;
+  EXPECT_LT(text.find("See also"), text.find("<!-- TemplateEndRepeat -->", repeat)) << text;
+  EXPECT_TRUE(doc_->IsModified());
 }
 
 }  // namespace template_regions_program_test
