@@ -22,7 +22,9 @@
 #include "platform/win/system/message_box.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/corvel_app.h"
 #include "shell/program/testing/running_program.h"
+#include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
 
 // Named: the program tests share unity batches.
@@ -258,6 +260,18 @@ TEST_F(TemplateUpdatesProgramTest, TheViewsCommandsUpdateThePageFromOneKindEach)
   PumpUntilIdle();
   EXPECT_TRUE(index->IsModified());
   EXPECT_NE(Markup(index).find("7.30&nbsp;&ndash;&nbsp;15.00"), std::string::npos) << Markup(index);
+}
+
+TEST_F(TemplateUpdatesProgramTest, AFileIsUpdatedWithTheWaitCursorLeftAlone) {
+  ASSERT_NE(OpenBakerySitePage("about.html"), nullptr);
+  struct Watching : UpdateContext {
+    std::vector<BOOL> seen;
+    void EndFile(const CString&, int) override { seen.push_back(GetCorvelApp()->suppressWaitCursor); }
+  } context;
+  SetUpdateKinds(true, true);
+  context.UpdateFile(CString(pl::FromNative(PagePath("site/menu/breads.html"))));
+  EXPECT_EQ(context.seen, std::vector<BOOL>{TRUE});
+  EXPECT_FALSE(GetCorvelApp()->suppressWaitCursor) << "the application's own setting is back";
 }
 
 }  // namespace template_updates_program_test

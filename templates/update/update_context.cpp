@@ -9,6 +9,7 @@
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
 #include "platform/fs/file_exception.h"
+#include "shell/app/corvel_app.h"
 #include "templates/apply/apply_template.h"
 #include "templates/files/template_files.h"
 #include "templates/files/updated_page_follow_up.h"
@@ -100,6 +101,26 @@ CString LibraryItemFileOf(const CString& source, const CString& folderURL, const
   return normalised;
 }
 
+// The application leaves the cursor alone while a file is updated; the
+// walk over many files would flicker it otherwise.
+class WaitCursorsIgnored {
+ public:
+  WaitCursorsIgnored() : app_(GetCorvelApp()) {
+    if (!app_) return;
+    previous_ = app_->suppressWaitCursor;
+    app_->suppressWaitCursor = TRUE;
+  }
+  ~WaitCursorsIgnored() {
+    if (app_) app_->suppressWaitCursor = previous_;
+  }
+  WaitCursorsIgnored(const WaitCursorsIgnored&) = delete;
+  WaitCursorsIgnored& operator=(const WaitCursorsIgnored&) = delete;
+
+ private:
+  CorvelApp* app_;
+  BOOL previous_ = FALSE;
+};
+
 }  // namespace
 
 void SetUpdateKinds(bool libraryItems, bool templates) {
@@ -151,6 +172,7 @@ int UpdateContext::UpdateFile(const CString& path) {
   if (const int recorded = ResultOf(path)) return recorded;
   BeginFile(path);
   results_[UpdateResultKey(path)] = kApplyCircular;
+  const WaitCursorsIgnored cursors;
   ++visited_;
   CString text;
   int codePage = 65001;
