@@ -186,6 +186,22 @@ TEST_F(TemplateRegionsProgramTest, TheInsertMenuMakesRegionsOfTheTemplatesSelect
   ASSERT_NE(region, std::string::npos) << text;
   EXPECT_LT(region, text.find("since 1952")) << text;
   EXPECT_LT(text.find("since 1952"), text.find("<!-- TemplateEndEditable -->", region)) << text;
+  const auto answer = [&](const char16_t* script) {
+    SetJSCurrentDocument(doc_);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, doc_, script, u"ask.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0);
+    return pl::ToUtf8(result.View());
+  };
+  select(u"H1");
+  EXPECT_EQ(answer(u"String(tl.isMenuItemEnabled('TLMenu_Insert_Template_Optional'))"), "true");
+  RunMenuCommandIn(doc_, u"TLMenu_Insert_Template_Optional");
+  PumpUntilIdle();
+  text = markup();
+  const size_t optional = text.find("OptionalRegion1");
+  ASSERT_NE(optional, std::string::npos) << text;
+  EXPECT_LT(optional, text.find("Page heading")) << text;
   select(u"H3");
   RunMenuCommandIn(doc_, u"TLMenu_Insert_Template_Repeating");
   PumpUntilIdle();
@@ -195,6 +211,12 @@ TEST_F(TemplateRegionsProgramTest, TheInsertMenuMakesRegionsOfTheTemplatesSelect
   EXPECT_LT(repeat, text.find("See also")) << text;
   EXPECT_LT(text.find("See also"), text.find("<!-- TemplateEndRepeat -->", repeat)) << text;
   EXPECT_TRUE(doc_->IsModified());
+
+  // A page made from the template takes no regions of its own.
+  ASSERT_NE(OpenSitePage("wholesale.html"), nullptr);
+  select(u"H1");
+  EXPECT_EQ(answer(u"String(tl.getDocumentDOM().canMarkSelectionRepeating())"), "false");
+  EXPECT_EQ(answer(u"String(tl.isMenuItemEnabled('TLMenu_Insert_Template_Optional'))"), "false");
 }
 
 }  // namespace template_regions_program_test
