@@ -77,7 +77,6 @@ const std::vector<Seam> kSeams = {
     {"StartPageServices.openSite", 29},
     {"StyleOperationHooks.confirmMakeWritable", 26},
     {"TemplateFollowUpServices.refreshDocumentBehaviors", 31},
-    {"TemplateNeighbours.insertLibraryItem", 23},
     {"TemplateUpdateServices.findFilesUsing", 15, "the site's dependency information: the pages that link to a file"},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"ViewServices.layoutComplete", 30},

@@ -20,10 +20,12 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/templates/template_natives.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/program/testing/running_program.h"
+#include "templates/update/library_item_insertion.h"
 #include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
 
@@ -272,6 +274,46 @@ TEST_F(TemplateUpdatesProgramTest, AFileIsUpdatedWithTheWaitCursorLeftAlone) {
   context.UpdateFile(CString(pl::FromNative(PagePath("site/menu/breads.html"))));
   EXPECT_EQ(context.seen, std::vector<BOOL>{TRUE});
   EXPECT_FALSE(GetCorvelApp()->suppressWaitCursor) << "the application's own setting is back";
+}
+
+// Inserting a library item: linked, as the item's markup, or refused for
+// an item of another site than the page's.
+TEST_F(TemplateUpdatesProgramTest, ALibraryItemGoesInLinkedOrAsItsMarkup) {
+  CorvelDoc* about = OpenBakerySitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  ChangeOnDisk("Library/hours.lbi", "<table", "<meta http-equiv=\"Content-Type\" content=\"text/html\">\n<table");
+  const CString item(pl::FromNative(PagePath("site/Library/hours.lbi")));
+  const auto count = [](const std::string& text, const std::string& part) {
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  RunRange selection;
+  about->GetSelection(&selection);
+  ASSERT_TRUE(GetTemplateNeighbours().insertLibraryItem(about, selection, item));
+  std::string markup = Markup(about);
+  EXPECT_EQ(count(markup, "<!-- #BeginLibraryItem \"/Library/hours.lbi\" -->"), 1U) << markup;
+  EXPECT_EQ(count(markup, "colspan=\"2\">Opening hours"), 1U) << markup;
+  EXPECT_EQ(markup.find("content=\"text/html\">"), std::string::npos) << "the item's own META stays out";
+  about->GetSelection(&selection);
+  ASSERT_TRUE(InsertLibraryItemAtDocument(*about, selection, item, false));
+  markup = Markup(about);
+  EXPECT_EQ(count(markup, "colspan=\"2\">Opening hours"), 2U) << markup;
+  EXPECT_EQ(count(markup, "#BeginLibraryItem"), 1U) << "not linked: the markup alone";
+
+  static std::vector<std::string> messages;
+  messages.clear();
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest& request) {
+    messages.push_back(pl::ToUtf8(request.text));
+    return IDOK;
+  });
+  about->GetSelection(&selection);
+  EXPECT_FALSE(InsertLibraryItem(CString(pl::FromNative(PagePath("other"))), about, selection, item, true));
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0], pl::ToUtf8(LookupNumberedString(10443)));
+  EXPECT_FALSE(InsertLibraryItemAtDocument(*about, selection, CString(pl::FromNative(PagePath("site/none.lbi"))), true))
+      << "an item that cannot be read";
+  EXPECT_EQ(count(Markup(about), "colspan=\"2\">Opening hours"), 2U);
 }
 
 }  // namespace template_updates_program_test

@@ -9,6 +9,7 @@
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/templates/template_natives.h"
 #include "templates/apply/apply_template.h"
+#include "templates/update/library_item_insertion.h"
 #include "templates/update/query_update_tracker.h"
 #include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
@@ -29,6 +30,10 @@ bool UpdateCurrentPage(CorvelDoc* page, const RunRange& selection, bool libraryI
   return page && UpdateDocument(*page, &selection, libraryItems, fromTemplate, replacement);
 }
 
+bool InsertLinkedLibraryItem(CorvelDoc* page, const RunRange& selection, const CString& path) {
+  return page && InsertLibraryItemAtDocument(*page, selection, path, true);
+}
+
 // The script names the page; the dialog works on its site's root.
 void UpdatePagesOfPageSite(const CString& pagePath, int kinds) {
   CString folderURL, siteRootURL;
@@ -46,11 +51,13 @@ void WireTemplateUpdates() {
   GetBehaviorNeighbours().updatePages = UpdatePagesOfPageSite;
   GetObjectCommandServices().updateFromTemplates = UpdateDocumentFromTemplates;
   GetTemplateNeighbours().updateCurrentPage = UpdateCurrentPage;
+  GetTemplateNeighbours().insertLibraryItem = InsertLinkedLibraryItem;
 }
 
 void UnwireTemplateUpdates() {
   CloseUpdatePagesDialog();
   GetTemplateNeighbours().updateCurrentPage = nullptr;
+  GetTemplateNeighbours().insertLibraryItem = nullptr;
   GetObjectCommandServices().updateFromTemplates = nullptr;
   GetBehaviorNeighbours().updatePages = nullptr;
   GetDocumentCommandServices().openUpdatePagesDialog = nullptr;
