@@ -25,7 +25,9 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/program/testing/running_program.h"
+#include "styles-ui/htmlstyles/html_style_palette.h"
 #include "templates/update/library_item_insertion.h"
+#include "templates/update/query_update_tracker.h"
 #include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
 
@@ -314,6 +316,31 @@ TEST_F(TemplateUpdatesProgramTest, ALibraryItemGoesInLinkedOrAsItsMarkup) {
   EXPECT_FALSE(InsertLibraryItemAtDocument(*about, selection, CString(pl::FromNative(PagePath("site/none.lbi"))), true))
       << "an item that cannot be read";
   EXPECT_EQ(count(Markup(about), "colspan=\"2\">Opening hours"), 2U);
+}
+
+// The panel follows the active page by itself as well: the save's own
+// pointing is watched at the panel's slot.
+TEST_F(TemplateUpdatesProgramTest, SavingThePagePointsTheStylesPanelAtItsSite) {
+  CorvelDoc* about = OpenBakerySitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  RunMenuCommandIn(about, u"TLMenu_Window_HTMLStyles");
+  PumpUntilIdle();
+  ASSERT_NE(GetHStylePaletteFrame(), nullptr);
+  auto& point = GetTemplateUpdateServices().pointStylesPanelAtSite;
+  const auto program = point;
+  ASSERT_NE(program, nullptr);
+  static std::vector<std::string> pointed;
+  pointed.clear();
+  point = [](const CString& url) { pointed.push_back(pl::ToUtf8(url.View())); };
+  Evaluate(about,
+           u"var d = tl.getDocumentDOM(); d.documentElement.outerHTML = "
+           u"d.documentElement.outerHTML.replace('harbour master', 'harbour mistress'); tl.saveDocument(d);");
+  point = program;
+  ASSERT_EQ(pointed.size(), 1U);
+  EXPECT_EQ(pointed[0], pl::ToUtf8(about->GetSiteRootURL().View()));
+  GetHStylePaletteFrame()->SetSiteURL(CString());
+  program(about->GetSiteRootURL());
+  EXPECT_FALSE(GetHStylePaletteFrame()->SiteFolder().IsEmpty()) << "the program's slot tells the panel";
 }
 
 }  // namespace template_updates_program_test

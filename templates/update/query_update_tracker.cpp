@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/messages/app_message_box.h"
 #include "templates/files/template_files.h"
 #include "templates/update/repelem_update_dialog.h"
@@ -93,12 +96,28 @@ re_QueryUpdateTracker::~re_QueryUpdateTracker() {
 }
 
 void re_QueryUpdateTracker::Notify(const AppNotification& notification, void*) {
-  OnDocumentSaved(notification.path, notification.first != 0, notification.second != 0);
+  OnDocumentSaved(notification.path, notification.first != 0, notification.second != 0, notification.document);
 }
 
-void re_QueryUpdateTracker::OnDocumentSaved(const CString& path, bool wasModified, bool existed) {
+void PointStylesPanelAtSite(CorvelDoc* doc, const CString& siteRootURL) {
+  static bool running = false;
+  if (running) return;
+  const auto point = GetTemplateUpdateServices().pointStylesPanelAtSite;
+  if (!point) {
+    NoteEmptySlot("TemplateUpdateServices.pointStylesPanelAtSite");
+    return;
+  }
+  CorvelView* active = GetActiveCorvelView();
+  if (!doc || !active || active->GetCorvelDocument() != doc) return;
+  running = true;
+  point(siteRootURL);
+  running = false;
+}
+
+void re_QueryUpdateTracker::OnDocumentSaved(const CString& path, bool wasModified, bool existed, CorvelDoc* doc) {
   CString folderURL, siteRootURL;
   MakeFolderFileURLs(path, folderURL, siteRootURL);
+  PointStylesPanelAtSite(doc, siteRootURL);
   const bool libraryItem = IsLibraryItemPath(path);
   if (!libraryItem && !IsTemplateFile(path)) return;
   const CSiteInfo* site = CSites::Get().FindSiteByLocalPath(path);

@@ -7,11 +7,17 @@
 #include "platform/base/strings/cstring.h"
 #include "shell/app/utilities/callback_list.h"
 
-// What the site's dependency information says of a file: the files that
-// link to it appended to out; false when the information is not to be had.
+class CorvelDoc;
+
+// The neighbours the tracker asks.
 struct TemplateUpdateServices {
+  // What the site's dependency information says of a file: the files that
+  // link to it appended to out; false when the information is not to be had.
   bool (*findFilesUsing)(const CString& path, std::vector<CString>& out, bool buildMissing,
                          bool skipExcluded) = nullptr;
+  // The HTML styles panel, when it exists, takes the site root's file URL
+  // and reads the site's styles when it changed.
+  void (*pointStylesPanelAtSite)(const CString& siteRootURL) = nullptr;
 };
 TemplateUpdateServices& GetTemplateUpdateServices();
 // The slot's answer, false while it is empty.
@@ -35,7 +41,7 @@ class re_QueryUpdateTracker : public AppCallback {
   re_QueryUpdateTracker& operator=(const re_QueryUpdateTracker&) = delete;
 
   // A document was saved: modified before, and its file existed before.
-  void OnDocumentSaved(const CString& path, bool wasModified, bool existed);
+  void OnDocumentSaved(const CString& path, bool wasModified, bool existed, CorvelDoc* doc = nullptr);
   // Asks and starts the site update; true when the user agreed.
   bool RunUpdates();
 
@@ -50,6 +56,10 @@ class re_QueryUpdateTracker : public AppCallback {
   int kindsSeen_ = 0;
   std::vector<CString> savedFiles_;
 };
+
+// The styles panel follows the site of the page just saved when the active
+// frame shows that page; a call made while one runs is dropped.
+void PointStylesPanelAtSite(CorvelDoc* doc, const CString& siteRootURL);
 
 // The program's save paths open one around their saves; only the outermost
 // tracks, so a save inside a save asks once.

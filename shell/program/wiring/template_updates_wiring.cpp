@@ -8,6 +8,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/templates/template_natives.h"
+#include "styles-ui/htmlstyles/html_style_palette.h"
 #include "templates/apply/apply_template.h"
 #include "templates/update/library_item_insertion.h"
 #include "templates/update/query_update_tracker.h"
@@ -34,6 +35,10 @@ bool InsertLinkedLibraryItem(CorvelDoc* page, const RunRange& selection, const C
   return page && InsertLibraryItemAtDocument(*page, selection, path, true);
 }
 
+void PointStylesPanel(const CString& siteRootURL) {
+  if (HStylePaletteFrame* panel = GetHStylePaletteFrame()) panel->SetSiteURL(siteRootURL);
+}
+
 // The script names the page; the dialog works on its site's root.
 void UpdatePagesOfPageSite(const CString& pagePath, int kinds) {
   CString folderURL, siteRootURL;
@@ -52,12 +57,14 @@ void WireTemplateUpdates() {
   GetObjectCommandServices().updateFromTemplates = UpdateDocumentFromTemplates;
   GetTemplateNeighbours().updateCurrentPage = UpdateCurrentPage;
   GetTemplateNeighbours().insertLibraryItem = InsertLinkedLibraryItem;
+  GetTemplateUpdateServices().pointStylesPanelAtSite = PointStylesPanel;
 }
 
 void UnwireTemplateUpdates() {
   CloseUpdatePagesDialog();
   GetTemplateNeighbours().updateCurrentPage = nullptr;
   GetTemplateNeighbours().insertLibraryItem = nullptr;
+  GetTemplateUpdateServices().pointStylesPanelAtSite = nullptr;
   GetObjectCommandServices().updateFromTemplates = nullptr;
   GetBehaviorNeighbours().updatePages = nullptr;
   GetDocumentCommandServices().openUpdatePagesDialog = nullptr;
