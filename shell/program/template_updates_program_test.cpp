@@ -7,6 +7,7 @@
 // template or library item as one undoable step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/model/history/edit_history.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/templates/template_natives.h"
 #include "script/runtime/js_evaluate.h"
@@ -302,6 +304,20 @@ TEST_F(TemplateUpdatesProgramTest, ALibraryItemGoesInLinkedOrAsItsMarkup) {
   markup = Markup(about);
   EXPECT_EQ(count(markup, "colspan=\"2\">Opening hours"), 2U) << markup;
   EXPECT_EQ(count(markup, "#BeginLibraryItem"), 1U) << "not linked: the markup alone";
+  // Ctrl held: the markup alone even when linked is asked for.
+  BYTE keys[256] = {};
+  ASSERT_TRUE(GetKeyboardState(keys));
+  BYTE held[256];
+  std::copy(std::begin(keys), std::end(keys), std::begin(held));
+  held[VK_CONTROL] = 0x80;
+  SetKeyboardState(held);
+  about->GetSelection(&selection);
+  const bool inserted = InsertLibraryItemAtDocument(*about, selection, item, true);
+  SetKeyboardState(keys);
+  ASSERT_TRUE(inserted);
+  markup = Markup(about);
+  EXPECT_EQ(count(markup, "colspan=\"2\">Opening hours"), 3U) << markup;
+  EXPECT_EQ(count(markup, "#BeginLibraryItem"), 1U) << "Ctrl held: the markup alone";
 
   static std::vector<std::string> messages;
   messages.clear();
@@ -315,7 +331,7 @@ TEST_F(TemplateUpdatesProgramTest, ALibraryItemGoesInLinkedOrAsItsMarkup) {
   EXPECT_EQ(messages[0], pl::ToUtf8(LookupNumberedString(10443)));
   EXPECT_FALSE(InsertLibraryItemAtDocument(*about, selection, CString(pl::FromNative(PagePath("site/none.lbi"))), true))
       << "an item that cannot be read";
-  EXPECT_EQ(count(Markup(about), "colspan=\"2\">Opening hours"), 2U);
+  EXPECT_EQ(count(Markup(about), "colspan=\"2\">Opening hours"), 3U);
 }
 
 // The panel follows the active page by itself as well: the save's own
