@@ -217,6 +217,12 @@ TEST_F(TemplateRegionsProgramTest, TheInsertMenuMakesRegionsOfTheTemplatesSelect
   select(u"H1");
   EXPECT_EQ(answer(u"String(tl.getDocumentDOM().canMarkSelectionRepeating())"), "false");
   EXPECT_EQ(answer(u"String(tl.isMenuItemEnabled('TLMenu_Insert_Template_Optional'))"), "false");
+  EXPECT_EQ(answer(u"String(tl.isMenuItemEnabled('TLMenu_Insert_Template_Editable'))"), "false");
+  EXPECT_EQ(answer(u"String(tl.isMenuItemEnabled('TLMenu_Page_UpdateCurrentPage'))"), "true")
+      << "a page made from a template can be updated";
+  ASSERT_NE(OpenSitePage("about.html"), nullptr);
+  EXPECT_EQ(answer(u"String(tl.isMenuItemEnabled('TLMenu_Page_UpdateCurrentPage'))"), "false")
+      << "a page of no template and no library item has nothing to update";
 }
 
 }  // namespace template_regions_program_test
