@@ -6,12 +6,20 @@
 
 #include <memory>
 
+#include "engine/model/positions/run_pos.h"
+
 #include "extensions-ui/behaviors/behavior_doc_opener.h"
 #include "extensions-ui/behaviors/behavior_event_manager.h"
 #include "platform/afx/menu.h"
 #include "script/documents/installed_behaviors.h"
 
+class BehaviorDoc;
 class BehaviorDocTemplate;
+class CWnd;
+class CorvelDoc;
+class JSStatementList;
+struct BehaviorActionEntry;
+struct Run;
 
 class BehaviorPaletteFrame {
  public:
@@ -29,14 +37,79 @@ class BehaviorPaletteFrame {
   // function.
   const InstalledBehaviorList* InstalledActions();
 
+  // The page the controller works on and the element behaviors apply to;
+  // the no-element target stands for a call made from a menu, outside any
+  // element.
+  CorvelDoc* Document() const { return document_; }
+  void SetDocument(CorvelDoc* document) { document_ = document; }
+  void SetTarget(Run* element, const RunRange& range);
+  void SetNoElementTarget();
+  Run* Target() const { return target_; }
+  bool HasElementTarget() const { return target_ && !noElementTarget_; }
+  // The event attribute in hand: its name, its statements (none: null) and
+  // the statement being edited; adding means a new call is made.
+  void SetEventInHand(const CString& eventName, const CString* handlerText, int index, bool adding);
+  bool TargetLost() const { return targetLost_; }
+  bool Reapplying() const { return reapplying_; }
+  void SetReapplying(bool reapplying) { reapplying_ = reapplying; }
+
+  // Writes what the action's dialog asks for on the target: the call in the
+  // event attribute, the functions in the HEAD and the objects in the BODY,
+  // as one recorded edit. False with the message in error.
+  bool OnParamDialogApply(BehaviorDoc* action, CString& error, bool keepCall);
+  // The element the event is written on (an image's link for link events)
+  // and the texts the action's scripts get: the target's markup and the
+  // real event name.
+  Run* ResolveEventTarget() const;
+  void DescribeEventTarget(CString& tagMarkup, CString& eventName) const;
+  bool WrapImageInLink();
+  bool UnwrapImageLink();
+
+  // Actions by the call they make or by their file's base name; loaded
+  // before they are answered, null when none can be used.
+  BehaviorDoc* FindActionForCall(const CString& call);
+  BehaviorDoc* FindActionByFileName(const CString& baseName);
+  // The action's behavior function text, for a file name with or without
+  // its extension.
+  bool GetActionFunctionTextForFile(const CString& fileName, CString& text);
+  // A dropped action leaves the menu and the loaded list; with report every
+  // action is read and what went wrong is shown.
+  void DropActionAndReport(BehaviorDoc* action, bool report);
+
+  // The action's dialog for a call made outside any element: an empty call
+  // adds one, else it is edited; the call text becomes the statements the
+  // dialog left.
+  bool RunActionFromMenu(const CString& fileName, CString& callText);
+  bool ShowActionDialog(CWnd* parent);
+  // The statement the dialog opens with, and the apply behind its OK.
+  const CString* StatementInHand() const;
+  bool ApplyActionDialog(BehaviorDoc* action);
+
  private:
   BehaviorPaletteFrame();
+  const BehaviorActionEntry* FindActionEntryForCall(const CString& call);
 
   BehaviorEventManager events_;
   CMenu menu_;
   BehaviorDocOpener opener_;
   std::unique_ptr<BehaviorDocTemplate> actions_;
   InstalledBehaviorList installed_;
+
+  CorvelDoc* document_ = nullptr;
+  Run* target_ = nullptr;
+  bool noElementTarget_ = false;
+  RunRange range_;
+  CString eventName_;
+  CString actionTitle_;
+  std::unique_ptr<JSStatementList> statements_;
+  int statementIndex_ = -1;
+  bool adding_ = false;
+  bool targetLost_ = false;
+  bool reapplying_ = false;
 };
+
+// Removes what a deleted call leaves behind in the page (its objects block,
+// and the functions nothing calls any more) and tells its action.
+void DeleteBehaviorCall(CorvelDoc* document, const CString& call);
 
 void DestroyBehaviorPaletteFrame();

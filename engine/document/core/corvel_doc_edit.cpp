@@ -83,6 +83,8 @@ HRESULT CorvelDoc::BeginEditCore(const RunRange& range, const EditDescriptor& de
     SetTypingHint(range, descriptor.GetOpcode());
     return S_OK;
   }
+  // An earlier refusal says nothing about the edits inside this one.
+  rolledBack_ = false;
   if (!merge) {
     historyPosition_ = history_.StepNumber();
     ++editSerial;
