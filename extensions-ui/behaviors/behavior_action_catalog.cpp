@@ -72,6 +72,10 @@ CString BehaviorActionCatalog::TakeErrorText() {
   return text;
 }
 
+void BehaviorActionCatalog::Drop(const CString& path) {
+  std::erase_if(actions_, [&](const BehaviorActionEntry& action) { return action.path.Compare(path) == 0; });
+}
+
 bool BehaviorActionCatalog::ReadCachedRecord(const CString& path, BehaviorActionRecord& record) const {
   CString data;
   if (!ReadFileCacheEntry(path, ActionFileTime(path), kBehaviorRecordKind, data)) return false;

@@ -58,6 +58,10 @@ class BehaviorActionCatalog {
   const BehaviorActionEntry* FindByFunction(const CString& functionName) const;
   // Messages about actions turned away since the last call.
   CString TakeErrorText();
+  const CString& ErrorText() const { return errorText_; }
+  void SetErrorText(const CString& text) { errorText_ = text; }
+  // The action leaves the read list.
+  void Drop(const CString& path);
 
  private:
   struct PendingAction {

@@ -5,6 +5,8 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "foundation/config/config_file_ops.h"
 #include "platform/fs/file_exception.h"
 #include "script/documents/document_scripts.h"
 #include "script/runtime/js_call.h"
@@ -80,6 +82,24 @@ bool BehaviorDoc::Prepare() {
   }
   RemoveScriptRuns();
   return true;
+}
+
+bool BehaviorDoc::Reload() {
+  if (!loaded_) return true;
+  if (ConfigurationFileExists(actionPath_)) {
+    if (!ReloadIfChanged()) return false;
+    if (Prepare()) {
+      SetModifiedFlag(FALSE);
+      SetReloadRequested(false);
+      return true;
+    }
+  }
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
+  if (!controller) return false;
+  const CString path = actionPath_;
+  controller->DropActionAndReport(this, !IsReloadRequested());
+  controller->CloseAction(path);
+  return false;
 }
 
 // Inline text, then the text of the element's "src" file.

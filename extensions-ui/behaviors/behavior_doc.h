@@ -29,6 +29,10 @@ class BehaviorDoc : public JSMfcDoc {
   // the script elements; false, with the reason kept, when the action
   // cannot be used.
   bool Prepare();
+  // Reads the action again when its files changed: true when it is usable
+  // (or not read yet). An action that no longer prepares is dropped and
+  // closed: the document is gone when this answers false that way.
+  bool Reload();
   // What the file cache keeps of the prepared action.
   BehaviorActionRecord MakeRecord() const;
 

@@ -8,6 +8,8 @@
 #include "extensions-ui/behaviors/behavior_action_catalog.h"
 #include "foundation/support/idle_handler.h"
 
+class CWnd;
+
 class BehaviorDocTemplate final : public IdleHandler, public BaseExtDocTemplate {
  public:
   BehaviorDocTemplate(CMenu* popup, BehaviorActionOpener& opener);
@@ -22,6 +24,11 @@ class BehaviorDocTemplate final : public IdleHandler, public BaseExtDocTemplate 
 
   // Reads every action not read yet, at once.
   void LoadAll();
+  // Then shows what went wrong reading them, once.
+  void LoadAllAndReport(CWnd* owner);
+  // The action leaves the read list and its menu item; with report the
+  // message says it could not be read.
+  void DropAction(const CString& path, const CString& title, bool report);
   BehaviorActionCatalog& Catalog() { return catalog_; }
 
  private:

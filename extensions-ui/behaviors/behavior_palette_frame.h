@@ -75,6 +75,8 @@ class BehaviorPaletteFrame {
   // A dropped action leaves the menu and the loaded list; with report every
   // action is read and what went wrong is shown.
   void DropActionAndReport(BehaviorDoc* action, bool report);
+  // Closes the action's document; it is gone afterwards.
+  void CloseAction(const CString& path);
 
   // The action's dialog for a call made outside any element: an empty call
   // adds one, else it is edited; the call text becomes the statements the

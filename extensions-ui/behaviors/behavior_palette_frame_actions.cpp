@@ -36,3 +36,42 @@ BehaviorDoc* BehaviorPaletteFrame::FindActionForCall(const CString& call) {
   const BehaviorActionEntry* action = FindActionEntryForCall(call);
   return action ? opener_.LoadedAction(action->path) : nullptr;
 }
+
+BehaviorDoc* BehaviorPaletteFrame::FindActionByFileName(const CString& baseName) {
+  const auto find = [&]() -> const BehaviorActionEntry* {
+    for (const BehaviorActionEntry& action : actions_->Catalog().Actions())
+      if (BehaviorActionBaseName(action.path).Compare(baseName) == 0) return &action;
+    return nullptr;
+  };
+  const BehaviorActionEntry* action = find();
+  // A menu command may come before the idle turns have read its action.
+  if (!action && !actions_->Catalog().AllLoaded()) {
+    actions_->LoadAll();
+    action = find();
+  }
+  return action ? opener_.LoadedAction(action->path) : nullptr;
+}
+
+bool BehaviorPaletteFrame::GetActionFunctionTextForFile(const CString& fileName, CString& text) {
+  actions_->LoadAll();
+  const int dot = fileName.Find(u'.');
+  const CString shortName = dot < 0 ? fileName : fileName.Left(dot);
+  for (const BehaviorActionEntry& action : actions_->Catalog().Actions()) {
+    const CString file = action.path.Mid(action.path.ReverseFind(u'\\') + 1);
+    if (file.Compare(fileName) != 0 && file.Compare(shortName) != 0) continue;
+    BehaviorDoc* document = opener_.LoadedAction(action.path);
+    if (!document || document->GetFunctions().texts.empty()) return false;
+    text = document->GetFunctions().texts.back();
+    return true;
+  }
+  return false;
+}
+
+void BehaviorPaletteFrame::DropActionAndReport(BehaviorDoc* action, bool report) {
+  const BehaviorActionEntry* entry = actions_->Catalog().FindByFunction(action->GetBehaviorFunctionName());
+  const CString title = entry ? entry->record.title : action->GetTitleText();
+  actions_->DropAction(action->GetActionPath(), title, report);
+  if (report) actions_->LoadAllAndReport(nullptr);
+}
+
+void BehaviorPaletteFrame::CloseAction(const CString& path) { opener_.CloseAction(path); }

@@ -8,6 +8,8 @@
 #include "engine/layout/forms/form_controls.h"
 #include "engine/layout/forms/form_item_kind.h"
 #include "engine/layout/forms/form_item_tree.h"
+#include "engine/layout/forms/view_item_form.h"
+#include "engine/layout/items/view_item.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
@@ -168,6 +170,21 @@ HWND JSMfcView::ControlOf(Run* element) {
   for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
     if (::GetPropW(child, kCreatorRunProperty) == element) return child;
   return nullptr;
+}
+
+void JSMfcView::ShowDocumentValues() {
+  if (!m_hWnd) return;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* run = static_cast<Run*>(::GetPropW(child, kCreatorRunProperty));
+    if (!run) continue;
+    RECT box;
+    ::GetWindowRect(child, &box);
+    POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ::ScreenToClient(m_hWnd, &centre);
+    // The form is not scrolled yet when its values are set from a script.
+    ViewItem* item = ItemAt(centre.x, centre.y);
+    if (item && item->IsType(kItemForm) && item->run == run) static_cast<ViewItemForm*>(item)->RefreshFromDocument();
+  }
 }
 
 std::vector<Run*> JSMfcView::BodyRuns() {

@@ -58,6 +58,8 @@ class JSMfcView : public CZCorvelView {
   // that have controls.
   std::vector<Run*> BodyRuns();
   std::vector<Run*> FormElements();
+  // The controls show their elements' values again, after a script set them.
+  void ShowDocumentValues();
   // Clicks on the label's text go to the control; a new linking starts
   // with none.
   void LinkLabel(Run* label, HWND control);

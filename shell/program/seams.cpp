@@ -22,7 +22,6 @@ const std::vector<Seam> kSeams = {
     {"BatchFileState.focusedViewHasOneFile", 27},
     {"BatchFileState.singleFileTransfer", 27},
     {"BehaviorNeighbours.panelReapplying", 31},
-    {"BehaviorNeighbours.runAction", 31},
     {"ClipboardNeighbours.canPasteRepeatEntry", 23},
     {"ClipboardNeighbours.pasteRepeatEntry", 23},
     {"DocWatcherServices.isBrowserView", 30},

@@ -5,6 +5,7 @@
 #include "extensions-ui/behaviors/behavior_page_markup.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
 #include "extensions-ui/behaviors/behavior_target.h"
+#include "script/api/application/application_behavior_natives.h"
 #include "script/api/editing/clipboard_natives.h"
 #include "script/api/routines/script_selection.h"
 #include "script/documents/installed_behaviors.h"
@@ -41,6 +42,15 @@ bool RemoveFromTarget(const CString& event, int position) {
   return target && RemoveBehaviorCalls(page, target, event, position);
 }
 
+// The dialog works on the page whose script asks for it.
+CString RunAction(const CString& action, const CString& callText) {
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::GetInstance();
+  if (CorvelDoc* page = GetJSCurrentDocument(); page && !controller->Document()) controller->SetDocument(page);
+  CString text = callText;
+  controller->RunActionFromMenu(action, text);
+  return text;
+}
+
 }  // namespace
 
 void WireBehaviors() {
@@ -50,6 +60,8 @@ void WireBehaviors() {
   rows.addBehavior = AddToTarget;
   rows.getBehavior = GetFromTarget;
   rows.removeBehavior = RemoveFromTarget;
+  GetBehaviorNeighbours().runAction = RunAction;
+  SetActionDialogAllowed(true);
   GetBehaviorListServices().installedBehaviors = [] {
     BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
     return controller ? controller->InstalledActions() : nullptr;
@@ -57,6 +69,8 @@ void WireBehaviors() {
 }
 
 void UnwireBehaviors() {
+  SetActionDialogAllowed(false);
+  GetBehaviorNeighbours().runAction = nullptr;
   GetBehaviorListServices().installedBehaviors = nullptr;
   ClipboardNeighbours& rows = GetClipboardNeighbours();
   rows.behaviorPanel = nullptr;

@@ -1,0 +1,102 @@
+// Behaviors reached from the shipped menus in the running program: an
+// action's dialog asked for by a script adds or edits a call, and Insert >
+// Behavior... puts the call on the selected image, its function in the
+// page's head, both saved to disk and taken back by Undo. The action's copy
+// here answers the test hook, so its dialog closes as OK after onLoad.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/fs/test_files.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace behavior_command_program_test {
+
+namespace fs = std::filesystem;
+using program_process::ProgramProcess;
+using program_process::ReadFile;
+
+// The action's copy adds "!" to the message it writes, so an edited call
+// shows that the dialog opened with the call's own text.
+void WriteProgramFolder(pl::ScratchFolder& scratch, const std::string& commandHook) {
+  const fs::path configuration = scratch / "program/Configuration";
+  fs::create_directories(configuration.parent_path());
+  fs::copy(pl::SourceDir() + "/config", configuration, fs::copy_options::recursive);
+  const auto hook = [&](const std::string& file, const std::string& function) {
+    const fs::path path = configuration / file;
+    std::string text = ReadFile(path);
+    text.insert(text.find("</script>"), function);
+    fs::remove(path);
+    scratch.Write("program/Configuration/" + file, text);
+  };
+  hook("Behaviors/Actions/Popup Message.htm",
+       "function QV_testScript() { return true; }\n"
+       "var QV_shippedApply = applyBehavior;\n"
+       "applyBehavior = function(name, tag, event) { return QV_shippedApply(name, tag, event).replace(\"')\", "
+       "\"!')\"); };\n");
+  hook("Commands/Behavior.htm", "function QV_testScript() { return " + commandHook + "; }\n");
+}
+
+ProgramProcess StartedOver(pl::ScratchFolder& scratch) {
+  ProgramProcess program(pl::BuiltProgramFile(), scratch);
+  program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));
+  program.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  return program;
+}
+
+TEST(BehaviorCommandProgramTest, AnActionsDialogAddsACallOrEditsTheOneItIsGiven) {
+  struct Case {
+    const char* name;
+    const char* call;
+    const char* expected;
+  } cases[] = {
+      {"add", "''", "QV_popupMsg('!')"},
+      {"edit", "\"QV_popupMsg('old');QV_popupMsg('second')\"", "QV_popupMsg('old!');QV_popupMsg('second')"},
+      {"folder", "\"QV_popupMsg('f')\"", "QV_popupMsg('f!')"},
+  };
+  pl::ScratchFolder scratch("behavior-command-program");
+  WriteProgramFolder(scratch, "true");
+  ProgramProcess program = StartedOver(scratch);
+  const std::string page = scratch.Write("pages/page.htm", "<html><body><p>Words</p></body></html>");
+  std::string script = "var results = [];";
+  for (const Case& c : cases) {
+    const std::string file = std::string(c.name) == "folder" ? "Actions/Popup Message.htm" : "Popup Message.htm";
+    script += "results.push(tl.popupAction('" + file + "', " + c.call + "));";
+  }
+  script += "tl.snapshotString('calls.txt', results.join('|')); tl.quitApplication();";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("calls.htm", script)}), 0) << program.Printed();
+  std::string expected;
+  for (const Case& c : cases) expected += std::string(expected.empty() ? "" : "|") + c.expected;
+  EXPECT_EQ(program.Snapshot("calls.txt"), expected) << program.Printed();
+}
+
+TEST(BehaviorCommandProgramTest, InsertBehaviorPutsTheCallOnTheImageAndUndoTakesItBack) {
+  pl::ScratchFolder scratch("behavior-command-program");
+  WriteProgramFolder(scratch, "true");
+  ProgramProcess program = StartedOver(scratch);
+  const std::string page = scratch.Write(
+      "pages/page.htm", "<html><head><title>t</title></head><body><p>Words <img src=\"a.gif\"></p></body></html>");
+  const std::string script =
+      "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+      "var at = dom.nodeToOffsets(dom.getElementsByTagName('IMG')[0]);"
+      "dom.setSelection(at[0], at[1]);"
+      "var enabled = tl.isMenuItemEnabled('TLMenu_Insert_Behavior');"
+      "tl.doMenuCommand('TLMenu_Insert_Behavior');"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
+      "tl.snapshotString('added.txt', tl.getDocumentDOM(tl.getDocumentList()[0].URL).documentElement.outerHTML);"
+      "tl.doMenuCommand('TLMenu_Edit_Undo');"
+      "tl.doMenuCommand('TLMenu_Page_SaveAndPublish');"
+      "tl.snapshotString('enabled.txt', String(enabled));"
+      "tl.quitApplication();";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("insert.htm", script)}), 0) << program.Printed();
+  EXPECT_EQ(program.Snapshot("enabled.txt"), "true");
+  const std::string added = program.Snapshot("added.txt");
+  EXPECT_NE(added.find("<img src=\"a.gif\" onClick=\"QV_popupMsg('!')\">"), std::string::npos) << added;
+  EXPECT_NE(added.find("function QV_popupMsg(text)"), std::string::npos) << added;
+  const std::string saved = ReadFile(page);
+  EXPECT_EQ(saved.find("QV_popupMsg"), std::string::npos) << "Undo takes call and function back:\n" << saved;
+}
+
+}  // namespace behavior_command_program_test
