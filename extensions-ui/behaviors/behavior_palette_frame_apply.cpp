@@ -100,6 +100,10 @@ bool BehaviorPaletteFrame::OnParamDialogApply(BehaviorDoc* action, CString& erro
   CorvelDoc* document = document_;
   if (!action || !document || (!target_ && !noElementTarget_)) return false;
   const bool recorded = !reapplying_;
+  // Writing the functions moves the page's selection into the HEAD; a call
+  // made outside any element leaves the user's selection where it was.
+  RunRange userSelection;
+  if (recorded) GetScriptSelectionRange(document, userSelection);
   std::optional<DocEditScope> scope;
   if (recorded) {
     scope.emplace(document, u"BehaviorPaletteFrame::OnParamDialogApply", true, false);
@@ -201,7 +205,10 @@ bool BehaviorPaletteFrame::OnParamDialogApply(BehaviorDoc* action, CString& erro
     SetAttributeValue(*document, WholeElement(eventTarget), eventTarget, attrId, statements_->m_Text);
   }
   if (recorded) {
-    if (found) SetScriptSelection(document, InsideStart(found), true, false);
+    if (found)
+      SetScriptSelection(document, InsideStart(found), true, false);
+    else if (noElementTarget_ && userSelection.type)
+      SetScriptSelection(document, userSelection, false, false);
     document->SetModifiedFlag(TRUE);
     document->EndEdit();
   }

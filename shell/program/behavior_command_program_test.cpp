@@ -91,7 +91,7 @@ TEST(BehaviorCommandProgramTest, InsertBehaviorPutsTheCallOnTheImageAndUndoTakes
       "tl.snapshotString('enabled.txt', String(enabled));"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("insert.htm", script)}), 0) << program.Printed();
-  EXPECT_EQ(program.Snapshot("enabled.txt"), "true");
+  EXPECT_EQ(program.Snapshot("enabled.txt"), "true") << program.Printed();
   const std::string added = program.Snapshot("added.txt");
   EXPECT_NE(added.find("<img src=\"a.gif\" onClick=\"QV_popupMsg('!')\">"), std::string::npos) << added;
   EXPECT_NE(added.find("function QV_popupMsg(text)"), std::string::npos) << added;
