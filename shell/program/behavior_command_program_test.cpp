@@ -77,7 +77,8 @@ TEST(BehaviorCommandProgramTest, InsertBehaviorPutsTheCallOnTheImageAndUndoTakes
   WriteProgramFolder(scratch, "true");
   ProgramProcess program = StartedOver(scratch);
   const std::string page = scratch.Write(
-      "pages/page.htm", "<html><head><title>t</title></head><body><p>Words <img src=\"a.gif\"></p></body></html>");
+      "pages/page.htm",
+      "<html><head><title>t</title></head><body><p>Words <a href=\"x.htm\"><img src=\"a.gif\"></a></p></body></html>");
   const std::string script =
       "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
       "var at = dom.nodeToOffsets(dom.getElementsByTagName('IMG')[0]);"
