@@ -69,8 +69,8 @@ class BehaviorPaletteFrame {
   // before they are answered, null when none can be used.
   BehaviorDoc* FindActionForCall(const CString& call);
   BehaviorDoc* FindActionByFileName(const CString& baseName);
-  // The action's behavior function text, for a file name with or without
-  // its extension.
+  // The behavior function text of the action whose file has the name (or
+  // the name up to its first dot), case counting.
   bool GetActionFunctionTextForFile(const CString& fileName, CString& text);
   // A dropped action leaves the menu and the loaded list; with report every
   // action is read and what went wrong is shown.

@@ -3,6 +3,8 @@
 // leave the page as it was, and the clean-up after a caller is deleted.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "extensions-ui/behaviors/behavior_markup_text.h"
 #include "extensions-ui/behaviors/behavior_page_markup.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "platform/afx/menu.h"
 #include "platform/base/strings/numbered_text.h"
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
@@ -290,6 +293,46 @@ TEST_F(BehaviorApplyProgramTest, DeletingTheLastCallerTakesItsFunctionsAndObject
     EXPECT_EQ(saved.find(gone), std::string::npos) << gone << "\n" << saved;
   EXPECT_EQ(Script(action_, "QV_deleted"), "QV_note(QV_note1)") << "the action hears of the deletion";
   Close(page);
+}
+
+TEST_F(BehaviorApplyProgramTest, ActionsAreFoundByFileAndAnActionThatNoLongerReadsIsDropped) {
+  struct Case {
+    const char16_t* file;
+    bool found;
+  } cases[] = {{u"Note.htm", true}, {u"Note", false}, {u"note.htm", false}, {u"Other.htm", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(CString(c.file).View()));
+    CString text;
+    ASSERT_EQ(controller_->GetActionFunctionTextForFile(c.file, text), c.found);
+    if (c.found) EXPECT_EQ(text.Find(u"function QV_note(x)"), 0) << pl::ToUtf8(text.View());
+  }
+  EXPECT_EQ(controller_->FindActionByFileName(u"Note"), action_);
+  EXPECT_EQ(controller_->FindActionByFileName(u"note"), nullptr) << "the file name's case counts";
+  EXPECT_FALSE(action_->Reload()) << "nothing changed, nothing read again";
+  EXPECT_EQ(controller_->FindActionForCall(u"QV_note(1)"), action_);
+
+  const auto hasItem = [&](const CString& title) {
+    CMenu& menu = controller_->ActionsMenu();
+    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); ++i) {
+      CString item;
+      menu.GetMenuString(i, item, MF_BYPOSITION);
+      if (item == title) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(hasItem(u"Note"));
+  const std::string file = WriteShared("Behaviors/Actions/Note.htm",
+                                       "<html><head><title>Note</title><script>function behaviorFunction() "
+                                       "{ return 'QV_note'; }</script></head><body></body></html>");
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+  messages_.clear();
+  EXPECT_FALSE(action_->Reload());
+  action_ = nullptr;  // closed with the drop
+  EXPECT_FALSE(hasItem(u"Note")) << "the dropped action leaves the menu";
+  EXPECT_EQ(controller_->FindActionForCall(u"QV_note(1)"), nullptr);
+  CString notRead;
+  notRead.Format(LoadNumberedText(3020).GetString(), u"Note");
+  EXPECT_NE(messages_.find(pl::ToUtf8(notRead.View())), std::string::npos) << messages_;
 }
 
 }  // namespace
