@@ -10,6 +10,8 @@
 #include "engine/layout/forms/form_item_tree.h"
 #include "engine/layout/forms/view_item_form.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
@@ -172,18 +174,21 @@ HWND JSMfcView::ControlOf(Run* element) {
   return nullptr;
 }
 
+ViewItem* JSMfcView::ItemOfRun(Run* run) {
+  ViewBlockList* top = run ? GetBlockList() : nullptr;
+  ViewBlockList* list = top ? top->FindListForRun(run) : nullptr;
+  for (ViewBlock* block : list ? list->blocks : std::vector<ViewBlock*>()) {
+    for (ViewItem* item : block->items)
+      if (item->run == run) return item;
+  }
+  return nullptr;
+}
+
 void JSMfcView::ShowDocumentValues() {
   if (!m_hWnd) return;
   for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    auto* run = static_cast<Run*>(::GetPropW(child, kCreatorRunProperty));
-    if (!run) continue;
-    RECT box;
-    ::GetWindowRect(child, &box);
-    POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-    ::ScreenToClient(m_hWnd, &centre);
-    // The form is not scrolled yet when its values are set from a script.
-    ViewItem* item = ItemAt(centre.x, centre.y);
-    if (item && item->IsType(kItemForm) && item->run == run) static_cast<ViewItemForm*>(item)->RefreshFromDocument();
+    ViewItem* item = ItemOfRun(static_cast<Run*>(::GetPropW(child, kCreatorRunProperty)));
+    if (item && item->IsType(kItemForm)) static_cast<ViewItemForm*>(item)->RefreshFromDocument();
   }
 }
 

@@ -14,6 +14,7 @@
 
 class CorvelDoc;
 class FormControl;
+class ViewItem;
 class HttpRequestView;
 class JSMfcDoc;
 class ScriptTimers;
@@ -60,6 +61,8 @@ class JSMfcView : public CZCorvelView {
   std::vector<Run*> FormElements();
   // The controls show their elements' values again, after a script set them.
   void ShowDocumentValues();
+  // The view item that shows the run, nested lists included; null when none.
+  ViewItem* ItemOfRun(Run* run);
   // Clicks on the label's text go to the control; a new linking starts
   // with none.
   void LinkLabel(Run* label, HWND control);
