@@ -23,8 +23,6 @@ bool IsPageComment(const Run* run) {
   return run->kind == RUN_DIRECTIVE && run->tag == 0 && run->AsDirective()->markup.Left(2) == u"--";
 }
 
-bool IsEventAttributeName(const char16_t* name) { return name && CString(name).Left(2).CompareNoCase(u"on") == 0; }
-
 // One recorded edit over the run's span around the change.
 template <class Change>
 bool RecordBehaviorEdit(CorvelDoc* document, const RunRange& range, int opcode, Change change) {
@@ -97,6 +95,8 @@ bool RemoveBehaviorObjectsBlock(CorvelDoc* document, const CString& uniqueName) 
     return SUCCEEDED(RemoveRangeFromDocument(*document, block, kChangeBehaviorOpcode));
   });
 }
+
+bool IsEventAttributeName(const char16_t* name) { return name && CString(name).Left(2).CompareNoCase(u"on") == 0; }
 
 CString CollectHandlerText(const Run* element) {
   CString text;

@@ -27,6 +27,8 @@ bool FindBehaviorBlock(CorvelDoc* document, const CString& uniqueName, RunRange&
 bool WriteBehaviorObjectsBlock(CorvelDoc* document, const CString& uniqueName, const CString& objectsMarkup);
 bool RemoveBehaviorObjectsBlock(CorvelDoc* document, const CString& uniqueName);
 
+// An attribute name beginning "on", case ignored.
+bool IsEventAttributeName(const char16_t* name);
 // ";" and the value of each attribute whose name begins "on", in order.
 CString CollectHandlerText(const Run* element);
 

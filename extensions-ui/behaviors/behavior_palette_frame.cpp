@@ -4,6 +4,7 @@
 #include "engine/model/documents/document_types.h"
 #include "extensions-ui/behaviors/behavior_doc_template.h"
 #include "platform/win/system/message_box.h"
+#include "script/documents/js_statement_list.h"
 #include "script/runtime/script_host.h"
 
 namespace {
@@ -46,9 +47,12 @@ BehaviorPaletteFrame::BehaviorPaletteFrame() {
     host::MessageBox(text, MB_OK | MB_ICONERROR);
   }
   FirstControllerMade() = true;
+  FollowSelection();
 }
 
 BehaviorPaletteFrame::~BehaviorPaletteFrame() {
+  ResetTarget(kForgetDocument | kForgetTarget);
+  StopFollowingSelection();
   actions_.reset();
   if (menu_.m_hMenu) menu_.DestroyMenu();
 }

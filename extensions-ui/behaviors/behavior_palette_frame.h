@@ -5,28 +5,38 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/model/positions/run_pos.h"
 
+#include "engine/model/history/edit_listener.h"
+#include "engine/model/selection/selection_manager.h"
 #include "extensions-ui/behaviors/behavior_doc_opener.h"
 #include "extensions-ui/behaviors/behavior_event_manager.h"
 #include "platform/afx/menu.h"
 #include "script/documents/installed_behaviors.h"
+#include "script/nodes/js_node_objects.h"
 
 class BehaviorDoc;
 class BehaviorDocTemplate;
 class CWnd;
 class CorvelDoc;
+class CorvelSelectionManager;
+class CView;
 class JSStatementList;
 struct BehaviorActionEntry;
+struct EditListenerNode;
 struct Run;
+struct SelectionListenerNode;
 
-class BehaviorPaletteFrame {
+// It follows the selection of the editing views and the edits of the page
+// in hand, whose behaviors it runs again after each edit.
+class BehaviorPaletteFrame final : public EditListener, public ICorvelSelectionListener {
  public:
   static BehaviorPaletteFrame* GetInstance();
   // The controller when one was made, else null.
   static BehaviorPaletteFrame* Existing();
-  ~BehaviorPaletteFrame();
+  ~BehaviorPaletteFrame() override;
   BehaviorPaletteFrame(const BehaviorPaletteFrame&) = delete;
   BehaviorPaletteFrame& operator=(const BehaviorPaletteFrame&) = delete;
 
@@ -87,9 +97,60 @@ class BehaviorPaletteFrame {
   const CString* StatementInHand() const;
   bool ApplyActionDialog(BehaviorDoc* action);
 
+  // ResetTarget flags.
+  static constexpr int kForgetDocument = 0x20000;
+  static constexpr int kForgetTarget = 0x40000;
+
+  // The selection moved to the range of the page shown in the view (no
+  // page: none in hand).
+  void OnSelectionChanged(DWORD flags, CorvelDoc* document, const RunRange& range, CView* view);
+  void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
+
+  int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) override;
+  int OnRangeChanged(const RunRange& range, int opcode) override;
+  int OnRangeWillChange(const RunRange& range, int opcode) override;
+  int OnSelectionCommitted(const RunRange& range) override;
+  int OnEditEnd() override;
+  int OnDeferredRefresh() override;
+  int OnRefresh(int, int) override { return 0; }
+
+  // The range behaviors' scripts work on while they run again.
+  const RunRange& Range() const { return range_; }
+  size_t HandlerCount() const { return handlers_.size(); }
+  void ResetTarget(int flags);
+  // The page's elements that carry event handlers, kept across edits of
+  // the run tree; calls of elements deleted since are cleaned up.
+  void RebuildHandlerList();
+  void UpdateHandlerEntry(Run* element);
+  void DropDeletedHandlers();
+
+  // Runs the page's behaviors again, as after an edit of its whole BODY.
+  void ReapplyBehaviors(CorvelDoc* document);
+  void ReapplyBehaviorsInRange(const RunRange& range, const RunRange& lastRange);
+  bool ReapplyBehaviorCall(Run* element, const CString& eventName, const CString& statement);
+
  private:
   BehaviorPaletteFrame();
   const BehaviorActionEntry* FindActionEntryForCall(const CString& call);
+
+  struct HandlerEntry {
+    JSNodeCell* element;
+    CString text;
+  };
+
+  void FollowSelection();
+  void StopFollowingSelection();
+  void ListenToDocument();
+  void StopListeningToDocument();
+  void FreeHandlers();
+  HandlerEntry* FindHandlerEntry(const Run* element);
+  bool LiesInDocument(const Run* element) const;
+  void NotePendingRange(const RunRange& range, int opcode, bool reported);
+  void ElementsOfRange(const RunRange& range, bool all, std::vector<Run*>& elements) const;
+  // The selection's return after behaviors ran again inside an edit waits
+  // for the edit's own step to close.
+  void ReturnSelectionAfterEdit();
+  void ForgetSelectionReturn();
 
   BehaviorEventManager events_;
   CMenu menu_;
@@ -108,6 +169,22 @@ class BehaviorPaletteFrame {
   bool adding_ = false;
   bool targetLost_ = false;
   bool reapplying_ = false;
+
+  std::vector<HandlerEntry> handlers_;
+  EditListenerNode* editNode_ = nullptr;
+  CorvelSelectionManager* selectionManager_ = nullptr;
+  SelectionListenerNode* selectionNode_ = nullptr;
+  int editOpcode_ = 0;
+  bool selectionOnly_ = false;
+  bool pendingSet_ = false;
+  RunRange pendingRange_;
+  bool pendingDeletes_ = false;
+  bool handlersTouched_ = false;
+  RunRange lastRange_;
+  bool closingEdit_ = false;
+  JSNodeCell* returnStart_ = nullptr;
+  JSNodeCell* returnEnd_ = nullptr;
+  RunRange returnRange_;
 };
 
 // Removes what a deleted call leaves behind in the page (its objects block,

@@ -7,10 +7,12 @@
 #include "extensions-ui/behaviors/behavior_target.h"
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/editing/clipboard_natives.h"
+#include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/script_selection.h"
 #include "script/documents/installed_behaviors.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "templates/files/updated_page_follow_up.h"
 
 namespace {
 
@@ -51,6 +53,27 @@ CString RunAction(const CString& action, const CString& callText) {
   return text;
 }
 
+bool Reapplying(bool& reapplying) {
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
+  reapplying = controller && controller->Reapplying();
+  return controller != nullptr;
+}
+
+// While behaviors run again their scripts work on the controller's range.
+bool ReapplyingSelection(RunRange& range) {
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
+  if (!controller || !controller->Reapplying()) return false;
+  range = controller->Range();
+  return true;
+}
+
+bool RefreshBehaviors(CorvelDoc& page) {
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::GetInstance();
+  if (!controller) return false;
+  controller->ReapplyBehaviors(&page);
+  return true;
+}
+
 }  // namespace
 
 void WireBehaviors() {
@@ -66,11 +89,17 @@ void WireBehaviors() {
     BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
     return controller ? controller->InstalledActions() : nullptr;
   };
+  GetBehaviorNeighbours().panelReapplying = Reapplying;
+  GetScriptApiNeighbours().behaviorPanelSelection = ReapplyingSelection;
+  GetTemplateFollowUpServices().refreshDocumentBehaviors = RefreshBehaviors;
 }
 
 void UnwireBehaviors() {
   SetActionDialogAllowed(false);
   GetBehaviorNeighbours().runAction = nullptr;
+  GetTemplateFollowUpServices().refreshDocumentBehaviors = nullptr;
+  GetScriptApiNeighbours().behaviorPanelSelection = nullptr;
+  GetBehaviorNeighbours().panelReapplying = nullptr;
   GetBehaviorListServices().installedBehaviors = nullptr;
   ClipboardNeighbours& rows = GetClipboardNeighbours();
   rows.behaviorPanel = nullptr;
