@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "engine/edit/contexts/doc_removal.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -19,8 +21,11 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/running_program.h"
+#include "templates/files/updated_page_follow_up.h"
 
 namespace {
+
+constexpr int kDeleteOpcode = 253;
 
 class BehaviorControllerProgramTest : public RunningProgramTest {
  protected:
@@ -238,6 +243,30 @@ TEST_F(BehaviorControllerProgramTest, AnEditOfAnElementWithABehaviorRunsItsActio
     }
     Close(page);
   }
+}
+
+TEST_F(BehaviorControllerProgramTest, DeletingTheOnlyCallerTakesItsFunctionAway) {
+  CorvelDoc* page = Open("delete.htm",
+                         "<html><head><title>t</title></head><body><p>Stays</p>"
+                         "<p onClick=\"QV_popupMsg('hi')\">Goes</p></body></html>");
+  ASSERT_NE(page, nullptr);
+  CaretIn(FirstText(page->GetBodyRun()), 1);
+  // A template's update of the page runs its behaviors as the edits do.
+  ASSERT_TRUE(GetTemplateFollowUpServices().refreshDocumentBehaviors(*page));
+  ASSERT_NE(Source(page).find("function QV_popupMsg"), std::string::npos) << Source(page);
+  ::Run* caller = FirstElement(page->GetBodyRun(), TAG_P)->GetNextSibling();
+  ASSERT_TRUE(caller && caller->GetAttribute(ATTR_ONCLICK, nullptr, false));
+  RunRange span;
+  span.SetRunSpan(caller, caller);
+  ASSERT_TRUE(SUCCEEDED(page->BeginEdit(span, EditDescriptor(kDeleteOpcode))));
+  ASSERT_TRUE(SUCCEEDED(RemoveRangeFromDocument(*page, span, kDeleteOpcode)));
+  page->EndEdit();
+  PumpUntilIdle();
+  const std::string source = Source(page);
+  EXPECT_EQ(source.find("QV_popupMsg"), std::string::npos) << source;
+  EXPECT_NE(source.find("Stays"), std::string::npos) << source;
+  EXPECT_EQ(controller_->HandlerCount(), 0u);
+  Close(page);
 }
 
 // Actions whose calls re-applying treats apart, and one it rewrites.
