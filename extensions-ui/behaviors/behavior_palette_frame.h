@@ -9,6 +9,7 @@
 
 #include "engine/model/positions/run_pos.h"
 
+#include "engine/model/history/change_span.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/selection/selection_manager.h"
 #include "extensions-ui/behaviors/behavior_doc_opener.h"
@@ -146,6 +147,7 @@ class BehaviorPaletteFrame final : public EditListener, public ICorvelSelectionL
   HandlerEntry* FindHandlerEntry(const Run* element);
   bool LiesInDocument(const Run* element) const;
   void NotePendingRange(const RunRange& range, int opcode, bool reported);
+  RunRange PendingRange() const;
   void ElementsOfRange(const RunRange& range, bool all, std::vector<Run*>& elements) const;
   // The selection's return after behaviors ran again inside an edit waits
   // for the edit's own step to close.
@@ -177,7 +179,8 @@ class BehaviorPaletteFrame final : public EditListener, public ICorvelSelectionL
   int editOpcode_ = 0;
   bool selectionOnly_ = false;
   bool pendingSet_ = false;
-  RunRange pendingRange_;
+  // Kept by the tree's shape: the edit frees the runs it replaces.
+  SavedChangeSpan pendingSpan_;
   bool pendingDeletes_ = false;
   bool handlersTouched_ = false;
   RunRange lastRange_;

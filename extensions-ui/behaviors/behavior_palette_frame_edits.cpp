@@ -24,7 +24,14 @@ int BehaviorPaletteFrame::OnEditBegin(const RunRange&, const EditDescriptor* des
   if (reapplying_) return 0;
   editOpcode_ = descriptor ? descriptor->GetOpcode() : 0;
   selectionOnly_ = false;
+  // A selection of an earlier edit may name runs that are gone.
+  lastRange_ = RunRange();
   return 0;
+}
+
+RunRange BehaviorPaletteFrame::PendingRange() const {
+  Run* root = document_ ? document_->GetRootRun() : nullptr;
+  return pendingSet_ && root ? pendingSpan_.Resolve(root) : RunRange();
 }
 
 void BehaviorPaletteFrame::NotePendingRange(const RunRange& range, int opcode, bool reported) {
@@ -32,13 +39,19 @@ void BehaviorPaletteFrame::NotePendingRange(const RunRange& range, int opcode, b
   if (selectionOnly_) return;
   const uint32_t flags = GetEditOpcodeFlags(opcode);
   if (reported && opcode == kWholeDocumentOpcode) pendingSet_ = false;
-  if (pendingSet_) {
-    pendingRange_.Merge(range);
-    pendingRange_.start.Normalize();
-    pendingRange_.end.NormalizeForward();
+  Run* root = document_ ? document_->GetRootRun() : nullptr;
+  if (pendingSet_ && root) {
+    RunRange pending = pendingSpan_.Resolve(root);
+    if (pending.type)
+      pending.Merge(range);
+    else
+      pending = range;
+    pending.start.Normalize();
+    pending.end.NormalizeForward();
+    pendingSpan_.Save(root, pending);
     if (reported && (flags & kDeletesFlag)) pendingDeletes_ = true;
-  } else if (flags & (kInsertsFlag | kDeletesFlag)) {
-    pendingRange_ = range;
+  } else if (root && (flags & (kInsertsFlag | kDeletesFlag))) {
+    pendingSpan_.Save(root, range);
     pendingSet_ = true;
     pendingDeletes_ = (flags & kDeletesFlag) != 0;
   }
@@ -73,7 +86,7 @@ int BehaviorPaletteFrame::OnDeferredRefresh() {
   if (pendingSet_) {
     reapplying_ = true;
     closingEdit_ = true;
-    ReapplyBehaviorsInRange(pendingRange_, lastRange_);
+    ReapplyBehaviorsInRange(PendingRange(), lastRange_);
     closingEdit_ = false;
     reapplying_ = false;
     pendingSet_ = false;
@@ -93,7 +106,7 @@ int BehaviorPaletteFrame::OnEditEnd() {
   } else {
     if (pendingSet_) {
       std::vector<Run*> elements;
-      ElementsOfRange(pendingRange_, pendingDeletes_, elements);
+      ElementsOfRange(PendingRange(), pendingDeletes_, elements);
       for (Run* element : elements) UpdateHandlerEntry(element);
     }
     if (handlersTouched_) {

@@ -230,7 +230,6 @@ void BehaviorPaletteFrame::ReapplyBehaviors(CorvelDoc* document) {
   if (switched) {
     document_ = document;
     RebuildHandlerList();
-    lastRange_.SetRunSpan(body, body);
   }
   pendingSet_ = false;
   handlersTouched_ = false;
@@ -239,6 +238,10 @@ void BehaviorPaletteFrame::ReapplyBehaviors(CorvelDoc* document) {
   content.Set(body, kOffsetInsideStart, body, kOffsetInsideEnd, 2);
   const EditDescriptor whole(kWholeBodyOpcode);
   OnEditBegin(content, &whole);
+  if (switched)
+    lastRange_.SetRunSpan(body, body);
+  else
+    lastRange_ = savedLastRange;
   OnRangeWillChange(content, kWholeBodyOpcode);
   OnDeferredRefresh();
   OnEditEnd();

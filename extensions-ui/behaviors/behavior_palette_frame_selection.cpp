@@ -98,7 +98,13 @@ void BehaviorPaletteFrame::OnSelectionChanged(DWORD flags, CorvelDoc* document, 
   Run* element = range.type ? BehaviorTargetForRange(document, range) : document->GetBodyRun();
   if (element && element != document->GetBodyRun() && TagSelectorShowsBody(view, document))
     element = document->GetBodyRun();
-  if (document == document_ && (noElementTarget_ || element == target_)) return;
+  if (document == document_ && noElementTarget_) return;
+  if (document == document_ && element == target_) {
+    // Same target; the range of an earlier selection may name runs an edit
+    // freed since.
+    range_ = range;
+    return;
+  }
   if (document != document_) {
     ResetTarget(0xf0000);
     document_ = document;

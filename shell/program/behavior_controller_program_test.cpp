@@ -245,6 +245,26 @@ TEST_F(BehaviorControllerProgramTest, AnEditOfAnElementWithABehaviorRunsItsActio
   }
 }
 
+TEST_F(BehaviorControllerProgramTest, MarkupReplacingASelectionAcrossElementsRunsTheNewElementsBehaviors) {
+  CorvelDoc* page = Open("across.htm",
+                         "<html><head><title>t</title></head><body>"
+                         "<p onClick=\"QV_popupMsg('one')\">First words</p><div><b>Bold</b> and more</div>"
+                         "<p onClick=\"QV_popupMsg('two')\">Second words</p></body></html>");
+  ASSERT_NE(page, nullptr);
+  ::Run* first = FirstText(page->GetBodyRun());
+  ::Run* second = FirstText(FirstElement(page->GetBodyRun(), TAG_P)->GetNextSibling()->GetNextSibling());
+  ASSERT_TRUE(first && second && first != second);
+  RunRange across;
+  across.Set(first, 2, second, 3, 1);
+  Select(across);
+  Evaluate(page, u"tl.getDocumentDOM().insertHTML(\"<span onClick=\\\"QV_popupMsg('new')\\\">New</span>\")");
+  const std::string source = Source(page);
+  EXPECT_NE(source.find("QV_popupMsg('new')"), std::string::npos) << source;
+  EXPECT_NE(source.find("function QV_popupMsg"), std::string::npos) << source;
+  EXPECT_FALSE(controller_->Reapplying());
+  Close(page);
+}
+
 TEST_F(BehaviorControllerProgramTest, DeletingTheOnlyCallerTakesItsFunctionAway) {
   CorvelDoc* page = Open("delete.htm",
                          "<html><head><title>t</title></head><body><p>Stays</p>"
