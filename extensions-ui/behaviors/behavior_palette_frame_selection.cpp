@@ -81,6 +81,7 @@ void BehaviorPaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* sel
 
 void BehaviorPaletteFrame::OnSelectionChanged(DWORD flags, CorvelDoc* document, const RunRange& range, CView* view) {
   if (document_ && !CorvelDoc::IsLive(document_)) {
+    ForgetSelectionReturn();
     editNode_ = nullptr;
     document_ = nullptr;
     RebuildHandlerList();
