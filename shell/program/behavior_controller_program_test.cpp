@@ -20,6 +20,7 @@
 #include "script/api/frame/api_neighbours.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "script/runtime/script_host.h"
 #include "shell/program/testing/running_program.h"
 #include "templates/files/updated_page_follow_up.h"
 
@@ -287,6 +288,35 @@ TEST_F(BehaviorControllerProgramTest, DeletingTheOnlyCallerTakesItsFunctionAway)
   EXPECT_NE(source.find("Stays"), std::string::npos) << source;
   EXPECT_EQ(controller_->HandlerCount(), 0u);
   Close(page);
+}
+
+// An action that writes where the page's selection is when it runs.
+constexpr const char* kWhereAction =
+    "<html><head><title>Where</title><script>function behaviorFunction() { return 'QV_where'; }\n"
+    "function QV_where(x) {}\n"
+    "function applyBehavior() { return \"QV_where('\" + tl.getDocumentDOM().getSelection().join('-') + \"')\"; }"
+    "</script></head><body><form></form></body></html>";
+
+TEST_F(BehaviorControllerProgramTest, AScriptOfAPageWithoutViewWorksOnTheElementWhoseBehaviorRuns) {
+  WriteShared("Behaviors/Actions/Where.htm", kWhereAction);
+  DestroyBehaviorPaletteFrame();
+  controller_ = BehaviorPaletteFrame::GetInstance();
+  CorvelDoc* page = host::NewPageDocument();
+  ASSERT_NE(page, nullptr);
+  const std::string markup =
+      "<html><head><title>t</title></head><body><p>First</p><p onClick=\"QV_where('old')\">Words</p></body></html>";
+  ASSERT_TRUE(page->ReplaceContentFromNewSource(CString(pl::FromUtf8(markup))));
+  const std::string before = Source(page);
+  const size_t start = before.find("<p onClick");
+  const size_t end = before.find("</p>", start) + 4;
+  ASSERT_NE(start, std::string::npos) << before;
+  // As a template's update of a page that no window shows.
+  ASSERT_TRUE(GetTemplateFollowUpServices().refreshDocumentBehaviors(*page));
+  const std::string source = Source(page);
+  const std::string call = "QV_where('" + std::to_string(start) + "-" + std::to_string(end) + "')";
+  EXPECT_NE(source.find(call), std::string::npos) << call << "\n" << source << messages_;
+  host::CloseDocument(page);
+  PumpUntilIdle();
 }
 
 // Actions whose calls re-applying treats apart, and one it rewrites.
