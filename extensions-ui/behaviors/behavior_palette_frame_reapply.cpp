@@ -133,6 +133,9 @@ bool BehaviorPaletteFrame::ReapplyBehaviorCall(Run* element, const CString& even
     answer = OnParamDialogApply(action, error, StartsWithNoCase(statement, u"QV_jumpMenu"));
   }
   SetBehaviorContext(CString(), CString(), nullptr);
+  // An action whose file changed meanwhile is read again, or dropped when it
+  // no longer reads.
+  action->Reload();
   return answer;
 }
 

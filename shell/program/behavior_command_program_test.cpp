@@ -19,7 +19,8 @@ using program_process::ProgramProcess;
 using program_process::ReadFile;
 
 // The action's copy adds "!" to the message it writes, so an edited call
-// shows that the dialog opened with the call's own text.
+// shows that the dialog opened with the call's own text; run again after an
+// edit, it gives back the call it was shown, as the shipped one does.
 void WriteProgramFolder(pl::ScratchFolder& scratch, const std::string& commandHook) {
   const fs::path configuration = scratch / "program/Configuration";
   fs::create_directories(configuration.parent_path());
@@ -34,8 +35,10 @@ void WriteProgramFolder(pl::ScratchFolder& scratch, const std::string& commandHo
   hook("Behaviors/Actions/Popup Message.htm",
        "function QV_testScript() { return true; }\n"
        "var QV_shippedApply = applyBehavior;\n"
-       "applyBehavior = function(name, tag, event) { return QV_shippedApply(name, tag, event).replace(\"')\", "
-       "\"!')\"); };\n");
+       "applyBehavior = function(name, tag, event) {\n"
+       "  var call = QV_shippedApply(name, tag, event);\n"
+       "  return tl.isReapplyingBehaviors() ? call : call.replace(\"')\", \"!')\");\n"
+       "};\n");
   hook("Commands/Behavior.htm", "function QV_testScript() { return " + commandHook + "; }\n");
 }
 

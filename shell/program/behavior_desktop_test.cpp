@@ -35,7 +35,10 @@ class BehaviorDesktopTest : public desktop_session::ProgramDesktopTest {
     text.insert(text.find("</script>"),
                 "function QV_testScript() { return true; }\n"
                 "var QV_shippedApply = applyBehavior;\n"
-                "applyBehavior = function(n, t, e) { return QV_shippedApply(n, t, e).replace(\"('\", \"('hi\"); };\n");
+                "applyBehavior = function(n, t, e) {\n"
+                "  var call = QV_shippedApply(n, t, e);\n"
+                "  return tl.isReapplyingBehaviors() ? call : call.replace(\"('\", \"('hi\");\n"
+                "};\n");
     fs::remove(action);
     scratch_.Write("program/Configuration/Behaviors/Actions/Popup Message.htm", text);
     program_.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch_ / "program"));
