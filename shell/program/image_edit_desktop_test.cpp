@@ -1,11 +1,15 @@
 // Picture edits as the user makes them on a desktop of the test's own: the
 // sample site's logo is clicked, Format > Image > Brightness/Contrast...,
 // Sharpen..., Crop and Rotate Right rewrite its file and the page, Undo puts
-// the picture back as it was before the crop, and Revert to Original brings
-// back the original bytes. The screens are left in the build folder's
-// "screenshots".
+// the picture back as it was before the crop, a second Undo takes back the
+// sharpening of a photograph, and Revert to Original brings back the
+// original bytes. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -13,6 +17,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
+#include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -75,6 +80,35 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
     const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     return {at(6) | at(7) << 8, at(8) | at(9) << 8};
   }
+  // How much neighbouring pixels differ over the whole picture: sharpening
+  // raises it.
+  static long long EdgeStrength(const std::string& bytes) {
+    const QImage image = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    long long sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 1; x < image.width(); ++x) sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
+    return sum;
+  }
+  // The mean difference of grey levels of two pictures of one size.
+  static double MeanDifference(const std::string& a, const std::string& b) {
+    const QImage one = QImage::fromData(QByteArray(a.data(), static_cast<qsizetype>(a.size())));
+    const QImage two = QImage::fromData(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
+    if (one.size() != two.size() || one.isNull()) return 255;
+    long long sum = 0;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x) sum += std::abs(qGray(one.pixel(x, y)) - qGray(two.pixel(x, y)));
+    return static_cast<double>(sum) / (one.width() * one.height());
+  }
+  static QSize PictureSize(const std::string& bytes) {
+    return QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).size();
+  }
+  // The file once the program has finished the command given last: the
+  // adjustment dialogs write the picture more than once as they close, and
+  // the program's event loop answers only after the command's writes.
+  std::string WhenDone(const fs::path& file) {
+    EXPECT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+    return ReadFile(file);
+  }
   std::string ChangedFrom(const fs::path& file, const std::string& before) {
     std::string now;
     WaitFor([&] {
@@ -83,6 +117,8 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
     });
     return now;
   }
+
+  desktop_session::EventLoopPing ping_{desktop_.Display()};
 };
 
 TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndRevertRestoresIt) {
@@ -102,7 +138,7 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
   Keys("Prior");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the dialog stayed";
-  const std::string brightened = ChangedFrom(logo, originalLogo);
+  const std::string brightened = WhenDone(logo);
   EXPECT_NE(brightened, originalLogo) << "the picture's file was not rewritten";
 
   // Rotate Right turns the file and swaps the page's WIDTH and HEIGHT.
@@ -134,7 +170,7 @@ TEST_F(ImageEditDesktopTest, SharpenAndCropRewriteTheSelectedPictureAndUndoPutsI
   Keys("End");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the dialog stayed";
-  const std::string sharpened = ChangedFrom(logo, originalLogo);
+  const std::string sharpened = WhenDone(logo);
   ASSERT_NE(sharpened, originalLogo) << "the picture's file was not sharpened";
   EXPECT_EQ(GifSize(sharpened), std::make_pair(160, 48));
 
@@ -153,6 +189,51 @@ TEST_F(ImageEditDesktopTest, SharpenAndCropRewriteTheSelectedPictureAndUndoPutsI
   EXPECT_TRUE(WaitFor([&] { return GifSize(ReadFile(logo)) == std::make_pair(160, 48); }))
       << "Undo did not take back the crop";
   EXPECT_EQ(ReadFile(logo), sharpened);
+}
+
+TEST_F(ImageEditDesktopTest, SharpeningAPhotographIsOneUndoStepAndASecondUndoTakesItBack) {
+  // The page shows the shop's photograph, which has edges to sharpen, in
+  // the logo's place.
+  const fs::path page = scratch_ / "site/about.html";
+  const fs::path photo = scratch_ / "site/images/shopfront.jpg";
+  std::string markup = ReadFile(page);
+  const std::string logo = "images/logo.gif\" width=\"160\" height=\"48\"";
+  ASSERT_NE(markup.find(logo), std::string::npos);
+  markup.replace(markup.find(logo), logo.size(), "images/shopfront.jpg\" width=\"160\" height=\"120\"");
+  scratch_.Write("site/about.html", markup);
+  const std::string original = ReadFile(photo);
+  ASSERT_EQ(PictureSize(original), QSize(160, 120));
+  ASSERT_NO_FATAL_FAILURE(SelectTheLogo());
+
+  const size_t shown = ProgramWindows();
+  ImageMenu("s");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown + 1; })) << "no Sharpen dialog";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("End");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the dialog stayed";
+  const std::string sharpened = WhenDone(photo);
+  ASSERT_NE(sharpened, original) << "the photograph was not sharpened";
+  EXPECT_EQ(PictureSize(sharpened), QSize(160, 120));
+  EXPECT_GT(EdgeStrength(sharpened), EdgeStrength(original) * 11 / 10) << "the edges were not sharpened";
+
+  ImageMenu("o");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menu stayed";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  EXPECT_EQ(PictureSize(ChangedFrom(photo, sharpened)), QSize(144, 108)) << "the crop did not cut the picture";
+
+  // The first Undo takes back the crop, the second the sharpening.
+  Keys("ctrl+z");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(photo) == sharpened; })) << "Undo did not take back the crop alone";
+  Keys("ctrl+z");
+  const std::string unsharpened = ChangedFrom(photo, sharpened);
+  desktop_.Screenshot(ScreenshotFolder("image_edit") / "unsharpened.xwd");
+  EXPECT_EQ(PictureSize(unsharpened), QSize(160, 120));
+  // The original's pixels are back, written anew.
+  EXPECT_LT(MeanDifference(unsharpened, original) * 4, MeanDifference(sharpened, original))
+      << "the second Undo did not take back the sharpening";
+  EXPECT_LT(EdgeStrength(unsharpened), EdgeStrength(original) * 21 / 20);
 }
 
 }  // namespace image_edit_desktop_test

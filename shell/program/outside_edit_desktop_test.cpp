@@ -1,17 +1,23 @@
-// An outside edit as the user makes one on a desktop of the test's own: a
+// Outside edits as the user makes them on a desktop of the test's own: a
 // picture editor chosen on the Helper Applications page, the caret put in
 // a page's link to a read-only picture of a defined site, Page > Open
 // Linked Page, and Make Writable in the question that follows; the picture
-// is writable on disk and the editor ran on it in its folder.
+// is writable on disk and the editor ran on it in its folder. The bitmap
+// editor chosen there for GIF pictures is started on the sample page's logo
+// by Format > Image > Edit in Outside Editor with a response file to answer
+// in, and the program edits on once it has answered.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
+#include "platform/reg/registry.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -62,8 +68,8 @@ class OutsideEditDesktopTest : public desktop_session::ProgramDesktopTest {
     return editor;
   }
   // Edit > Preferences, Helper Applications: the editor added to the .png
-  // group, OK.
-  void ChooseEditorForPictures(const std::string& editor) {
+  // group, or to the group that many rows below it, OK.
+  void ChooseEditorForPictures(const std::string& editor, int rowsBelow = 0) {
     Keys("alt+e");
     Keys("e");
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Preferences")) << desktop_.ActiveWindowName();
@@ -71,6 +77,8 @@ class OutsideEditDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys("h");
     ASSERT_TRUE(desktop_.WaitUntilStill());
     Click(kPngGroupRow);
+    for (int row = 0; row < rowsBelow; ++row) Keys("Down");
+    desktop_.Screenshot(ScreenshotFolder("outside_edit") / "helper-applications.xwd");
     Click(kAddEditorButton);
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= 3; })) << "the file dialog opened";
     ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -81,6 +89,26 @@ class OutsideEditDesktopTest : public desktop_session::ProgramDesktopTest {
     Click(kOkButton);
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
     ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+  // The bitmap editor installed on the machine: its version key and its
+  // program's registered path, in the program's form of paths.
+  void InstallBitmapEditor(const std::string& editor) {
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    const std::u16string path = pl::FromNative(editor);
+    const std::pair<const char16_t*, const char16_t*> keys[] = {
+        {u"Software\\Orvanel\\Tindral\\3.0", nullptr},
+        {u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tindral.exe", u"Path"}};
+    for (const auto& [name, value] : keys) {
+      HKEY key = nullptr;
+      EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      if (key && value)
+        EXPECT_EQ(RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                                 static_cast<DWORD>((path.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+      if (key) RegCloseKey(key);
+    }
+    unsetenv("QUILLORY_REGISTRY_DIR");
   }
 };
 
@@ -124,6 +152,61 @@ TEST_F(OutsideEditDesktopTest, OpeningALinkedReadOnlyPictureMakesItWritableAndRu
   EXPECT_EQ(run, fs::canonical(scratch_ / "site/images").string() + "\n" + picture.string() + "\n");
   EXPECT_NE(fs::status(picture).permissions() & fs::perms::owner_write, fs::perms::none)
       << "the picture was made writable";
+}
+
+TEST_F(OutsideEditDesktopTest, TheBitmapEditorChosenForPicturesEditsTheLogoThroughItsResponseFile) {
+  const fs::path page = scratch_ / "site/about.html";
+  const fs::path record = scratch_ / "editor-run.txt";
+  // The installed bitmap editor records its arguments and answers that the
+  // user saved the picture, in the response file its arguments name.
+  const std::string editor =
+      scratch_.Write("tools/bitmap-editor",
+                     "#!/bin/sh\n"
+                     "for a in \"$@\"; do case \"$a\" in -qvresponsefile=*) r=\"${a#-qvresponsefile=}\";; esac; done\n"
+                     "printf 'x D \"%s\"\\n' \"$3\" >> \"$r\"\n"
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                         record.string() + ".tmp'; done\nmv '" + record.string() + ".tmp' '" + record.string() + "'\n");
+  ::chmod(editor.c_str(), 0755);
+  InstallBitmapEditor(editor);
+  program_.QuitWithoutDraftsReminder();
+
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  // The GIF group is the row below the PNG group.
+  ChooseEditorForPictures(editor, 1);
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us"))
+      << desktop_.ActiveWindowName() << program_.Printed();
+
+  // The logo selected, then Format > Image > Edit in Outside Editor.
+  ASSERT_TRUE(desktop_.ClickPage(156, 221));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const size_t shown = ProgramWindows();
+  Keys("alt+o");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
+  Keys("m");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("outside_edit") / "image-menu.xwd");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(record); })) << "the bitmap editor did not run\n" << program_.Printed();
+
+  // The editor was started in the round trip's form: the response file is
+  // one of the program's own, and the picture is the logo.
+  std::vector<std::string> arguments;
+  std::istringstream lines(ReadFile(record));
+  for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+  ASSERT_EQ(arguments.size(), 3u) << ReadFile(record);
+  EXPECT_EQ(arguments[0], "-qvlaunchandedit=.gif.jpg.png");
+  EXPECT_EQ(arguments[1].rfind("-qvresponsefile=", 0), 0u) << arguments[1];
+  // A page opened from a file is edited as a draft: the picture edited is
+  // the draft's copy of the logo.
+  EXPECT_EQ(fs::path(arguments[2]).filename(), "logo.gif");
+  EXPECT_EQ(ReadFile(arguments[2]), ReadFile(scratch_ / "site/images/logo.gif")) << arguments[2];
+  // The program goes on editing the page after the answer.
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  EXPECT_EQ(WorkspaceState(), "edit");
 }
 
 }  // namespace outside_edit_desktop_test

@@ -12,7 +12,6 @@ namespace {
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come.
-    {"ApplicationNeighbours.checkOutForImageEditor", 24},
     {"ApplicationNeighbours.insertLinkToDocument", 30},
     {"ApplicationNeighbours.isOfficeDocument", 30},
     {"ApplicationNeighbours.previousFocusInSitePanel", 29},

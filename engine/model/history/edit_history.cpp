@@ -406,6 +406,11 @@ void EditHistory::PopNestedDescriptor(bool skip) {
   } else if (target->GetCollectNested() && target->HasScript()) {
     target->MergeWith(&entry);
   }
+  // A step undone or redone as a whole runs what its edits need run after
+  // them (a picture rewritten by an image edit in a script's step): the
+  // first edit's undo script, the last edit's redo script.
+  if (target->GetAfterUndoScript().IsEmpty()) target->SetAfterUndoScript(entry.GetAfterUndoScript());
+  if (!entry.GetAfterRedoScript().IsEmpty()) target->SetAfterRedoScript(entry.GetAfterRedoScript());
 }
 
 bool EditHistory::OpenStepHasContent() const {

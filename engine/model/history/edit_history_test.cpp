@@ -258,6 +258,29 @@ TEST(EditHistoryTest, NestedEditsBuildTheCommandScript) {
             CString(u"tl.getDocumentDOM().insertText('x');;\ntl.getDocumentDOM().indent();"));
 }
 
+// A script's step (a labelled one, which builds no script) holding two
+// edits whose undo and redo each run a script afterwards.
+TEST(EditHistoryTest, AStepRunsTheScriptsItsNestedEditsRunAfterUndoAndRedo) {
+  TestDocument doc;
+  EditDescriptor labelled;
+  labelled.SetLabel(u"Sharpen...");
+  ASSERT_TRUE(doc.BeginEdit(labelled));
+  for (const char16_t* edit : {u"first", u"second"}) {
+    EditDescriptor nested(63);
+    nested.SetAfterUndoScript(CString(u"before ") + edit);
+    nested.SetAfterRedoScript(CString(u"after ") + edit);
+    doc.BeginEdit(nested);
+    doc.Type(u"x");
+    doc.EndEdit();
+  }
+  EXPECT_EQ(doc.EndEdit(), 1);
+  ASSERT_EQ(doc.history.UndoCount(), 1);
+  const EditDescriptor* step = doc.history.GetNewestStepDescriptor();
+  EXPECT_EQ(step->GetAfterUndoScript(), CString(u"before first"));
+  EXPECT_EQ(step->GetAfterRedoScript(), CString(u"after second"));
+  EXPECT_EQ(step->GetLabel(), CString(u"Sharpen..."));
+}
+
 TEST(EditHistoryTest, ChangesInsideOneStepSaveEachPlaceOnce) {
   TestDocument doc;
   ::Run* bold = doc.tree.Element(doc.p, TAG_B);

@@ -43,6 +43,7 @@ class FakeManipulatorHost : public ImageManipulatorHost {
   void PrepareForWrite(const CString& path) override { preparedForWrite.push_back(path); }
   void ReloadEverywhere(const CString& path) override { reloaded.push_back(path); }
   void HoldTransfers(bool hold) override { transfersHeld = hold; }
+  bool RefusesOfflineEdit() override { return offline; }
   void CheckForChangedFiles() override { ++changeChecks; }
   bool FetchLocalCopy(const CString&, CString&) override { return false; }
   void ShowOptionalWarning(const CString& name, const CString&) override { warnings.push_back(name); }
@@ -63,6 +64,7 @@ class FakeManipulatorHost : public ImageManipulatorHost {
   std::vector<RecordedImageEdit> edits;
   CString selectedSrc;
   bool transfersHeld = false;
+  bool offline = false;
   int changeChecks = 0;
 
  private:

@@ -36,11 +36,15 @@ class ImageManipulatorHost {
   // The optional warning of that registry name with the text of a key.
   virtual void ShowOptionalWarning(const CString& registryName, const CString& textKey) = 0;
 
+  // Working offline, the user is told that pictures are not edited then:
+  // true.
+  virtual bool RefusesOfflineEdit() = 0;
   // The SRC of the picture selected in the page; empty when none.
   virtual CString SelectedImageSrc(CorvelDoc* page) = 0;
   // A picture of a site's page (not a file address) made ready for
   // editing: out gets the reference the page uses, changed whether it was
-  // converted to a new file. False: the picture cannot be edited.
+  // converted to a new file. With prompt the user is asked to check it out
+  // of its site first. False: the picture cannot be edited.
   virtual bool PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, CString& out, bool& changed) = 0;
   // One undoable step of the page: the label opcode, the script lines that
   // undo and redo it, the selected picture's SRC set to src, and with

@@ -97,6 +97,7 @@ ImageManipulator& GetImageManipulator() {
 bool ImageManipulatorReal::PrepareImageForEditing(const CString& src, CorvelDoc* page, CString& out, bool prompt,
                                                   bool& changed) {
   changed = false;
+  if (prompt && host_.RefusesOfflineEdit()) return false;
   if (src.IsEmpty()) return false;
   out = src;
   if (!IsFileAddress(src)) return host_.PrepareSiteImage(page, src, prompt, out, changed);

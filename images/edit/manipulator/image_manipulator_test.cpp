@@ -256,3 +256,25 @@ TEST(ImageTransformScriptLineTest, BothTextsAreScriptStringLiterals) {
 }
 
 }  // namespace
+
+// As the sharpen dialog previews and its edit is undone: each transform
+// named again rewrites the picture as it was under that transform.
+TEST_F(ImageManipulatorTest, ATransformAppliedAgainGivesThePictureItDescribed) {
+  const std::string picture = scratch_ / "site/s.jpg";
+  std::filesystem::copy_file(pl::SourceDir() + "/samples/site/images/shopfront.jpg", picture);
+  manipulator_->SetSharpen(nullptr, u"s.jpg", 10);
+  manipulator_->SetSharpen(nullptr, u"s.jpg", 0);
+  const CString plain = manipulator_->GetTransformString(nullptr, u"s.jpg");
+  const std::string plainBytes = pl::ReadFileBytes(picture);
+  manipulator_->SetSharpen(nullptr, u"s.jpg", 10);
+  const CString sharp = manipulator_->GetTransformString(nullptr, u"s.jpg");
+  const std::string sharpBytes = pl::ReadFileBytes(picture);
+  ASSERT_NE(sharpBytes, plainBytes);
+  manipulator_->CropImage(nullptr, u"s.jpg", RECT{8, 6, 152, 114});
+  EXPECT_EQ(SizeOnDisk(picture), std::make_pair(144, 108));
+
+  manipulator_->ApplyTransformString(u"s.jpg", sharp, nullptr);
+  EXPECT_EQ(pl::ReadFileBytes(picture), sharpBytes) << pl::ToUtf8(std::u16string_view(sharp.GetString()));
+  manipulator_->ApplyTransformString(u"s.jpg", plain, nullptr);
+  EXPECT_TRUE(pl::ReadFileBytes(picture) == plainBytes) << pl::ToUtf8(std::u16string_view(plain.GetString()));
+}

@@ -1,5 +1,8 @@
 #include "shell/program/wiring/engine_services_views.h"
 
+#include <set>
+#include <string>
+
 #include "engine/document/search_dialog/search_dialog.h"
 #include "engine/layout/styles/element_formatter.h"
 #include "engine/view/selection/selection_validation.h"
@@ -11,15 +14,20 @@
 
 namespace {
 
-// The faces point into the preferences' records, which live as long as the
-// program.
+// The views keep their styles' faces past an accepted preferences dialog,
+// which replaces the records: the faces are kept for the whole run.
+const char16_t* KeptFace(const CString& face) {
+  static std::set<std::u16string> faces;
+  return faces.insert(std::u16string(face.View())).first->c_str();
+}
+
 void WiredEncodingFonts(int codePage, EncodingFonts* fonts) {
   const FontPrefs* record = FontPrefsForCodePage(codePage);
   if (!record) return;
-  if (!record->proportionalName.IsEmpty()) fonts->proportionalFace = record->proportionalName.GetString();
+  if (!record->proportionalName.IsEmpty()) fonts->proportionalFace = KeptFace(record->proportionalName);
   if (record->proportionalCharSet >= 0) fonts->proportionalCharset = static_cast<BYTE>(record->proportionalCharSet);
   if (record->proportionalSize > 0) fonts->proportionalSize = record->proportionalSize;
-  if (!record->fixedName.IsEmpty()) fonts->fixedFace = record->fixedName.GetString();
+  if (!record->fixedName.IsEmpty()) fonts->fixedFace = KeptFace(record->fixedName);
   if (record->fixedCharSet >= 0) fonts->fixedCharset = static_cast<BYTE>(record->fixedCharSet);
   if (record->fixedSize > 0) fonts->fixedSize = record->fixedSize;
 }

@@ -265,6 +265,18 @@ void UnwireImageResampling() {
   GetFoundationNeighbourServices().resampleImage = nullptr;
 }
 
+// A script hands a picture (a path or an address) over for the outside
+// image editor: it is taken into editing as the user allows.
+void CheckOutForOutsideEditing(const CString& pathOrURL) {
+  CString address = pathOrURL;
+  if (pathOrURL.Find(u"://") < 0 && pathOrURL.Find(u'\\') >= 0) PathToFileURL(pathOrURL, address);
+  CorvelView* view = GetActiveCorvelView();
+  CString prepared;
+  bool changed = false;
+  GetImageManipulator().PrepareImageForEditing(address, view ? view->GetCorvelDocument() : nullptr, prepared, true,
+                                               changed);
+}
+
 }  // namespace
 
 void WireImageEditor() {
@@ -273,6 +285,7 @@ void WireImageEditor() {
   WireImageEditorNeighbours();
   WireImageResampling();
   GetApplicationNeighbours().imageManipulatorDebugData = [] { return GetImageManipulator().GetDebugData(); };
+  GetApplicationNeighbours().checkOutForImageEditor = CheckOutForOutsideEditing;
   WireOutsideEditorLaunchers();
   StyleOperationHooks hooks = GetStyleOperationHooks();
   hooks.launchExternalEditor = [](const CString& editor, const CString& path, const CString& arguments) {
@@ -287,6 +300,7 @@ void UnwireImageEditor() {
   UnwireImageResampling();
   GetImageManipulator().Shutdown();
   GetApplicationNeighbours().imageManipulatorDebugData = nullptr;
+  GetApplicationNeighbours().checkOutForImageEditor = nullptr;
   StyleOperationHooks hooks = GetStyleOperationHooks();
   hooks.launchExternalEditor = nullptr;
   SetStyleOperationHooks(hooks);

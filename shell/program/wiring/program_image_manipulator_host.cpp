@@ -27,6 +27,7 @@
 #include "script/api/routines/selection_queries.h"
 #include "script/nodes/js_view_lookups.h"
 #include "shell/dialogs/optional/optional_dialog.h"
+#include "shell/program/wiring/image_check_out.h"
 
 namespace {
 
@@ -160,10 +161,13 @@ CString ProgramImageManipulatorHost::SelectedImageSrc(CorvelDoc* page) {
   return src ? CString(src) : CString();
 }
 
-bool ProgramImageManipulatorHost::PrepareSiteImage(CorvelDoc* page, const CString& src, bool, CString& out,
+bool ProgramImageManipulatorHost::RefusesOfflineEdit() { return RefusesOfflineImageEdit(); }
+
+bool ProgramImageManipulatorHost::PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, CString& out,
                                                    bool& changed) {
   changed = false;
   out = src;
+  if (prompt) return CheckOutSiteImage(page, src);
   const CString path = ResolveImagePath(page, src);
   if (path.IsEmpty() || !OriginalFileExists(path)) return false;
   const CString extension = PathExtension(path);

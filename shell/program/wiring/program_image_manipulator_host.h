@@ -18,6 +18,7 @@ class ProgramImageManipulatorHost : public ImageManipulatorHost {
   void CheckForChangedFiles() override;
   bool FetchLocalCopy(const CString& address, CString& path) override;
   void ShowOptionalWarning(const CString& registryName, const CString& textKey) override;
+  bool RefusesOfflineEdit() override;
   CString SelectedImageSrc(CorvelDoc* page) override;
   bool PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, CString& out, bool& changed) override;
   void RecordImageEdit(CorvelDoc* page, int opcode, const CString& undoScript, const CString& redoScript,
