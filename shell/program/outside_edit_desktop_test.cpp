@@ -5,7 +5,8 @@
 // is writable on disk and the editor ran on it in its folder. The bitmap
 // editor chosen there for GIF pictures is started on the sample page's logo
 // by Format > Image > Edit in Outside Editor with a response file to answer
-// in, and the program edits on once it has answered.
+// in; when it answers with the logo saved anew as a PNG, the page shows
+// that file, as the published page on disk says.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -110,6 +111,43 @@ class OutsideEditDesktopTest : public desktop_session::ProgramDesktopTest {
     }
     unsetenv("QUILLORY_REGISTRY_DIR");
   }
+  // The installed bitmap editor, whose script after finding its response
+  // file is the one given, chosen for GIF pictures on the Helper
+  // Applications page; then the sample about page's logo selected and
+  // Format > Image > Edit in Outside Editor, until the file the script
+  // writes last is there.
+  void EditTheLogoOutside(const std::string& script, const fs::path& written) {
+    const std::string editor = scratch_.Write(
+        "tools/bitmap-editor",
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do case \"$a\" in -qvresponsefile=*) r=\"${a#-qvresponsefile=}\";; esac; done\n" +
+            script);
+    ::chmod(editor.c_str(), 0755);
+    InstallBitmapEditor(editor);
+    program_.QuitWithoutDraftsReminder();
+
+    child_ = program_.Start({scratch_ / "site/about.html"});
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForSplashGone());
+    ASSERT_TRUE(desktop_.CloseSidebar());
+    // The GIF group is the row below the PNG group.
+    ASSERT_NO_FATAL_FAILURE(ChooseEditorForPictures(editor, 1));
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us"))
+        << desktop_.ActiveWindowName() << program_.Printed();
+
+    ASSERT_TRUE(desktop_.ClickPage(156, 221));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    const size_t shown = ProgramWindows();
+    Keys("alt+o");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
+    Keys("m");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(ScreenshotFolder("outside_edit") / "image-menu.xwd");
+    Keys("e");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(written); })) << "the bitmap editor did not run\n"
+                                                              << program_.Printed();
+  }
 };
 
 TEST_F(OutsideEditDesktopTest, OpeningALinkedReadOnlyPictureMakesItWritableAndRunsTheEditorOnIt) {
@@ -155,42 +193,14 @@ TEST_F(OutsideEditDesktopTest, OpeningALinkedReadOnlyPictureMakesItWritableAndRu
 }
 
 TEST_F(OutsideEditDesktopTest, TheBitmapEditorChosenForPicturesEditsTheLogoThroughItsResponseFile) {
-  const fs::path page = scratch_ / "site/about.html";
   const fs::path record = scratch_ / "editor-run.txt";
-  // The installed bitmap editor records its arguments and answers that the
-  // user saved the picture, in the response file its arguments name.
-  const std::string editor =
-      scratch_.Write("tools/bitmap-editor",
-                     "#!/bin/sh\n"
-                     "for a in \"$@\"; do case \"$a\" in -qvresponsefile=*) r=\"${a#-qvresponsefile=}\";; esac; done\n"
-                     "printf 'x D \"%s\"\\n' \"$3\" >> \"$r\"\n"
-                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                         record.string() + ".tmp'; done\nmv '" + record.string() + ".tmp' '" + record.string() + "'\n");
-  ::chmod(editor.c_str(), 0755);
-  InstallBitmapEditor(editor);
-  program_.QuitWithoutDraftsReminder();
-
-  child_ = program_.Start({page});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(WaitForSplashGone());
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  // The GIF group is the row below the PNG group.
-  ChooseEditorForPictures(editor, 1);
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us"))
-      << desktop_.ActiveWindowName() << program_.Printed();
-
-  // The logo selected, then Format > Image > Edit in Outside Editor.
-  ASSERT_TRUE(desktop_.ClickPage(156, 221));
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  const size_t shown = ProgramWindows();
-  Keys("alt+o");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
-  Keys("m");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder("outside_edit") / "image-menu.xwd");
-  Keys("e");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(record); })) << "the bitmap editor did not run\n" << program_.Printed();
+  // The bitmap editor records its arguments and answers that the user saved
+  // the picture, in the response file its arguments name.
+  ASSERT_NO_FATAL_FAILURE(EditTheLogoOutside(
+      "printf 'x D \"%s\"\\n' \"$3\" >> \"$r\"\n"
+      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+          record.string() + ".tmp'; done\nmv '" + record.string() + ".tmp' '" + record.string() + "'\n",
+      record));
 
   // The editor was started in the round trip's form: the response file is
   // one of the program's own, and the picture is the logo.
@@ -207,6 +217,39 @@ TEST_F(OutsideEditDesktopTest, TheBitmapEditorChosenForPicturesEditsTheLogoThrou
   // The program goes on editing the page after the answer.
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   EXPECT_EQ(WorkspaceState(), "edit");
+}
+
+TEST_F(OutsideEditDesktopTest, ALogoTheBitmapEditorSavedAnewIsThePublishedPagesPicture) {
+  const fs::path answered = scratch_ / "answered";
+  // The editor saves its edit as a PNG beside the picture it was given,
+  // answers with that file, and shows a window of its own a moment, which
+  // the user leaves the program for: back in the program, the answer is
+  // read.
+  ASSERT_NO_FATAL_FAILURE(EditTheLogoOutside("saved=\"$(dirname \"$3\")/logo.png\"\ncp '" +
+                                                 (scratch_ / "site/images/paper.png") +
+                                                 "' \"$saved\"\nprintf 'x D \"%s\"\\n' \"$saved\" >> \"$r\"\n"
+                                                 "xmessage -timeout 2 'Saved as logo.png'\ntouch '" +
+                                                 answered.string() + "'\n",
+                                             answered));
+  // Back in the program the page shows the new file; the site's cache, read
+  // for the links that follow it, is rebuilt after a notice, which OK
+  // closes.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+  desktop_.Screenshot(ScreenshotFolder("outside_edit") / "question.xwd");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  desktop_.Screenshot(ScreenshotFolder("outside_edit") / "edited.xwd");
+
+  const fs::path page = scratch_ / "site/about.html";
+  const std::string before = ReadFile(page);
+  SaveAndPublish();
+  std::string saved;
+  EXPECT_TRUE(WaitFor([&] {
+    saved = ReadFile(page);
+    return saved != before;
+  })) << "the page was not published";
+  EXPECT_NE(saved.find("src=\"images/logo.png\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("images/logo.gif"), std::string::npos) << saved;
 }
 
 }  // namespace outside_edit_desktop_test
