@@ -5,7 +5,7 @@
 # anonymous namespaces merge; a file whose file-local names clash with a
 # neighbour's is batched apart from it (the list below) rather than renamed.
 
-set(QUILLORY_UNITY_BATCH_SIZE 32 CACHE STRING "Sources compiled together in one unity batch")
+set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one unity batch")
 
 # Files batched apart, relative to the source root, each with the file-local
 # names (after the colon) that other files of its target define too: all files
@@ -14,6 +14,7 @@ set(QUILLORY_UNITY_BATCH_SIZE 32 CACHE STRING "Sources compiled together in one 
 # The listed files of a target make batches of their own, in which no name
 # occurs twice.
 set(QUILLORY_UNITY_SKIP
+  SiteFTP/definitions/commands/site_file_commands.cpp:FocusKeeper,Refuse
   SiteFTP/definitions/disconnect_sites_test.cpp:Wide
   SiteFTP/definitions/files/site_definition_round_trip_test.cpp:Read
   SiteFTP/definitions/site_cache/site_file_link_processor_test.cpp:Texts
@@ -22,9 +23,12 @@ set(QUILLORY_UNITY_SKIP
   SiteFTP/definitions/tl_net_callback_test.cpp:Text
   SiteFTP/definitions/verir_agent_test.cpp:Wide
   SiteFTP/transfer/agent_transfer_engine_test.cpp:Wide,kOwnLock
+  SiteFTP/transfer/agents/filesystem_agent.cpp:StatusOperation
+  SiteFTP/transfer/file_naming.cpp:Localized
   SiteFTP/transfer/gets/get_dependents.cpp:StopsDependents
   SiteFTP/transfer/gets/server_file_get.cpp:kCheckingOutText
-  SiteFTP/transfer/glue/new_page_files.cpp:kPutFailedText
+  SiteFTP/transfer/glue/new_page_files.cpp:Refuse,kPutFailedText
+  SiteFTP/transfer/steps/connect_steps.cpp:StatusOperation,kConnectingText
   SiteManager/drafts/new_pages.cpp:FolderOf,Succeeds
   SiteManager/locations/location_live_test.cpp:fs
   SiteManager/locations/location_local_test.cpp:fs
@@ -33,6 +37,9 @@ set(QUILLORY_UNITY_SKIP
   SiteManager/site_manager.cpp:FolderURI,IsFolderEntry
   SiteManager/site_manager_test.cpp:fs
   SiteManager/states/file_state_manager_slots.cpp:Run  # (a neighbour's using-directive)
+  SiteManager/workflow/rollback_copies.cpp:IsFolderEntry
+  SiteManager/workflow/site_workflow_settings.cpp:Plain
+  dialogs/images/image_adjust_dialogs.cpp:AdjustDialog
   engine/css/parsing/style_length_expression_test.cpp:Case,PrintTo
   engine/css/rules/style_edit_test.cpp:ParseRuleText,PrintTo
   engine/css/rules/style_set_test.cpp:Text
@@ -49,11 +56,14 @@ set(QUILLORY_UNITY_SKIP
   engine/document/files/corvel_doc_history_counters_test.cpp:kInsertText
   engine/document/files/corvel_doc_undo.cpp:IsInside
   engine/document/files/corvel_doc_undo_test.cpp:kInsertText,kPageUp
+  engine/document/files/doc_revert.cpp:kOpenDocumentOpcode
+  engine/document/files/page_file_text.cpp:kUtf8CodePage
   engine/document/rendering/rendering_mode.cpp:LowerAscii
   engine/document/search/search_find_test.cpp:Utf8
   engine/document/search/search_query_test.cpp:Utf8
   engine/document/search/search_replace.cpp:IsEmptyElement,kInsertMarkupOpcode
   engine/document/source/corvel_doc_source_parse.cpp:kHtmlPreferences
+  engine/document/source/corvel_doc_xhtml_test.cpp:kLibrary
   engine/edit/commands/selection_command_test.cpp:NoCss
   engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
   engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
@@ -84,18 +94,10 @@ set(QUILLORY_UNITY_SKIP
   engine/model/names/attr_list_test.cpp:Ids,Text
   engine/model/names/internal_table.cpp:ArrayBytes,ArraySlots,LiveCount,kEnd,kFree,kGrowthSlots
   engine/model/names/tag_registry.cpp:Maps,Registry,StartsWithFolded
-  engine/model/positions/range_utilities_test.cpp:At,Chars
-  engine/model/positions/run_cursor_test.cpp:At
-  engine/model/positions/run_pos_test.cpp:At
   engine/model/positions/run_range.cpp:HasInternal
-  engine/model/positions/run_range_test.cpp:At
-  engine/model/runs/run_factory_test.cpp:Chars
   engine/model/runs/run_list_structure.cpp:IsElementWithTag
-  engine/model/runs/run_queries_test.cpp:Chars
-  engine/model/runs/run_text_test.cpp:Chars
   engine/model/selection/rect_transformer.cpp:Contains,Inflate,kWhite
   engine/model/selection/resize_rect.cpp:Contains,Inflate,kWhite
-  engine/model/selection/selection_iterator_test.cpp:At
   engine/model/selection/selection_manager_test.cpp:StateData
   engine/model/selection/snap_drag_point.cpp:Normalized
   engine/model/tag_rules/format_profile.cpp:Count
@@ -109,8 +111,13 @@ set(QUILLORY_UNITY_SKIP
   engine/tables/layout_mode/layout_column_widths.cpp:Decimal
   engine/tables/layout_mode/layout_table_marks.cpp:Inside,IsBlankText
   engine/tables/layout_mode/table_cell_rect_manager.cpp:Decimal
+  engine/tables/outlines/tabbed_outline_draw.cpp:IsEmptyArea
+  engine/tables/outlines/tabbed_outline_test.cpp:BoxOf
   engine/view/layers/layer_selection.cpp:Meets
   engine/view/selection/image_arrow_keys.cpp:kVAlignTop  # (the image and table cell headers)
+  engine/view/view/corvel_view_page_services_test.cpp:kTwoLayers
+  engine/view/view/editing/corvel_view_edit_upkeep_test.cpp:kAlignOpcode
+  engine/view/view/editing/corvel_view_edits_test.cpp:RecordingImageMap
   engine/view/view/editing/corvel_view_select_range_test.cpp:FirstOfTag
   engine/xml/xml_parser_manager_test.cpp:ChildrenOf
   extensions-ui/js_mfc_doc_test.cpp:Utf8
@@ -163,44 +170,46 @@ set(QUILLORY_UNITY_SKIP
   script/api/application/interface/list_setting_natives.cpp:SetListResult
   script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId
   script/api/application/tl_browser_class_test.cpp:RecordingBrowser
+  script/api/application/trees/menu_tree_natives.cpp:kRows
+  script/api/document/document_class.cpp:SetText
+  script/api/document/document_functions.cpp:Table,kOwnRows
+  script/api/document/selection_natives.cpp:NodeToOffsets,OffsetsToNode,SetSelection
   script/api/editing/clipboard_natives.cpp:kPasteMarkup
   script/api/editing/editing_natives.cpp:PageOf
   script/api/editing/page_in_frame_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/nodes/attribute_fallback.cpp:Handler
   script/api/objects/attr_and_style_props.cpp:NewOfClass
+  script/api/panels/panel_classes_test.cpp:g_panel,g_role
   script/api/views/program_view_slots.cpp:SetToolbarItemAttribute,ShowToolbar,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots_test.cpp:SelectingView,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/commands/js_focus_restorer.cpp:S
-  script/documents/document_scripts_test.cpp:Text
   script/documents/script_files.cpp:FileTimeOf
-  script/documents/script_files_test.cpp:Text
-  script/extensions/extension_config_slots_test.cpp:Text
-  script/extensions/extension_info_test.cpp:Text
-  script/extensions/extension_libraries_test.cpp:Text
   script/extensions/extension_values.cpp:CellOf
   script/http/http_settings.cpp:IsFolder
   script/menus/insert_bar/pod.cpp:Localized
   script/menus/insert_bar/pod_frame_test.cpp:Editor
   script/menus/show_if/show_if_menus_test.cpp:Entries
-  script/nodes/element_queries_test.cpp:Text
+  script/menus/toolbars/js_toolbar_item.cpp:Attribute
   script/runtime/js_classes.cpp:kWindowClass
+  script/runtime/js_compile_functions.cpp:IsIdentifierChar
   script/runtime/js_strings.cpp:JSStringToCString
   script/runtime/script_host.cpp:S
   script/translators/translation_scope.cpp:State
-  script/translators/translation_scope_test.cpp:Text
-  script/translators/translators_test.cpp:Text
   server/ckm/server_address.cpp:StartsWithNoCase
   server/connect/wizard/protocol_page.cpp:Text
   server/connect/wizard/publishing_server_connect_test.cpp:RecordedServer
   server/connect/wizard/role_page.cpp:SettingsOf
   shell/app/frames/document/frame_window_commands_test.cpp:SiteWindowDouble
   shell/app/frames/document/throbber_test.cpp:BrowserDouble
+  shell/app/frames/managers/frame_command_bindings.cpp:ProgramFrameManager
   shell/app/idle/message_filter_test.cpp:MakeWindow
   shell/app/prefs/dialog/prefs_dialog_values.cpp:kLayers,kHTML
   shell/controls/panels/manager/floater_manager.cpp:g_manager,g_factory
   shell/controls/panels/manager/panel_group_table.cpp:kSitePanelId
+  shell/controls/texts/static_hyperlink_test.cpp:CountIn
   shell/controls/views/view_container_test.cpp:BEGIN_MESSAGE_MAP
   shell/dialogs/splash/splash_screen.cpp:Height,UIText,Width  # Height
+  shell/dialogs/wizard/wizard_view.cpp:kCtrlBreak
   shell/program/wiring/workspace_wiring.cpp:ScheduleActiveWorkspaceRefresh
   siteviews/files/commands/read_only_delete_question.cpp:kAnswerYesToAll  # (the yes-to-all dialog's, beside the transfer code's)
   siteviews/shared/definition/definition_edits.cpp:Access

@@ -4,11 +4,12 @@
 #include "script/commands/command_test_fixture.h"
 #include "script/commands/run_js_command.h"
 #include "script/nodes/js_document_reference.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 TEST(CommandNameOfPathTest, NameWithoutFolderAndLastExtensionInLowerCase) {
   const struct {

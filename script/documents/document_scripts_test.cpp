@@ -6,11 +6,12 @@
 #include "script/documents/html_test_document.h"
 #include "script/documents/script_files.h"
 #include "script/extensions/extension_test_fixture.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 std::vector<std::string> g_scriptFiles;
 TestDocument* g_loading = nullptr;

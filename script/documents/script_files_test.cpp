@@ -3,11 +3,12 @@
 #include "foundation/config/file_cache.h"
 #include "script/extensions/extension_test_fixture.h"
 #include "script/runtime/js_document_scope.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 TEST(SharedInMemoryScriptTest, MarkerLeadsTheFileAfterBlanks) {
   const struct {

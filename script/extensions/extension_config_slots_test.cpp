@@ -7,11 +7,12 @@
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/files/file_url_paths.h"
 #include "script/extensions/extension_test_fixture.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 TEST(ConfigNamePatternTest, StarBacktracksAndCaseIsIgnored) {
   const struct {

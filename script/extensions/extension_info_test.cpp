@@ -2,11 +2,12 @@
 
 #include "foundation/config/file_cache.h"
 #include "script/extensions/extension_test_fixture.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 TEST(ExtensionInfoValueTest, ValuesFollowTheFirstSeparatorBeforeTheComma) {
   const CString comment = u"menu-location: none, priority=5, keys:a=b, empty, url: http://x";

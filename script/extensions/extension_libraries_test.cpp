@@ -4,11 +4,12 @@
 
 #include "script/extensions/extension_test_fixture.h"
 #include "script/runtime/js_api.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 TEST_F(ExtensionTest, LibraryLoadsOnFirstReadOnceAndNamesWithoutAWordGetNoObject) {
   InstallLibrary("QVTest.so");

@@ -5,11 +5,12 @@
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/script_test_fixture.h"
+#include "script/testing/utf8_text.h"
 
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 TestDocument* g_document = nullptr;
 std::vector<std::string> g_attributeSets;

@@ -4,10 +4,11 @@
 
 #include "platform/base/strings/utf.h"
 #include "script/runtime/script_host.h"
+#include "script/testing/utf8_text.h"
 
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 std::vector<CString> g_shown;
 

@@ -8,6 +8,7 @@
 #include "platform/fs/test_files.h"
 #include "script/documents/html_test_document.h"
 #include "script/extensions/extension_test_fixture.h"
+#include "script/testing/utf8_text.h"
 #include "script/translators/translation_host.h"
 #include "script/translators/translation_scope.h"
 #include "script/translators/translator_doc.h"
@@ -16,7 +17,7 @@
 namespace script_test {
 namespace {
 
-std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+using script_testing::Text;
 
 std::vector<CString> Strings(std::initializer_list<const char16_t*> texts) {
   std::vector<CString> out;

@@ -26,7 +26,7 @@ inline void SetFileSeconds(const std::string& path, int64_t seconds) {
 
 inline int64_t FileSeconds(const std::string& path) {
   FILETIME time{};
-  GetFileTimesAndSize(Wide(path), nullptr, nullptr, &time, nullptr);
+  GetFileTimesAndSize(agent_testing::Wide(path), nullptr, nullptr, &time, nullptr);
   return FileTimeAsSeconds(time);
 }
 

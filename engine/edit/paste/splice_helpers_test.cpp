@@ -13,8 +13,6 @@
 
 namespace {
 
-std::u16string Chars(const ::Run* run) { return std::u16string(run->AsText()->text, run->AsText()->length); }
-
 class SpliceHelpersTest : public ::testing::Test {
  protected:
   SpliceHelpersTest() : rules(WritingTagRules()), top(tree.Top()), body(tree.Element(top, TAG_BODY)) {}

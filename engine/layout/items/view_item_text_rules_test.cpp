@@ -13,16 +13,11 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 
 namespace {
-
-RunPos At(::Run* run, int offset) {
-  RunPos p;
-  p.Set(run, offset);
-  return p;
-}
 
 TEST(ViewItemTextRules, EndsAtElements) {
   struct Case {

@@ -10,8 +10,6 @@ namespace {
 
 std::u16string Text(const CString& text) { return std::u16string(text.View()); }
 
-std::u16string Chars(const ::Run* run) { return std::u16string(run->AsText()->text, run->AsText()->length); }
-
 TEST(LineEndings, BreaksBecomeOneLineFeedEach) {
   CString text(u"\r\n\r\n\r");
   EXPECT_EQ(NormalizeLineEndings(text), 1);

@@ -13,13 +13,6 @@
 
 namespace {
 
-RunPos At(::Run* run, int offset) { return RunPos{run, offset}; }
-
-std::u16string_view Chars(const ::Run* run) {
-  const TextRun* text = run->AsText();
-  return text->text ? std::u16string_view(text->text, static_cast<size_t>(text->length)) : std::u16string_view();
-}
-
 class RangeUtilitiesTest : public ::testing::Test {
  protected:
   RangeUtilitiesTest() : saved(GetModelNeighbours()), rules(WritingTagRules()) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-RunPos At(::Run* run, int offset) { return RunPos{run, offset}; }
-
 class RunCursorTest : public ::testing::Test {
  protected:
   // top: [P: "hello" [B: "bold"] HR] [DIV: "div"]

@@ -13,8 +13,6 @@
 
 namespace {
 
-RunPos At(::Run* run, int offset) { return RunPos{run, offset}; }
-
 class RunPosTest : public ::testing::Test {
  protected:
   // top: [P: "one " B["two"] "  "] [DIV: [UL: LI "a" | LI (empty)]] HR

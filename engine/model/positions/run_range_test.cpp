@@ -9,8 +9,6 @@
 
 namespace {
 
-RunPos At(::Run* run, int offset) { return RunPos{run, offset}; }
-
 class RunRangeTest : public ::testing::Test {
  protected:
   // top: [P: "hello" [B: "bold"] IMG] [TABLE: [TR: [TD: "cell"]]]

@@ -11,17 +11,13 @@
 #include "engine/model/documents/toggle_visibility_group.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "engine/model/runs/value_pool.h"
 #include "foundation/memory/memory_poisoning.h"
 #include "foundation/memory/named_heap.h"
 #include "foundation/memory/pool_block_source.h"
 
 namespace {
-
-std::u16string_view Chars(const ::Run* run) {
-  const TextRun* text = run->AsText();
-  return text->text ? std::u16string_view(text->text, static_cast<size_t>(text->length)) : std::u16string_view();
-}
 
 class RunFactoryTest : public ::testing::Test {
  protected:

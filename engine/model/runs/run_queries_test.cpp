@@ -13,11 +13,6 @@
 
 namespace {
 
-std::u16string_view Chars(const ::Run* run) {
-  const TextRun* text = run->AsText();
-  return text->text ? std::u16string_view(text->text, static_cast<size_t>(text->length)) : std::u16string_view();
-}
-
 class RunQueriesTest : public ::testing::Test {
  protected:
   RunQueriesTest() : saved(GetModelNeighbours()) { top = tree.Top(); }

@@ -8,6 +8,15 @@
 
 #include "engine/model/runs/run_factory.h"
 
+// A position as tests spell one.
+inline RunPos At(::Run* run, int offset) { return RunPos{run, offset}; }
+
+// A text run's characters; empty where it holds none.
+inline std::u16string_view Chars(const ::Run* run) {
+  const TextRun* text = run->AsText();
+  return text->text ? std::u16string_view(text->text, static_cast<size_t>(text->length)) : std::u16string_view();
+}
+
 // Readable positions and ranges in test failures: kind, tag and offset.
 inline void PrintTo(const RunPos& pos, std::ostream* os) {
   if (!pos.run) {

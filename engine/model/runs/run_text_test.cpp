@@ -4,13 +4,9 @@
 
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/run_test_tree.h"
 
 namespace {
-
-std::u16string_view Chars(const ::Run* run) {
-  const TextRun* text = run->AsText();
-  return text->text ? std::u16string_view(text->text, static_cast<size_t>(text->length)) : std::u16string_view();
-}
 
 class RunTextTest : public ::testing::Test {
  protected:

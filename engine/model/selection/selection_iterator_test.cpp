@@ -12,8 +12,6 @@
 
 namespace {
 
-RunPos At(::Run* run, int offset) { return RunPos{run, offset}; }
-
 // A cell selection over a grid of cell runs; a null run is a cell that a
 // span covers.
 class GridState : public ViewItemTableState {
