@@ -28,7 +28,7 @@ set(QUILLORY_UNITY_SKIP
   SiteFTP/transfer/gets/get_dependents.cpp:StopsDependents
   SiteFTP/transfer/gets/server_file_get.cpp:kCheckingOutText
   SiteFTP/transfer/glue/new_page_files.cpp:Refuse,kPutFailedText
-  SiteFTP/transfer/steps/connect_steps.cpp:StatusOperation,kConnectingText
+  SiteFTP/transfer/steps/connect_steps.cpp:StatusOperation,kConnectingText  # (the step messages' class, beside the file agent's own)
   SiteManager/drafts/new_pages.cpp:FolderOf,Succeeds
   SiteManager/locations/location_live_test.cpp:fs
   SiteManager/locations/location_local_test.cpp:fs
