@@ -20,8 +20,6 @@ const std::vector<Seam> kSeams = {
     {"BatchFileState.batchCount", 27},
     {"BatchFileState.focusedViewHasOneFile", 27},
     {"BatchFileState.singleFileTransfer", 27},
-    {"ClipboardNeighbours.canPasteRepeatEntry", 23},
-    {"ClipboardNeighbours.pasteRepeatEntry", 23},
     {"DocWatcherServices.isBrowserView", 30},
     {"DocumentSaveServices.offerSiteSetup", 23},
     {"DocumentSaveServices.workspaceGoToStartPage", 18},

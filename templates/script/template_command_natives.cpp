@@ -118,7 +118,7 @@ bool PasteRepeatEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
   return RunTemplateCommand(cx, u"pasteRepeatEntry", {JS::NullValue()});
 }
 
-bool CanPasteRepeatEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool CanPasteRepeatEntryNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   return AskThroughReturnValue(cx, JS::CallArgsFromVp(argc, vp), u"canPasteRepeatEntry", nullptr);
 }
 
@@ -140,12 +140,28 @@ constexpr JSFunctionSpec kTemplateCommandFunctions[] = {
     JS_GUARDED_FN("moveRepeatEntry", MoveRepeatEntry, 1, 0),
     JS_GUARDED_FN("canMoveRepeatEntry", CanMoveRepeatEntry, 1, 0),
     JS_GUARDED_FN("pasteRepeatEntry", PasteRepeatEntry, 0, 0),
-    JS_GUARDED_FN("canPasteRepeatEntry", CanPasteRepeatEntry, 0, 0),
+    JS_GUARDED_FN("canPasteRepeatEntry", CanPasteRepeatEntryNative, 0, 0),
     JS_GUARDED_FN("canMarkSelectionOptional", CanMarkSelectionOptional, 0, 0),
     JS_GUARDED_FN("canMarkSelectionRepeating", CanMarkSelectionRepeating, 0, 0),
 };
 
 }  // namespace
+
+bool CanPasteRepeatEntry(JSContext* cx) {
+  if (!cx) return false;
+  JS::RootedObject answer(cx, JS_NewPlainObject(cx));
+  if (!answer) return false;
+  const bool ran = RunTemplateCommand(cx, u"canPasteRepeatEntry", {JS::ObjectValue(*answer), JS::NullValue()});
+  JS_ClearPendingException(cx);
+  JS::RootedValue result(cx);
+  if (!ran || !JS_GetProperty(cx, answer, "returnValue", &result)) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  return JS::ToBoolean(result);
+}
+
+bool PasteRepeatEntryNow(JSContext* cx) { return cx && RunTemplateCommand(cx, u"pasteRepeatEntry", {JS::NullValue()}); }
 
 bool IsRepeatEntryDirection(const CString& direction) {
   for (const char16_t* word : {u"up", u"down"}) {

@@ -13,3 +13,9 @@ std::span<const JSFunctionSpec> TemplateCommandDocumentFunctions();
 // A direction a script may give a repeat-entry move: "up" or "down", bare
 // or in quotes of either kind. Anything else would reach script source.
 bool IsRepeatEntryDirection(const CString& direction);
+
+// Whether the clipboard holds a repeat entry the current page can take, as
+// the command file answers in the "returnValue" of the object it is given.
+bool CanPasteRepeatEntry(JSContext* cx);
+// Pastes the clipboard's repeat entry into the current page.
+bool PasteRepeatEntryNow(JSContext* cx);

@@ -18,8 +18,10 @@
 #include "foundation/urls/url_links.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/editing/clipboard_natives.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/templates/template_natives.h"
+#include "script/runtime/js_engine.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/services/app_services.h"
 #include "templates/apply/apply_template.h"
@@ -28,6 +30,7 @@
 #include "templates/files/new_document_from_template.h"
 #include "templates/files/template_documents.h"
 #include "templates/files/template_save.h"
+#include "templates/script/template_command_natives.h"
 #include "templates/script/template_script_natives.h"
 #include "templates/xml/template_data_import.h"
 #include "templates/xml/template_data_xml.h"
@@ -163,6 +166,9 @@ void WireTemplates() {
   };
   application.exportEditableRegionsAsXML = ExportViewTemplateData;
   GetScriptApiNeighbours().lockingOff = [](CorvelDoc* page) { return page && page->IsEditCheckSuspended(); };
+  ClipboardNeighbours& clipboard = GetClipboardNeighbours();
+  clipboard.canPasteRepeatEntry = [](CorvelDoc* page) { return page && CanPasteRepeatEntry(GetJSContext()); };
+  clipboard.pasteRepeatEntry = [](CorvelDoc* page) { return page && PasteRepeatEntryNow(GetJSContext()); };
   SetTemplateDataServices(&DataImport());
   InstallTemplateDialogs();
   TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
@@ -179,6 +185,8 @@ void UnwireTemplates() {
   application.saveAsTemplate = nullptr;
   application.exportEditableRegionsAsXML = nullptr;
   GetScriptApiNeighbours().lockingOff = nullptr;
+  GetClipboardNeighbours().canPasteRepeatEntry = nullptr;
+  GetClipboardNeighbours().pasteRepeatEntry = nullptr;
   SetTemplateDataServices(nullptr);
   GetTemplateNeighbours().applyTemplate = nullptr;
   GetPasteServices().applyTemplateToDocument = nullptr;
