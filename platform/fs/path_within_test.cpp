@@ -16,10 +16,12 @@ namespace {
 TEST(IsWithin, RefusesDotDotAndLinkEscapes) {
   ScratchFolder scratch;
   scratch.Write("site/pages/a.htm", "a");
+  scratch.Write("site/pages/b.htm", "b");
   scratch.Write("outside/secret.txt", "s");
   ASSERT_EQ(symlink((scratch / "outside").c_str(), (scratch / "site/escape").c_str()), 0);
   ASSERT_EQ(symlink((scratch / "site/pages").c_str(), (scratch / "site/inner").c_str()), 0);
   ASSERT_EQ(symlink((scratch / "nowhere").c_str(), (scratch / "site/dangling").c_str()), 0);
+  ASSERT_EQ(symlink((scratch / "outside/secret.txt").c_str(), (scratch / "site/pages/leak.txt").c_str()), 0);
   const std::u16string site = FromNative(scratch / "site");
 
   struct Case {
@@ -29,23 +31,65 @@ TEST(IsWithin, RefusesDotDotAndLinkEscapes) {
       {site, true},
       {site + u"\\", true},
       {site + u"\\pages\\a.htm", true},
+      {site + u"\\pages\\b.htm", true},
       {site + u"\\PAGES\\A.HTM", true},
+      {site + u"\\pages\\missing.htm", true},
       {site + u"\\pages\\new\\b.htm", true},
+      {site + u"\\pages\\leak.txt", false},
       {u"pages\\a.htm", true},
       {u"pages/../pages/a.htm", true},
       {u"..\\outside\\secret.txt", false},
       {u"pages\\..\\..\\outside", false},
       {site + u"\\..\\outside\\secret.txt", false},
       {site + u"x\\file", false},
+      {site + u"\\escape", false},
       {site + u"\\escape\\secret.txt", false},
       {site + u"\\escape\\new.txt", false},
+      {site + u"\\escape\\new\\deeper.txt", false},
+      {site + u"\\inner", true},
       {site + u"\\inner\\a.htm", true},
+      {site + u"\\inner\\missing.htm", true},
+      {site + u"\\inner\\leak.txt", false},
       {site + u"\\dangling", false},
       {site + u"\\dangling\\x", false},
       {FromUtf8(scratch / "site/pages/a.htm"), true},
       {u"Z:\\etc\\passwd", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsWithin(site, c.path), c.within) << ToUtf8(c.path);
+  // A scan's cache gives the same answers whether a folder is new to it or known.
+  WithinScanCache scan;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases)
+      EXPECT_EQ(IsWithin(site, c.path), c.within) << "cached, round " << round << ": " << ToUtf8(c.path);
+  }
+}
+
+TEST(WithinScanCache, LivesOnlyForItsScan) {
+  ScratchFolder scratch;
+  scratch.Write("site/pages/a.htm", "a");
+  scratch.Write("outside/b.htm", "b");
+  ASSERT_EQ(symlink((scratch / "site/pages").c_str(), (scratch / "site/moved").c_str()), 0);
+  const std::u16string site = FromNative(scratch / "site");
+  const std::u16string link = site + u"\\moved\\b.htm";
+  const auto repoint = [&](const char* target) {
+    ASSERT_EQ(unlink((scratch / "site/moved").c_str()), 0);
+    ASSERT_EQ(symlink((scratch / target).c_str(), (scratch / "site/moved").c_str()), 0);
+  };
+  {
+    WithinScanCache scan;
+    EXPECT_TRUE(IsWithin(site, link));
+    repoint("outside");
+    EXPECT_TRUE(IsWithin(site, link)) << "the scan resolved the folder once";
+    {
+      WithinScanCache inner;
+      EXPECT_FALSE(IsWithin(site, link)) << "a nested scan starts afresh";
+    }
+    EXPECT_EQ(WithinScanCache::Current(), &scan);
+  }
+  EXPECT_EQ(WithinScanCache::Current(), nullptr);
+  EXPECT_FALSE(IsWithin(site, link));
+  repoint("site/pages");
+  EXPECT_TRUE(IsWithin(site, link));
 }
 
 TEST(IsResolvedWithin, FollowsLinksOnEitherSide) {

@@ -12,6 +12,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/path_within.h"
 #include "platform/net/verir/uri.h"
 
 namespace {
@@ -60,6 +61,8 @@ bool LinkFinder::FindLinks(Run* root, LinkFinderObserver* observer, CorvelDoc* d
   resumeIndex_ = -1;
   RunRange range;
   range.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
+  // Observers place each link in its site; a page's links share a few folders.
+  pl::WithinScanCache folders;
   const bool reachedEnd = walker_.Walk(range, this) == kWalkReachedEnd;
   observer_ = nullptr;
   document_ = nullptr;
