@@ -18,6 +18,12 @@ constexpr uint32_t kInsertsFlag = 0x1;
 constexpr uint32_t kDeletesFlag = 0x2;
 constexpr uint32_t kKeepsDeletedCallsFlag = 0x10000;
 
+// Undo and redo put the page back as it stood at another step: what an
+// element they take away needed goes with its own step, and a clean-up
+// would be a new step that wipes the redo list and that the next Undo
+// takes back, bringing the markup back.
+bool IsHistoryReplay(int opcode) { return opcode == kHistoryUndoOpcode || opcode == kHistoryRedoOpcode; }
+
 }  // namespace
 
 int BehaviorPaletteFrame::OnEditBegin(const RunRange&, const EditDescriptor* descriptor) {
@@ -91,7 +97,9 @@ int BehaviorPaletteFrame::OnDeferredRefresh() {
     reapplying_ = false;
     pendingSet_ = false;
   }
-  if (handlersTouched_) {
+  // After a replay the entries of elements it took away go without clean-up
+  // when the edit finishes.
+  if (handlersTouched_ && !IsHistoryReplay(editOpcode_)) {
     if (!(GetEditOpcodeFlags(editOpcode_) & kKeepsDeletedCallsFlag)) DropDeletedHandlers();
     handlersTouched_ = false;
   }
