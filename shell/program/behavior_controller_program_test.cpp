@@ -290,6 +290,30 @@ TEST_F(BehaviorControllerProgramTest, DeletingTheOnlyCallerTakesItsFunctionAway)
   Close(page);
 }
 
+TEST_F(BehaviorControllerProgramTest, UndoOfAnAddedCallGivesThePageBackAsItWasAndRedoTheCall) {
+  CorvelDoc* page = Open("undo.htm",
+                         "<html><head><title>t</title><script language=\"JavaScript\" type=\"text/JavaScript\">\n"
+                         "<!--\nfunction QV_popupMsg(text) { alert(text); }\n//-->\n</script></head>"
+                         "<body><p>Words</p></body></html>");
+  ASSERT_NE(page, nullptr);
+  CaretIn(FirstText(page->GetBodyRun()), 1);
+  const std::string before = Source(page);
+  Evaluate(page, u"tl.getDocumentDOM().addBehavior('onClick', \"QV_popupMsg('hi')\")");
+  const std::string added = Source(page);
+  ASSERT_NE(added.find("<p onClick=\"QV_popupMsg('hi')\">Words</p>"), std::string::npos) << added;
+
+  // The function was there before the call: the Undo leaves it, and adds no
+  // step that would take the Redo away.
+  RunMenuCommandIn(page, u"TLMenu_Edit_Undo");
+  PumpUntilIdle();
+  EXPECT_EQ(Source(page), before);
+  EXPECT_GT(page->GetHistory().RedoCount(), 0);
+  RunMenuCommandIn(page, u"TLMenu_Edit_Redo");
+  PumpUntilIdle();
+  EXPECT_EQ(Source(page), added);
+  Close(page);
+}
+
 // An action that writes where the page's selection is when it runs.
 constexpr const char* kWhereAction =
     "<html><head><title>Where</title><script>function behaviorFunction() { return 'QV_where'; }\n"
