@@ -67,9 +67,11 @@ bool ReapplyingSelection(RunRange& range) {
   return true;
 }
 
+// Only a controller already made runs an updated page's behaviors again: an
+// update makes none of its own, and without one there is nothing to run.
 bool RefreshBehaviors(CorvelDoc& page) {
-  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::GetInstance();
-  if (!controller) return false;
+  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing();
+  if (!controller) return true;
   controller->ReapplyBehaviors(&page);
   return true;
 }
