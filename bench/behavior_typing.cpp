@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/page_files.h"
-#include "bench/page_window.h"
+#include "bench/program_under_bench.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
@@ -57,11 +57,6 @@ namespace {
 using bench::Clock;
 using bench::MillisecondsSince;
 
-CString& UserFolder() {
-  static CString folder;
-  return folder;
-}
-
 // An action of its own function for each number, as the shipped ones are
 // written.
 std::string NumberedAction(int number) {
@@ -74,92 +69,23 @@ std::string NumberedAction(int number) {
          "</script></head><body><form><textarea name=\"message\"></textarea></form></body></html>";
 }
 
-// The configuration overlay over a scratch copy of the shipped folder with
-// the extra actions, the program's services and script API, and the
-// behavior controller as the program makes it.
-class ProgramUnderBench {
+// The program with the extra actions in its configuration and the behavior
+// controller as the program makes it.
+class BehaviorProgram : public bench::ProgramUnderBench {
  public:
-  explicit ProgramUnderBench(int actions) {
-    std::filesystem::create_directories(scratch_ / "run");
-    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    UserFolder() = CString(pl::FromUtf8(scratch_ / "user") + u"\\");
-    std::filesystem::create_directories(scratch_ / "user");
-    std::filesystem::copy(pl::SourceDir() + "/config", scratch_ / "program", std::filesystem::copy_options::recursive);
-    for (int i = 0; i < actions; ++i) {
-      std::ofstream file(std::filesystem::path(scratch_ / "program/Behaviors/Actions") /
-                         ("Bench " + std::to_string(i) + ".htm"));
-      file << NumberedAction(i);
-    }
-    pl::MountFolder(MountPoint(), scratch_ / "program");
-    AppNeighbours& app = GetAppNeighbours();
-    app.isMultiUserConfiguration = [] { return false; };
-    app.getUserDataFolder = [](CString& folder) {
-      folder = UserFolder();
-      return true;
-    };
-    StartProgramServices(problems_);
-    InstallScriptApi();
-    FoundationNeighbourServices& neighbours = GetFoundationNeighbourServices();
-    neighbours.documentBeginEdit = [](CorvelDoc* document, const RunRange& range, const EditDescriptor& descriptor) {
-      document->BeginEdit(range, descriptor);
-    };
-    neighbours.documentEndEdit = [](CorvelDoc* document) { document->EndEdit(); };
-    pages_ =
-        new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView));
-    app_.AddDocTemplate(pages_);
-  }
-  ~ProgramUnderBench() {
+  explicit BehaviorProgram(int actions)
+      : ProgramUnderBench("behavior-bench", [actions](const std::filesystem::path& configuration) {
+          for (int i = 0; i < actions; ++i) {
+            std::ofstream file(configuration / "Behaviors/Actions" / ("Bench " + std::to_string(i) + ".htm"));
+            file << NumberedAction(i);
+          }
+        }) {}
+  ~BehaviorProgram() {
     if (BehaviorPaletteFrame* controller = BehaviorPaletteFrame::Existing())
       controller->ResetTarget(BehaviorPaletteFrame::kForgetDocument | BehaviorPaletteFrame::kForgetTarget);
-    app_.CloseAllDocuments(FALSE);
-    Settle();
+    CloseAllPages();
     DestroyBehaviorPaletteFrame();
-    GetFoundationNeighbourServices().documentBeginEdit = nullptr;
-    GetFoundationNeighbourServices().documentEndEdit = nullptr;
-    RemoveScriptApi();
-    StopProgramServices();
-    RunPendingScriptEngineStop();
-    SaveFileCache(false);
-    FreeStringTables();
-    GetAppNeighbours() = AppNeighbours();
-    const pl::ProgramLocation& program = pl::GetProgramLocation();
-    pl::MountFolder(MountPoint(), program.configurationMounted ? program.configuration : std::string());
   }
-  ProgramUnderBench(const ProgramUnderBench&) = delete;
-  ProgramUnderBench& operator=(const ProgramUnderBench&) = delete;
-
-  // The page written into the scratch site, in a shown window.
-  CorvelView* Open(const std::string& markup) {
-    const std::string path = scratch_.Write("site/page.htm", markup);
-    CorvelView* view = bench::OpenInShownWindow(*pages_, path, doc_);
-    if (view) Settle();
-    return view;
-  }
-
-  void Settle() {
-    PumpUntilIdle();
-    doubles_.RunIdleUntilDone();
-    PumpUntilIdle();
-  }
-
-  CorvelDoc* Doc() const { return doc_; }
-
- private:
-  std::u16string MountPoint() const {
-    std::u16string point(configFolder_.View());
-    point.pop_back();
-    return point;
-  }
-
-  pl::ScratchFolder scratch_{"behavior-bench"};
-  CString configFolder_ = GetAppConfigurationFolder();
-  ConfigProblemLog problems_;
-  ViewServicesDouble doubles_;
-  CWinApp app_;
-  CMultiDocTemplate* pages_ = nullptr;
-  CorvelDoc* doc_ = nullptr;
 };
 
 // Paragraphs and images in turn, each calling a behavior, with the typed
@@ -195,33 +121,6 @@ bool CaretInTypedParagraph(CorvelDoc* doc, RunPos& caret) {
   return false;
 }
 
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
-}
-
-// Per-key times of keys typed at the caret.
-std::vector<double> Type(ProgramUnderBench& program, CorvelView* view, int keys) {
-  QWidget* widget = pl::WidgetOf(view->m_hWnd);
-  std::vector<double> times;
-  for (int key = 0; key < keys; ++key) {
-    const Clock::time_point start = Clock::now();
-    const QString text(QChar(u'a' + key % 26));
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + key % 26, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + key % 26, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-    program.Settle();
-    times.push_back(MillisecondsSince(start));
-  }
-  return times;
-}
-
-void Print(const char* name, const std::vector<double>& times) {
-  std::printf("%s_key_median_ms=%.4f\n%s_key_p90_ms=%.4f\n", name, bench::Median(times), name, Percentile(times, 0.9));
-}
-
 // Every action of the folder read through a template of its own, as the
 // controller's first use reads them; the first pass writes the records the
 // second one reads.
@@ -250,7 +149,7 @@ bool LoadActions(int expected) {
 }
 
 int TypeBesideBehaviors(int behaviors, int keys, int actions) {
-  ProgramUnderBench program(actions);
+  BehaviorProgram program(actions);
   if (!LoadActions(actions)) return 1;
   CorvelView* view = program.Open(PageWithBehaviors(behaviors));
   if (!view) return 1;
@@ -270,17 +169,17 @@ int TypeBesideBehaviors(int behaviors, int keys, int actions) {
   std::vector<double> on;
   for (int round = 0; round < 4; ++round) {
     controller->ResetTarget(BehaviorPaletteFrame::kForgetDocument | BehaviorPaletteFrame::kForgetTarget);
-    const std::vector<double> offRound = Type(program, view, keys / 4);
+    const std::vector<double> offRound = bench::TypeKeys(program, view, keys / 4);
     off.insert(off.end(), offRound.begin(), offRound.end());
     RunRange selection;
     if (!view->GetSelectionRange()) return 1;
     selection = *view->GetSelectionRange();
     controller->OnSelectionChanged(0, doc, selection, view);
-    const std::vector<double> onRound = Type(program, view, keys / 4);
+    const std::vector<double> onRound = bench::TypeKeys(program, view, keys / 4);
     on.insert(on.end(), onRound.begin(), onRound.end());
   }
-  Print("off", off);
-  Print("on", on);
+  bench::PrintKeyTimes("off", off);
+  bench::PrintKeyTimes("on", on);
   // Typing leaves the behaviors as they were.
   return static_cast<int>(controller->HandlerCount()) == behaviors ? 0 : 1;
 }

@@ -38,6 +38,14 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The value below which the share of the values lies (0.9: the 90th
+// percentile).
+inline double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+}
+
 inline long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
   const std::string prefix = std::string(field) + ":";

@@ -41,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using bench::Clock;
 using bench::MillisecondsSince;
+using bench::Percentile;
 
 constexpr int kWidth = 800;
 
@@ -89,12 +90,6 @@ class DirtyBlockMarker : public EditListener {
 struct Figures {
   std::vector<double> insert, layout, total;
 };
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
-}
 
 void PrintFigures(const char* name, const Figures& f) {
   const struct {

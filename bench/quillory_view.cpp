@@ -47,6 +47,7 @@ namespace {
 
 using bench::Clock;
 using bench::MillisecondsSince;
+using bench::Percentile;
 
 // The step timed, and counted by callgrind when it runs the program.
 template <typename Step>
@@ -135,12 +136,6 @@ bool CaretMidPage(::Run* body, RunPos& caret) {
     }
   }
   return false;
-}
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
 }
 
 int Keys(const char* page, int keys) {
