@@ -68,3 +68,25 @@ const InstalledBehaviorList* BehaviorPaletteFrame::InstalledActions() {
 }
 
 void DestroyBehaviorPaletteFrame() { Instance().reset(); }
+
+BehaviorPaletteFrame::HeldTarget::HeldTarget(BehaviorPaletteFrame& frame)
+    : frame_(frame),
+      target_(frame.target_),
+      noElementTarget_(frame.noElementTarget_),
+      range_(frame.range_),
+      eventName_(frame.eventName_),
+      actionTitle_(frame.actionTitle_),
+      statements_(std::move(frame.statements_)),
+      statementIndex_(frame.statementIndex_),
+      adding_(frame.adding_) {}
+
+BehaviorPaletteFrame::HeldTarget::~HeldTarget() {
+  frame_.target_ = target_;
+  frame_.noElementTarget_ = noElementTarget_;
+  frame_.range_ = range_;
+  frame_.eventName_ = eventName_;
+  frame_.actionTitle_ = actionTitle_;
+  frame_.statements_ = std::move(statements_);
+  frame_.statementIndex_ = statementIndex_;
+  frame_.adding_ = adding_;
+}

@@ -154,6 +154,27 @@ class BehaviorPaletteFrame final : public EditListener, public ICorvelSelectionL
   void ReturnSelectionAfterEdit();
   void ForgetSelectionReturn();
 
+  // The target and the call in hand, taken aside while another use of the
+  // controller runs and given back when it ends.
+  class HeldTarget {
+   public:
+    explicit HeldTarget(BehaviorPaletteFrame& frame);
+    ~HeldTarget();
+    HeldTarget(const HeldTarget&) = delete;
+    HeldTarget& operator=(const HeldTarget&) = delete;
+
+   private:
+    BehaviorPaletteFrame& frame_;
+    Run* target_;
+    bool noElementTarget_;
+    RunRange range_;
+    CString eventName_;
+    CString actionTitle_;
+    std::unique_ptr<JSStatementList> statements_;
+    int statementIndex_;
+    bool adding_;
+  };
+
   BehaviorEventManager events_;
   CMenu menu_;
   BehaviorDocOpener opener_;

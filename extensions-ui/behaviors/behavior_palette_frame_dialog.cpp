@@ -76,14 +76,7 @@ bool BehaviorPaletteFrame::ShowActionDialog(CWnd* parent) {
 bool BehaviorPaletteFrame::RunActionFromMenu(const CString& fileName, CString& callText) {
   BehaviorDoc* action = FindActionByFileName(fileName);
   if (!action) return false;
-  const RunRange savedRange = range_;
-  Run* const savedTarget = target_;
-  const bool savedNoElement = noElementTarget_;
-  const bool savedAdding = adding_;
-  std::unique_ptr<JSStatementList> savedStatements = std::move(statements_);
-  const int savedIndex = statementIndex_;
-  const CString savedTitle = actionTitle_;
-
+  const HeldTarget held(*this);
   SetNoElementTarget();
   adding_ = callText.IsEmpty();
   statements_ = std::make_unique<JSStatementList>(adding_ ? u"" : callText.GetString(), -1);
@@ -94,13 +87,5 @@ bool BehaviorPaletteFrame::RunActionFromMenu(const CString& fileName, CString& c
   const bool ran = ShowActionDialog(nullptr);
   statements_->Rebuild();
   callText = statements_->m_Text;
-
-  range_ = savedRange;
-  target_ = savedTarget;
-  noElementTarget_ = savedNoElement;
-  adding_ = savedAdding;
-  statements_ = std::move(savedStatements);
-  statementIndex_ = savedIndex;
-  actionTitle_ = savedTitle;
   return ran;
 }

@@ -149,48 +149,35 @@ void BehaviorPaletteFrame::ReapplyBehaviorsInRange(const RunRange& range, const 
   }
   if (cells.empty()) return;
 
-  Run* const savedTarget = target_;
-  const bool savedNoElement = noElementTarget_;
-  const RunRange savedRange = range_;
-  const int savedIndex = statementIndex_;
-  std::unique_ptr<JSStatementList> savedStatements = std::move(statements_);
-  const CString savedEvent = eventName_;
-  const bool savedAdding = adding_;
-  adding_ = false;
   JSNodeCell* lastStart = lastRange.type ? NewRootedJSNode(lastRange.start.run, document_) : nullptr;
   JSNodeCell* lastEnd = lastRange.type ? NewRootedJSNode(lastRange.end.run, document_) : nullptr;
-
   bool changed = false;
-  for (JSNodeCell* cell : cells) {
-    Run* element = JSObjectToRun(cell);
-    if (!element || document_->IsRunLocked(element)) continue;
-    bool elementChanged = false;
-    for (const CString& event : EventAttributeNames(element)) {
-      target_ = element;
-      noElementTarget_ = false;
-      range_.SetRunSpan(element, element);
-      eventName_ = event;
-      const int id = AttrNameToId(event.GetString(), false, false);
-      statements_ = std::make_unique<JSStatementList>(element->GetAttribute(id, nullptr, false), -1);
-      for (statementIndex_ = 0; element && statementIndex_ < statements_->GetCount(); ++statementIndex_) {
-        const CString statement = *statements_->GetAt(statementIndex_);
-        if (ReapplyBehaviorCall(element, event, statement)) elementChanged = true;
-        element = JSObjectToRun(cell);
+  {
+    const HeldTarget held(*this);
+    adding_ = false;
+    for (JSNodeCell* cell : cells) {
+      Run* element = JSObjectToRun(cell);
+      if (!element || document_->IsRunLocked(element)) continue;
+      bool elementChanged = false;
+      for (const CString& event : EventAttributeNames(element)) {
+        target_ = element;
+        noElementTarget_ = false;
+        range_.SetRunSpan(element, element);
+        eventName_ = event;
+        const int id = AttrNameToId(event.GetString(), false, false);
+        statements_ = std::make_unique<JSStatementList>(element->GetAttribute(id, nullptr, false), -1);
+        for (statementIndex_ = 0; element && statementIndex_ < statements_->GetCount(); ++statementIndex_) {
+          const CString statement = *statements_->GetAt(statementIndex_);
+          if (ReapplyBehaviorCall(element, event, statement)) elementChanged = true;
+          element = JSObjectToRun(cell);
+        }
+        if (!element) break;
       }
-      if (!element) break;
+      changed = changed || elementChanged;
+      if (element && elementChanged) UpdateHandlerEntry(element);
     }
-    changed = changed || elementChanged;
-    if (element && elementChanged) UpdateHandlerEntry(element);
+    for (JSNodeCell* cell : cells) ReleaseRootedJSNode(cell);
   }
-  for (JSNodeCell* cell : cells) ReleaseRootedJSNode(cell);
-
-  target_ = savedTarget;
-  noElementTarget_ = savedNoElement;
-  range_ = savedRange;
-  statementIndex_ = savedIndex;
-  statements_ = std::move(savedStatements);
-  eventName_ = savedEvent;
-  adding_ = savedAdding;
   if (changed && lastStart && lastEnd && closingEdit_) {
     // Within the edit's close the step would join the edit's own.
     ForgetSelectionReturn();
