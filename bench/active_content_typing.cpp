@@ -60,21 +60,6 @@ int CountTags(::Run* root, int tag) {
   return count;
 }
 
-// The end of the paragraph beginning "Typed here:".
-bool CaretInTypedParagraph(CorvelDoc* doc, RunPos& caret) {
-  ::Run* body = doc->GetBodyRun();
-  for (::Run* run = body->GetFirstChild(); run; run = NextInDocument(run, body)) {
-    if (!run->IsText() || !run->parent || run->parent->tag != TAG_P) continue;
-    CString text;
-    run->GetText(text);
-    if (text.View().starts_with(u"Typed here:")) {
-      caret = RunPos{run, run->TextLengthFrom(0)};
-      return true;
-    }
-  }
-  return false;
-}
-
 int TypeBesideGroups(int groups, int keys) {
   ActiveContentProgram program;
   CorvelView* view = program.Open(PageWithMovies(groups));
@@ -88,7 +73,7 @@ int TypeBesideGroups(int groups, int keys) {
   std::printf("converted_groups=%d\n", converted);
   if (converted != groups) return 1;
   RunPos caret;
-  if (!CaretInTypedParagraph(doc, caret) || !view->PlaceCaret(caret)) return 1;
+  if (!bench::CaretInTypedParagraph(doc, caret) || !view->PlaceCaret(caret)) return 1;
   view->GetViewSelection()->ScrollIntoView(view, true, false);
   program.Settle();
   ActiveContentConverters& list = TheActiveContentConverters();

@@ -106,21 +106,6 @@ std::string PageWithBehaviors(int behaviors) {
          body + "<p>The end.</p></body></html>";
 }
 
-// The end of the paragraph beginning "Typed here:".
-bool CaretInTypedParagraph(CorvelDoc* doc, RunPos& caret) {
-  ::Run* body = doc->GetBodyRun();
-  for (::Run* run = body->GetFirstChild(); run; run = NextInDocument(run, body)) {
-    if (!run->IsText() || !run->parent || run->parent->tag != TAG_P) continue;
-    CString text;
-    run->GetText(text);
-    if (text.View().starts_with(u"Typed here:")) {
-      caret = RunPos{run, run->TextLengthFrom(0)};
-      return true;
-    }
-  }
-  return false;
-}
-
 // Every action of the folder read through a template of its own, as the
 // controller's first use reads them; the first pass writes the records the
 // second one reads.
@@ -155,7 +140,7 @@ int TypeBesideBehaviors(int behaviors, int keys, int actions) {
   if (!view) return 1;
   CorvelDoc* doc = program.Doc();
   RunPos caret;
-  if (!CaretInTypedParagraph(doc, caret) || !view->PlaceCaret(caret)) return 1;
+  if (!bench::CaretInTypedParagraph(doc, caret) || !view->PlaceCaret(caret)) return 1;
   view->GetViewSelection()->ScrollIntoView(view, true, false);
   program.Settle();
   BehaviorPaletteFrame* controller = BehaviorPaletteFrame::GetInstance();

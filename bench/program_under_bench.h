@@ -20,6 +20,8 @@
 #include "bench/page_window.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
@@ -39,6 +41,7 @@
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/api/script_api.h"
+#include "script/documents/document_scripts.h"
 #include "script/runtime/js_engine.h"
 #include "shell/app/program_services.h"
 
@@ -152,6 +155,22 @@ inline std::vector<double> TypeKeys(ProgramUnderBench& program, CorvelView* view
     times.push_back(MillisecondsSince(start));
   }
   return times;
+}
+
+// The end of the paragraph beginning "Typed here:", where the benchmarks'
+// pages take their keys.
+inline bool CaretInTypedParagraph(CorvelDoc* doc, RunPos& caret) {
+  ::Run* body = doc->GetBodyRun();
+  for (::Run* run = body->GetFirstChild(); run; run = NextInDocument(run, body)) {
+    if (!run->IsText() || !run->parent || run->parent->tag != TAG_P) continue;
+    CString text;
+    run->GetText(text);
+    if (text.View().starts_with(u"Typed here:")) {
+      caret = RunPos{run, run->TextLengthFrom(0)};
+      return true;
+    }
+  }
+  return false;
 }
 
 inline void PrintKeyTimes(const char* name, const std::vector<double>& times) {
