@@ -148,6 +148,24 @@ TEST_F(TemplateRepeatEntriesProgramTest, EntriesAreAddedMovedDeletedAndPastedAnd
   EXPECT_EQ(Entries(), "Price list|Our ingredients|News");
   Undo();
   EXPECT_EQ(Source(), source);
+  // An entry copied whole, as a script selects it with locking off (the
+  // page's own selection keeps to its editable regions), goes in again as
+  // an entry through the Edit menu's paste.
+  Evaluate(
+      u"var d = tl.getDocumentDOM(), a = d.getElementsByTagName('a'), e = null;"
+      u"for (var i = 0; i < a.length; ++i) if (a[i].innerHTML == 'Our ingredients') e = a[i];"
+      u"while (e.tagName != 'QVTINSTANCE:REPEATENTRY' && e.tagName != '!-- INSTANCEBEGINREPEATENTRY') e = e.parentNode;"
+      u"d.disableLocking(); try { d.setSelectedNode(e); d.clipCopy(); } finally { d.enableLocking(); }");
+  EXPECT_EQ(Source(), source) << "copying leaves the page alone";
+  const std::string copied = Evaluate(u"tl.getClipboardText()");
+  EXPECT_EQ(copied.rfind("<!-- InstanceBeginRepeatEntry -->", 0), 0U) << copied;
+  SelectIn(u"Price list");
+  EXPECT_EQ(Evaluate(u"String(tl.getDocumentDOM().canPasteRepeatEntry())"), "true") << copied;
+  RunMenuCommandIn(page_, u"TLMenu_Edit_Paste");
+  PumpUntilIdle();
+  EXPECT_EQ(Entries(), "Price list|Our ingredients|Our ingredients") << messages_;
+  Undo();
+  EXPECT_EQ(Source(), source);
   QApplication::clipboard()->setText(QStringLiteral("plain words"));
   EXPECT_EQ(Evaluate(u"String(tl.getDocumentDOM().canPasteRepeatEntry())"), "false");
   page_->SetModifiedFlag(FALSE);
