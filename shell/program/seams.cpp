@@ -70,7 +70,6 @@ const std::vector<Seam> kSeams = {
     {"StartPageServices.newSite", 29},
     {"StartPageServices.openSite", 29},
     {"StyleOperationHooks.confirmMakeWritable", 26},
-    {"TemplateUpdateServices.findFilesUsing", 15, "the site's dependency information: the pages that link to a file"},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"ViewServices.layoutComplete", 30},
     {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},

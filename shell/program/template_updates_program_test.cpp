@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/commands/doc_commands.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
+#include "platform/commctrl/list_view.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/input/window_input.h"
@@ -30,6 +33,7 @@
 #include "styles-ui/htmlstyles/html_style_palette.h"
 #include "templates/update/library_item_insertion.h"
 #include "templates/update/query_update_tracker.h"
+#include "templates/update/repelem_update_dialog.h"
 #include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
 
@@ -41,6 +45,7 @@ namespace fs = std::filesystem;
 class TemplateUpdatesProgramTest : public RunningProgramTest {
  protected:
   void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
     CloseUpdatePagesDialog();
     pl::SetMessageBoxHook(nullptr);
     CSites::Get().RemoveAll();
@@ -176,8 +181,11 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
            u"var d = tl.getDocumentDOM(); d.documentElement.outerHTML = "
            u"d.documentElement.outerHTML.replace('since 1952', 'since 1953');");
   Evaluate(main, u"tl.saveDocument(tl.getDocumentDOM())");
-  ASSERT_EQ(questions.size(), 1U) << "the whole site is offered when the pages using the template are not known";
+  // The whole site is offered when the pages using the template are not
+  // known; the walk then builds the site cache it lacks, saying so.
+  ASSERT_EQ(questions.size(), 2U);
   EXPECT_NE(questions[0].find("template"), std::string::npos) << questions[0];
+  EXPECT_EQ(questions[1], pl::ToUtf8(LookupNumberedString(11014)));
   CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
   ASSERT_NE(dialog, nullptr);
   RunUpdateToTheEnd();
@@ -193,6 +201,60 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
   EXPECT_EQ(log.find("about.html"), std::string::npos) << log;
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK))) << "a completed run leaves Start disabled";
   EXPECT_EQ(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, IDOK)), std::u16string(LookupNumberedString(10480)));
+}
+
+// With the site cache complete, the pages that use the template are known:
+// they are listed for the user, and only they are updated.
+TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateListsThePagesTheSiteCacheKnowsToUseIt) {
+  CorvelDoc* main = OpenBakerySitePage("Templates/main.dwt");
+  ASSERT_NE(main, nullptr);
+  SiteMgr* cache = SiteMgr::GetForSite(CSites::Get().GetAt(0), true);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->RebuildCache(nullptr));
+  ASSERT_TRUE(cache->IsComplete());
+  const std::string aboutBefore = OnDisk("about.html");
+  static std::vector<std::string> questions, listed;
+  questions.clear();
+  listed.clear();
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest& request) {
+    questions.push_back(pl::ToUtf8(request.text));
+    return IDYES;
+  });
+  pl::SetDialogAutomation([](HWND dialog) {
+    const HWND list = GetDlgItem(dialog, RepelemUpdateDialog::kPages);
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      char16_t buffer[260] = {};
+      LVITEMW item{};
+      item.pszText = buffer;
+      item.cchTextMax = 260;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      listed.push_back(pl::ToUtf8(buffer));
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  Evaluate(main,
+           u"var d = tl.getDocumentDOM(); d.documentElement.outerHTML = "
+           u"d.documentElement.outerHTML.replace('since 1952', 'since 1953');");
+  Evaluate(main, u"tl.saveDocument(tl.getDocumentDOM())");
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_TRUE(questions.empty()) << "the pages are known: " << questions.front();
+  std::string pages;
+  for (const std::string& row : listed) pages += row + "|";
+  EXPECT_NE(pages.find("wholesale.html"), std::string::npos) << pages;
+  EXPECT_NE(pages.find("breads.html"), std::string::npos) << pages;
+  EXPECT_EQ(pages.find("about.html"), std::string::npos) << "it uses no template: " << pages;
+  CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
+  ASSERT_NE(dialog, nullptr);
+  RunUpdateToTheEnd();
+  cache->Release();
+  for (const char* page : {"wholesale.html", "menu/breads.html"}) {
+    EXPECT_NE(OnDisk(page).find("since 1953"), std::string::npos) << page;
+  }
+  EXPECT_EQ(OnDisk("about.html"), aboutBefore);
+  const std::string log = LogOf(dialog);
+  EXPECT_NE(log.find("wholesale.html updated"), std::string::npos) << log;
+  EXPECT_EQ(log.find("about.html"), std::string::npos) << "only the template's users are walked: " << log;
 }
 
 TEST_F(TemplateUpdatesProgramTest, UpdatePagesWalksTheSiteWithTheKindsAsked) {

@@ -1,5 +1,8 @@
 #include "shell/program/wiring/template_updates_wiring.h"
 
+#include <vector>
+
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_services.h"
@@ -35,6 +38,15 @@ bool InsertLinkedLibraryItem(CorvelDoc* page, const RunRange& selection, const C
   return page && InsertLibraryItemAtDocument(*page, selection, path, true);
 }
 
+// The site cache knows which pages link to a file; an incomplete cache
+// answers nothing (the caller then offers the whole site).
+bool FindFilesLinkingTo(const CString& path, std::vector<CString>& out, bool buildMissing, bool skipExcluded) {
+  CStringArray users;
+  if (!SiteMgr::GetReferrers(path, users, false, buildMissing, skipExcluded)) return false;
+  for (INT_PTR i = 0; i < users.GetSize(); ++i) out.push_back(users[i]);
+  return true;
+}
+
 void PointStylesPanel(const CString& siteRootURL) {
   if (HStylePaletteFrame* panel = GetHStylePaletteFrame()) panel->SetSiteURL(siteRootURL);
 }
@@ -58,6 +70,7 @@ void WireTemplateUpdates() {
   GetTemplateNeighbours().updateCurrentPage = UpdateCurrentPage;
   GetTemplateNeighbours().insertLibraryItem = InsertLinkedLibraryItem;
   GetTemplateUpdateServices().pointStylesPanelAtSite = PointStylesPanel;
+  GetTemplateUpdateServices().findFilesUsing = FindFilesLinkingTo;
 }
 
 void UnwireTemplateUpdates() {
@@ -65,6 +78,7 @@ void UnwireTemplateUpdates() {
   GetTemplateNeighbours().updateCurrentPage = nullptr;
   GetTemplateNeighbours().insertLibraryItem = nullptr;
   GetTemplateUpdateServices().pointStylesPanelAtSite = nullptr;
+  GetTemplateUpdateServices().findFilesUsing = nullptr;
   GetObjectCommandServices().updateFromTemplates = nullptr;
   GetBehaviorNeighbours().updatePages = nullptr;
   GetDocumentCommandServices().openUpdatePagesDialog = nullptr;
