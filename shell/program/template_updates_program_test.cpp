@@ -19,6 +19,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -150,7 +151,20 @@ TEST_F(TemplateUpdatesProgramTest, TheScriptUpdatesThePageFromItsChangedTemplate
   std::filesystem::remove(PagePath("site/Templates/main.dwt"));
   EXPECT_EQ(Evaluate(wholesale, u"tl.getDocumentDOM().updateCurrentPage()"), "false");
   ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages.back().find("wholesale.html cannot be updated"), std::string::npos) << messages.back();
+  CString consult;
+  const std::string help = pl::ToUtf8(GetLocalizedString(consult, u"workspace/consult manual").View());
+  std::string shown = messages.back();
+  EXPECT_NE(shown.find("nested"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), help.size())), help) << "whom to ask: " << shown;
+  // The view's own command names the page instead.
+  ASSERT_EQ(GetActiveCorvelView()->GetCorvelDocument(), wholesale);
+  messages.clear();
+  SendMessageW(GetActiveCorvelView()->m_hWnd, WM_COMMAND, MAKEWPARAM(32339, 0), 0);
+  PumpUntilIdle();
+  ASSERT_FALSE(messages.empty());
+  shown = messages.back();
+  EXPECT_NE(shown.find("nested"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("wholesale.html"), std::string::npos) << shown;
 }
 
 TEST_F(TemplateUpdatesProgramTest, TheScriptBringsThePagesLibraryItemInLineWithItsFile) {

@@ -18,6 +18,9 @@ struct TemplateUpdateServices {
   // The HTML styles panel, when it exists, takes the site root's file URL
   // and reads the site's styles when it changed.
   void (*pointStylesPanelAtSite)(const CString& siteRootURL) = nullptr;
+  // The sentence telling the user whom to ask for help with the site, as
+  // plain text; the manual's hint when no one is known.
+  CString (*administratorContact)() = nullptr;
 };
 TemplateUpdateServices& GetTemplateUpdateServices();
 // The slot's answer, false while it is empty.

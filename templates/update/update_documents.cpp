@@ -8,6 +8,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
@@ -22,6 +23,7 @@
 #include "templates/files/updated_page_follow_up.h"
 #include "templates/parse/instance_parser.h"
 #include "templates/update/library_item_text.h"
+#include "templates/update/query_update_tracker.h"
 #include "templates/update/update_context.h"
 
 namespace {
@@ -155,9 +157,12 @@ bool UpdateDocument(CorvelDoc& doc, const RunRange* selection, bool libraryItems
   const int result = context.UpdateOpenDocument(doc, selection, replacement);
   if (result == kApplyChanged) TranslateUpdatedDocument(doc);
   if (result <= kApplyChanged) return true;
-  if (result == kApplyTemplateUnreadable)
+  if (result == kApplyTemplateUnreadable) {
+    const auto contact = GetTemplateUpdateServices().administratorContact;
+    if (!contact) NoteEmptySlot("TemplateUpdateServices.administratorContact");
     LocalizedMessageBoxFormat(u"repeating region/nested template creation error", MB_OK | MB_ICONERROR,
-                              UpdateDocumentName(doc));
+                              contact ? contact() : CString());
+  }
   return false;
 }
 

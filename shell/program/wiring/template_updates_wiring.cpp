@@ -17,6 +17,7 @@
 #include "templates/update/query_update_tracker.h"
 #include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ bool FindFilesLinkingTo(const CString& path, std::vector<CString>& out, bool bui
   return true;
 }
 
+CString AdministratorContact() { return WorkspaceManager::GetAdministratorContactText(false, true); }
+
 void PointStylesPanel(const CString& siteRootURL) {
   if (HStylePaletteFrame* panel = GetHStylePaletteFrame()) panel->SetSiteURL(siteRootURL);
 }
@@ -71,6 +74,7 @@ void WireTemplateUpdates() {
   GetTemplateNeighbours().insertLibraryItem = InsertLinkedLibraryItem;
   GetTemplateUpdateServices().pointStylesPanelAtSite = PointStylesPanel;
   GetTemplateUpdateServices().findFilesUsing = FindFilesLinkingTo;
+  GetTemplateUpdateServices().administratorContact = AdministratorContact;
 }
 
 void UnwireTemplateUpdates() {
@@ -79,6 +83,7 @@ void UnwireTemplateUpdates() {
   GetTemplateNeighbours().insertLibraryItem = nullptr;
   GetTemplateUpdateServices().pointStylesPanelAtSite = nullptr;
   GetTemplateUpdateServices().findFilesUsing = nullptr;
+  GetTemplateUpdateServices().administratorContact = nullptr;
   GetObjectCommandServices().updateFromTemplates = nullptr;
   GetBehaviorNeighbours().updatePages = nullptr;
   GetDocumentCommandServices().openUpdatePagesDialog = nullptr;
