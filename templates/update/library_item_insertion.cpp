@@ -1,10 +1,9 @@
 #include "templates/update/library_item_insertion.h"
 
-#include <string>
-
 #include "engine/document/core/corvel_doc.h"
-#include "engine/edit/paste/doc_paste.h"
-#include "engine/model/history/edit_descriptor.h"
+#include "engine/edit/paste/library_item_paste.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
 #include "engine/model/positions/run_pos.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/tl_file.h"
@@ -16,51 +15,27 @@ namespace {
 
 constexpr UINT kItemOfAnotherSiteText = 10443;
 constexpr UINT kPageNeverSavedText = 10446;
-constexpr int kInsertMarkupOpcode = 44;
 
-// The markup that goes in: the item's comment pair with its site-root link
-// around the item's markup.
-CString LinkedItemMarkup(const CString& siteRootPath, const CString& itemPath, const CString& itemText) {
+// The item's link from the site root, as its library item run names it.
+CString SiteRootLink(const CString& siteRootPath, const CString& itemPath) {
   CString link;
   if (!NeighbourMakeRelativeLinkPath(CString(), siteRootPath, itemPath, link, 0, 0)) {
     PathToFileURL(itemPath.GetString(), link);
   }
-  return CString(u"<!-- #BeginLibraryItem \"") + link + u"\" -->" + itemText + u"<!-- #EndLibraryItem -->";
+  return link;
 }
 
-bool InsertMarkup(CorvelDoc& doc, const RunRange& range, const CString& markup) {
-  EditDescriptor descriptor;
-  descriptor.ConstructFromText(kInsertMarkupOpcode, markup);
-  if (FAILED(doc.BeginEdit(range, descriptor))) return false;
-  RunRange insertion;
-  HRESULT result = DeleteRangeForPaste(doc, range, insertion);
-  if (SUCCEEDED(result)) result = InsertMarkupAtRange(doc, insertion, markup, 0, CString());
-  if (FAILED(result)) {
-    doc.RollBackEdit();
-    return false;
-  }
-  doc.EndEdit();
-  return !doc.WasRolledBack();
+bool InsertLinked(CorvelDoc& doc, const RunRange& range, const CString& siteRootPath, const CString& itemPath,
+                  const CString& itemText) {
+  AttrList attributes;
+  attributes.Init();
+  attributes.SetString(ATTR_SRC, SiteRootLink(siteRootPath, itemPath));
+  const HRESULT result = InsertLibraryItem(doc, range, itemText, attributes);
+  attributes.Free();
+  return SUCCEEDED(result);
 }
 
 }  // namespace
-
-void RemoveEncodingMeta(CString& itemText) {
-  CString lowered = itemText;
-  lowered.MakeLower();
-  const std::u16string_view lower = lowered.View();
-  for (size_t at = lower.find(u"<meta"); at != std::u16string_view::npos; at = lower.find(u"<meta", at + 5)) {
-    const size_t close = lower.find(u'>', at);
-    if (close == std::u16string_view::npos) return;
-    const std::u16string_view tag = lower.substr(at, close + 1 - at);
-    const size_t content = tag.find(u"content=");
-    if (content == std::u16string_view::npos) continue;
-    const std::u16string_view value = tag.substr(content + 8);
-    if (value.empty() || value.substr(0, 2) == u"\"\"" || value.substr(0, 2) == u"''" || value[0] == u'>') continue;
-    itemText = itemText.Left(static_cast<int>(at)) + itemText.Mid(static_cast<int>(close + 1));
-    return;
-  }
-}
 
 bool InsertLibraryItemAtDocument(CorvelDoc& doc, const RunRange& range, const CString& itemPath, bool linked) {
   CString siteRootPath;
@@ -82,7 +57,7 @@ bool InsertLibraryItem(const CString& siteRootPath, CorvelDoc* doc, const RunRan
     AfxMessageBox(neverSaved ? kPageNeverSavedText : kItemOfAnotherSiteText, MB_OK);
     return false;
   }
-  RemoveEncodingMeta(text);
   const bool ctrlHeld = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  return InsertMarkup(*doc, range, ctrlHeld || !linked ? text : LinkedItemMarkup(siteRootPath, itemPath, text));
+  if (!ctrlHeld && linked) return InsertLinked(*doc, range, siteRootPath, itemPath, text);
+  return SUCCEEDED(InsertSource(*doc, range, text, CString()));
 }

@@ -15,6 +15,3 @@ bool InsertLibraryItemAtDocument(CorvelDoc& doc, const RunRange& range, const CS
 // can be read.
 bool InsertLibraryItem(const CString& siteRootPath, CorvelDoc* doc, const RunRange& range, const CString& itemPath,
                        bool linked);
-// The item text without its first META that declares content (the item
-// file's own encoding declaration).
-void RemoveEncodingMeta(CString& itemText);
