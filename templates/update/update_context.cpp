@@ -3,6 +3,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_file.h"
 #include "engine/document/files/temp_corvel_doc.h"
+#include "engine/markup/parser/html_parser_context.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/strings/string_tables.h"
@@ -25,6 +26,21 @@ int g_liveUpdateContexts = 0;
 constexpr int kUpdateLibraryExtensionText = 10463;
 
 std::u16string UpdateResultKey(const CString& path) { return std::u16string(path.View()); }
+
+// Hands the problems of a page's parse to the context.
+class ParseProblemsObserver final : public TempDocumentObserver {
+ public:
+  explicit ParseProblemsObserver(UpdateContext& context) : context_(context) {}
+  void SetPage(CorvelDoc* page) { page_ = page; }
+  void OnLoadSaveError(LPCTSTR, CException*, BOOL, UINT, TempCorvelDoc*) override {}
+  void OnParsed(int, HTMLParserContext* parser) override {
+    if (page_ && parser && parser->GetErrorCount() > 0) context_.ReportParseErrors(*page_, parser->GetErrors());
+  }
+
+ private:
+  UpdateContext& context_;
+  CorvelDoc* page_ = nullptr;
+};
 
 int UpdateCodeOfFileError(const CFileException& error) {
   return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath ? kApplyFileNotFound
@@ -155,6 +171,14 @@ UpdateContext::~UpdateContext() {
 void UpdateContext::ReportResult(const CString&, int, CException*) {}
 void UpdateContext::BeginFile(const CString&) {}
 void UpdateContext::EndFile(const CString&, int) {}
+void UpdateContext::ReportParseErrors(CorvelDoc&, const ParseErrorList&) {}
+
+void UpdateContext::ReportMarkupProblems(const CString& text) {
+  ParseProblemsObserver observer(*this);
+  TempCorvelDoc page(&observer, 1);
+  observer.SetPage(&page);
+  page.ParseHTMLText(text.GetString(), text.GetLength(), page.GetDefaultParseFlags());
+}
 
 int UpdateContext::ResultOf(const CString& path) const {
   const auto found = results_.find(UpdateResultKey(path));
@@ -179,6 +203,7 @@ int UpdateContext::UpdateFile(const CString& path) {
   bool hasBOM = false;
   int result = ReadPageForUpdate(path, text, codePage, hasBOM);
   if (result == kApplyNothing) {
+    if (UpdatesLibraryItems()) ReportMarkupProblems(text);
     result = UpdatePageText(path, text);
     if (result == kApplyChanged) {
       result = WriteUpdatedPage(path, text, codePage, hasBOM);

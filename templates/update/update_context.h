@@ -11,6 +11,7 @@
 
 class CException;
 class CorvelDoc;
+class ParseErrorList;
 struct RunRange;
 struct TemplateReplacement;
 
@@ -61,6 +62,9 @@ class UpdateContext {
   // A file or document is about to be processed, and is done.
   virtual void BeginFile(const CString& path);
   virtual void EndFile(const CString& path, int code);
+  // The markup problems found as a page file was read for its library
+  // items (page: the document it was read into).
+  virtual void ReportParseErrors(CorvelDoc& page, const ParseErrorList& errors);
 
  protected:
   int visited_ = 0;
@@ -71,12 +75,15 @@ class UpdateContext {
  private:
   // Both kinds over a page's text; 1 when there was nothing to do.
   int UpdatePageText(const CString& path, CString& text);
+  // The page's text read as a document is, its problems told.
+  void ReportMarkupProblems(const CString& text);
 };
 
 // The open-document variant: problems are shown in message boxes.
 class UpdateDocContext : public UpdateContext {
  public:
   void ReportResult(const CString& path, int code, CException* e) override;
+  void ReportParseErrors(CorvelDoc& page, const ParseErrorList& errors) override;
 };
 
 // The single-document update of the view commands and the script's

@@ -9,6 +9,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/source/parser_error_log.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
@@ -247,6 +248,47 @@ TEST_F(UpdateContextTest, TheSiteWalkSkipsHiddenFoldersAndFilesOfOtherTypes) {
   EXPECT_NE(log.log.find("broken.html"), std::string::npos) << "a failure is logged: " << log.log;
   EXPECT_EQ(engine.FilesUpdated(), 2);
   EXPECT_EQ(engine.State(), UpdateSiteEngine::kDone);
+}
+
+// A page read for its library items tells the problems of its markup: the
+// site walk writes them under the page's line, an open page's update shows
+// them in the error log; templates alone read no markup.
+TEST_F(UpdateContextTest, APagesMarkupProblemsAreToldWhenItsLibraryItemsAreRead) {
+  Write("Library/hours.lbi", "<p>Open 8-6</p>");
+  const std::string page =
+      "<body><!-- #BeginLibraryItem \"/Library/hours.lbi\" --><p>Open 9-5</p><!-- #EndLibraryItem -->"
+      "<!-- #BeginEditable \"unclosed --></body>";
+  Write("odd.html", page);
+  UpdateSiteEngine engine;
+  RecordingLog log;
+  engine.SetLog(&log);
+  CStringArray extensions;
+  extensions.Add(u"html");
+  engine.SetExtensionFilter(PageExtensionFilter(extensions));
+  engine.Start({siteRoot()}, true, false);
+  int steps = 0;
+  while (engine.Step()) ASSERT_LT(++steps, 100);
+  const size_t line = log.log.find("odd.html updated\r\n");
+  ASSERT_NE(line, std::string::npos) << log.log;
+  EXPECT_EQ(log.log.substr(line + 18, 12), "    Line 1: ") << log.log;
+
+  static std::vector<std::string> shown;
+  shown.clear();
+  SetParserErrorLogShower([](CorvelDoc&, const CString& text, bool modal) {
+    shown.push_back(std::string(modal ? "modal: " : "modeless: ") + pl::ToUtf8(text.View()));
+    return IDOK;
+  });
+  Write("odd.html", page);
+  SetUpdateKinds(false, true);
+  UpdateDocContext templatesOnly;
+  templatesOnly.UpdateFile(Path("odd.html"));
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  SetUpdateKinds(true, true);
+  UpdateDocContext context;
+  context.UpdateFile(Path("odd.html"));
+  SetParserErrorLogShower(nullptr);
+  ASSERT_EQ(shown.size(), 1U);
+  EXPECT_EQ(shown[0].rfind("modal: Line 1: ", 0), 0U) << shown[0];
 }
 
 TEST_F(UpdateContextTest, TheSaveTrackerRecordsSavedTemplatesOfTheSiteOnce) {

@@ -5,6 +5,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/temp_corvel_doc.h"
+#include "engine/document/source/parser_error_log.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
@@ -148,6 +149,10 @@ void UpdateDocContext::ReportResult(const CString& path, int code, CException* e
   CString text;
   FormatNumberedString(text, kLibraryItemCircularText, path);
   AppMessageBox(nullptr, text, MB_OK, 0);
+}
+
+void UpdateDocContext::ReportParseErrors(CorvelDoc& page, const ParseErrorList& errors) {
+  ShowParserErrorLog(page, errors, true);
 }
 
 bool UpdateDocument(CorvelDoc& doc, const RunRange* selection, bool libraryItems, bool templates,

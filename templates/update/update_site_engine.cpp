@@ -1,5 +1,6 @@
 #include "templates/update/update_site_engine.h"
 
+#include "engine/document/source/parser_error_log.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/objects/afxexcept.h"
 #include "platform/fs/file_exception.h"
@@ -124,6 +125,17 @@ void UpdateSiteEngine::ReportResult(const CString& path, int code, CException* e
 }
 
 void UpdateSiteEngine::BeginFile(const CString&) { pending_.emplace_back(); }
+
+void UpdateSiteEngine::ReportParseErrors(CorvelDoc&, const ParseErrorList& errors) {
+  if (pending_.empty()) return;
+  const CString report = FormatParserErrorLog(errors);
+  for (int start = 0; start < report.GetLength();) {
+    int end = report.Find(u"\r\n", start);
+    if (end < 0) end = report.GetLength();
+    pending_.back() += u"    " + report.Mid(start, end - start) + u"\r\n";
+    start = end + 2;
+  }
+}
 
 void UpdateSiteEngine::EndFile(const CString& path, int code) {
   if (pending_.empty()) return;

@@ -51,6 +51,8 @@ class UpdateSiteEngine : public UpdateContext {
 
   void ReportResult(const CString& path, int code, CException* e) override;
   void BeginFile(const CString& path) override;
+  // Each line of the problems goes into the file's lines of the log.
+  void ReportParseErrors(CorvelDoc& page, const ParseErrorList& errors) override;
   void EndFile(const CString& path, int code) override;
 
  private:

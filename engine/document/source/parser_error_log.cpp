@@ -52,9 +52,9 @@ CString FormatParserErrorLog(const ParseErrorList& errors) {
 
 void SetParserErrorLogShower(ParserErrorLogShower next) { shower = next; }
 
-void ShowParserErrorLog(CorvelDoc& document, const ParseErrorList& errors) {
+void ShowParserErrorLog(CorvelDoc& document, const ParseErrorList& errors, bool modal) {
   if (!shower || errors.IsEmpty()) return;
-  shower(document, FormatParserErrorLog(errors), false);
+  shower(document, FormatParserErrorLog(errors), modal);
 }
 
 bool ConfirmParserErrorLog(CorvelDoc& document, const ParseErrorList& errors) {

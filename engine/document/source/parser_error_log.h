@@ -18,8 +18,8 @@ CString FormatParserErrorLog(const ParseErrorList& errors);
 // itself; the answer is IDOK), or modal, answering the button that closed it.
 using ParserErrorLogShower = int (*)(CorvelDoc& document, const CString& text, bool modal);
 void SetParserErrorLogShower(ParserErrorLogShower shower);
-// Shows the log, modeless, when the parser reported problems.
-void ShowParserErrorLog(CorvelDoc& document, const ParseErrorList& errors);
+// Shows the log, modeless unless asked, when the parser reported problems.
+void ShowParserErrorLog(CorvelDoc& document, const ParseErrorList& errors, bool modal = false);
 // Asks with the modal log whether to go on with markup that has problems:
 // true without problems, without a shower installed, or when the log
 // closed with OK.
