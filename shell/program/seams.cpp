@@ -55,7 +55,6 @@ const std::vector<Seam> kSeams = {
     {"SiteListServices.cancelSiteWindowConnect", 29},
     {"SiteListServices.closeSiteWindowLater", 29},
     {"SiteListServices.refreshSitePanel", 29},
-    {"SiteListServices.refreshTemplateLists", 23},
     {"SiteListServices.resetSiteMapView", 29},
     {"SiteListServices.setSiteWindowOperation", 29},
     {"SiteListServices.showSite", 29},

@@ -435,4 +435,42 @@ TEST_F(TemplateUpdatesProgramTest, SavingThePagePointsTheStylesPanelAtItsSite) {
   EXPECT_FALSE(GetHStylePaletteFrame()->SiteFolder().IsEmpty()) << "the program's slot tells the panel";
 }
 
+// The site list changed while the dialog is open: it offers the new site at
+// once, and the styles panel follows the active page's site.
+TEST_F(TemplateUpdatesProgramTest, TheDialogOffersASiteAddedWhileItIsOpen) {
+  CorvelDoc* about = OpenBakerySitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  Evaluate(about, u"tl.updatePages('template')");
+  CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
+  ASSERT_NE(dialog, nullptr);
+  const HWND items = GetDlgItem(dialog->m_hWnd, CUpdateSiteDialog::kItems);
+  const auto offered = [items] {
+    std::vector<std::string> names;
+    const auto count = static_cast<int>(SendMessageW(items, CB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      char16_t name[260] = {};
+      SendMessageW(items, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
+      names.push_back(pl::ToUtf8(name));
+    }
+    return names;
+  };
+  ASSERT_EQ(offered(), std::vector<std::string>{"Bakery"});
+  fs::create_directories(PagePath("orchard"));
+  CSiteInfo orchard;
+  orchard.m_SiteName = u"Orchard";
+  orchard.m_LocalDirectory = CString(pl::FromNative(PagePath("orchard"))) + u"\\";
+  CSites::Get().Add(std::move(orchard));
+  auto& point = GetTemplateUpdateServices().pointStylesPanelAtSite;
+  const auto program = point;
+  static std::vector<std::string> pointed;
+  pointed.clear();
+  point = [](const CString& url) { pointed.push_back(pl::ToUtf8(url.View())); };
+  CSites::Get().OnSitesChanged(false);
+  point = program;
+  EXPECT_EQ(offered(), (std::vector<std::string>{"Bakery", "Orchard"}));
+  EXPECT_EQ(SendMessageW(items, CB_GETCURSEL, 0, 0), 0) << "the chosen site stays chosen";
+  ASSERT_EQ(pointed.size(), 1U);
+  EXPECT_EQ(pointed[0], pl::ToUtf8(about->GetSiteRootURL().View()));
+}
+
 }  // namespace template_updates_program_test

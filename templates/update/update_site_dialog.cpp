@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_walker.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/ddx.h"
@@ -11,6 +13,7 @@
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/idle/idle_handler.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/dialogs/base/dialog_help.h"
@@ -429,4 +432,11 @@ bool IsUpdateRunning() { return CUpdateSiteDialog::Current() && CUpdateSiteDialo
 
 void CloseUpdatePagesDialog() {
   if (CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current()) dialog->DestroyWindow();
+}
+
+void OnSiteListChanged() {
+  if (CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current()) dialog->RefreshLists();
+  CorvelView* active = GetActiveCorvelView();
+  if (CorvelDoc* doc = active ? active->GetCorvelDocument() : nullptr)
+    PointStylesPanelAtSite(doc, doc->GetSiteRootURL());
 }

@@ -38,6 +38,9 @@ class CUpdateSiteDialog : public CorvelDialog, public IdleHandler, public Update
   // items, else 2).
   void UpdateFiles(const std::vector<CString>& files);
   void SetKinds(int kinds);
+  // The sites or items offered, read again; the choice kept when it is
+  // still there. Not while running.
+  void RefreshLists();
   bool IsRunning() const { return running_; }
   UpdateSiteEngine& Engine() { return engine_; }
 
@@ -66,7 +69,6 @@ class CUpdateSiteDialog : public CorvelDialog, public IdleHandler, public Update
   void ResetStartButton();
   void StartRun();
   void Finish(int messageId);
-  void RefreshLists();
   void SetIdleAwake(bool awake);
 
   bool initialised_ = false;
@@ -96,3 +98,6 @@ void OpenUpdatePagesDialog(const CString& siteRoot, int kinds);
 void OpenUpdateDialogWithFiles(const std::vector<CString>& savedFiles, int kinds);
 bool IsUpdateRunning();
 void CloseUpdatePagesDialog();
+// The site list changed: the dialog offers the sites as they are now, and
+// the HTML styles panel follows the active page's site.
+void OnSiteListChanged();

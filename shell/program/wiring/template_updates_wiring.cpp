@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/sites/site_list_services.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_services.h"
@@ -75,9 +76,11 @@ void WireTemplateUpdates() {
   GetTemplateUpdateServices().pointStylesPanelAtSite = PointStylesPanel;
   GetTemplateUpdateServices().findFilesUsing = FindFilesLinkingTo;
   GetTemplateUpdateServices().administratorContact = AdministratorContact;
+  GetSiteListServices().refreshTemplateLists = OnSiteListChanged;
 }
 
 void UnwireTemplateUpdates() {
+  GetSiteListServices().refreshTemplateLists = nullptr;
   CloseUpdatePagesDialog();
   GetTemplateNeighbours().updateCurrentPage = nullptr;
   GetTemplateNeighbours().insertLibraryItem = nullptr;
