@@ -30,6 +30,9 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/program/testing/running_program.h"
 #include "styles-ui/htmlstyles/html_style_palette.h"
 #include "templates/update/library_item_insertion.h"
@@ -471,6 +474,39 @@ TEST_F(TemplateUpdatesProgramTest, TheDialogOffersASiteAddedWhileItIsOpen) {
   EXPECT_EQ(SendMessageW(items, CB_GETCURSEL, 0, 0), 0) << "the chosen site stays chosen";
   ASSERT_EQ(pointed.size(), 1U);
   EXPECT_EQ(pointed[0], pl::ToUtf8(about->GetSiteRootURL().View()));
+}
+
+// While the dialog updates pages, the end of the session asks first and No
+// keeps the program; the last page's close takes the dialog with it.
+TEST_F(TemplateUpdatesProgramTest, EndingTheSessionWhilePagesAreUpdatedAsksFirst) {
+  CorvelDoc* wholesale = OpenBakerySitePage("wholesale.html");
+  ASSERT_NE(wholesale, nullptr);
+  ASSERT_TRUE(RunDocumentCommand(*wholesale, kCommandUpdateSiteTemplates));
+  PumpUntilIdle();
+  CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
+  ASSERT_NE(dialog, nullptr);
+  FrameManagerNeighbours& neighbours = app_->GetFrameManager()->Neighbours();
+  EXPECT_FALSE(neighbours.UpdateDialogHasWork());
+  SendMessageW(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_TRUE(IsUpdateRunning());
+  EXPECT_TRUE(neighbours.UpdateDialogHasWork());
+  static std::vector<std::u16string> asked;
+  asked.clear();
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest& request) {
+    asked.push_back(request.text);
+    return IDNO;
+  });
+  auto* frame = dynamic_cast<CZCorvelFrame*>(GetActiveCorvelView()->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->OnQueryEndSession());
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), std::u16string(LookupNumberedString(2120)));
+  EXPECT_TRUE(IsUpdateRunning()) << "the update goes on";
+  RunUpdateToTheEnd();
+  EXPECT_FALSE(neighbours.UpdateDialogHasWork());
+  neighbours.CloseUpdateDialog();
+  EXPECT_EQ(CUpdateSiteDialog::Current(), nullptr);
+  wholesale->SetModifiedFlag(FALSE);
 }
 
 }  // namespace template_updates_program_test

@@ -12,6 +12,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/templates/template_natives.h"
+#include "shell/app/frames/document/frame_managers.h"
 #include "styles-ui/htmlstyles/html_style_palette.h"
 #include "templates/apply/apply_template.h"
 #include "templates/update/library_item_insertion.h"
@@ -77,9 +78,13 @@ void WireTemplateUpdates() {
   GetTemplateUpdateServices().findFilesUsing = FindFilesLinkingTo;
   GetTemplateUpdateServices().administratorContact = AdministratorContact;
   GetSiteListServices().refreshTemplateLists = OnSiteListChanged;
+  GetFrameManagerHooks().siteUpdateRunning = IsUpdateRunning;
+  GetFrameManagerHooks().closeSiteUpdateDialog = CloseUpdatePagesDialog;
 }
 
 void UnwireTemplateUpdates() {
+  GetFrameManagerHooks().siteUpdateRunning = nullptr;
+  GetFrameManagerHooks().closeSiteUpdateDialog = nullptr;
   GetSiteListServices().refreshTemplateLists = nullptr;
   CloseUpdatePagesDialog();
   GetTemplateNeighbours().updateCurrentPage = nullptr;

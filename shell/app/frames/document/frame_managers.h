@@ -21,6 +21,10 @@ struct FrameManagerHooks {
   // The offer to convert the active content of a page window just opened
   // (nothing).
   void (*fixUpActiveContent)(CorvelFrame* frame) = nullptr;
+  // The site update dialog is still updating pages (no), and its closing
+  // with the program's last page (nothing).
+  bool (*siteUpdateRunning)() = nullptr;
+  void (*closeSiteUpdateDialog)() = nullptr;
 };
 
 FrameManagerHooks& GetFrameManagerHooks();

@@ -74,3 +74,12 @@ bool ProgramFrameManagerNeighbours::Quitting() {
   const CorvelApp* app = GetCorvelApp();
   return app != nullptr && app->IsExiting();
 }
+
+bool ProgramFrameManagerNeighbours::UpdateDialogHasWork() {
+  const auto running = GetFrameManagerHooks().siteUpdateRunning;
+  return running && running();
+}
+
+void ProgramFrameManagerNeighbours::CloseUpdateDialog() {
+  if (const auto close = GetFrameManagerHooks().closeSiteUpdateDialog) close();
+}

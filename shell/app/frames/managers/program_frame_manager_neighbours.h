@@ -1,8 +1,8 @@
 // What the frame manager asks of the running program: the modal state, the
 // document types, the start page, the main window's current frame, the
-// frames' toolbars and the first page frame's placement. The site window
-// and the update tracker are not part of the program yet and keep their
-// defaults.
+// frames' toolbars, the first page frame's placement and the site update
+// dialog. The site window and the update tracker are not part of the
+// program yet and keep their defaults.
 #pragma once
 
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
@@ -28,4 +28,7 @@ class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
   void ShowToolbars(CorvelFrame* frame, bool show) override;
   // The application's exit checks have passed.
   bool Quitting() override;
+  // The site update dialog: still updating, and closed at the end.
+  bool UpdateDialogHasWork() override;
+  void CloseUpdateDialog() override;
 };
