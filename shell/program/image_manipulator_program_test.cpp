@@ -1,10 +1,12 @@
 // Picture edits in the running program: each edit of the selected picture of
-// a site's page rewrites its file from the kept original and is one undoable
-// step of the page; Undo puts the picture back as the transform before the
-// edit describes it, and Revert brings back the original bytes.
+// a page edited as a draft rewrites the picture's local file beside the
+// draft from the kept original and is one undoable step of the page; Undo
+// puts the picture back as the transform before the edit describes it, and
+// Revert brings back the original bytes. A page of no site is not edited.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "SiteFTP/definitions/site_list.h"
@@ -32,28 +34,28 @@ class ImageManipulatorProgramTest : public RunningProgramTest {
   void TearDown() override {
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
-      if (sites.GetAt(i)->m_SiteName == u"Darkroom") sites.RemoveAt(i);
+      if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
     RunningProgramTest::TearDown();
   }
 
-  // A 40 x 20 picture, red left and blue right, on a page of a folder site,
-  // selected.
+  // A 40 x 20 picture, red left and blue right, on a page of a folder
+  // handed to the program from its file, and so edited as a draft of the
+  // site the program makes for the folder; the picture selected.
   CorvelDoc* OpenSelectedPicture() {
-    CSiteInfo site;
-    site.m_SiteName = u"Darkroom";
-    site.m_RootURL = u"http://darkroom.example.test/";
-    site.m_LocalDirectory = CString(pl::FromNative((scratch_ / "pages"))) + u"\\";
-    site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
-    site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote_.path())) + u"\\";
-    CSites::Get().Add(std::move(site));
+    std::filesystem::create_directories(PagePath("darkroom"));
     const WorkPicture picture = GeneratedPicture(40, 20, [](int x, int) {
       return x < 20 ? TestColour{0, 0, 255, 255} : TestColour{255, 0, 0, 255};
     });
-    EXPECT_EQ(WritePngPicture(PagePath("pic.png"), picture), 0);
-    frame_ =
-        OpenPage("photo.html", "<html><head><title>t</title></head><body><p><img src=\"pic.png\"></p></body></html>");
-    CorvelView* view = frame_ ? GetActiveCorvelView() : nullptr;
-    if (!view) return nullptr;
+    EXPECT_EQ(WritePngPicture(PagePath("darkroom/pic.png"), picture), 0);
+    std::ofstream(PagePath("darkroom/photo.html"))
+        << "<html><head><title>t</title></head><body><p><img src=\"pic.png\"></p></body></html>";
+    app_->OpenFileForDirectEdit(CString(pl::FromNative(PagePath("darkroom/photo.html"))));
+    PumpUntilIdle();
+    CorvelView* view = GetActiveCorvelView();
+    frame_ = view ? dynamic_cast<CZCorvelFrame*>(view->GetParentFrame()) : nullptr;
+    return frame_ ? SelectThePicture(view) : nullptr;
+  }
+  CorvelDoc* SelectThePicture(CorvelView* view) {
     ::Run* image = FindImage(view->GetCorvelDocument()->GetBodyRun());
     if (!image) return nullptr;
     RunRange span;
@@ -62,6 +64,14 @@ class ImageManipulatorProgramTest : public RunningProgramTest {
     view->GetCorvelDocument()->CommitSelection(span);
     PumpUntilIdle();
     return view->GetCorvelDocument();
+  }
+  // A file beside the draft the program edits.
+  std::string DraftPath(const std::string& name) {
+    const CString& draft = GetActiveCorvelView()->GetCorvelDocument()->GetPathName();
+    std::string folder;
+    EXPECT_EQ(pl::ToNative(draft.Left(draft.ReverseFind(u'\\') + 1).View(), pl::PathLookup::kLexical, folder), 0u)
+        << pl::ToUtf8(draft.View());
+    return (std::filesystem::path(folder) / name).string();
   }
   static ::Run* FindImage(::Run* under) {
     for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
@@ -79,7 +89,7 @@ class ImageManipulatorProgramTest : public RunningProgramTest {
   }
   std::pair<int, int> PictureSize(const std::string& name) {
     WorkPicture picture;
-    EXPECT_EQ(ReadWorkPicture(CString(pl::FromNative(PagePath(name))), picture), 0);
+    EXPECT_EQ(ReadWorkPicture(CString(pl::FromNative(DraftPath(name))), picture), 0);
     return {picture.width, picture.height};
   }
   void Undo() {
@@ -88,7 +98,6 @@ class ImageManipulatorProgramTest : public RunningProgramTest {
   }
 
   CZCorvelFrame* frame_ = nullptr;
-  pl::ScratchFolder remote_{"ql-darkroom-server"};
 };
 
 TEST_F(ImageManipulatorProgramTest, EachEditIsOneUndoStepAndRevertRestoresTheOriginal) {
@@ -96,14 +105,17 @@ TEST_F(ImageManipulatorProgramTest, EachEditIsOneUndoStepAndRevertRestoresTheOri
   ASSERT_NE(page, nullptr);
   const ImageEditorNeighbours& editor = GetImageEditorNeighbours();
   ASSERT_NE(editor.brightnessAndContrast, nullptr);
+  // The site's picture has no local file beside the draft yet: the edit
+  // fetches it from the site first.
+  std::filesystem::remove(DraftPath("pic.png"));
 
   editor.brightnessAndContrast(page, 40, 0);
   PumpUntilIdle();
   EXPECT_EQ(Body(page), "<p><img src=\"pic.jpg\"></p>") << "the PNG is edited as a JPEG beside it";
-  ASSERT_EQ(DetectImageFileKind(CString(pl::FromNative(PagePath("pic.jpg")))), kJpegImage)
+  ASSERT_EQ(DetectImageFileKind(CString(pl::FromNative(DraftPath("pic.jpg")))), kJpegImage)
       << pl::ToUtf8(GetImageManipulator().GetDebugData().View());
 
-  const std::string original = pl::ReadFileBytes(PagePath("pic.png"));
+  const std::string original = pl::ReadFileBytes(DraftPath("pic.png"));
 
   editor.rotate(page, 90);
   PumpUntilIdle();
@@ -125,7 +137,7 @@ TEST_F(ImageManipulatorProgramTest, EachEditIsOneUndoStepAndRevertRestoresTheOri
   EXPECT_EQ(Body(page), "<p><img src=\"pic.jpg\" width=\"10\" height=\"20\"></p>") << "sharpen keeps the size";
 
   editor.restoreOriginal(page, u"pic.jpg");
-  EXPECT_EQ(pl::ReadFileBytes(PagePath("pic.jpg")), original) << "Revert brings back the original bytes";
+  EXPECT_EQ(pl::ReadFileBytes(DraftPath("pic.jpg")), original) << "Revert brings back the original bytes";
 }
 
 // The page's own resample and revert of its selected picture, and the
@@ -133,19 +145,19 @@ TEST_F(ImageManipulatorProgramTest, EachEditIsOneUndoStepAndRevertRestoresTheOri
 TEST_F(ImageManipulatorProgramTest, ThePageResamplesAndRestoresItsPictureAndCopiesAreResampled) {
   auto* page = dynamic_cast<CZCorvelDoc*>(OpenSelectedPicture());
   ASSERT_NE(page, nullptr);
-  const std::string original = pl::ReadFileBytes(PagePath("pic.png"));
+  const std::string original = pl::ReadFileBytes(DraftPath("pic.png"));
 
   ASSERT_TRUE(page->ResampleSelectedImage(10, 5)) << pl::ToUtf8(GetImageManipulator().GetDebugData().View());
   PumpUntilIdle();
   EXPECT_EQ(PictureSize("pic.png"), std::make_pair(10, 5));
   EXPECT_TRUE(page->RestoreSelectedImage());
   PumpUntilIdle();
-  EXPECT_EQ(pl::ReadFileBytes(PagePath("pic.png")), original) << "the original bytes are back";
+  EXPECT_EQ(pl::ReadFileBytes(DraftPath("pic.png")), original) << "the original bytes are back";
 
   CString source, copy, missing;
-  PathToFileURL(CString(pl::FromNative(PagePath("pic.png"))).GetString(), source);
-  PathToFileURL(CString(pl::FromNative(PagePath("small.png"))).GetString(), copy);
-  PathToFileURL(CString(pl::FromNative(PagePath("none.png"))).GetString(), missing);
+  PathToFileURL(CString(pl::FromNative(DraftPath("pic.png"))).GetString(), source);
+  PathToFileURL(CString(pl::FromNative(DraftPath("small.png"))).GetString(), copy);
+  PathToFileURL(CString(pl::FromNative(DraftPath("none.png"))).GetString(), missing);
   // Each resampled copy shows the optional warning about it first.
   int warnings = 0;
   pl::SetDialogAutomation([&](HWND dialog) {
@@ -156,11 +168,35 @@ TEST_F(ImageManipulatorProgramTest, ThePageResamplesAndRestoresItsPictureAndCopi
   EXPECT_TRUE(ServiceResampleImage(source, copy, 8, 4, 100));
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(PictureSize("small.png"), std::make_pair(8, 4));
-  EXPECT_EQ(DetectImageFileKind(CString(pl::FromNative(PagePath("small.png")))), kJpegImage)
+  EXPECT_EQ(DetectImageFileKind(CString(pl::FromNative(DraftPath("small.png")))), kJpegImage)
       << "a copy that is neither JPEG nor GIF is written as a JPEG";
   EXPECT_FALSE(ServiceResampleImage(missing, copy, 4, 2, 100)) << "nothing to resample";
   EXPECT_EQ(PictureSize("small.png"), std::make_pair(8, 4)) << "a failed resample leaves the copy";
   pl::SetDialogAutomation(nullptr);
+}
+
+}  // namespace image_manipulator_program_test
+
+namespace image_manipulator_program_test {
+
+// A page the program shows at its own file, in no site, keeps its picture:
+// the user is told the picture is not in a site.
+TEST_F(ImageManipulatorProgramTest, APictureOfAPageOfNoSiteIsNotEdited) {
+  const WorkPicture picture = GeneratedPicture(8, 4, [](int, int) { return TestColour{0, 128, 0, 255}; });
+  ASSERT_EQ(WritePngPicture(PagePath("loose.png"), picture), 0);
+  const std::string original = pl::ReadFileBytes(PagePath("loose.png"));
+  ASSERT_NE(OpenPage("loose.html", "<html><body><p><img src=\"loose.png\"></p></body></html>"), nullptr);
+  CorvelDoc* page = SelectThePicture(GetActiveCorvelView());
+  ASSERT_NE(page, nullptr);
+  const ImageEditorNeighbours& editor = GetImageEditorNeighbours();
+  editor.sharpen(page, 5);
+  PumpUntilIdle();
+  EXPECT_NE(messages_.find("The image is not in a site, so it cannot be edited as a draft."), std::string::npos)
+      << messages_;
+  EXPECT_EQ(Body(page), "<p><img src=\"loose.png\"></p>");
+  EXPECT_EQ(pl::ReadFileBytes(PagePath("loose.png")), original);
+  EXPECT_FALSE(std::filesystem::exists(PagePath("loose.jpg")));
+  EXPECT_FALSE(page->CanUndo(0)) << "nothing recorded";
 }
 
 }  // namespace image_manipulator_program_test

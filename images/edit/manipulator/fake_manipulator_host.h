@@ -48,7 +48,7 @@ class FakeManipulatorHost : public ImageManipulatorHost {
   bool FetchLocalCopy(const CString&, CString&) override { return false; }
   void ShowOptionalWarning(const CString& name, const CString&) override { warnings.push_back(name); }
   CString SelectedImageSrc(CorvelDoc*) override { return selectedSrc; }
-  bool PrepareSiteImage(CorvelDoc*, const CString& src, bool, CString& out, bool& changed) override {
+  bool PrepareSiteImage(CorvelDoc*, const CString& src, bool, bool, CString& out, bool& changed) override {
     out = src;
     changed = false;
     return true;

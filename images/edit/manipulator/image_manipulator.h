@@ -53,9 +53,10 @@ class ImageManipulator {
   virtual bool IsEditableImage(CorvelDoc* page, const CString& src) = 0;
   virtual bool IsReadOnly(CorvelDoc* page, const CString& src) = 0;
   // Makes the picture editable: out gets the address to edit; changed
-  // whether it became a new ".jpg" file.
-  virtual bool PrepareImageForEditing(const CString& src, CorvelDoc* page, CString& out, bool prompt,
-                                      bool& changed) = 0;
+  // whether it became a new ".jpg" file. Without prompting, updateSrc makes
+  // the page's selected picture refer to a site picture's local file.
+  virtual bool PrepareImageForEditing(const CString& src, CorvelDoc* page, CString& out, bool prompt, bool& changed,
+                                      bool updateSrc) = 0;
   virtual bool CanEditImage(const CString& src, CorvelDoc* page) = 0;
   virtual void RevertImage(CorvelDoc* page, const CString& src) = 0;
   virtual CString GetTemporaryFile(const CString& path) = 0;

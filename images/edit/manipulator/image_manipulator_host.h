@@ -44,8 +44,10 @@ class ImageManipulatorHost {
   // A picture of a site's page (not a file address) made ready for
   // editing: out gets the reference the page uses, changed whether it was
   // converted to a new file. With prompt the user is asked to check it out
-  // of its site first. False: the picture cannot be edited.
-  virtual bool PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, CString& out, bool& changed) = 0;
+  // of its site first; without, updateSrc makes the page's selected picture
+  // use that reference. False: the picture cannot be edited.
+  virtual bool PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, bool updateSrc, CString& out,
+                                bool& changed) = 0;
   // One undoable step of the page: the label opcode, the script lines that
   // undo and redo it, the selected picture's SRC set to src, and with
   // sizeChanged its WIDTH and HEIGHT set to the picture's new size.

@@ -95,12 +95,12 @@ ImageManipulator& GetImageManipulator() {
 }
 
 bool ImageManipulatorReal::PrepareImageForEditing(const CString& src, CorvelDoc* page, CString& out, bool prompt,
-                                                  bool& changed) {
+                                                  bool& changed, bool updateSrc) {
   changed = false;
   if (prompt && host_.RefusesOfflineEdit()) return false;
   if (src.IsEmpty()) return false;
   out = src;
-  if (!IsFileAddress(src)) return host_.PrepareSiteImage(page, src, prompt, out, changed);
+  if (!IsFileAddress(src)) return host_.PrepareSiteImage(page, src, prompt, updateSrc, out, changed);
   const CString path = AddressPath(src);
   if (IsWrittenAsIs(path)) return true;
   // Pictures are written as JPEG or GIF: another kind is edited as a JPEG
@@ -116,7 +116,7 @@ bool ImageManipulatorReal::PrepareImageForEditing(const CString& src, CorvelDoc*
 bool ImageManipulatorReal::CanEditImage(const CString& src, CorvelDoc* page) {
   CString address;
   bool changed = false;
-  return PrepareImageForEditing(src, page, address, false, changed);
+  return PrepareImageForEditing(src, page, address, false, changed, true);
 }
 
 void ImageManipulatorReal::PerformImageEdit(int opcode, CorvelDoc* page, const CString& a, const CString& b,
@@ -125,7 +125,7 @@ void ImageManipulatorReal::PerformImageEdit(int opcode, CorvelDoc* page, const C
   if (src.IsEmpty()) return;
   CString address;
   bool changed = false;
-  if (!PrepareImageForEditing(src, page, address, false, changed)) return;
+  if (!PrepareImageForEditing(src, page, address, false, changed, false)) return;
   if (changed) src = address;
   const CString before = GetTransformString(page, src);
   switch (opcode) {

@@ -34,7 +34,8 @@ class ImageManipulatorReal final : public ImageManipulator {
   bool GetImageSize(CorvelDoc* page, const CString& src, int& width, int& height) override;
   bool IsEditableImage(CorvelDoc* page, const CString& src) override;
   bool IsReadOnly(CorvelDoc* page, const CString& src) override;
-  bool PrepareImageForEditing(const CString& src, CorvelDoc* page, CString& out, bool prompt, bool& changed) override;
+  bool PrepareImageForEditing(const CString& src, CorvelDoc* page, CString& out, bool prompt, bool& changed,
+                              bool updateSrc) override;
   bool CanEditImage(const CString& src, CorvelDoc* page) override;
   void RevertImage(CorvelDoc* page, const CString& src) override;
   CString GetTemporaryFile(const CString& path) override;

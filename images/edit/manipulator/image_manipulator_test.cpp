@@ -141,7 +141,7 @@ TEST_F(ImageManipulatorTest, APngNeverReplacesADifferentJpegOfItsName) {
   CString png, out;
   PathToFileURL(ProgramPath(scratch_ / "site/e.png"), png);
   bool changed = false;
-  ASSERT_TRUE(manipulator_->PrepareImageForEditing(png, nullptr, out, false, changed));
+  ASSERT_TRUE(manipulator_->PrepareImageForEditing(png, nullptr, out, false, changed, false));
   EXPECT_TRUE(changed);
   EXPECT_TRUE(out.Right(8) == u"/e-1.jpg");
   EXPECT_EQ(pl::ReadFileBytes(other), "someone else's picture");
@@ -149,10 +149,10 @@ TEST_F(ImageManipulatorTest, APngNeverReplacesADifferentJpegOfItsName) {
 
   CString gif;
   PathToFileURL(ProgramPath(scratch_ / "site/f.gif"), gif);
-  ASSERT_TRUE(manipulator_->PrepareImageForEditing(gif, nullptr, out, false, changed));
+  ASSERT_TRUE(manipulator_->PrepareImageForEditing(gif, nullptr, out, false, changed, false));
   EXPECT_FALSE(changed);
   EXPECT_EQ(out, gif);
-  EXPECT_FALSE(manipulator_->PrepareImageForEditing(u"", nullptr, out, false, changed));
+  EXPECT_FALSE(manipulator_->PrepareImageForEditing(u"", nullptr, out, false, changed, false));
 }
 
 TEST_F(ImageManipulatorTest, ShutdownKeepsTheRecordForTheNextRunWhichCanRevert) {

@@ -198,7 +198,7 @@ void WireImageEditorNeighbours() {
   n.applySharpenLevel = [](CorvelDoc* page, const CString& src, int level, CString& newSrc) {
     CString address;
     bool changed = false;
-    if (!GetImageManipulator().PrepareImageForEditing(src, page, address, false, changed)) return false;
+    if (!GetImageManipulator().PrepareImageForEditing(src, page, address, false, changed, false)) return false;
     newSrc = changed ? address : src;
     GetImageManipulator().SetSharpen(page, newSrc, level);
     return true;
@@ -274,7 +274,7 @@ void CheckOutForOutsideEditing(const CString& pathOrURL) {
   CString prepared;
   bool changed = false;
   GetImageManipulator().PrepareImageForEditing(address, view ? view->GetCorvelDocument() : nullptr, prepared, true,
-                                               changed);
+                                               changed, false);
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #include "shell/program/wiring/program_image_manipulator_host.h"
 
-#include <algorithm>
-
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
-#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
@@ -16,7 +13,6 @@
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
 #include "images/edit/manipulator/image_manipulator.h"
-#include "images/edit/manipulator/original_copies.h"
 #include "images/store/local_copies.h"
 #include "images/store/store_host.h"
 #include "images/store/url_object_store.h"
@@ -24,10 +20,10 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
-#include "script/api/routines/selection_queries.h"
 #include "script/nodes/js_view_lookups.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/wiring/image_check_out.h"
+#include "shell/program/wiring/selected_picture_edit.h"
 
 namespace {
 
@@ -50,17 +46,6 @@ CString AbsolutePictureAddress(CorvelDoc* page, const CString& src) {
   const PageAddresses addresses = GetURLObjectStoreHost().AddressesOfPage(page);
   return AbsoluteAddressFrom(addresses.pageURL.IsEmpty() ? addresses.pageLocalURL : addresses.pageURL,
                              addresses.siteRootURL, src);
-}
-
-Run* SelectedPicture(CorvelDoc* page) {
-  Run* node = page ? GetSelectedNodeRun(page, true) : nullptr;
-  return node && node->tag == TAG_IMG ? node : nullptr;
-}
-
-// The reference with its file name replaced by that of path.
-CString ReferenceWithFileName(const CString& reference, const CString& path) {
-  const int slash = reference.ReverseFind(u'/');
-  return reference.Left(slash + 1) + path.Mid(std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')) + 1);
 }
 
 }  // namespace
@@ -91,8 +76,9 @@ CString ProgramImageManipulatorHost::ResolveImagePath(CorvelDoc* page, const CSt
 }
 
 CString ProgramImageManipulatorHost::LocalAssetsFolder(const CString& picturePath) {
+  // The site manager writes the folder's address in its own form, escaped.
   CString folder;
-  FileURLToPath(GetSiteLocalAssetsFolderURL(CString()), folder);
+  if (!FileURLToLocalPath(GetSiteLocalAssetsFolderURL(CString()), folder)) folder.Empty();
   if (folder.IsEmpty()) {
     const CSiteInfo* site = CSites::Get().FindSiteByLocalPath(picturePath);
     folder = site ? SiteAssetsTempFolderOf(*site) : CString();
@@ -163,47 +149,27 @@ CString ProgramImageManipulatorHost::SelectedImageSrc(CorvelDoc* page) {
 
 bool ProgramImageManipulatorHost::RefusesOfflineEdit() { return RefusesOfflineImageEdit(); }
 
-bool ProgramImageManipulatorHost::PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, CString& out,
-                                                   bool& changed) {
-  changed = false;
-  out = src;
-  if (prompt) return CheckOutSiteImage(page, src);
-  const CString path = ResolveImagePath(page, src);
-  if (path.IsEmpty() || !OriginalFileExists(path)) return false;
-  const CString extension = PathExtension(path);
-  if (extension.CompareNoCase(u".jpg") == 0 || extension.CompareNoCase(u".jpeg") == 0 ||
-      extension.CompareNoCase(u".gif") == 0)
-    return true;
-  const CString copy = FreeJpegSibling(path);
-  if (!copy.IsEmpty() && CopyFileW(path, copy, FALSE)) {
-    out = ReferenceWithFileName(src, copy);
-    changed = true;
-  }
-  return true;
+bool ProgramImageManipulatorHost::PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, bool updateSrc,
+                                                   CString& out, bool& changed) {
+  return PrepareSitePicture(page, src, prompt, updateSrc, out, changed);
 }
 
 void ProgramImageManipulatorHost::RecordImageEdit(CorvelDoc* page, int opcode, const CString& undoScript,
                                                   const CString& redoScript, const CString& src, bool sizeChanged) {
-  Run* picture = SelectedPicture(page);
-  if (!picture) return;
-  RunRange span;
-  span.SetRunSpan(picture, picture);
   EditDescriptor descriptor(opcode);
   descriptor.SetAfterUndoScript(undoScript);
   descriptor.SetAfterRedoScript(redoScript);
-  if (FAILED(page->BeginEdit(span, descriptor))) return;
-  page->BeginRangeEdit(span);
-  picture->attrs.SetStringValue(ATTR_SRC, src);
-  int width = 0, height = 0;
-  if (sizeChanged && GetImageManipulator().GetImageSize(page, src, width, height)) {
-    CString text;
-    text.Format(u"%d", width);
-    picture->attrs.SetStringValue(ATTR_WIDTH, text);
-    text.Format(u"%d", height);
-    picture->attrs.SetStringValue(ATTR_HEIGHT, text);
-  }
-  page->SetModifiedFlag(TRUE);
-  page->CommitRangeEdit(span, 1, 0);
-  page->EndEdit();
+  const bool edited = EditSelectedPicture(page, descriptor, [&](Run& picture) {
+    picture.attrs.SetStringValue(ATTR_SRC, src);
+    int width = 0, height = 0;
+    if (sizeChanged && GetImageManipulator().GetImageSize(page, src, width, height)) {
+      CString text;
+      text.Format(u"%d", width);
+      picture.attrs.SetStringValue(ATTR_WIDTH, text);
+      text.Format(u"%d", height);
+      picture.attrs.SetStringValue(ATTR_HEIGHT, text);
+    }
+  });
+  if (!edited) return;
   if (auto* view = dynamic_cast<CorvelView*>(FindFirstDocOfKind(page, false))) view->FlushPendingLayout();
 }

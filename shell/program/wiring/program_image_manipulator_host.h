@@ -20,7 +20,8 @@ class ProgramImageManipulatorHost : public ImageManipulatorHost {
   void ShowOptionalWarning(const CString& registryName, const CString& textKey) override;
   bool RefusesOfflineEdit() override;
   CString SelectedImageSrc(CorvelDoc* page) override;
-  bool PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, CString& out, bool& changed) override;
+  bool PrepareSiteImage(CorvelDoc* page, const CString& src, bool prompt, bool updateSrc, CString& out,
+                        bool& changed) override;
   void RecordImageEdit(CorvelDoc* page, int opcode, const CString& undoScript, const CString& redoScript,
                        const CString& src, bool sizeChanged) override;
 };
