@@ -1,9 +1,12 @@
 // Picture edits as the user makes them on a desktop of the test's own: the
-// sample site's logo is clicked, Format > Image > Brightness/Contrast...,
-// Sharpen..., Crop and Rotate Right rewrite its file and the page, Undo puts
-// the picture back as it was before the crop, a second Undo takes back the
-// sharpening of a photograph, and Revert to Original brings back the
-// original bytes. The screens are left in the build folder's "screenshots".
+// sample site's about page is opened from its file, and so edited as a
+// draft; its logo is clicked, Format > Image > Brightness/Contrast...,
+// Sharpen..., Crop and Rotate Right rewrite the draft's copy of the picture
+// and the page, Undo puts the picture back as it was before the crop, a
+// second Undo takes back the sharpening of a photograph, Revert to Original
+// brings back the original bytes, and Save and Publish takes the edited
+// picture to the site with the page. The screens are left in the build
+// folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -15,7 +18,6 @@
 #include <utility>
 
 #include "platform/base/strings/utf.h"
-#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
@@ -32,18 +34,6 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   ImageEditDesktopTest() : ProgramDesktopTest("image-edit-desktop") {}
 
-  // The sample site as a defined site, so that its pictures have an assets
-  // folder for their original copies; its pages are edited where they lie.
-  std::string SampleSiteDefinition() {
-    const std::string local = pl::ToUtf8(pl::FromNative(scratch_ / "site"));
-    const std::string file = scratch_.Write("bakery.ste",
-                                            "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<site>\r\n"
-                                            "<localinfo sitename=\"Bakery\" localroot=\"" +
-                                                local +
-                                                "\\\" httpaddress=\"http://bakery.example.test/\" />\r\n"
-                                                "</site>\r\n");
-    return pl::ToUtf8(pl::PathToFileURL(pl::FromNative(file)));
-  }
   // Format > Image, then the item of the key.
   void ImageMenu(const std::string& key) {
     const size_t shown = ProgramWindows();
@@ -55,24 +45,31 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
     desktop_.Screenshot(ScreenshotFolder("image_edit") / ("menu-" + key + ".xwd"));
     Keys(key);
   }
-  // The sample site defined, its About page shown and the logo on it
-  // selected by a click.
+  // The About page opened from its file, edited as a draft of the site the
+  // program makes for its folder, and the logo on it selected by a click
+  // (160 x 48 at the page's top left, the page centred in the window).
   void SelectTheLogo() {
-    child_ = program_.Start({});
-    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
-    ASSERT_EQ(program_.Run(
-                  {program_.CommandFileSwitch("define.htm", "tl.snapshotString('defined.txt', '' + site.importSite('" +
-                                                                SampleSiteDefinition() + "'));")}),
-              0)
-        << program_.Printed();
-    ASSERT_EQ(program_.Snapshot("defined.txt"), "true");
-    // The page handed over afterwards is one of the defined site's files.
-    ASSERT_EQ(program_.Run({scratch_ / "site/about.html"}), 0) << program_.Printed();
+    program_.QuitWithoutDraftsReminder();
+    child_ = program_.Start({scratch_ / "site/about.html"});
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(desktop_.CloseSidebar());
     desktop_.Screenshot(ScreenshotFolder("image_edit") / "page.xwd");
-    ASSERT_TRUE(desktop_.ClickPage(80, 195));
+    ASSERT_TRUE(desktop_.ClickPage(200, 215));
     ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+  // A file beside the draft: the program's local copy of the site's file.
+  fs::path DraftFile(const std::string& name) {
+    const fs::path site = scratch_ / "site";
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(scratch_.path(), error); entry != fs::end(entry);
+         entry.increment(error)) {
+      if (entry->path() == site) entry.disable_recursion_pending();
+      if (entry->path().filename() == "about.html" && entry->path().parent_path() != site)
+        return entry->path().parent_path() / name;
+    }
+    ADD_FAILURE() << "no draft of the page";
+    return site / "(no draft)" / name;
   }
   // The width and height a GIF file's screen descriptor gives.
   static std::pair<int, int> GifSize(const std::string& bytes) {
@@ -122,11 +119,11 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
 };
 
 TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndRevertRestoresIt) {
-  const fs::path page = scratch_ / "site/about.html";
-  const fs::path logo = scratch_ / "site/images/logo.gif";
-  const std::string originalPage = ReadFile(page);
-  const std::string originalLogo = ReadFile(logo);
+  const std::string originalLogo = ReadFile(scratch_ / "site/images/logo.gif");
   ASSERT_NO_FATAL_FAILURE(SelectTheLogo());
+  const fs::path page = DraftFile("about.html");
+  const fs::path logo = DraftFile("images/logo.gif");
+  const std::string originalPage = ReadFile(page);
 
   // Brightness/Contrast...: the brightness slider has the focus; a page up
   // brightens by ten, and OK applies it.
@@ -141,7 +138,8 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
   const std::string brightened = WhenDone(logo);
   EXPECT_NE(brightened, originalLogo) << "the picture's file was not rewritten";
 
-  // Rotate Right turns the file and swaps the page's WIDTH and HEIGHT.
+  // Rotate Right turns the file and swaps the page's WIDTH and HEIGHT, which
+  // Ctrl+S writes to the draft.
   ImageMenu("r");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menu stayed";
   EXPECT_NE(ChangedFrom(logo, brightened), brightened) << "the rotation did not rewrite the picture";
@@ -155,10 +153,10 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
 }
 
 TEST_F(ImageEditDesktopTest, SharpenAndCropRewriteTheSelectedPictureAndUndoPutsItBack) {
-  const fs::path logo = scratch_ / "site/images/logo.gif";
-  const std::string originalLogo = ReadFile(logo);
+  const std::string originalLogo = ReadFile(scratch_ / "site/images/logo.gif");
   ASSERT_EQ(GifSize(originalLogo), std::make_pair(160, 48));
   ASSERT_NO_FATAL_FAILURE(SelectTheLogo());
+  const fs::path logo = DraftFile("images/logo.gif");
 
   // Sharpen...: the slider has the focus; End takes it to the strongest
   // sharpening, and OK applies it.
@@ -195,15 +193,15 @@ TEST_F(ImageEditDesktopTest, SharpeningAPhotographIsOneUndoStepAndASecondUndoTak
   // The page shows the shop's photograph, which has edges to sharpen, in
   // the logo's place.
   const fs::path page = scratch_ / "site/about.html";
-  const fs::path photo = scratch_ / "site/images/shopfront.jpg";
   std::string markup = ReadFile(page);
   const std::string logo = "images/logo.gif\" width=\"160\" height=\"48\"";
   ASSERT_NE(markup.find(logo), std::string::npos);
   markup.replace(markup.find(logo), logo.size(), "images/shopfront.jpg\" width=\"160\" height=\"120\"");
   scratch_.Write("site/about.html", markup);
-  const std::string original = ReadFile(photo);
+  const std::string original = ReadFile(scratch_ / "site/images/shopfront.jpg");
   ASSERT_EQ(PictureSize(original), QSize(160, 120));
   ASSERT_NO_FATAL_FAILURE(SelectTheLogo());
+  const fs::path photo = DraftFile("images/shopfront.jpg");
 
   const size_t shown = ProgramWindows();
   ImageMenu("s");
@@ -234,6 +232,25 @@ TEST_F(ImageEditDesktopTest, SharpeningAPhotographIsOneUndoStepAndASecondUndoTak
   EXPECT_LT(MeanDifference(unsharpened, original) * 4, MeanDifference(sharpened, original))
       << "the second Undo did not take back the sharpening";
   EXPECT_LT(EdgeStrength(unsharpened), EdgeStrength(original) * 21 / 20);
+}
+
+TEST_F(ImageEditDesktopTest, SaveAndPublishTakesTheRotatedLogoToTheSiteWithThePage) {
+  const fs::path page = scratch_ / "site/about.html";
+  const fs::path logo = scratch_ / "site/images/logo.gif";
+  const std::string originalPage = ReadFile(page);
+  ASSERT_EQ(GifSize(ReadFile(logo)), std::make_pair(160, 48));
+  ASSERT_NO_FATAL_FAILURE(SelectTheLogo());
+
+  ImageMenu("r");
+  ASSERT_TRUE(WaitFor([&] { return GifSize(ReadFile(DraftFile("images/logo.gif"))) == std::make_pair(48, 160); }))
+      << "the rotation did not rewrite the draft's picture";
+  EXPECT_EQ(GifSize(ReadFile(logo)), std::make_pair(160, 48)) << "the site's picture waits for the publish";
+
+  SaveAndPublish();
+  const std::string published = ChangedFrom(page, originalPage);
+  EXPECT_NE(published.find("<img src=\"images/logo.gif\" width=\"48\" height=\"160\""), std::string::npos) << published;
+  EXPECT_TRUE(WaitFor([&] { return GifSize(ReadFile(logo)) == std::make_pair(48, 160); }))
+      << "the rotated picture was not published with the page";
 }
 
 }  // namespace image_edit_desktop_test
