@@ -140,6 +140,20 @@ TEST_F(ImageManipulatorProgramTest, EachEditIsOneUndoStepAndRevertRestoresTheOri
   EXPECT_EQ(pl::ReadFileBytes(DraftPath("pic.jpg")), original) << "Revert brings back the original bytes";
 }
 
+// Asked whether the selected PNG can be edited, the page takes the JPEG
+// made beside the draft, as one step of its history.
+TEST_F(ImageManipulatorProgramTest, APictureThatCanBeEditedIsTakenAsTheJpegBesideTheDraftInOneStep) {
+  CorvelDoc* page = OpenSelectedPicture();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(GetImageManipulator().CanEditImage(u"pic.png", page)) << messages_;
+  PumpUntilIdle();
+  EXPECT_EQ(Body(page), "<p><img src=\"pic.jpg\"></p>");
+  EXPECT_EQ(pl::ReadFileBytes(DraftPath("pic.jpg")), pl::ReadFileBytes(DraftPath("pic.png")))
+      << "the picture is copied, to be written as a JPEG by its first edit";
+  Undo();
+  EXPECT_EQ(Body(page), "<p><img src=\"pic.png\"></p>") << "one Undo takes the new reference back";
+}
+
 // The page's own resample and revert of its selected picture, and the
 // resampled copy other layers ask for.
 TEST_F(ImageManipulatorProgramTest, ThePageResamplesAndRestoresItsPictureAndCopiesAreResampled) {
@@ -197,6 +211,7 @@ TEST_F(ImageManipulatorProgramTest, APictureOfAPageOfNoSiteIsNotEdited) {
   EXPECT_EQ(pl::ReadFileBytes(PagePath("loose.png")), original);
   EXPECT_FALSE(std::filesystem::exists(PagePath("loose.jpg")));
   EXPECT_FALSE(page->CanUndo(0)) << "nothing recorded";
+  EXPECT_FALSE(GetImageManipulator().CanEditImage(u"loose.png", page));
 }
 
 }  // namespace image_manipulator_program_test
