@@ -111,6 +111,9 @@ bool JSMfcDialog::HandleAccessKey(int key) {
       break;
     }
   }
+  // A key no INPUT claims may be a linked label's: it works as a click on
+  // the label's text.
+  if (!first) return view_->ActivateLabelKey(key);
   if (!taken) taken = first;
   const HWND control = view_->ControlOf(taken);
   FormControl* form = KeyFormControl(control);

@@ -255,6 +255,44 @@ TEST_F(JSMfcDialogTest, ALabelsTextClicksTheInputItNames) {
   EXPECT_EQ(checks, (std::vector<LRESULT>{BST_CHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED}));
 }
 
+// Alt with a linked label's access key, in either case, acts as a click on
+// the label's text: the text field takes the focus, the check box is
+// checked; a key an INPUT claims stays the INPUT's, and an unlinked label's
+// key does nothing.
+TEST_F(JSMfcDialogTest, ALinkedLabelsAccessKeyActsOnItsControl) {
+  JSMfcDoc* doc = Form("",
+                       "<form><label for=\"name\" accesskey=\"n\">Name</label> "
+                       "<input type=\"text\" id=\"name\" name=\"name\"><br>"
+                       "<label for=\"agree\" accesskey=\"A\">Agreed</label> "
+                       "<input type=\"checkbox\" id=\"agree\" name=\"agree\"><br>"
+                       "<label for=\"go\" accesskey=\"g\">Go</label> "
+                       "<input type=\"button\" id=\"go\" name=\"go\" value=\"Go\" accesskey=\"o\">"
+                       "<label accesskey=\"u\">Unlinked</label> "
+                       "<input type=\"text\" id=\"other\" name=\"other\"></form>");
+  std::vector<HWND> focus;
+  std::vector<LRESULT> checks;
+  HWND name = nullptr, go = nullptr, other = nullptr;
+  RunDialog(doc, 0, [&](HWND dialog) {
+    name = ControlNamed(dialog, u"name");
+    go = ControlNamed(dialog, u"go");
+    other = ControlNamed(dialog, u"other");
+    const HWND box = ControlNamed(dialog, u"agree");
+    ASSERT_TRUE(name && go && other && box);
+    ::SetFocus(other);
+    for (const int key : {'N', 'A', 'U', 'O'}) {
+      Press(dialog, key, Qt::AltModifier);
+      Pump(dialog);
+      focus.push_back(::GetFocus());
+      checks.push_back(::SendMessageW(box, BM_GETCHECK, 0, 0));
+    }
+  });
+  ASSERT_EQ(focus.size(), 4u);
+  EXPECT_EQ(focus[0], name) << "the label's lower-case key";
+  EXPECT_EQ(checks, (std::vector<LRESULT>{BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_CHECKED}));
+  EXPECT_EQ(focus[2], focus[1]) << "an unlinked label's key does nothing";
+  EXPECT_EQ(focus[3], go) << "the button's own access key";
+}
+
 TEST_F(JSMfcDialogTest, WhileAScriptHoldsTheInterfaceTheCursorStaysAsItIs) {
   JSMfcDoc* doc = Form("", "<p>Form</p>");
   std::vector<bool> kept;

@@ -1,6 +1,7 @@
 #include "extensions-ui/forms/js_mfc_view.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <unordered_map>
 
@@ -221,6 +222,18 @@ std::vector<Run*> JSMfcView::FormElements() {
 }
 
 void JSMfcView::LinkLabel(Run* label, HWND control) { labelLinks_.emplace_back(label, control); }
+
+bool JSMfcView::ActivateLabelKey(int key) {
+  for (const auto& [label, control] : labelLinks_) {
+    const char16_t* accessKey = label->GetAttribute(ATTR_ACCESSKEY, nullptr, false);
+    if (!accessKey || !*accessKey || !::IsWindow(control)) continue;
+    const auto letter = static_cast<wint_t>(*accessKey);
+    if (static_cast<int>(std::towupper(letter)) != key && static_cast<int>(std::towlower(letter)) != key) continue;
+    ClickControl(control);
+    return true;
+  }
+  return false;
+}
 
 void JSMfcView::UpdateDOMFromControl(HWND control, Run* element) {
   FormControl* form = FormViewControl(control);

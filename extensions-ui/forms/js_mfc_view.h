@@ -67,6 +67,9 @@ class JSMfcView : public CZCorvelView {
   // with none.
   void LinkLabel(Run* label, HWND control);
   void ForgetLabelLinks() { labelLinks_.clear(); }
+  // The access key of a linked label (its accesskey, either case) acts as
+  // a click on its text; false when no linked label has the key.
+  bool ActivateLabelKey(int key);
 
   // The document's timers (window.setTimeout and setInterval) and its
   // script HTTP requests with callbacks; both stop with the window.

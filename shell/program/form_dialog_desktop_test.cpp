@@ -1,7 +1,8 @@
 // A command's form dialog as a user reaches it on a desktop of his own:
 // Edit > Special Character... opens the command's form over the editor
 // window, Return takes the first sign, and the page written back to its
-// file with Page > Save and Publish holds it; a command's tree of pages answers a click on one of them.
+// file with Page > Save and Publish holds it; a command's tree of pages answers a click on one of them;
+// Alt with a label's access key works on the label's control.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,6 +101,46 @@ TEST_F(FormDialogDesktopTest, AClickOnAPageInACommandsTreeReachesItsScript) {
     return !picked.empty();
   });
   EXPECT_EQ(picked, "About|page;");
+}
+
+// A command of the user's configuration whose labels carry access keys; OK
+// writes down what the form holds.
+constexpr const char* kLabelsCommand =
+    "<!-- menu-location: none -->\n<html><head><title>Sign Up</title><script>\n"
+    "function commandButtons() { return ['OK', 'written()', 'Cancel', 'window.close()']; }\n"
+    "function written() { var f = document.forms[0];\n"
+    "  tl.snapshotString('form.txt', 'other=' + f.other.value + ';name=' + f.name.value + ';agree=' + "
+    "f.agree.checked);\n"
+    "  window.close(); }\n"
+    "</script></head><body><form><p>Other: <input type=\"text\" name=\"other\"></p>"
+    "<p><label for=\"name\" accesskey=\"n\">Name</label> <input type=\"text\" id=\"name\" name=\"name\"></p>"
+    "<p><label for=\"agree\" accesskey=\"a\">Agreed</label> <input type=\"checkbox\" id=\"agree\" name=\"agree\">"
+    "</p></form></body></html>\n";
+
+TEST_F(FormDialogDesktopTest, AltWithALabelsAccessKeyWorksOnTheLabelsControl) {
+  const std::filesystem::path configuration = scratch_ / "program/Configuration";
+  std::filesystem::create_directories(configuration.parent_path());
+  std::filesystem::copy(pl::SourceDir() + "/config", configuration, std::filesystem::copy_options::recursive);
+  scratch_.Write("program/Configuration/Commands/Sign Up.htm", kLabelsCommand);
+  program_.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch_ / "program"));
+  program_.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  child_ = program_.Start(
+      {scratch_ / "site/about.html", program_.CommandFileSwitch("sign.htm", "tl.runCommand('Sign Up.htm');")});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Sign Up")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // The focus starts in the first field; the keys move it to the named
+  // field and check the box, so the typing lands in the named field.
+  Keys("alt+a");
+  Keys("alt+n");
+  for (const char* key : {"z", "e", "d"}) Keys(key);
+  Keys("Return");
+  std::string form;
+  WaitFor([&] {
+    form = program_.Snapshot("form.txt");
+    return !form.empty();
+  });
+  EXPECT_EQ(form, "other=;name=zed;agree=true") << program_.Printed();
 }
 
 }  // namespace form_dialog_desktop_test
