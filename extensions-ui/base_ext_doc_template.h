@@ -34,6 +34,8 @@ class BaseExtDocTemplate {
   virtual void Clear();
   // Whether subfolder menus go in case-insensitive order among the items.
   virtual bool SortsItems() const { return false; }
+  // The disabled item's text in a menu that has nothing else.
+  const CString& EmptyMenuText() const { return emptyMenuText_; }
 
  protected:
   // Whether an element of the markup file is for this platform.

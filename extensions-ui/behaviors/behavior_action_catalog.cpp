@@ -45,6 +45,13 @@ bool BehaviorActionCatalog::AddActionFile(const CString& path, const CString& fi
   return true;
 }
 
+CString BehaviorActionCatalog::PathOfCommand(unsigned commandId) const {
+  for (const PendingAction& pending : pending_) {
+    if (pending.commandId == commandId) return pending.path;
+  }
+  return CString();
+}
+
 bool BehaviorActionCatalog::LoadNext() {
   if (allLoaded_) return false;
   if (position_ >= pending_.size()) {

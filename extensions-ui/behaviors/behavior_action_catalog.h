@@ -53,6 +53,9 @@ class BehaviorActionCatalog {
   bool AllLoaded() const { return allLoaded_; }
 
   const std::vector<BehaviorActionEntry>& Actions() const { return actions_; }
+  // The path of the file whose menu item has the command id; empty when
+  // no item has it.
+  CString PathOfCommand(unsigned commandId) const;
   // The first read action whose behavior function has the name (case
   // counts), or null.
   const BehaviorActionEntry* FindByFunction(const CString& functionName) const;

@@ -1,17 +1,20 @@
 // A behavior put on a picture as a user does it on a desktop of the test's
-// own: the sample site's logo is clicked, Insert > Behavior... opens the
-// command's form, Return takes its first action and event, the action's
-// dialog (its copy here answers the test hook) makes the call, and the page
-// published to its file holds the call on the logo and the action's
-// function in its head; Ctrl+Z takes both back.
+// own: the sample site's logo is clicked, Insert > Behavior shows the
+// actions, the one chosen opens the Behavior command's form, Return takes
+// its first event, the action's dialog (its copy here answers the test hook)
+// makes the call, and the page published to its file holds the call on the
+// logo and the action's function in its head; Ctrl+Z takes both back. An
+// action of a subfolder is reached through its submenu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
+#include "shell/program/testing/behavior_actions_folder.h"
 
 // Named: the program tests share unity batches.
 namespace behavior_desktop_test {
@@ -45,6 +48,30 @@ class BehaviorDesktopTest : public desktop_session::ProgramDesktopTest {
     program_.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
   }
 
+  // The logo clicked in the sample site's about page, shown in the window.
+  void ClickLogo() {
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.CloseSidebar());
+    ASSERT_TRUE(desktop_.ClickPage(80, 195));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+
+  // Insert > Behavior opened and the keys given in it (Home first: the
+  // first item); the chosen action's Behavior form then takes its first
+  // event with Return.
+  void ChooseAction(const std::vector<std::string>& keys) {
+    Keys("alt+i");
+    Keys("v");
+    Keys("Home");
+    for (const std::string& key : keys) Keys(key);
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Behavior"))
+        << "the chosen action did not open the command's form: " << desktop_.ActiveWindowName() << "\n"
+        << program_.Printed();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  }
+
   std::string ChangedFrom(const std::string& page, const std::string& before) {
     std::string now;
     WaitFor([&] {
@@ -61,19 +88,9 @@ TEST_F(BehaviorDesktopTest, InsertBehaviorOnTheLogoIsPublishedAndUndone) {
   const std::string page = scratch_ / "site/about.html";
   const std::string original = ReadFile(page);
   child_ = program_.Start({page});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  ASSERT_TRUE(desktop_.ClickPage(80, 195));
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-
-  Keys("alt+i");
-  Keys("v");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Behavior"))
-      << "Insert > Behavior... did not open the command's form: " << desktop_.ActiveWindowName() << "\n"
-      << program_.Printed();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Keys("Return");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  ClickLogo();
+  // The shipped actions by title: Go To Page, Popup Message.
+  ChooseAction({"Down", "Return"});
 
   SaveAndPublish();
   const std::string added = ChangedFrom(page, original);
@@ -93,6 +110,29 @@ TEST_F(BehaviorDesktopTest, InsertBehaviorOnTheLogoIsPublishedAndUndone) {
   SaveAndPublish();
   const std::string undone = ChangedFrom(page, added);
   EXPECT_EQ(undone.find("QV_popupMsg"), std::string::npos) << undone;
+}
+
+// The test's actions folder: Home, Down, Down reach the subfolder's submenu
+// (after the empty "aardvark" and "Go To Page"), named by its
+// "_foldername.txt"; Right opens it and its action is taken.
+TEST_F(BehaviorDesktopTest, AnActionOfASubfolderIsChosenThroughItsSubmenuAndPublished) {
+  WriteProgramFolder();
+  behavior_testing::WriteActionsFolder(scratch_ / "program/Configuration");
+  program_.QuitWithoutDraftsReminder();
+  const std::string page = scratch_ / "site/about.html";
+  const std::string original = ReadFile(page);
+  child_ = program_.Start({page});
+  ClickLogo();
+  ChooseAction({"Down", "Down", "Right", "Home", "Return"});
+
+  SaveAndPublish();
+  const std::string added = ChangedFrom(page, original);
+  const size_t logo = added.find("images/logo.gif");
+  const size_t call = added.find("onClick=\"QV_showNote('from the folder')\"");
+  ASSERT_NE(logo, std::string::npos) << added;
+  ASSERT_NE(call, std::string::npos) << added;
+  EXPECT_LT(call, added.find('>', logo)) << added;
+  EXPECT_NE(added.find("function QV_showNote(text)"), std::string::npos) << added;
 }
 
 }  // namespace behavior_desktop_test

@@ -212,6 +212,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "FoundationNeighbourServices", GetFoundationNeighbourServices());
   Add(slots, "FrameBrowserHooks", GetFrameBrowserHooks());
   Add(slots, "FrameFavoritesHooks", GetFrameFavoritesHooks());
+  Add(slots, "FrameFolderMenuHooks", GetFrameFolderMenuHooks());
   Add(slots, "FrameInfoBarHooks", GetFrameInfoBarHooks());
   Add(slots, "FrameManagerHooks", GetFrameManagerHooks());
   Add(slots, "FrameScriptMenuHooks", GetFrameScriptMenuHooks());

@@ -12,6 +12,7 @@
 #include "script/documents/installed_behaviors.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "shell/program/wiring/behavior_actions_popup.h"
 #include "templates/files/updated_page_follow_up.h"
 
 namespace {
@@ -94,9 +95,11 @@ void WireBehaviors() {
   GetBehaviorNeighbours().panelReapplying = Reapplying;
   GetScriptApiNeighbours().behaviorPanelSelection = ReapplyingSelection;
   GetTemplateFollowUpServices().refreshDocumentBehaviors = RefreshBehaviors;
+  WireBehaviorActionsPopup();
 }
 
 void UnwireBehaviors() {
+  UnwireBehaviorActionsPopup();
   SetActionDialogAllowed(false);
   GetBehaviorNeighbours().runAction = nullptr;
   GetTemplateFollowUpServices().refreshDocumentBehaviors = nullptr;

@@ -296,8 +296,7 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP)
     if (CorvelApp* app = GetCorvelApp()) app->SetInMenuLoop(message == WM_ENTERMENULOOP ? TRUE : FALSE);
   if (message == WM_INITMENUPOPUP)
-    if (const auto prepare = GetFrameScriptMenuHooks().preparePopup)
-      prepare(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), static_cast<BOOL>(HIWORD(lParam)));
+    PrepareFramePopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), static_cast<BOOL>(HIWORD(lParam)));
   // While the program closes its windows, frames no longer lay themselves
   // out anew.
   if (message == WM_SIZE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {

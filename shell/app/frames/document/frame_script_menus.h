@@ -24,6 +24,22 @@ struct FrameScriptMenuHooks {
 
 FrameScriptMenuHooks& GetFrameScriptMenuHooks();
 
-// A command or state query of the script menus' range, handed to the hooks;
-// FALSE for other ids, for a handler lookup and for an item that did not run.
+// Pop-ups of the menu file that the program fills from an extension folder
+// (the behaviors' actions): their items are the folder's and run through
+// these hooks, and each such pop-up is filled again before it shows.
+struct FrameFolderMenuHooks {
+  // Whether an item of such a pop-up has the id (false).
+  bool (*ownsItem)(UINT commandId) = nullptr;
+  void (*runItem)(UINT commandId) = nullptr;
+  void (*preparePopup)(HMENU menu) = nullptr;
+};
+
+FrameFolderMenuHooks& GetFrameFolderMenuHooks();
+// Before a pop-up of the frame's menus shows: the script menus' hook, then
+// the folder menus'.
+void PrepareFramePopup(HMENU menu, UINT index, BOOL systemMenu);
+
+// A command or state query of the script menus' range or of a folder menu's
+// item, handed to the hooks; FALSE for other ids, for a handler lookup and
+// for an item that did not run. A folder menu's items are always enabled.
 BOOL RouteScriptMenuCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info);
