@@ -9,7 +9,7 @@
 #include "foundation/config/config_file_ops.h"
 #include "foundation/config/config_folder_iterator.h"
 #include "foundation/config/config_text_readers.h"
-#include "script/runtime/js_interp.h"
+#include "script/translators/translation_scope.h"
 
 // One level of the folder scan: the level's listing and its menu (the root
 // menu at the top, else a popup the level owns until its parent takes it).
@@ -91,11 +91,12 @@ void BaseExtDocTemplate::BuildMenus() {
   const CString markupPath = folder_ + markupFileName_;
   if (!markupFileName_.IsEmpty() && ConfigurationFileExists(markupPath)) {
     if (!menuDocument_) menuDocument_ = std::make_unique<CZCorvelDoc>();
-    // The menus are read now, not when the deferred updates run.
-    const bool deferred = JSDeferralCount() > 0;
-    if (deferred) EndJSDeferral();
+    // The menu file is read outside an open translation scope: no
+    // translator runs over it.
+    const bool scoped = IsTranslationScopeOpen();
+    if (scoped) EndJSDeferredUpdates();
     const bool read = menuDocument_->OnOpenDocument(markupPath) != FALSE;
-    if (deferred) BeginJSDeferral();
+    if (scoped) BeginJSDeferredUpdates();
     if (!read) {
       menuDocument_->DeleteContents();
       menuDocument_.reset();

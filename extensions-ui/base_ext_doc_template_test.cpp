@@ -12,6 +12,7 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/config/config_test_fixture.h"
+#include "script/translators/translation_scope.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST_F(BaseExtDocTemplateTest, SortedSubmenusGoInCaseInsensitiveOrder) {
   const std::string sorted = Built("", true);
   EXPECT_LT(sorted.find("Alpha["), sorted.find("m.htm")) << sorted;
   EXPECT_LT(sorted.find("m.htm"), sorted.find("zeta[")) << sorted;
+}
+
+// The menu file is read with an open translation scope closed for the read
+// and open again, at its depth, before its items are added.
+TEST_F(BaseExtDocTemplateTest, AnOpenTranslationScopeIsOpenAgainWhenTheMenuFilesItemsAreAdded) {
+  WriteShared("Ext/one.htm", "<html></html>");
+  WriteShared("Ext/menus.xml", "<menubar><menuitem file=\"one.htm\"/></menubar>");
+  BeginJSDeferredUpdates();
+  const std::string outline = Built("menus.xml", false);
+  const bool open = IsTranslationScopeOpen();
+  const int depth = GetTranslationScopeDepth();
+  EndJSDeferredUpdates();
+  EXPECT_EQ(outline, "*one.htm menus.xml");
+  EXPECT_TRUE(open);
+  EXPECT_EQ(depth, 1);
 }
 
 }  // namespace
