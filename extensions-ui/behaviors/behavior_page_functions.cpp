@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -45,9 +46,13 @@ bool DocumentScriptsReference(CorvelDoc* document, const CString& name) {
 }
 
 int InsertMissingBehaviorFunctions(CorvelDoc* document, const BehaviorFunctions& functions) {
+  auto* page = dynamic_cast<CZCorvelDoc*>(document);
   CString insertion;
   for (size_t i = 0; i < functions.names.size() && i < functions.texts.size(); ++i) {
-    if (FindScriptElementDefining(document->GetRootRun(), functions.names[i])) continue;
+    const CString& name = functions.names[i];
+    // The page's own scripts are read as they stand: its compiled scope is
+    // made once and does not follow the edits that write functions.
+    if (FindScriptElementDefining(document, name) || (page && page->IsFunctionInLinkedScripts(name))) continue;
     insertion += u"\n" + functions.texts[i] + u"\n";
   }
   if (insertion.IsEmpty()) return 1;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,47 @@ TEST_F(BehaviorApplyProgramTest, UsesOfOneActionGetNumberedNamesAndAFreedNameIsT
       << saved;
   EXPECT_NE(saved.find("#BeginBehavior QV_note1"), std::string::npos) << saved;
   Close(page);
+}
+
+// Only what the page lacks is written: a function its own script, a script
+// file of its site it links, or an earlier apply defines stays as it is.
+TEST_F(BehaviorApplyProgramTest, FunctionsThePageOrItsLinkedScriptsDefineAreNotWrittenAgain) {
+  ASSERT_NE(OpenBakerySitePage("index.html"), nullptr);
+  std::ofstream(PagePath("site/notes.js")) << "function QV_noteText(x) { return 'linked ' + x; }\n";
+  const auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    const char* head;
+    int applies;
+    int noteTexts;  // definitions of the support function in the saved page
+  } cases[] = {
+      {"own.htm", "<script>function QV_noteText(x) { return 'own ' + x; }</script>", 1, 1},
+      {"linked.htm", "<script src=\"notes.js\"></script>", 1, 0},
+      {"twice.htm", "", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(PagePath(std::string("site/") + c.name))
+        << "<html><head><title>t</title>" << c.head << "</head><body><p>One</p><p>Two</p></body></html>";
+    CorvelDoc* page = OpenBakerySitePage(c.name);
+    ASSERT_NE(page, nullptr);
+    ::Run* paragraph = First(page, TAG_P);
+    for (int i = 0; i < c.applies; ++i, paragraph = paragraph->GetNextSibling()) {
+      Aim(page, paragraph, u"onClick");
+      Answer("QV_note(NAME)", "");
+      CString error;
+      ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
+    }
+    const std::string saved = Saved(page, std::string("site/") + c.name);
+    EXPECT_EQ(count(saved, "function QV_noteText("), c.noteTexts) << saved;
+    EXPECT_EQ(count(saved, "function QV_note("), 1) << saved;
+    EXPECT_EQ(count(saved, "QV_note(QV_note"), c.applies) << saved;
+    Close(page);
+  }
 }
 
 TEST_F(BehaviorApplyProgramTest, DeletingTheLastCallerTakesItsFunctionsAndObjectsAway) {
