@@ -52,7 +52,8 @@ int InsertMissingBehaviorFunctions(CorvelDoc* document, const BehaviorFunctions&
     const CString& name = functions.names[i];
     // The page's own scripts are read as they stand: its compiled scope is
     // made once and does not follow the edits that write functions.
-    if (FindScriptElementDefining(document, name) || (page && page->IsFunctionInLinkedScripts(name))) continue;
+    if (FindScriptElementDefining(document->GetRootRun(), name) || (page && page->IsFunctionInLinkedScripts(name)))
+      continue;
     insertion += u"\n" + functions.texts[i] + u"\n";
   }
   if (insertion.IsEmpty()) return 1;
