@@ -70,11 +70,7 @@ bool FindBehaviorBlock(CorvelDoc* document, const CString& uniqueName, RunRange&
   int begin = -1;
   int end = -1;
   if (!FindBehaviorBlockMarkers(texts, uniqueName, begin, end)) return false;
-  Run* first = runs[static_cast<size_t>(begin)];
-  Run* last = runs[static_cast<size_t>(end)];
-  // The block is rewritten whole only when both markers share a parent.
-  if (first->GetParent() != last->GetParent()) return false;
-  range.SetRunSpan(first, last);
+  range.SetRunSpan(runs[static_cast<size_t>(begin)], runs[static_cast<size_t>(end)]);
   return true;
 }
 

@@ -282,6 +282,88 @@ TEST_F(BehaviorApplyProgramTest, UsesOfOneActionGetNumberedNamesAndAFreedNameIsT
   Close(page);
 }
 
+// Applied again, an action's objects replace their block wherever the page's
+// parser put its two marker comments, inline objects included.
+TEST_F(BehaviorApplyProgramTest, AnObjectsBlockIsFoundAgainAndReplacedWhole) {
+  const auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* objects;
+  } cases[] = {
+      {"span.htm", "<p>One</p>", "<span id=\"NAME\">VERSION</span>"},
+      {"text.htm", "Words <b>bold</b>", "<span id=\"NAME\">VERSION</span>"},
+      {"image.htm", "<img src=\"a.gif\">", "<img name=\"NAME\" alt=\"VERSION\" src=\"b.gif\">"},
+      {"div.htm", "<p>One</p>", "<div id=\"NAME\">VERSION</div>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CorvelDoc* page = Open(c.name, c.body);
+    ASSERT_NE(page, nullptr);
+    // The BODY's onLoad: a new call, then the call in hand edited, whose
+    // name finds the block the first apply wrote.
+    const auto apply = [&](bool inHand, const char* version) {
+      ::Run* body = page->GetBodyRun();
+      Aim(page, body, u"onLoad");
+      if (inHand) {
+        const CString value(body->GetAttribute(AttrNameToId(u"onLoad", false, false), u"", false));
+        controller_->SetEventInHand(u"onLoad", &value, 0, false);
+      }
+      std::string objects = c.objects;
+      if (*version) objects.replace(objects.find("VERSION"), 7, version);
+      Answer("QV_note(NAME)", *version ? objects : "");
+      CString error;
+      EXPECT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
+    };
+    apply(false, "first");
+    RunRange block;
+    EXPECT_TRUE(FindBehaviorBlock(page, u"QV_note1", block)) << Saved(page, c.name);
+    apply(true, "second");
+    const std::string saved = Saved(page, c.name);
+    EXPECT_EQ(count(saved, "#BeginBehavior QV_note1"), 1) << saved;
+    EXPECT_EQ(count(saved, "#EndBehavior QV_note1"), 1) << saved;
+    EXPECT_EQ(saved.find("first"), std::string::npos) << saved;
+    EXPECT_EQ(count(saved, "second"), 1) << saved;
+    EXPECT_NE(saved.find(std::string(c.body).substr(0, 5)), std::string::npos) << "the page's own content stays";
+
+    apply(true, "");
+    const std::string emptied = Saved(page, c.name);
+    EXPECT_EQ(emptied.find("Behavior QV_note1"), std::string::npos) << "no objects, no block\n" << emptied;
+    EXPECT_EQ(emptied.find("second"), std::string::npos) << emptied;
+    EXPECT_NE(emptied.find(std::string(c.body).substr(0, 5)), std::string::npos) << emptied;
+    Close(page);
+  }
+
+  // Editing moved the end marker into an element: the block still runs from
+  // one marker to the other.
+  ASSERT_NE(OpenPage("moved.htm",
+                     "<html><head><title>t</title></head><body onLoad=\"QV_note(QV_note1)\">"
+                     "<!-- #BeginBehavior QV_note1 -->\n<span id=\"QV_note1\">old</span>\n<div>stays "
+                     "<!-- #EndBehavior QV_note1 -->\nafter</div><p>One</p></body></html>"),
+            nullptr);
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  RunRange block;
+  ASSERT_TRUE(FindBehaviorBlock(page, u"QV_note1", block));
+  ::Run* body = page->GetBodyRun();
+  Aim(page, body, u"onLoad");
+  const CString value(body->GetAttribute(AttrNameToId(u"onLoad", false, false), u"", false));
+  controller_->SetEventInHand(u"onLoad", &value, 0, false);
+  Answer("QV_note(NAME)", "<span id=\"NAME\">new</span>");
+  CString error;
+  ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
+  const std::string saved = Saved(page, "moved.htm");
+  EXPECT_EQ(count(saved, "#BeginBehavior QV_note1"), 1) << saved;
+  EXPECT_EQ(count(saved, "#EndBehavior QV_note1"), 1) << saved;
+  for (const char* gone : {"old", "stays"}) EXPECT_EQ(saved.find(gone), std::string::npos) << gone << "\n" << saved;
+  for (const char* kept : {"new", "after", "One"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  Close(page);
+}
+
 // Only what the page lacks is written: a function its own script, a script
 // file of its site it links, or an earlier apply defines stays as it is.
 TEST_F(BehaviorApplyProgramTest, FunctionsThePageOrItsLinkedScriptsDefineAreNotWrittenAgain) {
