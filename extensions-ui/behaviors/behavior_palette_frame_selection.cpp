@@ -33,7 +33,12 @@ bool TagSelectorShowsBody(CView* view, CorvelDoc* document) {
 
 void BehaviorPaletteFrame::FollowSelection() {
   CorvelSelectionManager* manager = ViewSelectionManager();
-  if (manager && SUCCEEDED(manager->AddListener(this, 0, &selectionNode_, true))) selectionManager_ = manager;
+  if (!manager || FAILED(manager->AddListener(this, 0, &selectionNode_, true))) return;
+  selectionManager_ = manager;
+  // A controller a script makes on the spot works on the page in hand at
+  // once, not only after the manager's next announcement at idle time.
+  ICorvelSelection* current = nullptr;
+  if (SUCCEEDED(manager->GetSelection(&current)) && current) SelectionChanged(0, current);
 }
 
 void BehaviorPaletteFrame::StopFollowingSelection() {

@@ -45,12 +45,9 @@ bool RemoveFromTarget(const CString& event, int position) {
   return target && RemoveBehaviorCalls(page, target, event, position);
 }
 
-// The dialog works on the page whose script asks for it.
 CString RunAction(const CString& action, const CString& callText) {
-  BehaviorPaletteFrame* controller = BehaviorPaletteFrame::GetInstance();
-  if (CorvelDoc* page = GetJSCurrentDocument(); page && !controller->Document()) controller->SetDocument(page);
   CString text = callText;
-  controller->RunActionFromMenu(action, text);
+  BehaviorPaletteFrame::GetInstance()->RunActionFromMenu(action, text);
   return text;
 }
 
