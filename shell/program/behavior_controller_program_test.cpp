@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/edit/contexts/doc_removal.h"
+#include "engine/edit/paste/doc_paste.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -312,6 +313,66 @@ TEST_F(BehaviorControllerProgramTest, UndoOfAnAddedCallGivesThePageBackAsItWasAn
   PumpUntilIdle();
   EXPECT_EQ(Source(page), added);
   Close(page);
+}
+
+// An edit that carries elements from one page into another (a drag between
+// windows) leaves them selected there: the page taken up next has the
+// behaviors of its selection run, once.
+TEST_F(BehaviorControllerProgramTest, APageTakenUpAfterAnEditCarryingElementsOverRunsItsSelectionsBehaviors) {
+  struct Case {
+    const char* name;
+    int opcode;
+    bool reapplied;
+  } cases[] = {
+      {"carried over", 67, true}, {"moved over", 83, true}, {"copied over", 84, true}, {"deleted", 253, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CorvelDoc* target = Open("target.htm", "<html><head><title>t</title></head><body><p>Before</p></body></html>");
+    ASSERT_NE(target, nullptr);
+    CorvelView* targetView = view_;
+    CorvelDoc* source =
+        Open("source.htm", "<html><head><title>s</title></head><body><p>Source words</p></body></html>");
+    ASSERT_NE(source, nullptr);
+    CaretIn(FirstText(source->GetBodyRun()), 1);
+    ASSERT_EQ(controller_->Document(), source);
+    // The elements land in the other page while the controller follows this
+    // one, and this page records the edit.
+    ::Run* targetBody = target->GetBodyRun();
+    RunRange end;
+    end.Set(targetBody, kOffsetInsideEnd, targetBody, kOffsetInsideEnd, 1);
+    ASSERT_TRUE(SUCCEEDED(target->BeginEdit(end, EditDescriptor(1))));
+    ASSERT_TRUE(SUCCEEDED(
+        InsertMarkupAtRange(*target, end, u"<div onClick=\"QV_popupMsg('hi')\">Dropped</div>", 0, CString())));
+    target->EndEdit();
+    RunRange caret;
+    source->GetSelection(&caret);
+    ASSERT_TRUE(SUCCEEDED(source->BeginEdit(caret, EditDescriptor(c.opcode))));
+    source->EndEdit();
+
+    view_ = targetView;
+    ::Run* dropped = FirstElement(target->GetBodyRun(), TAG_DIV);
+    ASSERT_NE(dropped, nullptr);
+    RunRange whole;
+    whole.SetRunSpan(dropped, dropped);
+    Select(whole);
+    // The return of the selection the run recorded is announced in turn.
+    PumpUntilIdle();
+    ViewSelectionManager()->Update();
+    ASSERT_EQ(controller_->Document(), target);
+    const std::string written = Source(target);
+    EXPECT_EQ(written.find("function QV_popupMsg") != std::string::npos, c.reapplied) << written;
+    EXPECT_NE(written.find("<div onClick=\"QV_popupMsg('hi')\">"), std::string::npos) << written;
+    EXPECT_FALSE(controller_->Reapplying());
+    // Taken up again, the page runs nothing more.
+    const int steps = target->GetHistory().UndoCount();
+    view_ = GetActiveCorvelView();
+    CaretIn(FirstText(source->GetBodyRun()), 2);
+    view_ = targetView;
+    Select(whole);
+    EXPECT_EQ(target->GetHistory().UndoCount(), steps);
+    Close(source);
+    Close(target);
+  }
 }
 
 // An action that writes where the page's selection is when it runs.
