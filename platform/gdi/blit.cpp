@@ -1,6 +1,7 @@
 // Block transfers: BitBlt, StretchBlt, PatBlt, TransparentBlt, AlphaBlend,
 // GradientFill, ScrollDC and the DIB-to-device calls.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +37,25 @@ bool CopiesDirectly(Dc& dst, const QRect& dest, Dc& src, const QRect& from, DWOR
          from.size() == dest.size() && src.Surface().rect().contains(from);
 }
 
+// (v * a + 127) / 255 for v and a up to 255, without a division and in
+// 16 bits, so that a row's bytes are worked on side by side.
+inline uint16_t ScaledShare(uint16_t v, uint16_t a) {
+  const auto x = static_cast<uint16_t>(v * a + 127);
+  return static_cast<uint16_t>(static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8);
+}
+
+// An opaque source keeps the same share of every pixel; both shares of a
+// channel add up to 255 at most. The bytes of the row are blended alike,
+// its alpha bytes set opaque afterwards.
+void BlendOpaqueRow(QRgb* row, const QRgb* from, int count, int alpha) {
+  auto* out = reinterpret_cast<uchar*>(row);
+  const auto* in = reinterpret_cast<const uchar*>(from);
+  const auto own = static_cast<uint16_t>(alpha);
+  const auto keep = static_cast<uint16_t>(255 - alpha);
+  for (int i = 0; i < 4 * count; ++i) out[i] = static_cast<uchar>(ScaledShare(in[i], own) + ScaledShare(out[i], keep));
+  for (int x = 0; x < count; ++x) row[x] |= 0xFF000000u;
+}
+
 // A source over a 32-bit surface with a constant alpha, the source's
 // premultiplied alpha too when it has one, within the areas: each pixel
 // comes out the same however the clip cuts the areas (the toolkit's own
@@ -48,15 +68,6 @@ void BlendOver(QImage& surface, const QRegion& areas, QPoint at, const QImage& s
   const auto mix = [&](int sc, int dc, int keep) { return std::min(255, scaled(sc, alpha) + scaled(dc, keep)); };
   const bool uniform = source.size() == QSize(1, 1);
   uchar red[256], green[256], blue[256];
-  // An opaque source keeps the same share of every pixel: both shares of a
-  // channel are looked up by its value (they add up to 255 at most).
-  uchar own[256], kept[256];
-  if (!ownAlpha) {
-    for (int v = 0; v < 256; ++v) {
-      own[v] = static_cast<uchar>(scaled(v, alpha));
-      kept[v] = static_cast<uchar>(scaled(v, 255 - alpha));
-    }
-  }
   if (uniform) {
     const QRgb s = source.pixel(0, 0);
     const int keep = keepOf(s);
@@ -78,13 +89,7 @@ void BlendOver(QImage& surface, const QRegion& areas, QPoint at, const QImage& s
       }
       const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y())) - at.x();
       if (!ownAlpha) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-          const QRgb s = from[x];
-          const QRgb d = row[x];
-          row[x] = 0xFF000000u | (static_cast<QRgb>(own[(s >> 16) & 0xFF] + kept[(d >> 16) & 0xFF]) << 16) |
-                   (static_cast<QRgb>(own[(s >> 8) & 0xFF] + kept[(d >> 8) & 0xFF]) << 8) |
-                   static_cast<QRgb>(own[s & 0xFF] + kept[d & 0xFF]);
-        }
+        BlendOpaqueRow(row + r.left(), from + r.left(), r.width(), alpha);
         continue;
       }
       for (int x = r.left(); x <= r.right(); ++x) {

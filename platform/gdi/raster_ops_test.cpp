@@ -466,6 +466,29 @@ TEST(Blits, AlphaBlendGivesTheSamePixelsWhateverTheClip) {
   EXPECT_EQ(plain[0], RGB(171, 195, 171));
 }
 
+// A picture's fade: each channel is its two shares, each rounded, added;
+// the row's first and last pixels and every alpha's ends included.
+TEST(Blits, AnOpaqueSourceBlendsEachChannelByItsTwoRoundedShares) {
+  constexpr int kWidth = 37;
+  Canvas picture(kWidth, 1);
+  for (int x = 0; x < kWidth; ++x) SetPixel(picture.dc, x, 0, RGB(x * 7 % 256, 255 - x * 5, x * 29 % 256));
+  const auto share = [](int v, int a) { return (v * a + 127) / 255; };
+  for (int alpha : {0, 1, 16, 128, 240, 254, 255}) {
+    Canvas target(kWidth, 1);
+    for (int x = 0; x < kWidth; ++x) SetPixel(target.dc, x, 0, RGB(255 - x * 3, x * 11 % 256, 200));
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+    ASSERT_TRUE(AlphaBlend(target.dc, 0, 0, kWidth, 1, picture.dc, 0, 0, kWidth, 1, blend));
+    for (int x = 0; x < kWidth; ++x) {
+      const COLORREF s = picture.At(x, 0);
+      const int dr = 255 - x * 3, dg = x * 11 % 256, db = 200;
+      const COLORREF expected =
+          RGB(share(GetRValue(s), alpha) + share(dr, 255 - alpha), share(GetGValue(s), alpha) + share(dg, 255 - alpha),
+              share(GetBValue(s), alpha) + share(db, 255 - alpha));
+      EXPECT_EQ(target.At(x, 0), expected) << "alpha " << alpha << ", pixel " << x;
+    }
+  }
+}
+
 TEST(Blits, GradientFillHorizontal) {
   Canvas c(5, 1);
   TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {5, 1, 0xFF00, 0, 0, 0}};

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/base/strings/utf.h"
 #include "platform/res/rc_parser.h"
@@ -185,15 +186,37 @@ constexpr StyleName kStyleNames[] = {
     {u"IDC_STATIC", static_cast<DWORD>(-1)},
 };
 
+// The names by their upper-case spelling; the first of a name wins.
+const std::unordered_map<std::u16string_view, DWORD>& StylesByName() {
+  static const auto* byName = [] {
+    auto* map = new std::unordered_map<std::u16string_view, DWORD>;
+    for (const StyleName& s : kStyleNames) map->emplace(s.name, s.value);
+    return map;
+  }();
+  return *byName;
+}
+
 bool KnownStyle(const RcToken& token, DWORD& value) {
   if (token.kind != RcToken::Kind::kIdentifier) return false;
-  for (const StyleName& s : kStyleNames) {
-    if (token.Is(s.name)) {
-      value = s.value;
-      return true;
+  std::u16string upper(token.text);
+  for (char16_t& c : upper) {
+    // Beyond ASCII the name compare's own folding decides.
+    if (c >= 0x80) {
+      for (const StyleName& s : kStyleNames) {
+        if (token.Is(s.name)) {
+          value = s.value;
+          return true;
+        }
+      }
+      return false;
     }
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
   }
-  return false;
+  const auto& byName = StylesByName();
+  const auto found = byName.find(upper);
+  if (found == byName.end()) return false;
+  value = found->second;
+  return true;
 }
 
 struct ControlKind {

@@ -162,6 +162,7 @@ struct RcLexer::Source {
     bool parentActive;
   };
   std::string path;
+  std::shared_ptr<const std::string> sharedPath;
   std::u16string text;
   size_t pos = 0;
   int line = 1;
@@ -182,6 +183,7 @@ bool RcLexer::Open(const std::string& path) {
   if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
   auto source = std::make_unique<Source>();
   source->path = path;
+  source->sharedPath = std::make_shared<const std::string>(path);
   source->text = FromUtf8(utf8);
   if (ToUtf8(source->text) != utf8) diagnostics_.push_back(path + ": the file is not valid UTF-8");
   sources_.push_back(std::move(source));
@@ -198,7 +200,8 @@ bool RcLexer::Active() const {
 }
 
 void RcLexer::Diagnostic(const RcToken& where, const std::string& message) {
-  diagnostics_.push_back(where.file + ":" + std::to_string(where.line) + ": " + message);
+  diagnostics_.push_back((where.file ? *where.file : std::string()) + ":" + std::to_string(where.line) + ": " +
+                         message);
 }
 
 bool RcLexer::MacroValue(const std::u16string& name, ULONG& value) const {
@@ -284,7 +287,7 @@ bool RcLexer::ReadToken(RcToken& token) {
     token = RcToken{};
     const int line = s.line;
     if (!LexOne(text, s.pos, token, error)) continue;
-    token.file = s.path;
+    token.file = s.sharedPath;
     token.line = line;
     token.startsLine = startsLine;
     if (!error.empty()) Diagnostic(token, error);

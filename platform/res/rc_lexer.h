@@ -4,9 +4,9 @@
 // #pragma (ignored). Comments are skipped; string escapes are decoded.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/system/windef.h"
@@ -18,7 +18,8 @@ struct RcToken {
   Kind kind = Kind::kEnd;
   std::u16string text;  // identifier, decoded string, or punctuation
   ULONG number = 0;
-  std::string file;  // where it was read, for diagnostics
+  // Where it was read, for diagnostics; shared by the file's tokens.
+  std::shared_ptr<const std::string> file;
   int line = 0;
   bool startsLine = false;
 
@@ -53,7 +54,7 @@ class RcLexer {
 
   std::vector<std::string>& diagnostics_;
   std::vector<std::unique_ptr<Source>> sources_;
-  std::map<std::u16string, std::u16string> macros_;
+  std::unordered_map<std::u16string, std::u16string> macros_;
   std::vector<RcToken> pending_;  // macro expansions and the peeked token
 };
 
