@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -29,7 +30,65 @@ QString FamilyFor(const LOGFONTW& lf) {
 
 class QtFontEngine final : public FontEngine {
  public:
-  explicit QtFontEngine(const LOGFONTW& lf) : lf_(lf) {
+  explicit QtFontEngine(const LOGFONTW& lf) : lf_(lf) {}
+
+  int Advance(char32_t ch) override {
+    Realise();
+    if (ch < 0x10000) {
+      int16_t& cached = bmp_[ch];
+      if (cached < 0) cached = static_cast<int16_t>(Measure(ch));
+      return cached;
+    }
+    auto it = astral_.find(ch);
+    if (it != astral_.end()) return it->second;
+    return astral_[ch] = Measure(ch);
+  }
+  int Extent(const char16_t* text, int count) override { return SumOfAdvances(*this, text, count); }
+  const TEXTMETRICW& Metrics() const override {
+    Realise();
+    return tm_;
+  }
+  QString ResolvedFamily() const override {
+    Realise();
+    return family_;
+  }
+
+  void Draw(QPainter& painter, int x, int y, const char16_t* text, int count, const int* dx) override {
+    Realise();
+    if (painter.font() != font_) painter.setFont(font_);
+    bool rotated = lf_.lfEscapement != 0;
+    if (rotated) {
+      painter.save();
+      painter.translate(x, y);
+      painter.rotate(-lf_.lfEscapement / 10.0);
+      x = y = 0;
+    }
+    if (!dx) {
+      painter.drawText(QPoint(x, y), QString::fromUtf16(text, count));
+    } else {
+      for (int i = 0; i < count;) {
+        int start = i;
+        NextCodePoint(text, count, i);
+        painter.drawText(QPoint(x, y), QString::fromUtf16(text + start, i - start));
+        for (int k = start; k < i; ++k) x += dx[k];
+      }
+    }
+    if (rotated) painter.restore();
+  }
+
+ private:
+  // The face is looked up and measured when the font is first used: many
+  // fonts are made, at start above all, that nothing measures or draws.
+  void Realise() const {
+    if (realised_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(realising_);
+    if (realised_.load(std::memory_order_relaxed)) return;
+    const_cast<QtFontEngine*>(this)->Build();
+    realised_.store(true, std::memory_order_release);
+  }
+
+  void Build() {
+    const LOGFONTW& lf = lf_;
     font_.setFamily(FamilyFor(lf));
     font_.setHintingPreference(QFont::PreferFullHinting);
     font_.setKerning(false);
@@ -74,43 +133,6 @@ class QtFontEngine final : public FontEngine {
     bmp_.assign(0x10000, -1);
   }
 
-  int Advance(char32_t ch) override {
-    if (ch < 0x10000) {
-      int16_t& cached = bmp_[ch];
-      if (cached < 0) cached = static_cast<int16_t>(Measure(ch));
-      return cached;
-    }
-    auto it = astral_.find(ch);
-    if (it != astral_.end()) return it->second;
-    return astral_[ch] = Measure(ch);
-  }
-  int Extent(const char16_t* text, int count) override { return SumOfAdvances(*this, text, count); }
-  const TEXTMETRICW& Metrics() const override { return tm_; }
-  QString ResolvedFamily() const override { return family_; }
-
-  void Draw(QPainter& painter, int x, int y, const char16_t* text, int count, const int* dx) override {
-    if (painter.font() != font_) painter.setFont(font_);
-    bool rotated = lf_.lfEscapement != 0;
-    if (rotated) {
-      painter.save();
-      painter.translate(x, y);
-      painter.rotate(-lf_.lfEscapement / 10.0);
-      x = y = 0;
-    }
-    if (!dx) {
-      painter.drawText(QPoint(x, y), QString::fromUtf16(text, count));
-    } else {
-      for (int i = 0; i < count;) {
-        int start = i;
-        NextCodePoint(text, count, i);
-        painter.drawText(QPoint(x, y), QString::fromUtf16(text + start, i - start));
-        for (int k = start; k < i; ++k) x += dx[k];
-      }
-    }
-    if (rotated) painter.restore();
-  }
-
- private:
   int PixelSize(LONG height) {
     if (height < 0) return std::max(1, static_cast<int>(-height));
     // A positive height is the cell height (ascent + descent); 0 asks for the
@@ -128,6 +150,8 @@ class QtFontEngine final : public FontEngine {
   QFont font_;
   QFontMetrics metrics_{QFont()};
   TEXTMETRICW tm_{};
+  mutable std::atomic<bool> realised_{false};
+  mutable std::mutex realising_;
   QString family_;
   std::vector<int16_t> bmp_;
   std::unordered_map<char32_t, int> astral_;
