@@ -15,6 +15,7 @@
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/js_watchdog.h"
+#include "script/runtime/self_hosted_code.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ int StartScriptEngine() {
   JSContext* cx = JS_NewContext(kHeapMaxBytes);
   if (!cx) return 0;
   e.cx = cx;
-  if (!JS::InitSelfHostedCode(cx)) return 0;
+  // A copy the engine cannot use is parsed over, as with none.
+  const JS::SelfHostedCache cached = CachedSelfHostedCode();
+  if (!JS::InitSelfHostedCode(cx, cached, cached.empty() ? KeepSelfHostedCode : nullptr)) return 0;
   JS_SetNativeStackQuota(cx, kNativeStackQuota);
   JS_AddExtraGCRootsTracer(cx, TraceJSRoots, nullptr);
   e.run = ++e.runs;

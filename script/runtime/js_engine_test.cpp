@@ -1,5 +1,7 @@
 #include "script/runtime/js_engine.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/script_test_fixture.h"
+#include "script/runtime/self_hosted_code.h"
 
 namespace {
 
@@ -98,6 +101,32 @@ TEST_F(EngineTest, ClosingTheLastScopedDocumentStopsTheEngineAndTheNextUseStarts
   EXPECT_EQ(EvaluateToText(first, u"typeof x"), u"undefined") << "a fresh engine and scope";
   EXPECT_TRUE(IsScriptEngineStarted());
   EXPECT_GT(listener.calls, initsBefore) << "classes defined anew";
+}
+
+// The engine's library code parsed at a start is kept for the run and in
+// the file cache; a start after a stop decodes the kept copy, and the
+// functions written in it work as before.
+TEST_F(EngineTest, AStartAfterAStopTakesTheLibraryCodeAnEarlierStartEncoded) {
+  auto* page = NewDocument(u"C:\\site\\a.htm");
+  const CString script = u"[3, 1, 2].sort().join() + [1, 2].map(n => n * 2).join() + 'x'.padStart(3, '-')";
+  EXPECT_EQ(EvaluateToText(page, script), u"1,2,32,4--x");
+  const JS::SelfHostedCache kept = CachedSelfHostedCode();
+  ASSERT_GT(kept.size(), 1000u);
+
+  ReleaseDocumentJSObjects(page->Doc());
+  ASSERT_FALSE(IsScriptEngineStarted());
+  EXPECT_EQ(EvaluateToText(page, script), u"1,2,32,4--x");
+  EXPECT_EQ(CachedSelfHostedCode().data(), kept.data()) << "the same copy, not encoded again";
+
+  // The file cache gives back every byte, an odd count included.
+  const std::vector<std::uint8_t> odd(kept.begin(), kept.end() - (kept.size() % 2 ? 0 : 1));
+  StoreSelfHostedCode(JS::SelfHostedCache(odd.data(), odd.size()));
+  std::vector<std::uint8_t> read;
+  ASSERT_TRUE(LoadStoredSelfHostedCode(read));
+  EXPECT_EQ(read, odd);
+  StoreSelfHostedCode(kept);
+  ASSERT_TRUE(LoadStoredSelfHostedCode(read));
+  EXPECT_TRUE(std::equal(read.begin(), read.end(), kept.begin(), kept.end()));
 }
 
 // The current page is named by the selection, whether or not it ever had a

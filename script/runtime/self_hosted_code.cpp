@@ -1,0 +1,107 @@
+#include "script/runtime/self_hosted_code.h"
+
+#include <dlfcn.h>
+#include <jsapi.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "foundation/config/file_cache.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/windef.h"
+
+namespace {
+
+constexpr char16_t kSelfHostedCodeKind[] = u"Engine self-hosted code";
+
+struct Kept {
+  std::vector<std::uint8_t> bytes;
+  bool looked = false;  // the file cache was asked
+};
+
+Kept& KeptCode() {
+  static auto* kept = new Kept;
+  return *kept;
+}
+
+// The byte count in two units, then the bytes two to a unit (little-endian).
+CString Packed(JS::SelfHostedCache bytes) {
+  std::u16string units;
+  units.reserve(2 + (bytes.size() + 1) / 2);
+  const auto count = static_cast<std::uint32_t>(bytes.size());
+  units.push_back(static_cast<char16_t>(count & 0xFFFF));
+  units.push_back(static_cast<char16_t>(count >> 16));
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    const unsigned high = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+    units.push_back(static_cast<char16_t>(bytes[i] | (high << 8)));
+  }
+  return CString(units.data(), static_cast<int>(units.size()));
+}
+
+bool Unpacked(const CString& text, std::vector<std::uint8_t>& bytes) {
+  const std::u16string_view units = text.View();
+  if (units.size() < 2) return false;
+  const std::uint32_t count = units[0] | (static_cast<std::uint32_t>(units[1]) << 16);
+  if (count == 0 || (static_cast<std::uint64_t>(count) + 1) / 2 != units.size() - 2) return false;
+  bytes.resize(count + 1);  // room for the pad byte of an odd count
+  std::uint8_t* out = bytes.data();
+  for (std::size_t i = 2; i < units.size(); ++i) {
+    *out++ = static_cast<std::uint8_t>(units[i] & 0xFF);
+    *out++ = static_cast<std::uint8_t>(units[i] >> 8);
+  }
+  bytes.resize(count);
+  return true;
+}
+
+// The engine's library file and its time.
+bool CodeKey(CString& path, ULONGLONG& time) {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&JS_GetImplementationVersion), &info) || !info.dli_fname) return false;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(info.dli_fname, error);
+  if (error) return false;
+  path = CString(pl::FromUtf8(info.dli_fname).c_str());
+  time = static_cast<ULONGLONG>(written.time_since_epoch().count());
+  return true;
+}
+
+}  // namespace
+
+void StoreSelfHostedCode(JS::SelfHostedCache encoded) {
+  CString path;
+  ULONGLONG time = 0;
+  if (CodeKey(path, time)) WriteFileCacheEntry(path, time, kSelfHostedCodeKind, Packed(encoded));
+}
+
+bool LoadStoredSelfHostedCode(std::vector<std::uint8_t>& bytes) {
+  CString path;
+  ULONGLONG time = 0;
+  CString text;
+  if (CodeKey(path, time) && ReadFileCacheEntry(path, time, kSelfHostedCodeKind, text) && Unpacked(text, bytes))
+    return true;
+  bytes.clear();
+  return false;
+}
+
+JS::SelfHostedCache CachedSelfHostedCode() {
+  Kept& kept = KeptCode();
+  if (kept.bytes.empty() && !kept.looked) {
+    kept.looked = true;
+    LoadStoredSelfHostedCode(kept.bytes);
+  }
+  return JS::SelfHostedCache(kept.bytes.data(), kept.bytes.size());
+}
+
+bool KeepSelfHostedCode(JSContext*, JS::SelfHostedCache encoded) {
+  // Called only by a start that had no code: nothing decoded refers to the
+  // bytes replaced.
+  KeptCode().bytes.assign(encoded.begin(), encoded.end());
+  StoreSelfHostedCode(encoded);
+  return true;
+}
