@@ -36,13 +36,14 @@ void BlockTabbedOutlines::Clear() {
   outlines = TabbedOutlineAggregator();
   beforeLine_ = TabbedOutlineAggregator();
   line_.clear();
+  ancestors_.Forget();
 }
 
 int BlockTabbedOutlines::CollectLine(BlockLayoutContext* ctx) {
   TabOffsets offsets;
-  const int room = ComputeTabSpace(ctx, &offsets);
+  const int room = ComputeTabSpace(ctx, ancestors_, &offsets);
   line_.clear();
-  CollectLineOutlines(ctx, offsets, &line_);
+  CollectLineOutlines(ctx, offsets, ancestors_, &line_);
   if (line_.empty()) return room;
   beforeLine_ = outlines;
   AddAll(outlines, line_, 0);

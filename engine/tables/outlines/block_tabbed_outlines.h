@@ -26,6 +26,7 @@ class BlockTabbedOutlines : public BlockOutlineRecords {
  private:
   TabbedOutlineAggregator beforeLine_;
   std::vector<LineOutlineRect> line_;
+  OutlinedAncestors ancestors_;
 };
 
 // Installs the services below the layout reaches its outline records by.

@@ -30,12 +30,7 @@ int OutlineKind(Run* run, int* key) {
   return IsOutlinedRun(run, &kind, key, &tabHeight) ? kind : kOutlineNone;
 }
 
-// The outlined run itself, else its nearest outlined ancestor.
-Run* OutlinedSelfOrAncestor(Run* run, ViewBlockList* list) {
-  int key = 0;
-  if (run && OutlineKind(run, &key) != kOutlineNone) return run;
-  return FindOutlinedAncestor(run, list);
-}
+Run* OutlinedSelfOrAncestor(Run* run, ViewBlockList* list) { return OutlinedAncestors().SelfOrFind(run, list); }
 
 void Add(std::vector<LineOutlineRect>* out, Run* region, const RECT& r, ViewItemTable* table) {
   int key = 0;
@@ -171,16 +166,37 @@ void RaiseTabsOverHeaderBars(TabbedOutlineAggregator& into, ViewBlockList* list)
 
 }  // namespace
 
-Run* FindOutlinedAncestor(Run* run, ViewBlockList* list) {
-  for (Run* up = run ? run->parent : nullptr; up; up = up->parent) {
-    if (IsCellRun(up)) return nullptr;
+Run* OutlinedAncestors::Find(Run* run, ViewBlockList* list) {
+  const Run* passed[kKept];
+  size_t count = 0;
+  for (Run* up = run ? run->parent : nullptr; up && !Passed(up); up = up->parent) {
+    if (count < kKept) passed[count++] = up;
+    if (IsCellRun(up)) break;
     int key = 0;
     // An ancestor starts before its descendants: once one lies outside the
     // list, every one above it does too, so the outlined one alone is asked.
     if (OutlineKind(up, &key) != kOutlineNone) return InList(up, list) ? up : nullptr;
   }
+  for (size_t i = 0; i < count; ++i) clear_[next_++ % kKept] = passed[i];
   return nullptr;
 }
+
+Run* OutlinedAncestors::SelfOrFind(Run* run, ViewBlockList* list) {
+  int key = 0;
+  if (run && OutlineKind(run, &key) != kOutlineNone) return run;
+  return Find(run, list);
+}
+
+void OutlinedAncestors::Forget() {
+  clear_.fill(nullptr);
+  next_ = 0;
+}
+
+bool OutlinedAncestors::Passed(const Run* run) const {
+  return std::find(clear_.begin(), clear_.end(), run) != clear_.end();
+}
+
+Run* FindOutlinedAncestor(Run* run, ViewBlockList* list) { return OutlinedAncestors().Find(run, list); }
 
 Run* FindBlockOutlineRun(Run* run, ViewBlockList* list) {
   Run* outlined = OutlinedSelfOrAncestor(run, list);
@@ -188,7 +204,7 @@ Run* FindBlockOutlineRun(Run* run, ViewBlockList* list) {
   return outlined && OutlineKind(outlined, &key) == kOutlineBlock ? outlined : nullptr;
 }
 
-int ComputeTabSpace(BlockLayoutContext* ctx, TabOffsets* offsets) {
+int ComputeTabSpace(BlockLayoutContext* ctx, OutlinedAncestors& walks, TabOffsets* offsets) {
   offsets->clear();
   ViewBlock* block = ctx ? ctx->block : nullptr;
   if (!block || ctx->firstItemOnLine < 0 || ctx->lastItemOnLine < ctx->firstItemOnLine) return 0;
@@ -201,8 +217,7 @@ int ComputeTabSpace(BlockLayoutContext* ctx, TabOffsets* offsets) {
     int stacked = 0;
     bool counting = true;
     int depth = 0;
-    for (Run* region = OutlinedSelfOrAncestor(run, ctx->list); region;
-         region = FindOutlinedAncestor(region, ctx->list)) {
+    for (Run* region = walks.SelfOrFind(run, ctx->list); region; region = walks.Find(region, ctx->list)) {
       for (Run* up = run; up && up != region && counting; up = up->parent) counting = !IsRowOrLayer(up);
       run = region;
       int& offset = (*offsets)[region];
@@ -221,15 +236,15 @@ int ComputeTabSpace(BlockLayoutContext* ctx, TabOffsets* offsets) {
   return room;
 }
 
-void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std::vector<LineOutlineRect>* out) {
+void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, OutlinedAncestors& walks,
+                         std::vector<LineOutlineRect>* out) {
   ViewBlock* block = ctx ? ctx->block : nullptr;
   if (!block || ctx->firstItemOnLine < 0 || ctx->lastItemOnLine < ctx->firstItemOnLine) return;
   const POINT at = block->AbsolutePos();
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
     ViewItem* item = block->items[static_cast<size_t>(i)];
     Run* from = OutlineRunOfItem(item);
-    for (Run* region = OutlinedSelfOrAncestor(from, ctx->list); region;
-         region = FindOutlinedAncestor(region, ctx->list)) {
+    for (Run* region = walks.SelfOrFind(from, ctx->list); region; region = walks.Find(region, ctx->list)) {
       int key = 0;
       const int kind = OutlineKind(region, &key);
       if (kind == kOutlineNone) continue;

@@ -7,6 +7,8 @@
 // so that a region over several blocks draws one contour and one tab.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +39,26 @@ using TabOffsets = std::unordered_map<Run*, int>;
 // The nearest ancestor of the run that is outlined, or null when the walk
 // reaches a TD or TH or leaves the list.
 Run* FindOutlinedAncestor(Run* run, ViewBlockList* list);
+
+// FindOutlinedAncestor for the lines of one block, remembering the runs a
+// walk passed without meeting an outlined run before a cell or the top: a
+// later walk reaching one of them meets none either. A block's lines share
+// most of their ancestors, and laying a block out changes no run; forgotten
+// before the block is laid out again.
+class OutlinedAncestors {
+ public:
+  Run* Find(Run* run, ViewBlockList* list);
+  // The run itself when outlined, else Find.
+  Run* SelfOrFind(Run* run, ViewBlockList* list);
+  void Forget();
+
+ private:
+  static constexpr size_t kKept = 16;
+  bool Passed(const Run* run) const;
+
+  std::array<const Run*, kKept> clear_{};
+  size_t next_ = 0;
+};
 // The run itself when outlined, else its outlined ancestor; only when that
 // outline holds a block.
 Run* FindBlockOutlineRun(Run* run, ViewBlockList* list);
@@ -45,12 +67,13 @@ Run* FindBlockOutlineRun(Run* run, ViewBlockList* list);
 // do not count), and how far each region on the line reaches up: over the
 // tabs of the regions it holds that start there, and over the whole room
 // when it goes on from the lines above.
-int ComputeTabSpace(BlockLayoutContext* ctx, TabOffsets* offsets);
+int ComputeTabSpace(BlockLayoutContext* ctx, OutlinedAncestors& walks, TabOffsets* offsets);
 // The rectangles of the finished line's items for every inline region round
 // them, reaching up by the region's offset, and the items' runs for every
 // block region; a table laid out in the live view
 // (mode 3) gives the regions inside it its cells' slots.
-void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std::vector<LineOutlineRect>* out);
+void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, OutlinedAncestors& walks,
+                         std::vector<LineOutlineRect>* out);
 // The cell's slot grown by half the spacing joins the outlines of the
 // regions between the cell and its TABLE; outlined siblings of its TR among
 // the rows take a strip along its bottom (after the TR) or top (before it).

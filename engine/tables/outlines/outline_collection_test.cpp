@@ -309,6 +309,48 @@ TEST_F(OutlineCollection, TheOutlinedAncestorIsTheNearestOneInsideTheList) {
   for (const auto& c : cases) EXPECT_EQ(FindOutlinedAncestor(c.run, c.list), c.found) << &c - cases;
 }
 
+void CollectRuns(::Run* run, std::vector<::Run*>& out) {
+  out.push_back(run);
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) CollectRuns(child, out);
+}
+
+TEST_F(OutlineCollection, WalksThatRememberTheirClearAncestorsAnswerAsFreshWalksDo) {
+  Lay("<p>plain <b>bold</b></p><div outline=\"Outer\" outlineid=\"3\"><div><p>in <i>both</i></p>"
+      "<span outline=\"Inner\" outlineid=\"4\"><b>in</b> span</span><i>out</i></div>"
+      "<table><tr><td><p>cell <b>text</b></p><span outline=\"Cell\" outlineid=\"5\">x</span></td></tr></table></div>"
+      "<p>after <i>all</i></p>",
+      300);
+  ::Run* middle = FindTag(TAG_DIV, 1);
+  // A list over the middle DIV's content, as a nested layout has: the outer
+  // region lies outside it.
+  ViewBlockList inner{POINT{0, 0}};
+  LayoutParams p;
+  p.width = 300;
+  p.resolver = &resolver_;
+  p.start.Set(middle, kOffsetInsideStart);
+  p.end.Set(middle, kOffsetInsideEnd);
+  p.view = &view_;
+  inner.SetLayoutParams(p);
+  std::vector<::Run*> runs;
+  CollectRuns(doc_->GetBodyRun(), runs);
+  ASSERT_GE(runs.size(), 30u);
+  // In document order and back again, the lists taking turns: a walk ending
+  // at a region outside its list, at a cell or at the top must leave only
+  // what holds for every list.
+  OutlinedAncestors walks;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+      ::Run* run = runs[round == 0 ? i : runs.size() - 1 - i];
+      for (ViewBlockList* list : {&inner, list_.get()}) {
+        EXPECT_EQ(walks.Find(run, list), FindOutlinedAncestor(run, list)) << round << " " << i;
+        int kind = 0, key = 0, tab = 0;
+        ::Run* self = IsOutlinedRun(run, &kind, &key, &tab) ? run : FindOutlinedAncestor(run, list);
+        EXPECT_EQ(walks.SelfOrFind(run, list), self) << round << " " << i;
+      }
+    }
+  }
+}
+
 TEST_F(OutlineCollection, AnOutlineInACellStopsAtTheCell) {
   Lay("<div outline=\"Outer\" outlineid=\"3\"><table><tr><td><span outline=\"Inner\" outlineid=\"4\">in</span>"
       "</td></tr></table></div>",
