@@ -17,6 +17,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/launch/direct_edit_workspace.h"
+#include "shell/app/launch/frameset_files.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 
 namespace {
@@ -48,7 +49,10 @@ bool MapSiteCacheFile(CorvelApp& app, CString& path) {
 
 DirectEditWorkspaceLookup workspaceLookup = nullptr;
 
+// Reading a page whose file never names the tag would take as long as its
+// open, once more.
 bool IsFramesetFile(const CString& path) {
+  if (!MayHoldFrameset(path)) return false;
   DocumentForPath page;
   return page.Open(path) && page.GetDocument() && page.GetDocument()->GetFramesetRun();
 }
