@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
+#include "shell/app/startup/early_handoff.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/program/program_wiring.h"
 #include "shell/program/seams.h"
@@ -334,8 +336,11 @@ void TakePasswordsOffTheCommandLine(int argc, char** argv, std::vector<std::stri
 
 // The program as its main window: the application's start-up, then its
 // message loop until the main window closes. A start that handed its pages
-// to a copy already running ends here too, successfully.
+// to a copy already running ends here too, successfully; one that a copy
+// already listening takes ends before anything is loaded.
 int RunMainWindow(const std::vector<std::string>& arguments) {
+  const CString commandLine = ProgramCommandLine(arguments);
+  if (const std::optional<int> handedOver = HandOverBeforeStarting(commandLine)) return *handedOver;
   gdi::EnsureGuiApplication();
   if (!LoadResourcesOrSay()) return 1;
   ProgramStartupServices startupServices;
@@ -344,7 +349,7 @@ int RunMainWindow(const std::vector<std::string>& arguments) {
   InstallProgramServices(problems);
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
   app.SetStartupServices(&startupServices);
-  app.SetCommandLine(ProgramCommandLine(arguments));
+  app.SetCommandLine(commandLine);
   int status = 0;
   if (app.InitInstance()) {
     LogEmptyServiceSlots();

@@ -32,6 +32,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/program_test_fixture.h"
+#include "shell/app/startup/early_handoff.h"
 #include "shell/app/startup/startup_test_support.h"
 
 extern char** environ;
@@ -39,6 +40,10 @@ extern char** environ;
 namespace {
 
 constexpr const char* kChildCommandLine = "QUILLORY_TEST_CHILD_COMMAND_LINE";
+// Set: the second copy only tries the hand-over made before anything loads.
+constexpr const char* kChildBeforeStarting = "QUILLORY_TEST_CHILD_BEFORE_STARTING";
+// Its exit code when that hand-over left the start to go on.
+constexpr int kGoesOn = 3;
 // The second copy's exit code when it went on to start in full, with bits
 // for what it did on the way.
 constexpr int kStartedInFull = 7;
@@ -99,12 +104,13 @@ int WaitServing(pid_t pid, CorvelApp* firstCopy) {
 }
 
 // Starts this test program as a second copy with the command line.
-int RunSecondCopy(const std::string& commandLine, CorvelApp* firstCopy) {
+int RunSecondCopy(const std::string& commandLine, CorvelApp* firstCopy, bool beforeStarting = false) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0) environment.emplace_back(*entry);
   }
   environment.push_back(std::string(kChildCommandLine) + "=" + commandLine);
+  if (beforeStarting) environment.push_back(std::string(kChildBeforeStarting) + "=1");
   // The copy ends with _Exit at the point where the program would end.
   environment.push_back("ASAN_OPTIONS=detect_leaks=0");
   std::vector<char*> envp;
@@ -126,6 +132,11 @@ int RunSecondCopy(const std::string& commandLine, CorvelApp* firstCopy) {
 TEST(SingleInstanceChild, Start) {
   const char* commandLine = std::getenv(kChildCommandLine);
   if (commandLine == nullptr) GTEST_SKIP() << "runs only as the second copy SingleInstanceTest starts";
+  if (std::getenv(kChildBeforeStarting)) {
+    const int code = HandOverBeforeStarting(CString(pl::FromUtf8(commandLine))).value_or(kGoesOn);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   RecordingNeighbours neighbours;
   SecondCopy app;
   app.SetNeighbours(&neighbours);
@@ -258,6 +269,39 @@ TEST_F(SingleInstanceTest, LaunchAndAdministerModeHandsNothingOverLoadsNoPrefere
   EXPECT_EQ(RunSecondCopy("-qvlaunchandadmin -qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret", first_.get()),
             kStartedInFull);
   EXPECT_TRUE(first_->received.empty());
+}
+
+// Before anything loads, a start hands over only what the application's
+// own start-up would hand over, and only to a copy that takes it; the rest
+// goes on to that start-up.
+TEST_F(SingleInstanceTest, AHandOverBeforeStartingEndsOnlyTheStartsARunningCopyTakes) {
+  EXPECT_EQ(RunSecondCopy("C:\\site\\index.htm", nullptr, true), kGoesOn);
+  EXPECT_EQ(RunSecondCopy("C:\\docs\\a.htm /checkForDocOpenAndModified", nullptr, true), kGoesOn);
+
+  StartFirstCopy();
+  OpenDocument(u"C:\\docs\\a.htm", TRUE);
+  struct Case {
+    const char* commandLine;
+    int exitCode;
+    bool received;
+  } const cases[] = {
+      {"C:\\site\\index.htm", 0, true},
+      {"C:\\docs\\a.htm /checkForDocOpenAndModified", 1, true},
+      {"C:\\docs\\b.htm /checkForDocOpenAndModified", 0, true},
+      {"-qvlaunchandadmin -qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret", kGoesOn, false},
+  };
+  for (const Case& c : cases) {
+    const size_t before = first_->received.size();
+    EXPECT_EQ(RunSecondCopy(c.commandLine, first_.get(), true), c.exitCode) << c.commandLine;
+    ASSERT_EQ(first_->received.size(), before + (c.received ? 1 : 0)) << c.commandLine;
+    if (c.received) EXPECT_EQ(pl::ToUtf8(first_->received.back()), c.commandLine);
+  }
+
+  // A copy with its window hidden takes nothing: the start goes on.
+  first_->frame.ShowWindow(SW_HIDE);
+  const size_t before = first_->received.size();
+  EXPECT_EQ(RunSecondCopy("C:\\site\\index.htm", first_.get(), true), kGoesOn);
+  EXPECT_EQ(first_->received.size(), before);
 }
 
 // Runs in a forked child as another user: async-signal-safe calls only.
