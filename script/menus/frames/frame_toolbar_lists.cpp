@@ -45,6 +45,10 @@ bool ScriptFrameToolbars::IsToolbarVisible(const CString& id) const { return lis
 
 void ScriptFrameToolbars::ShowToolbar(const CString& id, bool show) { list_->ShowToolbar(id, show, false, false); }
 
+void ScriptFrameToolbars::ShowToolbarLayingOutLater(const CString& id, bool show) {
+  list_->ShowToolbar(id, show, false, true);
+}
+
 void ScriptFrameToolbars::ShowFloatingToolbars(bool show) { list_->ShowFloatingToolbars(show); }
 
 void ScriptFrameToolbars::SaveLayout(int container) { list_->SaveLayout(container); }

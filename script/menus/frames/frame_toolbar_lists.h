@@ -27,6 +27,7 @@ class ScriptFrameToolbars : public FrameToolbars {
 
   bool IsToolbarVisible(const CString& id) const override;
   void ShowToolbar(const CString& id, bool show) override;
+  void ShowToolbarLayingOutLater(const CString& id, bool show) override;
   void ShowFloatingToolbars(bool show) override;
   void SaveLayout(int container) override;
   void SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,

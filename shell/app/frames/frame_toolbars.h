@@ -22,6 +22,9 @@ class FrameToolbars {
 
   virtual bool IsToolbarVisible(const CString& id) const = 0;
   virtual void ShowToolbar(const CString& id, bool show) = 0;
+  // The same, leaving the frame's layout to the caller, who lays it out
+  // once after a row of changes.
+  virtual void ShowToolbarLayingOutLater(const CString& id, bool show) { ShowToolbar(id, show); }
   // A document frame losing (false) or regaining (true) activity.
   virtual void ShowFloatingToolbars(bool show) = 0;
   // Saves the layout under the container number (1: the main window).

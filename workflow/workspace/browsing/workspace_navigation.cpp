@@ -110,6 +110,8 @@ void WorkspaceManager::RefreshFrameViews() {
 }
 
 void WorkspaceManager::ApplyStateToFrame(int state) {
+  // The toolbars shown and hidden here are laid out once, at the end.
+  constexpr bool kLayOutLater = true;
   CZCorvelFrame& frame = *frame_;
   const bool imageToolbarShown = frame.IsToolbarVisible(kImageToolbarId);
   EndLeavingEdit();
@@ -122,16 +124,16 @@ void WorkspaceManager::ApplyStateToFrame(int state) {
     switched = !(frame.IsToolbarVisible(kObjectsToolbarId) && frame.IsToolbarVisible(kTextStateToolbarId));
     if (switched) toolbarSwitches_.Broadcast(this, true);
     for (const char16_t* id : {kBrowserToolbarId, kBrowserAddressToolbarId, kInBoxToolbarId, kSentItemsToolbarId})
-      frame.ShowScriptToolbar(id, false);
-    frame.ShowScriptToolbar(kObjectsToolbarId, true);
+      frame.ShowScriptToolbar(id, false, kLayOutLater);
+    frame.ShowScriptToolbar(kObjectsToolbarId, true, kLayOutLater);
     if (pageInEditor_) {
       frame.SetViewMode(kEditViewMode, false);
       if (frame.GetDocumentView() != nullptr) frame.ActivateDocumentView(visible);
-      frame.ShowScriptToolbar(kTextStateToolbarId, !imageToolbarShown);
+      frame.ShowScriptToolbar(kTextStateToolbarId, !imageToolbarShown, kLayOutLater);
       SetEditorViewsActive(true);
     } else {
       frame.SetViewMode(kBrowseViewMode, false);
-      frame.ShowScriptToolbar(kTextStateToolbarId, false);
+      frame.ShowScriptToolbar(kTextStateToolbarId, false, kLayOutLater);
       if (FrameBrowser* pane = frame.GetBrowser(true); pane && pane->ViewWindow() && visible)
         pane->ViewWindow()->SetFocus();
     }
@@ -148,17 +150,20 @@ void WorkspaceManager::ApplyStateToFrame(int state) {
         !(frame.IsToolbarVisible(kBrowserToolbarId) && (!online || frame.IsToolbarVisible(kBrowserAddressToolbarId)));
     if (switched) toolbarSwitches_.Broadcast(this, true);
     for (const char16_t* id : {kObjectsToolbarId, kTextStateToolbarId, kImageToolbarId})
-      frame.ShowScriptToolbar(id, false);
+      frame.ShowScriptToolbar(id, false, kLayOutLater);
     frame.GetBrowser(true);
     frame.SetViewMode(kBrowseViewMode, false);
     const bool browse = state == kWorkspaceBrowse;
-    frame.ShowScriptToolbar(kBrowserToolbarId, browse || !online);
-    frame.ShowScriptToolbar(kBrowserAddressToolbarId, browse && online);
-    frame.ShowScriptToolbar(kInBoxToolbarId, !browse && online);
-    frame.ShowScriptToolbar(kSentItemsToolbarId, false);
+    frame.ShowScriptToolbar(kBrowserToolbarId, browse || !online, kLayOutLater);
+    frame.ShowScriptToolbar(kBrowserAddressToolbarId, browse && online, kLayOutLater);
+    frame.ShowScriptToolbar(kInBoxToolbarId, !browse && online, kLayOutLater);
+    frame.ShowScriptToolbar(kSentItemsToolbarId, false, kLayOutLater);
   }
-  // The new row fades in where the window shows it.
-  if (switched && visible) frame.FadeToolbars(true);
+  // The new row fades in where the window shows it, as it is laid out.
+  if (switched && visible) {
+    frame.RecalcLayout();
+    frame.FadeToolbars(true);
+  }
   if (switched) toolbarSwitches_.Broadcast(this, false);
   if (browsing) RefreshFrameViews();
   frame.RecalcLayout();

@@ -353,7 +353,8 @@ class CZCorvelFrame : public CorvelFrame {
   // What scripts ask of the frame's toolbars; without toolbars nothing
   // happens and the answers are false.
   bool IsToolbarVisible(const CString& id) const;
-  void ShowScriptToolbar(const CString& id, bool show);
+  // Laid out later: the caller lays the frame out once after its changes.
+  void ShowScriptToolbar(const CString& id, bool show, bool layOutLater = false);
   void SetToolbarItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
                                const CString& value);
   bool FindToolbarItem(const CString& toolbarId, const CString& itemId) const;

@@ -50,8 +50,13 @@ bool CZCorvelFrame::IsToolbarVisible(const CString& id) const {
   return scriptToolbars_ != nullptr && scriptToolbars_->IsToolbarVisible(id);
 }
 
-void CZCorvelFrame::ShowScriptToolbar(const CString& id, bool show) {
-  if (scriptToolbars_ != nullptr) scriptToolbars_->ShowToolbar(id, show);
+void CZCorvelFrame::ShowScriptToolbar(const CString& id, bool show, bool layOutLater) {
+  if (scriptToolbars_ == nullptr) return;
+  if (layOutLater) {
+    scriptToolbars_->ShowToolbarLayingOutLater(id, show);
+  } else {
+    scriptToolbars_->ShowToolbar(id, show);
+  }
 }
 
 void CZCorvelFrame::SetToolbarItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
