@@ -15,14 +15,6 @@ set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one 
 # occurs twice.
 set(QUILLORY_UNITY_SKIP
   SiteFTP/definitions/commands/site_file_commands.cpp:FocusKeeper,Refuse
-  SiteFTP/definitions/disconnect_sites_test.cpp:Wide
-  SiteFTP/definitions/files/site_definition_round_trip_test.cpp:Read
-  SiteFTP/definitions/site_cache/site_file_link_processor_test.cpp:Texts
-  SiteFTP/definitions/site_http_test.cpp:Wide
-  SiteFTP/definitions/site_info_messaging_test.cpp:Utf8
-  SiteFTP/definitions/tl_net_callback_test.cpp:Text
-  SiteFTP/definitions/verir_agent_test.cpp:Wide
-  SiteFTP/transfer/agent_transfer_engine_test.cpp:Wide,kOwnLock
   SiteFTP/transfer/agents/filesystem_agent.cpp:StatusOperation
   SiteFTP/transfer/file_naming.cpp:Localized
   SiteFTP/transfer/gets/get_dependents.cpp:StopsDependents
@@ -30,27 +22,11 @@ set(QUILLORY_UNITY_SKIP
   SiteFTP/transfer/glue/new_page_files.cpp:Refuse,kPutFailedText
   SiteFTP/transfer/steps/connect_steps.cpp:StatusOperation,kConnectingText  # (the step messages' class, beside the file agent's own)
   SiteManager/drafts/new_pages.cpp:FolderOf,Succeeds
-  SiteManager/locations/location_live_test.cpp:fs
-  SiteManager/locations/location_local_test.cpp:fs
-  SiteManager/locations/location_locks_test.cpp:location_testing
-  SiteManager/net_callback_test.cpp:netwait_testing
   SiteManager/site_manager.cpp:FolderURI,IsFolderEntry
-  SiteManager/site_manager_test.cpp:fs
   SiteManager/states/file_state_manager_slots.cpp:Run  # (a neighbour's using-directive)
   SiteManager/workflow/rollback_copies.cpp:IsFolderEntry
   SiteManager/workflow/site_workflow_settings.cpp:Plain
   dialogs/images/image_adjust_dialogs.cpp:AdjustDialog
-  engine/css/parsing/style_length_expression_test.cpp:Case,PrintTo
-  engine/css/rules/style_edit_test.cpp:ParseRuleText,PrintTo
-  engine/css/rules/style_set_test.cpp:Text
-  engine/css/rules/style_sheet_test.cpp:PrintTo
-  engine/css/rules/style_shorthand.cpp:Keyword
-  engine/css/rules/style_value_test.cpp:PrintTo
-  engine/css/rules/style_value_validity.cpp:Lower
-  engine/css/sheets/style_operations.cpp:HasScheme
-  engine/css/sheets/style_operations_test.cpp:PathOf,StyleText
-  engine/css/sheets/style_sheet_file.cpp:HasScheme
-  engine/css/tokens/style_tokenizer_test.cpp:Case,PrintTo
   engine/document/commands/doc_copy.cpp:LineBreakMode
   engine/document/commands/link_fixer.cpp:kFixLinksOpcode
   engine/document/files/corvel_doc_history_counters_test.cpp:kInsertText

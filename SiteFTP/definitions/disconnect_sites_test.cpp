@@ -9,6 +9,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/ftp_test_server.h"
 
@@ -17,7 +18,7 @@ namespace {
 using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
-CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 
 class DisconnectAllSitesTest : public testing::Test {
  protected:

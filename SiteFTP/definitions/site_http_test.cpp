@@ -9,6 +9,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/dav_test_server.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using QVVerIR::testing::DavTestServer;
 
-CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 
 // Gives the test server's login when asked, and counts the questions.
 class LoginPrompt final : public HttpCredentialPrompt {

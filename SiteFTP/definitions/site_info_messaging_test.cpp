@@ -7,13 +7,14 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 
 namespace {
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text); }
+using text_testing::Utf8;
 
 struct Journal {
   std::vector<std::string> lines;

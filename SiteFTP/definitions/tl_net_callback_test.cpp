@@ -20,7 +20,7 @@ using QVVerIR::NetChannel;
 using QVVerIR::URI;
 using QVVerIR::VerIRException;
 
-std::string Text(const char16_t* key) {
+std::string LocalizedText(const char16_t* key) {
   CString text;
   GetLocalizedString(text, key);
   return pl::ToUtf8(text);
@@ -196,7 +196,7 @@ TEST_F(OperationWait, AStalledTransferCountsTowardTheTimeOutAndResumesWithItsTex
   };
   EXPECT_EQ(Play(callback), 0);
   ASSERT_EQ(dialog.shown.size(), 1u);
-  EXPECT_EQ(dialog.shown[0], "Shop | " + Text(u"site/status/server not responding message"));
+  EXPECT_EQ(dialog.shown[0], "Shop | " + LocalizedText(u"site/status/server not responding message"));
   ASSERT_FALSE(counted.empty());
   // Silent from 1 s until 6 s: five seconds of the time-out counted.
   EXPECT_EQ(counted.back(), (std::pair<int64_t, int64_t>{5, 60}));
@@ -211,10 +211,10 @@ TEST_F(OperationWait, SilenceUntilTheTimeOutAndCancellingEndAsTheirOwnFailures) 
   EXPECT_EQ(channel.aborts, 1);
   ASSERT_TRUE(info_);
   EXPECT_EQ(info_->number, 421);
-  EXPECT_EQ(pl::ToUtf8(info_->text), Text(u"site/verir/errors/service unavailable"));
-  EXPECT_EQ(dialog.shown.front(), Text(u"site/status/server not responding title") + " | " +
-                                      Text(u"site/status/server not responding message"));
-  EXPECT_EQ(pl::ToUtf8(dialog.caption), Text(u"site/status/timeout title"));
+  EXPECT_EQ(pl::ToUtf8(info_->text), LocalizedText(u"site/verir/errors/service unavailable"));
+  EXPECT_EQ(dialog.shown.front(), LocalizedText(u"site/status/server not responding title") + " | " +
+                                      LocalizedText(u"site/status/server not responding message"));
+  EXPECT_EQ(pl::ToUtf8(dialog.caption), LocalizedText(u"site/status/timeout title"));
 
   PlayedChannel second;
   g_TransferCancelled = 0;
@@ -232,7 +232,7 @@ TEST_F(OperationWait, SilenceUntilTheTimeOutAndCancellingEndAsTheirOwnFailures) 
   }
   EXPECT_EQ(g_TransferCancelled, 1);
   EXPECT_EQ(dialog.shown.back(),
-            Text(u"site/status/cancelling title") + " | " + Text(u"site/status/cancelling message"));
+            LocalizedText(u"site/status/cancelling title") + " | " + LocalizedText(u"site/status/cancelling message"));
   EXPECT_EQ(dialog.messages, 0);
 }
 
@@ -265,14 +265,14 @@ TEST(VerIRErrorInfoTable, CodesBecomeNumbersAndTexts) {
   };
   const Case cases[] = {
       {QVVerIR::kNetUnknownHost, &withHost, 901, pl::ToUtf8(unknownHost)},
-      {QVVerIR::kNetUnknownHost, &withoutHost, 901, Text(u"site/verir/errors/connect error")},
-      {QVVerIR::kNetUnknownHost, nullptr, 901, Text(u"sitemanager/errors/generic error")},
-      {QVVerIR::kNetLoginFailed, &withHost, 904, Text(u"site/verir/errors/authentication error")},
-      {QVVerIR::kNetResourceInUse, &withHost, 999, Text(u"sitemanager/errors/generic error")},
-      {QVVerIR::kNetOk, &withHost, 999, Text(u"sitemanager/errors/generic error")},
-      {QVVerIR::kNetResourceDoesntExist, &withHost, 550, Text(u"site/verir/errorcode/550")},
-      {QVVerIR::kNetAccessDenied, &withHost, 551, Text(u"sitemanager/errorcode/550")},
-      {QVVerIR::kNetTimedOut, &withHost, 421, Text(u"site/verir/errors/service unavailable")},
+      {QVVerIR::kNetUnknownHost, &withoutHost, 901, LocalizedText(u"site/verir/errors/connect error")},
+      {QVVerIR::kNetUnknownHost, nullptr, 901, LocalizedText(u"sitemanager/errors/generic error")},
+      {QVVerIR::kNetLoginFailed, &withHost, 904, LocalizedText(u"site/verir/errors/authentication error")},
+      {QVVerIR::kNetResourceInUse, &withHost, 999, LocalizedText(u"sitemanager/errors/generic error")},
+      {QVVerIR::kNetOk, &withHost, 999, LocalizedText(u"sitemanager/errors/generic error")},
+      {QVVerIR::kNetResourceDoesntExist, &withHost, 550, LocalizedText(u"site/verir/errorcode/550")},
+      {QVVerIR::kNetAccessDenied, &withHost, 551, LocalizedText(u"sitemanager/errorcode/550")},
+      {QVVerIR::kNetTimedOut, &withHost, 421, LocalizedText(u"site/verir/errors/service unavailable")},
   };
   for (const Case& c : cases) {
     const VerIRErrorInfo info(VerIRException(c.code, "x"), c.site);

@@ -16,6 +16,7 @@
 #include "SiteFTP/definitions/ssh_key_change_dialog.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
 #include "platform/dlg/dialog_manager.h"
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 using QVVerIR::testing::FtpTestServer;
 using site_channel_testing::ProbedFtpChannels;
 
-CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 
 class KeptLog : public FtpLogSink {
  public:

@@ -17,8 +17,6 @@ namespace {
 
 using namespace put_testing;
 
-const std::string kOwnLock = "Ann (ann)||ann@example.test";
-
 // The site's own file commands, run through the engine the program
 // installs, on a check-in folder site.
 class SiteCommandsThroughTheEngine : public PutSiteTest {

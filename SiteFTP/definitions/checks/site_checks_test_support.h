@@ -19,6 +19,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
@@ -134,6 +135,6 @@ class SiteChecksTest : public ConfigurationTest {
                                                                              {"XDG_CONFIG_HOME", {}}};
 };
 
-inline CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 
 }  // namespace site_checks_testing

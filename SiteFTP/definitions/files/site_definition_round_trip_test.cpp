@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -165,11 +163,6 @@ std::vector<std::string> ConnectionCarries(int accessType, bool encrypted) {
   return keys;
 }
 
-std::string Read(const std::string& native) {
-  std::ifstream in(native, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // No password is in the text, neither plain nor scrambled.
 void ExpectNoPassword(const std::string& bytes, const std::string& trace) {
   for (const char16_t* secret : {kPassword, kGroupPassword}) {
@@ -227,7 +220,7 @@ TEST(SiteDefinitionFiles, EveryFormComesBackWithTheSettingsItCarries) {
     const std::string steNative = folder.path() + "/" + type.name + ".ste";
     chosenExportPath = CString(pl::FromNative(steNative));
     source.ExportSiteDefinitionFile();
-    const std::string ste = Read(steNative);
+    const std::string ste = pl::ScratchFolder::Read(steNative);
     ASSERT_EQ(ste.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<site>\r\n", 0), 0u) << type.name;
     // With the personal settings a server's password is in the file,
     // scrambled.
@@ -260,7 +253,7 @@ TEST(SiteDefinitionFiles, EveryFormComesBackWithTheSettingsItCarries) {
     // The connection key, encrypted under the export password in a file.
     const std::string keyNative = folder.path() + "/" + type.name + ".stc";
     ASSERT_TRUE(ExportConnectionKey(source, CString(u"export p\u00E4ss"), CString(pl::FromNative(keyNative))));
-    const std::string key = Read(keyNative);
+    const std::string key = pl::ScratchFolder::Read(keyNative);
     ExpectNoPassword(key, std::string(type.name) + " key");
     CSiteInfo keyed;
     ImportKey(keyed, CString(pl::FromUtf8(key)), CString(u"export p\u00E4ss"));
@@ -396,7 +389,7 @@ TEST(SiteDefinitionFiles, AnFTPSiteAsksWhichFormToExport) {
     EXPECT_EQ(exportDialogs, c.dialogs) << n;
     EXPECT_EQ(std::filesystem::exists(native), c.dialogs == 1) << n;
     if (c.dialogs == 1) {
-      EXPECT_EQ(Read(native).find(" localroot=") != std::string::npos, c.personal) << n;
+      EXPECT_EQ(pl::ScratchFolder::Read(native).find(" localroot=") != std::string::npos, c.personal) << n;
     }
   }
   SetSiteDefinitionServices(SiteDefinitionServices());

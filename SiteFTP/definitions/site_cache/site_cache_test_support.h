@@ -19,6 +19,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/config/config_test_fixture.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
@@ -188,6 +189,6 @@ class HeldManager {
   SiteMgr* manager_;
 };
 
-inline std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+using text_testing::Utf8;
 
 }  // namespace site_cache_testing

@@ -20,7 +20,7 @@
 namespace {
 
 using namespace site_cache_testing;
-using Texts = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
 // The movies of the test, by local path: what each holds and what was
 // written back.
@@ -82,8 +82,8 @@ class SiteFileLinks : public SiteCacheTest {
     return node;
   }
   // The targets of the node's links, as written.
-  static Texts Targets(const SiteFile& node) {
-    Texts targets;
+  static TextList Targets(const SiteFile& node) {
+    TextList targets;
     for (const SiteLink* link : node.Outgoing()) targets.push_back(Utf8(link->GetTarget()->GetPath()));
     return targets;
   }
@@ -114,13 +114,13 @@ TEST_F(SiteFileLinks, AStyleSheetReportsItsImportsURLsAndColours) {
             ".x { background-image: url('../img/bg.gif') }\n");
   WriteSite("css/plain.css", "p { color: #00ff00 }\n");
   SiteFile* sheet = Parsed("css/style.css");
-  EXPECT_EQ(Targets(*sheet), (Texts{"css/base.css", "img/bg.gif", "img/bg.gif"}));
+  EXPECT_EQ(Targets(*sheet), (TextList{"css/base.css", "img/bg.gif", "img/bg.gif"}));
   EXPECT_NE(LinkTo(*sheet, "img/bg.gif", 1), nullptr) << "a repeated address counts its occurrences";
   SiteFile* plain = Parsed("css/plain.css");
   EXPECT_TRUE(plain->Outgoing().empty());
-  Texts colours;
+  TextList colours;
   for (const CountedStringPtr& colour : manager_->GetColors()) colours.push_back(pl::ToUtf8(colour->Text()));
-  EXPECT_EQ(colours, (Texts{"#ff0000", "#00ff00"}));
+  EXPECT_EQ(colours, (TextList{"#ff0000", "#00ff00"}));
   SiteFile* missing = manager_->GetFile(u"css/missing.css", false);
   EXPECT_EQ(missing->ParseLinks(true), 0);
   EXPECT_FALSE(missing->GetFlags() & SiteFile::kLinksParsed);
@@ -140,7 +140,7 @@ TEST_F(SiteFileLinks, ChangingOneLinkOfAStyleSheetRewritesOnlyThatOccurrence) {
   EXPECT_TRUE(sheet->ReplaceLinks(u"none.gif", u"x.gif"));
   EXPECT_EQ(std::filesystem::last_write_time(scratch_ / "site/style.css"), written);
   EXPECT_TRUE(sheet->ReplaceLinks(u"a.gif", u"c.gif"));
-  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"c.gif", "b.gif", "c.gif"}));
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (TextList{"c.gif", "b.gif", "c.gif"}));
 }
 
 TEST_F(SiteFileLinks, LinksToAMovedFileFollowItInTheFormsTheyWereWritten) {
@@ -152,7 +152,7 @@ TEST_F(SiteFileLinks, LinksToAMovedFileFollowItInTheFormsTheyWereWritten) {
     const char* name;
     bool keepLinkForm;
     bool matchFragment;
-    Texts expected;
+    TextList expected;
   } cases[] = {
       {"as written",
        true,
@@ -186,9 +186,9 @@ TEST_F(SiteFileLinks, AnOccurrenceOfAPageLinkChangesAndThePageIsSaved) {
   const SiteLink* third = LinkTo(*page, "a.htm", 2);
   ASSERT_NE(third, nullptr);
   EXPECT_TRUE(page->ChangeLink(*third, u"b.htm", false));
-  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (Texts{"a.htm", "a.htm", "b.htm"}));
+  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (TextList{"a.htm", "a.htm", "b.htm"}));
   EXPECT_TRUE(page->ReplaceLinks(u"a.htm", u"c.htm"));
-  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (Texts{"c.htm", "c.htm", "b.htm"}));
+  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (TextList{"c.htm", "c.htm", "b.htm"}));
 }
 
 TEST_F(SiteFileLinks, ANewTitleIsWrittenIntoThePageAndKept) {
@@ -205,7 +205,7 @@ TEST_F(SiteFileLinks, ANewTitleIsWrittenIntoThePageAndKept) {
     WriteSite(relative, c.page);
     SiteFile* page = Parsed(relative);
     EXPECT_TRUE(page->SetTitle(u"Fresh & New"));
-    EXPECT_EQ(Values(relative, "<title>([^<]*)</title>"), (Texts{"Fresh &amp; New"}));
+    EXPECT_EQ(Values(relative, "<title>([^<]*)</title>"), (TextList{"Fresh &amp; New"}));
     CString title;
     EXPECT_EQ(Utf8(page->GetTitle(title)), "Fresh & New");
   }
@@ -246,10 +246,10 @@ TEST_F(SiteFileLinks, AnOpenChangedStyleSheetIsRewrittenOnlyAfterTheUserSavesIt)
   ASSERT_NO_FATAL_FAILURE(OpenChangedSheet(Local("style.css"), open, host, former));
   boxes_->Answer(IDNO);
   EXPECT_FALSE(sheet->ChangeLink(*link, u"b.gif", false)) << "the user kept his copy";
-  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"a.gif"}));
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (TextList{"a.gif"}));
   boxes_->Answer(IDYES);
   EXPECT_TRUE(sheet->ChangeLink(*link, u"b.gif", false));
-  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"b.gif"}));
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (TextList{"b.gif"}));
   EXPECT_EQ(boxes_->Shown().size(), 2u) << "asked before each change";
   SetSiteCacheHost(former);
 }
@@ -270,7 +270,7 @@ TEST_F(SiteFileLinks, ATitleSetInTheUsersOpenPageIsAnEditThereThatMovesACaretOut
   SiteCacheHost* former = SetSiteCacheHost(&host);
   EXPECT_TRUE(page->SetTitle(u"New"));
   SetSiteCacheHost(former);
-  EXPECT_EQ(Values("open.htm", "<title>([^<]*)</title>"), (Texts{"Old"})) << "the user's page is not saved";
+  EXPECT_EQ(Values("open.htm", "<title>([^<]*)</title>"), (TextList{"Old"})) << "the user's page is not saved";
   EXPECT_TRUE(open.CanUndo(0));
   RunRange after;
   open.GetSelection(&after);
@@ -344,7 +344,7 @@ TEST_F(SiteFileLinks, AMoviesLinksComeFromItsReaderAndItsReplacementsAreNoted) {
   Movies()[std::u16string(path.View())] = {u"a.htm", u"b.gif", u"b.gif"};
   ASSERT_TRUE(NotesCacheSetNote(path, u"fl_replacelink_count", u"4"));
   SiteFile* movie = Parsed("clip.swf");
-  EXPECT_EQ(Targets(*movie), (Texts{"a.htm", "b.gif", "b.gif"}));
+  EXPECT_EQ(Targets(*movie), (TextList{"a.htm", "b.gif", "b.gif"}));
   EXPECT_TRUE(movie->ChangeLink(*LinkTo(*movie, "b.gif", 1), u"c.gif", false));
   EXPECT_EQ(Movies()[std::u16string(path.View())], (std::vector<CString>{u"a.htm", u"b.gif", u"c.gif"}));
   CString note;
@@ -388,7 +388,7 @@ TEST_F(SiteFileLinks, AnOccurrenceThatIsNotThereAnswersFalseAndThePageIsNotSaved
   WriteSite("page.htm", "<html><body><a href=\"z.htm\">1</a></body></html>");
   std::filesystem::last_write_time(file, written);
   EXPECT_FALSE(page->ChangeLink(*link, u"b.htm", false));
-  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (Texts{"z.htm"}));
+  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (TextList{"z.htm"}));
   EXPECT_EQ(std::filesystem::last_write_time(file), written) << "nothing found, nothing saved";
 }
 
@@ -405,7 +405,7 @@ TEST_F(SiteFileLinks, ARetargetTheUserDeclinesAtTheSheetQuestionAnswersFalse) {
   boxes_->Answer(IDNO);
   EXPECT_FALSE(sheet->RetargetLinks(*link, u"/img/a.gif", true, false)) << "not changed, so not done";
   SetSiteCacheHost(former);
-  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"a.gif"}));
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (TextList{"a.gif"}));
 }
 
 TEST_F(SiteFileLinks, ATitleCannotBeSetInAPageWithoutAHead) {
@@ -429,7 +429,7 @@ TEST_F(SiteFileLinks, AStyleSheetIsReadWholeAndRewrittenOnlyWhereItsAddressesSta
     ASSERT_EQ(sheet.size() + 2, length + 2);
     const std::string name = "long" + std::to_string(length) + ".css";
     WriteSite(name, sheet);
-    EXPECT_EQ(Targets(*Parsed(name)), (Texts{"z.gif"}));
+    EXPECT_EQ(Targets(*Parsed(name)), (TextList{"z.gif"}));
   }
 
   const std::string latin = "@charset \"iso-8859-1\";\n/* caf\xe9 */\np {  background : url( a.gif ) }\n";
@@ -489,7 +489,7 @@ TEST_F(SiteFileLinks, ALinkIsRemovedWithOrWithoutItsContentsAndOneIsAppended) {
   }
   SiteFile* other = Parsed("unwrapped.htm");
   EXPECT_TRUE(other->AppendLink(u"new.htm", u"New & more"));
-  EXPECT_EQ(Values("unwrapped.htm", "href=\"([^\"]*)\""), (Texts{"a.htm", "new.htm"}));
+  EXPECT_EQ(Values("unwrapped.htm", "href=\"([^\"]*)\""), (TextList{"a.htm", "new.htm"}));
   EXPECT_NE(Read(scratch_ / "site/unwrapped.htm").find(">New &amp; more</a></body>"), std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 
 namespace agent_testing {
@@ -54,7 +55,7 @@ class Counting : public Agent {
   int listings = 0;
 };
 
-inline CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 
 inline std::vector<std::string> Names(const std::vector<ListingEntry>& entries) {
   std::vector<std::string> names;

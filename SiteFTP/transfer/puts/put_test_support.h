@@ -19,6 +19,9 @@ using namespace step_testing;
 
 constexpr int64_t kPutServerSeconds = 1700000000;
 
+// The lock a check-out by the tests' own user leaves on the server.
+inline const std::string kOwnLock = "Ann (ann)||ann@example.test";
+
 inline void SetFileSeconds(const std::string& path, int64_t seconds) {
   const auto time = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
   fs::last_write_time(path, std::chrono::file_clock::from_sys(time));

@@ -12,7 +12,6 @@ namespace {
 
 using namespace put_testing;
 
-const std::string kOwnLock = "Ann (ann)||ann@example.test";
 const std::string kOtherLock = "Bob (bob)||bob@example.test";
 
 class UndoCheckOuts : public PutSiteTest {

@@ -21,6 +21,13 @@ inline ParsedSheet ParseSheetText(std::u16string text) {
   return parsed;
 }
 
+inline std::unique_ptr<Rule> ParseRuleText(std::u16string text) {
+  StyleParser::UnderConstructionStack stack(std::move(text));
+  std::unique_ptr<Rule> rule;
+  StyleParser::ParseRule(stack, rule);
+  return rule;
+}
+
 inline std::unique_ptr<DeclarationList> ParseInlineStyle(std::u16string text) {
   StyleParser::UnderConstructionStack stack(std::move(text));
   std::unique_ptr<DeclarationList> list;

@@ -9,6 +9,7 @@
 #include "engine/css/rules/style_value.h"
 #include "engine/css/text_style/style_color.h"
 #include "engine/model/history/style_tables.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ bool IsColorProperty(int propertyId) {
     default: return false;
   }
 }
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // The colour names and system colours a browser knows, in lower case and
 // parted by blanks.
@@ -63,8 +62,9 @@ void ForEachColorName(Visit visit) {
 bool IsColorName(std::u16string_view name) {
   bool found = false;
   ForEachColorName([&](std::u16string_view known) {
-    found = found || (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(),
-                                                                [](char16_t k, char16_t c) { return k == Lower(c); }));
+    found =
+        found || (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(),
+                                                            [](char16_t k, char16_t c) { return k == FoldAscii(c); }));
   });
   return found;
 }
@@ -82,7 +82,7 @@ bool IsColorKeyword(int keyword) {
   return colors.test(static_cast<std::size_t>(keyword));
 }
 
-bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (Lower(c) >= u'a' && Lower(c) <= u'f'); }
+bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (FoldAscii(c) >= u'a' && FoldAscii(c) <= u'f'); }
 
 }  // namespace
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string Text(const StyleSheetElement& element) { return U8(element.PrintText()); }
-
 void DescribeStyleRule(const Rule& rule, std::vector<std::string>& out) {
   CString selectors;
   rule.GetSelectorText(selectors);
@@ -216,13 +214,6 @@ std::vector<Rule*> StyleRulesOf(const StyleSheet& sheet) {
   return rules;
 }
 
-std::unique_ptr<Rule> ParseRuleText(std::u16string text) {
-  StyleParser::UnderConstructionStack stack(std::move(text));
-  std::unique_ptr<Rule> rule;
-  StyleParser::ParseRule(stack, rule);
-  return rule;
-}
-
 TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
   std::mt19937 random(56);
   auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
@@ -232,7 +223,7 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
     ParsedSheet parsed = ParseSheetText(kSheets[round % std::size(kSheets)]);
     StyleSheet& sheet = *parsed.sheet;
     for (int step = 0; step < 8; ++step) {
-      const std::string before = Text(sheet);
+      const std::string before = Printed(sheet);
       const std::vector<std::string> modelBefore = ModelLines(sheet);
       // The lines the edit adds to the model (each other line stays), or
       // takes away from it when negative; kSame for an edit in place.
@@ -322,7 +313,7 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
           changed = list.SetPropertyText(property, CString(text));
         }
       }
-      const std::string after = Text(sheet);
+      const std::string after = Printed(sheet);
       const std::string context = "round " + std::to_string(round) + " step " + std::to_string(step) + ": " +
                                   Visible(pl::FromUtf8(before)) + "  |" + Visible(pl::FromUtf8(edit)) + "|  -> " +
                                   Visible(pl::FromUtf8(after));
@@ -399,9 +390,9 @@ TEST(StyleEditConsistency, TextsThatLeaveSomethingOpenAreRefused) {
   };
   for (const RefusedEdit& c : cases) {
     ParsedSheet parsed = ParseSheetText(c.sheet);
-    const std::string before = Text(*parsed.sheet);
+    const std::string before = Printed(*parsed.sheet);
     EXPECT_FALSE(c.edit(*parsed.sheet, CString(c.text))) << Visible(c.text);
-    EXPECT_EQ(Text(*parsed.sheet), before) << Visible(c.text);
+    EXPECT_EQ(Printed(*parsed.sheet), before) << Visible(c.text);
   }
 }
 
@@ -414,27 +405,27 @@ TEST(StyleEditConsistency, ClosingAnOpenBlockNeverCompletesWhatTheModelLacks) {
   ASSERT_EQ(list.GetCount(), 1);
   EXPECT_FALSE(list.SetPropertyText(STYLE_PROP_COLOR, CString(u"red")));
   EXPECT_FALSE(list.SetPropertyText(STYLE_PROP_MARGIN, CString(u"0")));
-  EXPECT_EQ(Text(*parsed.sheet), "p{x:1;color:url(");
+  EXPECT_EQ(Printed(*parsed.sheet), "p{x:1;color:url(");
   EXPECT_EQ(list.GetCount(), 1);
 
   ParsedSheet other = ParseSheetText(u"a{b:f(");
   EXPECT_EQ(other.sheet->GetRules().Append(ParseRuleText(u"q{}")), -1);
-  EXPECT_EQ(Text(*other.sheet), "a{b:f(");
+  EXPECT_EQ(Printed(*other.sheet), "a{b:f(");
   EXPECT_EQ(other.sheet->GetRule(0)->GetDeclarations()->GetCount(), 0);
   // A value that stays no declaration once closed is closed as before.
   ParsedSheet junk = ParseSheetText(u"a{b:[x");
   ASSERT_EQ(junk.sheet->GetRules().Append(ParseRuleText(u"q{}")), 1);
-  EXPECT_EQ(Text(*junk.sheet), "a{b:[x]}\nq{}");
+  EXPECT_EQ(Printed(*junk.sheet), "a{b:[x]}\nq{}");
   EXPECT_EQ(junk.sheet->GetRule(0)->GetDeclarations()->GetCount(), 0);
 }
 
 TEST(StyleEditConsistency, AddedDeclarationKeepsItsComment) {
   ParsedSheet parsed = ParseSheetText(u"p{x:1}");
   EXPECT_TRUE(parsed.sheet->GetRule(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"red /* c */ ")));
-  EXPECT_EQ(Text(*parsed.sheet), "p{x:1; color: red /* c */}");
+  EXPECT_EQ(Printed(*parsed.sheet), "p{x:1; color: red /* c */}");
   std::unique_ptr<DeclarationList> inline_ = ParseInlineStyle(u"x:1");
   EXPECT_TRUE(inline_->SetPropertyText(STYLE_PROP_COLOR, CString(u"red /* c */")));
-  EXPECT_EQ(Text(*inline_), "x:1; color: red /* c */");
+  EXPECT_EQ(Printed(*inline_), "x:1; color: red /* c */");
 }
 
 TEST(StyleEditConsistency, SetPropertyTextTrimsBlanksButNotEscapedOnes) {
@@ -449,7 +440,7 @@ TEST(StyleEditConsistency, SetPropertyTextTrimsBlanksButNotEscapedOnes) {
   for (const auto& c : cases) {
     ParsedSheet parsed = ParseSheetText(u"p{}");
     EXPECT_TRUE(parsed.sheet->GetRule(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(c.text)));
-    EXPECT_EQ(Text(*parsed.sheet), c.printed) << Visible(c.text);
+    EXPECT_EQ(Printed(*parsed.sheet), c.printed) << Visible(c.text);
   }
 }
 

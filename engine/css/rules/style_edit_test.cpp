@@ -32,13 +32,6 @@ std::unique_ptr<StyleImportRule> ParseImportText(std::u16string text) {
   return rule;
 }
 
-std::unique_ptr<Rule> ParseRuleText(std::u16string text) {
-  StyleParser::UnderConstructionStack stack(std::move(text));
-  std::unique_ptr<Rule> rule;
-  StyleParser::ParseRule(stack, rule);
-  return rule;
-}
-
 DeclarationList& FirstBlock(StyleSheet& sheet) { return *sheet.GetRule(0)->GetDeclarations(); }
 
 struct SheetEdit {

@@ -11,6 +11,7 @@
 #include "engine/css/rules/style_declaration.h"
 #include "engine/css/rules/style_value.h"
 #include "engine/model/history/style_tables.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ struct ValueRule {
 constexpr std::u16string_view kOtherUnits = u"vw vh vmin vmax ch q";
 constexpr std::u16string_view kWideKeywords = u"inherit initial unset revert";
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 // Calls visit with each name of a blank-parted list until it answers true.
 template <typename Visit>
 bool AnyName(std::u16string_view names, Visit visit) {
@@ -51,7 +50,7 @@ bool AnyName(std::u16string_view names, Visit visit) {
 bool ListHolds(std::u16string_view names, std::u16string_view text) {
   return AnyName(names, [text](std::u16string_view name) {
     return name.size() == text.size() &&
-           std::equal(name.begin(), name.end(), text.begin(), [](char16_t n, char16_t c) { return n == Lower(c); });
+           std::equal(name.begin(), name.end(), text.begin(), [](char16_t n, char16_t c) { return n == FoldAscii(c); });
   });
 }
 

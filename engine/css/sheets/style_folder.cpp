@@ -7,6 +7,7 @@
 #include "engine/css/matching/style_selector_match.h"
 #include "engine/css/matching/style_tree_walk.h"
 #include "engine/css/parsing/style_parser.h"
+#include "engine/css/sheets/sheet_address.h"
 #include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_sheet_collection.h"
 #include "engine/model/names/attr_ids.h"
@@ -35,13 +36,6 @@ bool EqualsNoCase(const CString& a, const CString& b) { return EqualsAsciiNoCase
 
 bool ContainsNoCase(const std::vector<CString>& list, const CString& text) {
   return std::any_of(list.begin(), list.end(), [&](const CString& item) { return EqualsNoCase(item, text); });
-}
-
-// "scheme:" of two or more letters; "C:" is a drive.
-bool HasScheme(std::u16string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && ((text[i] >= u'a' && text[i] <= u'z') || (text[i] >= u'A' && text[i] <= u'Z'))) ++i;
-  return i >= 2 && i < text.size() && text[i] == u':';
 }
 
 // "user_interface" + anything without a folder step + ".css".

@@ -9,6 +9,7 @@
 #include "engine/css/matching/style_run_data.h"
 #include "engine/css/matching/style_test_page.h"
 #include "engine/css/parsing/style_test_support.h"
+#include "engine/css/sheets/style_file_test_support.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
 #include "foundation/encodings/code_pages.h"
@@ -20,12 +21,6 @@
 namespace {
 
 using Error = StyleFolder::Exception;
-
-CString PathOf(const pl::ScratchFolder& folder, const std::string& name) {
-  return CString(pl::FromNative(folder / name));
-}
-
-std::string StyleText(const Run* style) { return pl::ToUtf8(GetStyleElementText(*style)); }
 
 int CodeOf(const std::function<void()>& action) {
   try {

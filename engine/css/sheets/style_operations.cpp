@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/css/matching/style_selector_match.h"
+#include "engine/css/sheets/sheet_address.h"
 #include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_name_set.h"
 #include "engine/css/sheets/style_sheet_file.h"
@@ -19,13 +20,6 @@ namespace {
 StyleOperationHooks& Hooks() {
   static StyleOperationHooks hooks;
   return hooks;
-}
-
-// "scheme:" of two or more letters; "C:" is a drive.
-bool HasScheme(std::u16string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && ((text[i] >= u'a' && text[i] <= u'z') || (text[i] >= u'A' && text[i] <= u'Z'))) ++i;
-  return i >= 2 && i < text.size() && text[i] == u':';
 }
 
 // The file a folder's address names: folders keep files by path; a "file:"

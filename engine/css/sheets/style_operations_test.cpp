@@ -11,6 +11,7 @@
 #include "engine/css/matching/style_run_data.h"
 #include "engine/css/matching/style_test_page.h"
 #include "engine/css/parsing/style_test_support.h"
+#include "engine/css/sheets/style_file_test_support.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
@@ -19,12 +20,6 @@
 #include "platform/win/system/message_box.h"
 
 namespace {
-
-CString PathOf(const pl::ScratchFolder& folder, const std::string& name) {
-  return CString(pl::FromNative(folder / name));
-}
-
-std::string StyleText(const Run* style) { return pl::ToUtf8(GetStyleElementText(*style)); }
 
 bool IsReadOnly(const CString& path) {
   const DWORD attributes = GetFileAttributes(path.GetString());

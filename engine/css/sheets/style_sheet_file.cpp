@@ -103,7 +103,7 @@ std::u16string DecodePercentEscapes(std::u16string_view text) {
 bool IsSlash(char16_t c) { return c == u'/' || c == u'\\'; }
 
 // A scheme of two or more letters ("http:", "qvres:"); "C:" is a drive.
-bool HasScheme(std::u16string_view text) {
+bool HasUrlScheme(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size() &&
          ((text[i] >= u'a' && text[i] <= u'z') || (text[i] >= u'A' && text[i] <= u'Z') ||
@@ -282,7 +282,7 @@ CString ResolveStyleSheetPath(const CString& basePath, const CString& address, c
   while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\n' || text.back() == u'\r'))
     text.remove_suffix(1);
   if (text.empty()) return CString();
-  if (HasScheme(text)) {
+  if (HasUrlScheme(text)) {
     if (!IsFileScheme(text)) return CString();
     return CString(pl::FileURLToPath(text));
   }

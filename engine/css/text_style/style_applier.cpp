@@ -10,8 +10,6 @@
 
 namespace {
 
-int Keyword(std::u16string_view name) { return FindStyleValueKeyword(name); }
-
 // Looked up once: the text style of every element with its own value asks.
 struct TextStyleKeywords {
   int larger = FindStyleValueKeyword(u"larger");
@@ -137,9 +135,10 @@ bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
   static const struct {
     int keyword;
     double factor;
-  } kKeywords[] = {{Keyword(u"xx-small"), 3.0 / 5}, {Keyword(u"x-small"), 3.0 / 4}, {Keyword(u"small"), 8.0 / 9},
-                   {Keyword(u"medium"), 1.0},       {Keyword(u"large"), 6.0 / 5},   {Keyword(u"x-large"), 3.0 / 2},
-                   {Keyword(u"xx-large"), 2.0}};
+  } kKeywords[] = {{FindStyleValueKeyword(u"xx-small"), 3.0 / 5}, {FindStyleValueKeyword(u"x-small"), 3.0 / 4},
+                   {FindStyleValueKeyword(u"small"), 8.0 / 9},    {FindStyleValueKeyword(u"medium"), 1.0},
+                   {FindStyleValueKeyword(u"large"), 6.0 / 5},    {FindStyleValueKeyword(u"x-large"), 3.0 / 2},
+                   {FindStyleValueKeyword(u"xx-large"), 2.0}};
   const int keyword = value.GetKeyword();
   double size = 0;
   if (keyword == Keywords().larger) {

@@ -28,17 +28,17 @@ std::vector<Expected> Tokenize(std::u16string_view text, std::vector<std::u16str
   return out;
 }
 
-struct Case {
+struct TokenCase {
   std::u16string_view input;
   std::vector<Expected> tokens;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << Visible(c.input); }
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << Visible(c.input); }
 
-class StyleTokenizerTest : public testing::TestWithParam<Case> {};
+class StyleTokenizerTest : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(StyleTokenizerTest, SplitsIntoExpectedTokens) {
-  const Case& c = GetParam();
+  const TokenCase& c = GetParam();
   std::vector<std::u16string> storage;
   storage.reserve(64);
   const std::vector<Expected> tokens = Tokenize(c.input, storage);
@@ -52,77 +52,79 @@ TEST_P(StyleTokenizerTest, SplitsIntoExpectedTokens) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyleTokenizerTest,
     testing::Values(
-        Case{u"a{color:red}",
-             {{T::kIdent, u"a"},
-              {T::kOpenBrace, u"{"},
-              {T::kIdent, u"color"},
-              {T::kColon, u":"},
-              {T::kIdent, u"red"},
-              {T::kCloseBrace, u"}"}}},
+        TokenCase{u"a{color:red}",
+                  {{T::kIdent, u"a"},
+                   {T::kOpenBrace, u"{"},
+                   {T::kIdent, u"color"},
+                   {T::kColon, u":"},
+                   {T::kIdent, u"red"},
+                   {T::kCloseBrace, u"}"}}},
         // Signs before numbers are delimiters; before names they are part of the name.
-        Case{u"-5px -moz-box +.5em 10% 3",
-             {{T::kDelim, u"-"},
-              {T::kDimension, u"5px"},
-              {T::kWhitespace, u" "},
-              {T::kIdent, u"-moz-box"},
-              {T::kWhitespace, u" "},
-              {T::kDelim, u"+"},
-              {T::kDimension, u".5em"},
-              {T::kWhitespace, u" "},
-              {T::kPercentage, u"10%"},
-              {T::kWhitespace, u" "},
-              {T::kNumber, u"3"}}},
-        Case{u"10+5", {{T::kNumber, u"10"}, {T::kDelim, u"+"}, {T::kNumber, u"5"}}},
+        TokenCase{u"-5px -moz-box +.5em 10% 3",
+                  {{T::kDelim, u"-"},
+                   {T::kDimension, u"5px"},
+                   {T::kWhitespace, u" "},
+                   {T::kIdent, u"-moz-box"},
+                   {T::kWhitespace, u" "},
+                   {T::kDelim, u"+"},
+                   {T::kDimension, u".5em"},
+                   {T::kWhitespace, u" "},
+                   {T::kPercentage, u"10%"},
+                   {T::kWhitespace, u" "},
+                   {T::kNumber, u"3"}}},
+        TokenCase{u"10+5", {{T::kNumber, u"10"}, {T::kDelim, u"+"}, {T::kNumber, u"5"}}},
         // Escapes stay inside identifiers, hashes and at-keywords.
-        Case{u".\\31 0col #a\\:b @\\69mport",
-             {{T::kDelim, u"."},
-              {T::kIdent, u"\\31 0col"},
-              {T::kWhitespace, u" "},
-              {T::kHash, u"#a\\:b"},
-              {T::kWhitespace, u" "},
-              {T::kAtKeyword, u"@\\69mport"}}},
-        Case{u"url( \"a b.css\" ) URL(x.png) url(a b)",
-             {{T::kUri, u"url( \"a b.css\" )"},
-              {T::kWhitespace, u" "},
-              {T::kUri, u"URL(x.png)"},
-              {T::kWhitespace, u" "},
-              {T::kFunction, u"url("},
-              {T::kIdent, u"a"},
-              {T::kWhitespace, u" "},
-              {T::kIdent, u"b"},
-              {T::kCloseParen, u")"}}},
-        Case{u"<!-- a --> -->",
-             {{T::kCdo, u"<!--"},
-              {T::kWhitespace, u" "},
-              {T::kIdent, u"a"},
-              {T::kWhitespace, u" "},
-              {T::kCdc, u"-->"},
-              {T::kWhitespace, u" "},
-              {T::kCdc, u"-->"}}},
-        Case{u"[a~=b|=c]",
-             {{T::kOpenBracket, u"["},
-              {T::kIdent, u"a"},
-              {T::kIncludes, u"~="},
-              {T::kIdent, u"b"},
-              {T::kDashMatch, u"|="},
-              {T::kIdent, u"c"},
-              {T::kCloseBracket, u"]"}}},
+        TokenCase{u".\\31 0col #a\\:b @\\69mport",
+                  {{T::kDelim, u"."},
+                   {T::kIdent, u"\\31 0col"},
+                   {T::kWhitespace, u" "},
+                   {T::kHash, u"#a\\:b"},
+                   {T::kWhitespace, u" "},
+                   {T::kAtKeyword, u"@\\69mport"}}},
+        TokenCase{u"url( \"a b.css\" ) URL(x.png) url(a b)",
+                  {{T::kUri, u"url( \"a b.css\" )"},
+                   {T::kWhitespace, u" "},
+                   {T::kUri, u"URL(x.png)"},
+                   {T::kWhitespace, u" "},
+                   {T::kFunction, u"url("},
+                   {T::kIdent, u"a"},
+                   {T::kWhitespace, u" "},
+                   {T::kIdent, u"b"},
+                   {T::kCloseParen, u")"}}},
+        TokenCase{u"<!-- a --> -->",
+                  {{T::kCdo, u"<!--"},
+                   {T::kWhitespace, u" "},
+                   {T::kIdent, u"a"},
+                   {T::kWhitespace, u" "},
+                   {T::kCdc, u"-->"},
+                   {T::kWhitespace, u" "},
+                   {T::kCdc, u"-->"}}},
+        TokenCase{u"[a~=b|=c]",
+                  {{T::kOpenBracket, u"["},
+                   {T::kIdent, u"a"},
+                   {T::kIncludes, u"~="},
+                   {T::kIdent, u"b"},
+                   {T::kDashMatch, u"|="},
+                   {T::kIdent, u"c"},
+                   {T::kCloseBracket, u"]"}}},
         // A line end cuts a string; an escaped one continues it.
-        Case{u"'a\nb' \"c\\\nd\"",
-             {{T::kBadString, u"'a"}, {T::kWhitespace, u"\n"}, {T::kIdent, u"b"}, {T::kString, u"' \"c\\\nd\""}}},
+        TokenCase{u"'a\nb' \"c\\\nd\"",
+                  {{T::kBadString, u"'a"}, {T::kWhitespace, u"\n"}, {T::kIdent, u"b"}, {T::kString, u"' \"c\\\nd\""}}},
         // Unterminated string and comment run to the end of the text.
-        Case{u"x: \"open", {{T::kIdent, u"x"}, {T::kColon, u":"}, {T::kWhitespace, u" "}, {T::kString, u"\"open"}}},
-        Case{u"a /* open", {{T::kIdent, u"a"}, {T::kWhitespace, u" "}, {T::kComment, u"/* open"}}},
-        Case{u"url(\"open", {{T::kFunction, u"url("}, {T::kString, u"\"open"}}}, Case{u"\\", {{T::kDelim, u"\\"}}},
-        Case{u"# @ 1. \u00e9t\u00e9",
-             {{T::kDelim, u"#"},
-              {T::kWhitespace, u" "},
-              {T::kDelim, u"@"},
-              {T::kWhitespace, u" "},
-              {T::kNumber, u"1"},
-              {T::kDelim, u"."},
-              {T::kWhitespace, u" "},
-              {T::kIdent, u"\u00e9t\u00e9"}}}));
+        TokenCase{u"x: \"open",
+                  {{T::kIdent, u"x"}, {T::kColon, u":"}, {T::kWhitespace, u" "}, {T::kString, u"\"open"}}},
+        TokenCase{u"a /* open", {{T::kIdent, u"a"}, {T::kWhitespace, u" "}, {T::kComment, u"/* open"}}},
+        TokenCase{u"url(\"open", {{T::kFunction, u"url("}, {T::kString, u"\"open"}}},
+        TokenCase{u"\\", {{T::kDelim, u"\\"}}},
+        TokenCase{u"# @ 1. \u00e9t\u00e9",
+                  {{T::kDelim, u"#"},
+                   {T::kWhitespace, u" "},
+                   {T::kDelim, u"@"},
+                   {T::kWhitespace, u" "},
+                   {T::kNumber, u"1"},
+                   {T::kDelim, u"."},
+                   {T::kWhitespace, u" "},
+                   {T::kIdent, u"\u00e9t\u00e9"}}}));
 
 TEST(StyleTokenizer, TokensCoverEveryCharacterOnce) {
   const std::u16string texts[] = {u"",  u"a", u"\\", u"/*", u"/**/", u"'",   u"\"\\",           u"url(", u"url(a",
