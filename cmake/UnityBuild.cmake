@@ -27,19 +27,6 @@ set(QUILLORY_UNITY_SKIP
   SiteManager/workflow/rollback_copies.cpp:IsFolderEntry
   SiteManager/workflow/site_workflow_settings.cpp:Plain
   dialogs/images/image_adjust_dialogs.cpp:AdjustDialog
-  engine/document/commands/doc_copy.cpp:LineBreakMode
-  engine/document/commands/link_fixer.cpp:kFixLinksOpcode
-  engine/document/files/corvel_doc_history_counters_test.cpp:kInsertText
-  engine/document/files/corvel_doc_undo.cpp:IsInside
-  engine/document/files/corvel_doc_undo_test.cpp:kInsertText,kPageUp
-  engine/document/files/doc_revert.cpp:kOpenDocumentOpcode
-  engine/document/files/page_file_text.cpp:kUtf8CodePage
-  engine/document/rendering/rendering_mode.cpp:LowerAscii
-  engine/document/search/search_find_test.cpp:Utf8
-  engine/document/search/search_query_test.cpp:Utf8
-  engine/document/search/search_replace.cpp:IsEmptyElement,kInsertMarkupOpcode
-  engine/document/source/corvel_doc_source_parse.cpp:kHtmlPreferences
-  engine/document/source/corvel_doc_xhtml_test.cpp:kLibrary
   engine/edit/commands/selection_command_test.cpp:NoCss
   engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
   engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
@@ -111,36 +98,6 @@ set(QUILLORY_UNITY_SKIP
   foundation/strings/date_text.cpp:IsDigit
   foundation/strings/string_ids.cpp:TextLength
   foundation/strings/whitespace_text_test.cpp:Items
-  platform/afx/wnd_test.cpp:BEGIN_MESSAGE_MAP
-  platform/base/collections/node_pool.cpp:RoundUp
-  platform/base/strings/tchar_funcs.cpp:Sign
-  platform/dlg/control_host.cpp:Controls,ToColor
-  platform/dlg/ddx.cpp:Number
-  platform/dlg/dialog_manager.cpp:Controls,Mnemonic
-  platform/fs/file_test.cpp:Win
-  platform/fs/name_mapping.cpp:Upper
-  platform/fs/native_path.cpp:Resolve
-  platform/fs/win_path.cpp:IsDriveLetter
-  platform/gdi/objects.cpp:Keep
-  platform/gdi/regions.cpp:Keep
-  platform/gdi/shapes.cpp:Line
-  platform/image/png_loader.cpp:Decode
-  platform/net/verir/ftp_channel_test.cpp:ReadLocal,WriteLocal
-  platform/net/verir/lan_channel.cpp:kSecondsFrom1601To1970
-  platform/net/verir/lan_channel_test.cpp:ReadLocal,WriteLocal
-  platform/net/verir/sftp_channel_test.cpp:fs
-  platform/shell/shell_folders.cpp:Home,Lookup
-  platform/sys/process_test.cpp:Args
-  platform/text/multibyte.cpp:IsUnicodeForm
-  platform/win/input/cursor.cpp:Lookup,Table,current
-  platform/win/input/window_widget_test.cpp:Recorder,Seen,seen
-  platform/win/messages/message_dispatch.cpp:current
-  platform/win/paint/non_client_test.cpp:Recorder,Seen,seen
-  platform/win/system/message_box.cpp:State
-  platform/win/windows/window_shape_test.cpp:Plain
-  platform/win/windows/window_state.cpp:IsAtomName
-  platform/win/windows/window_table.cpp:Table
-  platform/win/windows/window_test.cpp:Recorder,Seen
   script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/application/application_commands_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/application/interface/list_setting_natives.cpp:SetListResult
@@ -187,9 +144,6 @@ set(QUILLORY_UNITY_SKIP
   shell/dialogs/splash/splash_screen.cpp:Height,UIText,Width  # Height
   shell/dialogs/wizard/wizard_view.cpp:kCtrlBreak
   shell/program/wiring/workspace_wiring.cpp:ScheduleActiveWorkspaceRefresh
-  siteviews/files/commands/read_only_delete_question.cpp:kAnswerYesToAll  # (the yes-to-all dialog's, beside the transfer code's)
-  siteviews/shared/definition/definition_edits.cpp:Access
-  siteviews/shared/status/site_status_dialog_test.cpp:TextOf
   styles-ui/htmlstyles/html_style_palette.cpp:kImageKeyColour
   workflow/workspace/events/workspace_draft_events.cpp:kConfirmBox,kMaxExtensionLength
   workflow/workspace/events/workspace_event_acceptance.cpp:kServerLocked,kServerNoFile

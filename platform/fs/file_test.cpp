@@ -17,7 +17,7 @@
 namespace pl {
 namespace {
 
-CString Win(const std::string& native) { return CString(FromNative(native)); }
+CString ProgramPath(const std::string& native) { return CString(FromNative(native)); }
 
 // Runs `open` and returns the CFileException it throws (cause -1 if none).
 template <typename F>
@@ -34,14 +34,14 @@ std::pair<int, CString> Thrown(F open) {
 
 TEST(CFile, MissingAndReadOnlyFilesThrowWithCauseAndName) {
   ScratchFolder scratch;
-  const CString missing = Win(scratch / "missing.htm");
+  const CString missing = ProgramPath(scratch / "missing.htm");
   auto [cause, name] = Thrown([&] { CFile file(missing, CFile::modeRead); });
   EXPECT_EQ(cause, CFileException::fileNotFound);
   EXPECT_EQ(name, missing);
 
   CFile file;
   CFileException error;
-  EXPECT_FALSE(file.Open(Win(scratch / "no/such/dir.htm"), CFile::modeRead, &error));
+  EXPECT_FALSE(file.Open(ProgramPath(scratch / "no/such/dir.htm"), CFile::modeRead, &error));
   EXPECT_EQ(error.m_cause, CFileException::badPath);
   EXPECT_EQ(error.m_lOsError, static_cast<LONG>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
@@ -53,33 +53,33 @@ TEST(CFile, MissingAndReadOnlyFilesThrowWithCauseAndName) {
   chmod(locked.c_str(), 0444);
   for (UINT flags :
        std::initializer_list<UINT>{CFile::modeWrite, CFile::modeReadWrite, CFile::modeCreate | CFile::modeWrite}) {
-    auto [c, n] = Thrown([&] { CFile f(Win(locked), flags); });
+    auto [c, n] = Thrown([&] { CFile f(ProgramPath(locked), flags); });
     EXPECT_EQ(c, CFileException::accessDenied) << flags;
   }
   EXPECT_EQ(ScratchFolder::Read(locked), "keep");
-  EXPECT_TRUE(file.Open(Win(locked), CFile::modeRead));
-  EXPECT_EQ(Thrown([&] { CFile f(Win(scratch.path()), CFile::modeRead); }).first, CFileException::accessDenied);
+  EXPECT_TRUE(file.Open(ProgramPath(locked), CFile::modeRead));
+  EXPECT_EQ(Thrown([&] { CFile f(ProgramPath(scratch.path()), CFile::modeRead); }).first, CFileException::accessDenied);
 }
 
 TEST(CFile, OpensIgnoringCaseButTheExactNameWins) {
   ScratchFolder scratch;
   scratch.Write("x/a.txt", "lower");
-  CFile file(Win(scratch / "X/A.TXT"), CFile::modeRead);
+  CFile file(ProgramPath(scratch / "X/A.TXT"), CFile::modeRead);
   char buffer[16] = {};
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 5u);
   EXPECT_STREQ(buffer, "lower");
-  EXPECT_EQ(file.GetFilePath(), Win(scratch / "X/A.TXT"));
+  EXPECT_EQ(file.GetFilePath(), ProgramPath(scratch / "X/A.TXT"));
   file.Close();
 
   scratch.Write("x/A.TXT", "upper");
-  CFile exact(Win(scratch / "x/A.TXT"), CFile::modeRead);
+  CFile exact(ProgramPath(scratch / "x/A.TXT"), CFile::modeRead);
   EXPECT_EQ(exact.Read(buffer, sizeof buffer), 5u);
   EXPECT_STREQ(buffer, "upper");
 }
 
 TEST(CFile, ReadsWritesSeeksAndReportsItsName) {
   ScratchFolder scratch;
-  const CString path = Win(scratch / "data.bin");
+  const CString path = ProgramPath(scratch / "data.bin");
   {
     CFile file(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite);
     file.Write("0123456789", 10);
@@ -115,12 +115,12 @@ TEST(CFile, ReadsWritesSeeksAndReportsItsName) {
 TEST(CFile, StatusReadsAndSetsTimesAndReadOnly) {
   ScratchFolder scratch;
   scratch.Write("site/page.htm", "12345");
-  const CString path = Win(scratch / "site/page.htm");
+  const CString path = ProgramPath(scratch / "site/page.htm");
   CFileStatus status;
-  ASSERT_TRUE(CFile::GetStatus(Win(scratch / "SITE/PAGE.HTM"), status));
+  ASSERT_TRUE(CFile::GetStatus(ProgramPath(scratch / "SITE/PAGE.HTM"), status));
   EXPECT_EQ(status.m_size, 5u);
   EXPECT_EQ(status.m_attribute, CFile::archive);
-  EXPECT_EQ(CString(status.m_szFullName), Win(scratch / "SITE/PAGE.HTM"));
+  EXPECT_EQ(CString(status.m_szFullName), ProgramPath(scratch / "SITE/PAGE.HTM"));
   EXPECT_GT(status.m_mtime.GetTime(), 0);
 
   status.m_mtime = CTime(1000000000);
@@ -140,16 +140,16 @@ TEST(CFile, StatusReadsAndSetsTimesAndReadOnly) {
   EXPECT_EQ(after.m_mtime.GetTime(), 1000000000);
   EXPECT_EQ(CString(after.m_szFullName), path);
 
-  ASSERT_TRUE(CFile::GetStatus(Win(scratch / "site") + u"\\", after));
+  ASSERT_TRUE(CFile::GetStatus(ProgramPath(scratch / "site") + u"\\", after));
   EXPECT_EQ(after.m_attribute, CFile::directory);
-  EXPECT_FALSE(CFile::GetStatus(Win(scratch / "none"), after));
+  EXPECT_FALSE(CFile::GetStatus(ProgramPath(scratch / "none"), after));
   EXPECT_EQ(Thrown([&] { CFile::Remove(path); }).first, CFileException::accessDenied);
-  EXPECT_EQ(Thrown([&] { CFile::Rename(Win(scratch / "none"), path); }).first, CFileException::fileNotFound);
+  EXPECT_EQ(Thrown([&] { CFile::Rename(ProgramPath(scratch / "none"), path); }).first, CFileException::fileNotFound);
 }
 
 TEST(CFile, CarriesAnArchive) {
   ScratchFolder scratch;
-  const CString path = Win(scratch / "doc.bin");
+  const CString path = ProgramPath(scratch / "doc.bin");
   {
     CFile file(path, CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store);
@@ -168,7 +168,7 @@ TEST(CFile, CarriesAnArchive) {
 
 TEST(CStdioFile, TextModeTranslatesLineBreaks) {
   ScratchFolder scratch;
-  const CString path = Win(scratch / "lines.txt");
+  const CString path = ProgramPath(scratch / "lines.txt");
   {
     CStdioFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     file.WriteString(u"first\nsecond \u00E9\n");
@@ -176,7 +176,7 @@ TEST(CStdioFile, TextModeTranslatesLineBreaks) {
   }
   EXPECT_EQ(ScratchFolder::Read(scratch / "lines.txt"), "first\r\nsecond \xC3\xA9\r\nthird");
   scratch.Write("mixed.txt", "a\r\nb\nc\r\n\r\nlast");
-  CStdioFile file(Win(scratch / "mixed.txt"), CFile::modeRead);
+  CStdioFile file(ProgramPath(scratch / "mixed.txt"), CFile::modeRead);
   CString line;
   std::vector<CString> lines;
   while (file.ReadString(line)) lines.push_back(line);
@@ -194,7 +194,7 @@ TEST(CStdioFile, TextModeTranslatesLineBreaks) {
 
 TEST(CStdioFile, BinaryModeReadsUtf16Units) {
   ScratchFolder scratch;
-  const CString path = Win(scratch / "wide.txt");
+  const CString path = ProgramPath(scratch / "wide.txt");
   {
     CStdioFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
     file.WriteString(u"\u4e2d\n\U0001F600\r\n");

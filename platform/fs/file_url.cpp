@@ -5,6 +5,7 @@
 #include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/win_path.h"
 
 namespace pl {
 namespace {
@@ -70,8 +71,6 @@ std::u16string DecodeName(std::u16string_view component) {
 bool StartsWithNameNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && NamesEqualNoCase(text.substr(0, prefix.size()), prefix);
 }
-
-bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 }  // namespace
 

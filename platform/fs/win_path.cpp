@@ -6,7 +6,6 @@
 namespace pl {
 namespace {
 
-bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 char16_t UpperDrive(char16_t c) { return c >= u'a' ? static_cast<char16_t>(c - 32) : c; }
 
 bool IsBadNameChar(char16_t c, bool wildcards) {

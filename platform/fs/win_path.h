@@ -30,6 +30,7 @@ struct WinPath {
 };
 
 inline bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+inline bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // Parses a Windows-form path. Relative paths ("a\b", "\a", "C:a") are taken
 // against `current`, which must be a full path. Both separators are accepted;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFixLinksOpcode = 3;
+constexpr int kUpdateLinksOpcode = 3;
 constexpr int kDirectiveIncludeOpcode = 20;
 constexpr int kServerIncludeOpcode = 25;
 constexpr int kBehaviourArgumentsOpcode = 99;
@@ -241,7 +241,7 @@ class LinkFixPass {
       return;
     }
     text.Replace(u"%", u"%25");
-    Replace(run, ATTR_ORIG, text, kFixLinksOpcode);
+    Replace(run, ATTR_ORIG, text, kUpdateLinksOpcode);
   }
 
   // "5; url=page.htm": only the address after "url=" moves.
@@ -374,7 +374,7 @@ bool LinkFinder::FixLinks(CorvelDoc* document, Run* first, Run* last, const Link
   RunRange selection;
   document->GetSelection(&selection);
   if (!selection.start.run) selection.SetRunSpan(first, last ? last : first);
-  document->BeginEdit(selection, EditDescriptor(kFixLinksOpcode));
+  document->BeginEdit(selection, EditDescriptor(kUpdateLinksOpcode));
   // The range ends after the last run's own subtree.
   Run* const end = NextInOrder(last ? last : first, false);
   for (Run* run = first; run && run != end; run = NextInOrder(run, true)) pass.Visit(run);

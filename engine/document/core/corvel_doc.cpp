@@ -59,7 +59,6 @@ constexpr char16_t kDefaultFileName[] = u"Untitled.html";
 constexpr int kUtf8CodePage = 65001;
 
 constexpr int kNewDocumentOpcode = 178;
-constexpr int kOpenDocumentOpcode = 179;
 constexpr int kReloadOpcode = 96;
 
 // The parse-source marker while the default content of a new page is parsed.

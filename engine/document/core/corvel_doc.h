@@ -101,6 +101,8 @@ enum EditPhase : int {
 // history.
 inline constexpr int kHistoryUndoOpcode = 123;
 inline constexpr int kHistoryRedoOpcode = 90;
+// The edit a page opened from its file, or read from it again, begins with.
+inline constexpr int kOpenDocumentOpcode = 179;
 
 class CorvelDoc : public CDocument {
   DECLARE_DYNAMIC(CorvelDoc)

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int kInsertText = 122;
 constexpr int kNewBlock = 13;
-constexpr int kPageUp = 284;  // a caret move: changes nothing an undo restores
 
 // Writes down every call, in order, under its name.
 class RecordingListener : public EditListener {

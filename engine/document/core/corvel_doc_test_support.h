@@ -28,6 +28,10 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
 
+// Edits the page tests begin by opcode.
+inline constexpr int kInsertText = 122;
+inline constexpr int kPageUp = 284;  // a caret move: changes nothing an undo restores
+
 // The page services, with XML pages read by the validating XML parser as the
 // program reads them.
 class DocumentTestServices : public PageServicesScope {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kInsertText = 122;
-
 // Notes the history's closing count at every call of the end of an edit.
 class ClosingWatcher : public EditListener {
  public:

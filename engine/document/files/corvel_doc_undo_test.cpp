@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr int kInsertText = 122;
 constexpr int kChangeEncoding = 87;
-constexpr int kPageUp = 284;
 
 class Listener : public EditListener {
  public:

@@ -13,7 +13,6 @@ namespace {
 constexpr UINT kRevertQuestionStringId = 2129;
 constexpr UINT kNothingToRevertStringId = 10093;
 constexpr int kLineEndCRLF = 3338;
-constexpr int kOpenDocumentOpcode = 179;
 
 CString ResourceText(UINT id, const char16_t* fallback) {
   CString text;

@@ -6,10 +6,9 @@
 #include "foundation/encodings/utf8_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/text/code_page_converter.h"
+#include "platform/text/multibyte.h"
 
 namespace {
-
-constexpr int kUtf8CodePage = 65001;
 
 // The bytes of one code unit: a file cut inside a unit keeps the cut part.
 size_t UnitBytes(int codePage) {
@@ -58,7 +57,7 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   body.remove_suffix(cut);
   // Well-formed UTF-8 decodes one way only, to text that writes back as the
   // same bytes, and nothing else does: no need to write it to see.
-  if (codePage == kUtf8CodePage && pl::IsWellFormedUtf8(body)) {
+  if (codePage == static_cast<int>(CP_UTF8) && pl::IsWellFormedUtf8(body)) {
     out.text.ReleaseBufferSetLength(static_cast<int>(WellFormedUTF8ToUTF16(body, out.text.GetBuffer())));
     out.bytesChangeOnSave = false;
     return;

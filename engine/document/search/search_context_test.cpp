@@ -5,13 +5,14 @@
 #include <string>
 
 #include "engine/document/search/search_test_support.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 
 namespace {
 
 using search_test::SearchPage;
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+using text_testing::Utf8;
 
 class SearchContextTest : public SearchPage {};
 

@@ -9,13 +9,14 @@
 #include "engine/markup/formatting/source_format_profile.h"
 #include "engine/markup/writer/html_generator.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 
 namespace {
 
 using search_test::SearchPage;
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+using text_testing::Utf8;
 
 std::vector<std::string> Texts(const std::vector<CString>& rows) {
   std::vector<std::string> out;

@@ -8,6 +8,7 @@
 #include "engine/document/search/search_test_support.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using search_test::SearchPage;
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+using text_testing::Utf8;
 
 TEST(SearchQueryXml, SimpleQueryIsTheSevenLineDocument) {
   EXPECT_EQ(Utf8(BuildSimpleQueryXML(u"abc", nullptr, false, false, true, false, false)),

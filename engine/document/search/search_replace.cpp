@@ -22,7 +22,7 @@ namespace {
 constexpr int kInsertMarkupOpcode = 94;
 constexpr DWORD kFormatWithoutContent = 0x100;
 
-bool IsEmptyElement(const Run* run) { return run->kind == RUN_EMPTY_TAG; }
+bool IsEmptyTagRun(const Run* run) { return run->kind == RUN_EMPTY_TAG; }
 
 RunRange Collapsed(Run* run, int offset) {
   RunRange range;
@@ -146,7 +146,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
   if (action != kReplaceText) {
     element = ElementSpannedBy(current_);
     if (!element) return kReplaceNotPossible;
-    if (IsEmptyElement(element)) {
+    if (IsEmptyTagRun(element)) {
       if (action == kReplaceContents)
         action = kReplaceTagAndContents;
       else if (action == kStripTag)
@@ -172,7 +172,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     guards[0] = current_;
     guards[0].start.NormalizeForward();
   } else {
-    const bool empty = IsEmptyElement(element);
+    const bool empty = IsEmptyTagRun(element);
     const RunRange whole(RunPos{element, kOffsetBefore}, RunPos{element, kOffsetAfter}, 2);
     const RunRange startTag(RunPos{element, kOffsetBefore}, RunPos{element, empty ? kOffsetAfter : kOffsetInsideStart},
                             2);
@@ -202,7 +202,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     if (action == kReplaceText)
       current_ = Collapsed(current_.end);
     else
-      current_.start.Set(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
+      current_.start.Set(element, IsEmptyTagRun(element) ? kOffsetAfter : kOffsetInsideStart);
     return kReplaceLocked;
   }
 
@@ -325,7 +325,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       document.BeginRangeEdit(RunRange(RunPos{element, kOffsetBefore}, RunPos{element, kOffsetAfter}, 2));
       const int tag = TagNameToId(param1.Trim(), false);
       const bool withoutContent = (WritingTagRules().GetTagFormat(tag).flags & kFormatWithoutContent) != 0;
-      if (withoutContent != IsEmptyElement(element)) {
+      if (withoutContent != IsEmptyTagRun(element)) {
         Run* replacement = withoutContent ? factory.CreateEmptyTag(tag, &element->attrs, &element->internalAttrs, false)
                                           : factory.CreateElement(tag, &element->attrs, &element->internalAttrs);
         if (!replacement) return abandon();
@@ -339,7 +339,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       element->internalAttrs.Erase(ATTR_ORIG_START_TAG_NAME);
       element->internalAttrs.Erase(ATTR_OMIT_END_TAG);
       element->internalAttrs.Erase(ATTR_ORIG_END_TAG_NAME);
-      resume = Collapsed(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
+      resume = Collapsed(element, IsEmptyTagRun(element) ? kOffsetAfter : kOffsetInsideStart);
       document.CommitRangeEdit(resume, 1, 0);
       told = true;
       break;
@@ -352,7 +352,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
         element->SetAttribute(attr, param2, nullptr);
       else if (attr > 0)
         element->RemoveAttribute(attr);
-      resume = Collapsed(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
+      resume = Collapsed(element, IsEmptyTagRun(element) ? kOffsetAfter : kOffsetInsideStart);
       if (action == kRemoveAttribute) {
         document.CommitRangeEdit(resume, 1, 0);
         told = true;
@@ -362,7 +362,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     default: {  // the four additions
       RunRange place = guards[0];
       InsertMarkupAt(document, place, param1);
-      resume = Collapsed(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
+      resume = Collapsed(element, IsEmptyTagRun(element) ? kOffsetAfter : kOffsetInsideStart);
       if (action == kAddAfterStart) {
         resume.start.SkipBlankTextForward();
         resume.end = resume.start;

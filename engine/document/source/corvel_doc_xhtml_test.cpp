@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kLibrary[] = R"(<taglibrary name="TLTagLibrary_html">
+constexpr char kXhtmlLibrary[] = R"(<taglibrary name="TLTagLibrary_html">
   <tag name="html" endtag="yes"><attrib name="xmlns"/></tag>
   <tag name="head" endtag="yes"/>
   <tag name="title" endtag="yes"/>
@@ -31,7 +31,7 @@ constexpr char kLibrary[] = R"(<taglibrary name="TLTagLibrary_html">
 class CorvelDocXhtml : public ::testing::Test {
  protected:
   CorvelDocXhtml() {
-    scratch_.Write("libs/html.vtm", kLibrary);
+    scratch_.Write("libs/html.vtm", kXhtmlLibrary);
     savedFolder_ = GetTagLibraryRegistry().GetFolder();
     GetTagLibraryRegistry().SetFolder(CString(pl::FromUtf8(scratch_.path() + "/libs")));
   }

@@ -13,6 +13,7 @@
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "platform/net/verir/file_time_epoch.h"
 #include "platform/net/verir/uri.h"
 
 namespace QVVerIR {
@@ -20,7 +21,6 @@ namespace {
 
 using namespace xercesc;
 
-constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
 constexpr char16_t kDav[] = u"DAV:";
 
 void InitializeXerces() {

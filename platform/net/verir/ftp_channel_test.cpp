@@ -50,12 +50,8 @@ std::string Pattern(size_t size) {
   return data;
 }
 
-std::string ReadLocal(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteLocal(const fs::path& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+using testing::ReadLocal;
+using testing::WriteLocal;
 
 int Connect(NetChannel& channel, RecordingCallback& callback, const std::string& address) {
   return callback.run(channel, [&](NetCallback* cb) { channel.connect(URI(address), cb); });

@@ -12,13 +12,13 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/net/verir/file_time_epoch.h"
 #include "platform/net/verir/verir_exception.h"
 
 namespace QVVerIR {
 namespace {
 
 constexpr size_t kChunk = 256 * 1024;
-constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
 
 int64_t ToFileTime(const timespec& t) {
   return (static_cast<int64_t>(t.tv_sec) + kSecondsFrom1601To1970) * 10000000LL + t.tv_nsec / 100;

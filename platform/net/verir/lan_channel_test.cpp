@@ -22,12 +22,8 @@ using testing::RecordingCallback;
 
 int64_t FileTimeOf(const struct timespec& t) { return (t.tv_sec + 11644473600LL) * 10000000LL + t.tv_nsec / 100; }
 
-std::string ReadLocal(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteLocal(const fs::path& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+using testing::ReadLocal;
+using testing::WriteLocal;
 
 class LanChannelTest : public ::testing::Test {
  protected:

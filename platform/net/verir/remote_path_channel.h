@@ -11,6 +11,7 @@
 
 #include "platform/net/verir/channel_base.h"
 #include "platform/net/verir/curl_transfer.h"
+#include "platform/net/verir/file_time_epoch.h"
 
 namespace QVVerIR {
 
@@ -42,7 +43,6 @@ class RemotePathChannel : public ChannelBase, private CurlTransferOwner {
     std::string text;
   };
 
-  static constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
   static int64_t FileTimeOfUnix(int64_t seconds) { return (seconds + kSecondsFrom1601To1970) * 10000000LL; }
   static std::string ParentOf(const std::string& path);
   // The lines of a listing the parser reads, against the present time.

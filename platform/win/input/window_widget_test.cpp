@@ -34,7 +34,7 @@
 
 namespace {
 
-struct Seen {
+struct WidgetMessage {
   HWND hwnd;
   UINT message;
   WPARAM wParam;
@@ -42,7 +42,7 @@ struct Seen {
   bool controlHeld = false;
 };
 
-std::vector<Seen> seen;
+std::vector<WidgetMessage> widgetMessages;
 constexpr UINT kFromWorker = WM_USER + 5;
 DWORD workerMessageThread = 0;
 std::u16string compositionSeen;
@@ -52,7 +52,7 @@ HWND moveFocusOnTabTo = nullptr;
 // What a double click runs, as a view opening a modal dialog would.
 std::function<void(HWND)> onDoubleClick;
 
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WidgetRecorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && wParam == VK_TAB && moveFocusOnTabTo) SetFocus(moveFocusOnTabTo);
   if (message == WM_LBUTTONDBLCLK && onDoubleClick) onDoubleClick(hwnd);
   switch (message) {
@@ -76,13 +76,15 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
     case WM_MOUSELEAVE:
     case WM_IME_STARTCOMPOSITION:
-    case WM_IME_ENDCOMPOSITION: seen.push_back({hwnd, message, wParam, lParam, GetKeyState(VK_CONTROL) < 0}); break;
+    case WM_IME_ENDCOMPOSITION:
+      widgetMessages.push_back({hwnd, message, wParam, lParam, GetKeyState(VK_CONTROL) < 0});
+      break;
     case kFromWorker:
       workerMessageThread = GetCurrentThreadId();
-      seen.push_back({hwnd, message, wParam, lParam});
+      widgetMessages.push_back({hwnd, message, wParam, lParam});
       break;
     case WM_IME_COMPOSITION: {
-      seen.push_back({hwnd, message, wParam, lParam});
+      widgetMessages.push_back({hwnd, message, wParam, lParam});
       if (lParam & GCS_COMPSTR) {
         HIMC context = ImmGetContext(hwnd);
         const LONG bytes = ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0);
@@ -101,7 +103,8 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // hit), as a disabled panel's overlay does.
 LRESULT CALLBACK RefusingCover(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCHITTEST) return HTERROR;
-  if (message == WM_NCLBUTTONDOWN || message == WM_LBUTTONDOWN) seen.push_back({hwnd, message, wParam, lParam});
+  if (message == WM_NCLBUTTONDOWN || message == WM_LBUTTONDOWN)
+    widgetMessages.push_back({hwnd, message, wParam, lParam});
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -110,9 +113,10 @@ class WindowWidgetTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     gdi::EnsureGuiApplication();
-    WNDCLASSW plain = {0, &Recorder, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestPlain"};
+    WNDCLASSW plain = {0, &WidgetRecorder, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestPlain"};
     RegisterClassW(&plain);
-    WNDCLASSW clicks = {CS_DBLCLKS, &Recorder, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestClicks"};
+    WNDCLASSW clicks = {CS_DBLCLKS, &WidgetRecorder, 0,       0,       nullptr,
+                        nullptr,    nullptr,         nullptr, nullptr, u"WidgetTestClicks"};
     RegisterClassW(&clicks);
     WNDCLASSW cover = {0, &RefusingCover, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestCover"};
     RegisterClassW(&cover);
@@ -130,12 +134,12 @@ class WindowWidgetTest : public ::testing::Test {
     PumpUntilIdle();
     SetFocus(nullptr);
     PumpUntilIdle();
-    seen.clear();
+    widgetMessages.clear();
   }
   void TearDown() override {
     DestroyWindow(top_);
     PumpUntilIdle();
-    seen.clear();
+    widgetMessages.clear();
   }
 
   static void Mouse(HWND hwnd, QEvent::Type type, Qt::MouseButton button, QPoint at, ULONGLONG timestamp) {
@@ -163,7 +167,7 @@ class WindowWidgetTest : public ::testing::Test {
   }
   static std::vector<UINT> Messages() {
     std::vector<UINT> messages;
-    for (const Seen& s : seen) messages.push_back(s.message);
+    for (const WidgetMessage& s : widgetMessages) messages.push_back(s.message);
     return messages;
   }
 
@@ -183,13 +187,13 @@ TEST_F(WindowWidgetTest, ClickArrivesAtClientCoordinatesAndDoubleClicksFollowThe
   EXPECT_EQ(PumpUntilIdle(), 5);
   EXPECT_EQ(Messages(),
             (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN}));
-  EXPECT_EQ(seen[0].hwnd, child_);
-  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 5);
-  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 7);
-  EXPECT_EQ(seen[0].wParam & MK_LBUTTON, MK_LBUTTON);
+  EXPECT_EQ(widgetMessages[0].hwnd, child_);
+  EXPECT_EQ(GET_X_LPARAM(widgetMessages[0].lParam), 5);
+  EXPECT_EQ(GET_Y_LPARAM(widgetMessages[0].lParam), 7);
+  EXPECT_EQ(widgetMessages[0].wParam & MK_LBUTTON, MK_LBUTTON);
 
   // A class without CS_DBLCLKS gets two presses.
-  seen.clear();
+  widgetMessages.clear();
   Mouse(top_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 6);
   Mouse(top_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 7);
   PumpUntilIdle();
@@ -205,10 +209,10 @@ TEST_F(WindowWidgetTest, AModalDialogOpenedByAPressEndsTheCaptureAndKeysReachThe
     SetCapture(clicked);
     const HWND dialog = CreateWindowExW(0, u"WidgetTestPlain", u"dialog", WS_POPUP | WS_VISIBLE, 20, 40, 200, 100, top_,
                                         nullptr, nullptr, nullptr);
-    const size_t before = seen.size();
+    const size_t before = widgetMessages.size();
     EnableWindow(top_, FALSE);
-    for (size_t i = before; i < seen.size(); ++i)
-      if (seen[i].hwnd == clicked) atOpening.push_back(seen[i].message);
+    for (size_t i = before; i < widgetMessages.size(); ++i)
+      if (widgetMessages[i].hwnd == clicked) atOpening.push_back(widgetMessages[i].message);
     SetActiveWindow(dialog);
     WindowMouse(dialog, QEvent::MouseButtonRelease, QPoint(15, 8), 4);
     PumpUntilIdle();
@@ -224,11 +228,11 @@ TEST_F(WindowWidgetTest, AModalDialogOpenedByAPressEndsTheCaptureAndKeysReachThe
   onDoubleClick = nullptr;
   EXPECT_EQ(atOpening, (std::vector<UINT>{WM_CANCELMODE, WM_CAPTURECHANGED}));
   EXPECT_EQ(GetCapture(), nullptr);
-  seen.clear();
+  widgetMessages.clear();
   Key(child_, QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
   PumpUntilIdle();
   std::vector<HWND> typedInto;
-  for (const Seen& s : seen)
+  for (const WidgetMessage& s : widgetMessages)
     if (s.message == WM_CHAR && s.wParam == u'b') typedInto.push_back(s.hwnd);
   EXPECT_EQ(typedInto, std::vector<HWND>{child_});
 }
@@ -247,8 +251,8 @@ TEST_F(WindowWidgetTest, LeavingAWindowIsReportedOnlyWhileAsked) {
   // Used up by the first leave.
   leave();
   EXPECT_EQ(Messages(), std::vector<UINT>{WM_MOUSELEAVE});
-  EXPECT_EQ(seen[0].hwnd, child_);
-  seen.clear();
+  EXPECT_EQ(widgetMessages[0].hwnd, child_);
+  widgetMessages.clear();
   ASSERT_TRUE(TrackMouseEvent(&request));
   request.dwFlags = TME_CANCEL | TME_LEAVE;
   ASSERT_TRUE(TrackMouseEvent(&request));
@@ -260,7 +264,7 @@ TEST_F(WindowWidgetTest, LeavingAWindowIsReportedOnlyWhileAsked) {
 
 TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {
   SetFocus(child_);
-  seen.clear();
+  widgetMessages.clear();
   Key(child_, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
   EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
   Key(child_, QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
@@ -272,13 +276,13 @@ TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {
   PumpUntilIdle();
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP, WM_SYSKEYDOWN,
                                            WM_SYSCHAR, WM_KEYDOWN, WM_CHAR}));
-  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_SHIFT));
-  EXPECT_EQ(seen[1].wParam, static_cast<WPARAM>('A'));
-  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(u'A'));
-  EXPECT_NE(seen[3].lParam & (LPARAM{1} << 31), 0);
-  EXPECT_EQ(seen[5].wParam, static_cast<WPARAM>('F'));
-  EXPECT_NE(seen[5].lParam & (LPARAM{1} << 29), 0);
-  EXPECT_EQ(seen[8].wParam, WPARAM{3});  // Ctrl+C
+  EXPECT_EQ(widgetMessages[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_EQ(widgetMessages[1].wParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ(widgetMessages[2].wParam, static_cast<WPARAM>(u'A'));
+  EXPECT_NE(widgetMessages[3].lParam & (LPARAM{1} << 31), 0);
+  EXPECT_EQ(widgetMessages[5].wParam, static_cast<WPARAM>('F'));
+  EXPECT_NE(widgetMessages[5].lParam & (LPARAM{1} << 29), 0);
+  EXPECT_EQ(widgetMessages[8].wParam, WPARAM{3});  // Ctrl+C
 }
 
 // The toolkit would take Tab to move its own focus to a control beside
@@ -287,15 +291,15 @@ TEST_F(WindowWidgetTest, TabAndShiftTabReachTheFocusedWindow) {
   QLineEdit beside(pl::WidgetOf(top_));
   beside.show();
   SetFocus(child_);
-  seen.clear();
+  widgetMessages.clear();
   Key(child_, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
   Key(child_, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, QString());
   PumpUntilIdle();
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR}));
-  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_TAB));
-  EXPECT_EQ(seen[1].wParam, WPARAM{9});
-  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(VK_TAB));
-  EXPECT_EQ(seen[3].wParam, WPARAM{9});
+  EXPECT_EQ(widgetMessages[0].wParam, static_cast<WPARAM>(VK_TAB));
+  EXPECT_EQ(widgetMessages[1].wParam, WPARAM{9});
+  EXPECT_EQ(widgetMessages[2].wParam, static_cast<WPARAM>(VK_TAB));
+  EXPECT_EQ(widgetMessages[3].wParam, WPARAM{9});
   EXPECT_EQ(GetFocus(), child_);
   EXPECT_FALSE(beside.hasFocus());
   Key(child_, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
@@ -324,7 +328,7 @@ TEST_F(WindowWidgetTest, AModifierLetGoWhereNoWindowHeardItIsUpAtTheNextClickOrK
 
 TEST_F(WindowWidgetTest, AKeyIsHandledWithTheModifiersHeldWhenItWasPressed) {
   SetFocus(child_);
-  seen.clear();
+  widgetMessages.clear();
   // The whole Ctrl+S arrives before the program takes its first message.
   Key(child_, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, QString());
   Key(child_, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString());
@@ -333,10 +337,10 @@ TEST_F(WindowWidgetTest, AKeyIsHandledWithTheModifiersHeldWhenItWasPressed) {
   EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
   PumpUntilIdle();
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}));
-  EXPECT_EQ(seen[1].wParam, static_cast<WPARAM>('S'));
-  EXPECT_TRUE(seen[1].controlHeld);
-  EXPECT_TRUE(seen[3].controlHeld);
-  EXPECT_FALSE(seen[4].controlHeld);
+  EXPECT_EQ(widgetMessages[1].wParam, static_cast<WPARAM>('S'));
+  EXPECT_TRUE(widgetMessages[1].controlHeld);
+  EXPECT_TRUE(widgetMessages[3].controlHeld);
+  EXPECT_FALSE(widgetMessages[4].controlHeld);
   EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
@@ -346,46 +350,46 @@ TEST_F(WindowWidgetTest, KeysTypedAheadOfAFocusMoveGoToTheWindowFocusedWhenTheyA
                                     nullptr, nullptr, nullptr);
   moveFocusOnTabTo = next;
   SetFocus(child_);
-  seen.clear();
+  widgetMessages.clear();
   Key(child_, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
   Key(child_, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   PumpUntilIdle();
   moveFocusOnTabTo = nullptr;
   std::vector<HWND> typedInto;
-  for (const Seen& s : seen)
+  for (const WidgetMessage& s : widgetMessages)
     if (s.message == WM_CHAR && s.wParam == u'a') typedInto.push_back(s.hwnd);
   EXPECT_EQ(typedInto, std::vector<HWND>{next});
   // A key posted by the program itself keeps its window.
-  seen.clear();
+  widgetMessages.clear();
   PostMessageW(child_, WM_CHAR, u'b', 1);
   PumpUntilIdle();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].hwnd, child_);
+  ASSERT_EQ(widgetMessages.size(), 1u);
+  EXPECT_EQ(widgetMessages[0].hwnd, child_);
 }
 
 TEST_F(WindowWidgetTest, TheKeypadsOperatorKeysAreKeysOfTheirOwn) {
   SetFocus(child_);
-  seen.clear();
+  widgetMessages.clear();
   Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
   Key(child_, QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
   Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));  // the main keyboard's: a character
   PumpUntilIdle();
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR}));
-  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_ADD));
-  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(VK_SUBTRACT));
-  EXPECT_EQ(seen[4].wParam, static_cast<WPARAM>(u'+'));
+  EXPECT_EQ(widgetMessages[0].wParam, static_cast<WPARAM>(VK_ADD));
+  EXPECT_EQ(widgetMessages[2].wParam, static_cast<WPARAM>(VK_SUBTRACT));
+  EXPECT_EQ(widgetMessages[4].wParam, static_cast<WPARAM>(u'+'));
 }
 
 TEST_F(WindowWidgetTest, FocusMovesWithKillFocusBeforeSetFocus) {
   EXPECT_EQ(SetFocus(top_), nullptr);
-  seen.clear();
+  widgetMessages.clear();
   EXPECT_EQ(SetFocus(child_), top_);
   EXPECT_EQ(GetFocus(), child_);
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KILLFOCUS, WM_SETFOCUS}));
-  EXPECT_EQ(seen[0].hwnd, top_);
-  EXPECT_EQ(seen[0].wParam, reinterpret_cast<WPARAM>(child_));
-  EXPECT_EQ(seen[1].hwnd, child_);
-  EXPECT_EQ(seen[1].wParam, reinterpret_cast<WPARAM>(top_));
+  EXPECT_EQ(widgetMessages[0].hwnd, top_);
+  EXPECT_EQ(widgetMessages[0].wParam, reinterpret_cast<WPARAM>(child_));
+  EXPECT_EQ(widgetMessages[1].hwnd, child_);
+  EXPECT_EQ(widgetMessages[1].wParam, reinterpret_cast<WPARAM>(top_));
   EXPECT_EQ(QApplication::focusWidget() == pl::WidgetOf(child_) || QApplication::focusWidget() == nullptr, true);
 
   // A destroyed window gives the focus up.
@@ -401,7 +405,7 @@ TEST_F(WindowWidgetTest, PlaceAndVisibilityFollowTheWindow) {
   EXPECT_EQ(r.right, 140);
   ASSERT_TRUE(MoveWindow(child_, 30, 40, 120, 90, TRUE));
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SIZE}));
-  EXPECT_EQ(seen[0].lParam, MAKELPARAM(120, 90));
+  EXPECT_EQ(widgetMessages[0].lParam, MAKELPARAM(120, 90));
   EXPECT_EQ(pl::WidgetOf(child_)->geometry(), QRect(30, 40, 120, 90));
   ASSERT_TRUE(GetClientRect(child_, &r));
   EXPECT_EQ(r.right, 120);
@@ -442,17 +446,17 @@ TEST_F(WindowWidgetTest, InputMethodEventsBecomeCompositionMessages) {
   PumpUntilIdle();
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
                                            WM_IME_ENDCOMPOSITION, WM_CHAR, WM_CHAR}));
-  EXPECT_EQ(seen[2].lParam, LPARAM{GCS_RESULTSTR});
-  EXPECT_EQ(seen[4].wParam, WPARAM{0x6F22});
+  EXPECT_EQ(widgetMessages[2].lParam, LPARAM{GCS_RESULTSTR});
+  EXPECT_EQ(widgetMessages[4].wParam, WPARAM{0x6F22});
 
   // Cancelling an open composition from the program empties it, then ends it.
-  seen.clear();
+  widgetMessages.clear();
   QInputMethodEvent again(QStringLiteral("ka"), {});
   QApplication::sendEvent(widget, &again);
   EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, 0, CPS_CANCEL));
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
                                            WM_IME_ENDCOMPOSITION}));
-  EXPECT_EQ(seen[2].lParam, LPARAM{0});
+  EXPECT_EQ(widgetMessages[2].lParam, LPARAM{0});
   ImmReleaseContext(child_, context);
 }
 
@@ -484,15 +488,15 @@ TEST_F(WindowWidgetTest, CaptureTakesTheMouseAndDisabledWindowsGetNoInput) {
   Mouse(top_, QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 150), 1);
   PumpUntilIdle();
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_RBUTTONDOWN}));
-  EXPECT_EQ(seen[0].hwnd, child_);
-  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 170);  // in the child's client area, past its edge
-  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 110);
-  seen.clear();
+  EXPECT_EQ(widgetMessages[0].hwnd, child_);
+  EXPECT_EQ(GET_X_LPARAM(widgetMessages[0].lParam), 170);  // in the child's client area, past its edge
+  EXPECT_EQ(GET_Y_LPARAM(widgetMessages[0].lParam), 110);
+  widgetMessages.clear();
   EXPECT_TRUE(ReleaseCapture());
   EXPECT_EQ(GetCapture(), nullptr);
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_CAPTURECHANGED}));
 
-  seen.clear();
+  widgetMessages.clear();
   SetFocus(child_);
   EXPECT_FALSE(EnableWindow(child_, FALSE));
   EXPECT_FALSE(IsWindowEnabled(child_));
@@ -527,7 +531,7 @@ TEST_F(WindowWidgetTest, ZOrderDeferredPositionsAndPointMapping) {
   const QObjectList& stack = pl::WidgetOf(top_)->children();
   EXPECT_EQ(stack.back(), pl::WidgetOf(second));  // the toolkit draws the last child on top
 
-  seen.clear();
+  widgetMessages.clear();
   HDWP set = BeginDeferWindowPos(2);
   set = DeferWindowPos(set, second, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   set = DeferWindowPos(set, third, nullptr, 0, 0, 20, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_HIDEWINDOW);
@@ -571,12 +575,12 @@ TEST_F(WindowWidgetTest, AClickOnARefusingTransparentCoverReachesNoWindowBeneath
                                nullptr, nullptr, nullptr);
   SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   PumpUntilIdle();
-  seen.clear();
+  widgetMessages.clear();
   WindowMouse(child_, QEvent::MouseButtonPress, QPoint(10, 10), 1000);
   WindowMouse(child_, QEvent::MouseButtonRelease, QPoint(10, 10), 1010);
   PumpUntilIdle();
   int coverPresses = 0;
-  for (const Seen& s : seen) {
+  for (const WidgetMessage& s : widgetMessages) {
     EXPECT_NE(s.hwnd, child_) << "message " << s.message << " reached the window beneath";
     coverPresses += s.hwnd == cover && s.message == WM_NCLBUTTONDOWN && static_cast<int>(s.wParam) == HTERROR;
   }

@@ -28,16 +28,16 @@
 
 namespace {
 
-struct Seen {
+struct NonClientMessage {
   HWND hwnd;
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
 };
-std::vector<Seen> seen;
+std::vector<NonClientMessage> nonClientMessages;
 HCURSOR parentCursor = nullptr;  // the parent chooses this cursor when set
 
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK NonClientRecorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
     case WM_LBUTTONDOWN:
@@ -45,9 +45,9 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HSCROLL:
     case WM_NCLBUTTONDOWN:
     case WM_ENTERSIZEMOVE:
-    case WM_EXITSIZEMOVE: seen.push_back({hwnd, message, wParam, lParam}); break;
+    case WM_EXITSIZEMOVE: nonClientMessages.push_back({hwnd, message, wParam, lParam}); break;
     case WM_SETCURSOR:
-      seen.push_back({hwnd, message, wParam, lParam});
+      nonClientMessages.push_back({hwnd, message, wParam, lParam});
       if (parentCursor && GetParent(hwnd) == nullptr) {
         SetCursor(parentCursor);
         return TRUE;
@@ -125,7 +125,7 @@ class NonClientTest : public ::testing::Test {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     gdi::EnsureGuiApplication();
     WNDCLASSW c = {};
-    c.lpfnWndProc = &Recorder;
+    c.lpfnWndProc = &NonClientRecorder;
     c.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     c.lpszClassName = u"NonClientTest";
     RegisterClassW(&c);
@@ -145,7 +145,7 @@ class NonClientTest : public ::testing::Test {
   void SetUp() override {
     top_ = CreateWindowExW(0, u"NonClientTest", u"top", WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     PumpUntilIdle();
-    seen.clear();
+    nonClientMessages.clear();
   }
   void TearDown() override {
     DestroyWindow(top_);
@@ -176,7 +176,7 @@ class NonClientTest : public ::testing::Test {
   }
   static std::vector<UINT> ScrollCodes(UINT message) {
     std::vector<UINT> codes;
-    for (const Seen& s : seen) {
+    for (const NonClientMessage& s : nonClientMessages) {
       if (s.message == message) codes.push_back(LOWORD(s.wParam));
     }
     return codes;
@@ -257,16 +257,16 @@ TEST_F(NonClientTest, HitTestsNameThePartUnderThePoint) {
 
 TEST_F(NonClientTest, ScrollInfoShowsTheBarWhileTheRangeScrolls) {
   HWND child = Child(0, 0);
-  seen.clear();
+  nonClientMessages.clear();
   SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 950, 0};
   EXPECT_EQ(SetScrollInfo(child, SB_VERT, &si, TRUE), 900) << "clamped to max - page + 1";
   EXPECT_TRUE(GetWindowLongPtrW(child, GWL_STYLE) & WS_VSCROLL);
   RECT client;
   GetClientRect(child, &client);
   EXPECT_EQ(client.right, 200 - 17);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back().message, static_cast<UINT>(WM_SIZE));
-  EXPECT_EQ(LOWORD(seen.back().lParam), 183);
+  ASSERT_FALSE(nonClientMessages.empty());
+  EXPECT_EQ(nonClientMessages.back().message, static_cast<UINT>(WM_SIZE));
+  EXPECT_EQ(LOWORD(nonClientMessages.back().lParam), 183);
 
   SCROLLINFO got = {sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
   ASSERT_TRUE(GetScrollInfo(child, SB_VERT, &got));
@@ -317,14 +317,14 @@ TEST_F(NonClientTest, ClicksOnTheBarScrollAndClientClicksArriveAtClientCoordinat
   SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
   SetScrollInfo(child, SB_VERT, &si, TRUE);
   PumpUntilIdle();
-  seen.clear();
+  nonClientMessages.clear();
   // The bar runs from y 1 to 149 at x 182..198; its down arrow is at the bottom.
   Click(child, QPoint(190, 140));
   Click(child, QPoint(190, 100));  // the track below the thumb
   EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL}));
 
   // Dragging the thumb tracks, then sets the position where it is let go.
-  seen.clear();
+  nonClientMessages.clear();
   RECT whole, thumb;
   ASSERT_TRUE(pl::ScrollBarRects(child, SB_VERT, whole, thumb));
   const QPoint grab((thumb.left + thumb.right) / 2, thumb.top + 2);
@@ -332,24 +332,25 @@ TEST_F(NonClientTest, ClicksOnTheBarScrollAndClientClicksArriveAtClientCoordinat
   Mouse(child, QEvent::MouseMove, grab + QPoint(0, 40), Qt::LeftButton);
   Mouse(child, QEvent::MouseButtonRelease, grab + QPoint(0, 40), Qt::NoButton);
   EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
-  const int position = HIWORD(seen[seen.size() - 3].wParam);
+  const int position = HIWORD(nonClientMessages[nonClientMessages.size() - 3].wParam);
   EXPECT_GT(position, 0);
   SCROLLINFO track = {sizeof track, SIF_TRACKPOS, 0, 0, 0, 0, 0};
   GetScrollInfo(child, SB_VERT, &track);
   EXPECT_EQ(track.nTrackPos, position);
 
-  seen.clear();
+  nonClientMessages.clear();
   Click(child, QPoint(11, 21));
-  ASSERT_FALSE(seen.empty());
-  const auto down = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.message == WM_LBUTTONDOWN; });
-  ASSERT_NE(down, seen.end());
+  ASSERT_FALSE(nonClientMessages.empty());
+  const auto down = std::find_if(nonClientMessages.begin(), nonClientMessages.end(),
+                                 [](const NonClientMessage& s) { return s.message == WM_LBUTTONDOWN; });
+  ASSERT_NE(down, nonClientMessages.end());
   EXPECT_EQ(GET_X_LPARAM(down->lParam), 10) << "past the one-pixel border";
   EXPECT_EQ(GET_Y_LPARAM(down->lParam), 20);
 }
 
 TEST_F(NonClientTest, TheCaptionMovesTheWindowAndTheFrameSizesIt) {
   HWND child = Child(WS_CAPTION | WS_THICKFRAME, 0);
-  seen.clear();
+  nonClientMessages.clear();
   // Caption at y 4..23 of the 200 x 150 window placed at (10, 20).
   Mouse(child, QEvent::MouseButtonPress, QPoint(50, 10), Qt::LeftButton);
   Mouse(child, QEvent::MouseMove, QPoint(80, 30), Qt::LeftButton);
@@ -361,7 +362,7 @@ TEST_F(NonClientTest, TheCaptionMovesTheWindowAndTheFrameSizesIt) {
   EXPECT_EQ(origin.x, 40);
   EXPECT_EQ(origin.y, 40);
   std::vector<UINT> loop;
-  for (const Seen& s : seen) {
+  for (const NonClientMessage& s : nonClientMessages) {
     if (s.message == WM_ENTERSIZEMOVE || s.message == WM_EXITSIZEMOVE || s.message == WM_SIZE)
       loop.push_back(s.message);
   }
@@ -407,7 +408,7 @@ TEST_F(NonClientTest, AHeldArrowOrTrackRepeatsWhileTheMouseStaysOnIt) {
     pl::VirtualClock::AdvanceTime(ms);
     PumpUntilIdle();
   };
-  seen.clear();
+  nonClientMessages.clear();
   Mouse(child, QEvent::MouseButtonPress, QPoint(190, 140), Qt::LeftButton);  // the down arrow
   advance(pl::kScrollRepeatDelay - 1);
   EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_LINEDOWN}));
@@ -425,7 +426,7 @@ TEST_F(NonClientTest, AHeldArrowOrTrackRepeatsWhileTheMouseStaysOnIt) {
             (std::vector<UINT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
 
   // The track stops once the thumb has come under the mouse.
-  seen.clear();
+  nonClientMessages.clear();
   Mouse(child, QEvent::MouseButtonPress, QPoint(190, 100), Qt::LeftButton);
   advance(pl::kScrollRepeatDelay);
   SetScrollPos(child, SB_VERT, 900, TRUE);
@@ -465,15 +466,15 @@ TEST_F(NonClientTest, AWindowDrawsItsOwnFrameThroughAWindowDC) {
 
 TEST_F(NonClientTest, TheCursorIsChosenByParentThenClass) {
   HWND child = Child(WS_BORDER, 0);
-  seen.clear();
+  nonClientMessages.clear();
   Mouse(child, QEvent::MouseMove, QPoint(50, 50), Qt::NoButton);
-  ASSERT_GE(seen.size(), 2u);
+  ASSERT_GE(nonClientMessages.size(), 2u);
   // The child is asked, and passes the question to its parent first.
-  EXPECT_EQ(seen[0].hwnd, child);
-  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_SETCURSOR));
-  EXPECT_EQ(LOWORD(seen[0].lParam), HTCLIENT);
-  EXPECT_EQ(HIWORD(seen[0].lParam), WM_MOUSEMOVE);
-  EXPECT_EQ(seen[1].hwnd, top_);
+  EXPECT_EQ(nonClientMessages[0].hwnd, child);
+  EXPECT_EQ(nonClientMessages[0].message, static_cast<UINT>(WM_SETCURSOR));
+  EXPECT_EQ(LOWORD(nonClientMessages[0].lParam), HTCLIENT);
+  EXPECT_EQ(HIWORD(nonClientMessages[0].lParam), WM_MOUSEMOVE);
+  EXPECT_EQ(nonClientMessages[1].hwnd, top_);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM)) << "the class cursor";
   EXPECT_EQ(StandardCursorShape(GetCursor()), OCR_IBEAM);
 

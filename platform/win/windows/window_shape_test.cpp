@@ -24,14 +24,14 @@ namespace {
 
 std::vector<std::pair<HWND, UINT>> g_presses;
 
-LRESULT CALLBACK Plain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK RecordsPresses(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN) g_presses.emplace_back(hwnd, message);
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SeeThrough(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCHITTEST) return HTTRANSPARENT;
-  return Plain(hwnd, message, wParam, lParam);
+  return RecordsPresses(hwnd, message, wParam, lParam);
 }
 
 class WindowShapeTest : public testing::Test {
@@ -40,7 +40,7 @@ class WindowShapeTest : public testing::Test {
     gdi::EnsureGuiApplication();
     static const bool registered = [] {
       WNDCLASSW plain{};
-      plain.lpfnWndProc = &Plain;
+      plain.lpfnWndProc = &RecordsPresses;
       plain.lpszClassName = u"ShapeTestPlain";
       WNDCLASSW seeThrough{};
       seeThrough.lpfnWndProc = &SeeThrough;

@@ -14,15 +14,15 @@ struct Slot {
   std::unique_ptr<WindowObject> window;
 };
 
-struct Table {
+struct WindowSlots {
   std::mutex mutex;
   std::vector<Slot> slots;
   std::vector<size_t> free;
   uint64_t windowsMade = 0;
 };
 
-Table& Windows() {
-  static Table* table = new Table;
+WindowSlots& Windows() {
+  static WindowSlots* table = new WindowSlots;
   return *table;
 }
 
@@ -43,14 +43,14 @@ std::unique_lock<std::mutex> LockWindows() { return std::unique_lock(Windows().m
 WindowObject* LookupWindow(HWND hwnd) {
   size_t index = 0;
   WORD generation = 0;
-  Table& table = Windows();
+  WindowSlots& table = Windows();
   if (!Decode(hwnd, index, generation) || index >= table.slots.size()) return nullptr;
   Slot& slot = table.slots[index];
   return slot.generation == generation ? slot.window.get() : nullptr;
 }
 
 HWND AddWindow(std::unique_ptr<WindowObject> window) {
-  Table& table = Windows();
+  WindowSlots& table = Windows();
   size_t index;
   if (!table.free.empty()) {
     index = table.free.back();
@@ -72,7 +72,7 @@ HWND AddWindow(std::unique_ptr<WindowObject> window) {
 void RemoveWindow(HWND hwnd) {
   size_t index = 0;
   WORD generation = 0;
-  Table& table = Windows();
+  WindowSlots& table = Windows();
   if (!Decode(hwnd, index, generation) || index >= table.slots.size()) return;
   Slot& slot = table.slots[index];
   if (slot.generation != generation || !slot.window) return;

@@ -15,16 +15,16 @@
 namespace pl {
 namespace {
 
-struct Seen {
+struct SentMessage {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
   DWORD thread;
 };
-std::vector<Seen> everything;
+std::vector<SentMessage> everything;
 std::mutex everythingMutex;
 
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ThreadRecorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard lock(everythingMutex);
     everything.push_back({message, wParam, lParam, GetCurrentThreadId()});
@@ -36,21 +36,21 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CALLBACK Refuser(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = Recorder(hwnd, message, wParam, lParam);
+  const LRESULT result = ThreadRecorder(hwnd, message, wParam, lParam);
   if (message == WM_NCCREATE && GetWindowLongPtrW(hwnd, GWLP_ID) == 1) return FALSE;
   if (message == WM_CREATE && GetWindowLongPtrW(hwnd, GWLP_ID) == 2) return -1;
   return result;
 }
 
 LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER + 1) return 1000 + CallWindowProcW(&Recorder, hwnd, message, wParam, lParam);
-  return CallWindowProcW(&Recorder, hwnd, message, wParam, lParam);
+  if (message == WM_USER + 1) return 1000 + CallWindowProcW(&ThreadRecorder, hwnd, message, wParam, lParam);
+  return CallWindowProcW(&ThreadRecorder, hwnd, message, wParam, lParam);
 }
 
 std::vector<UINT> Messages() {
   std::lock_guard lock(everythingMutex);
   std::vector<UINT> messages;
-  for (const Seen& s : everything) messages.push_back(s.message);
+  for (const SentMessage& s : everything) messages.push_back(s.message);
   everything.clear();
   return messages;
 }
@@ -67,7 +67,7 @@ void RegisterOnce(const char16_t* name, WNDPROC procedure, int extra = 0) {
 }
 
 HWND MessageWindow(const char16_t* className = u"QuilloryTestRecorder", LPVOID param = nullptr) {
-  RegisterOnce(u"QuilloryTestRecorder", &Recorder, 2 * sizeof(LONG_PTR));
+  RegisterOnce(u"QuilloryTestRecorder", &ThreadRecorder, 2 * sizeof(LONG_PTR));
   return CreateWindowExW(0, className, u"title", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, param);
 }
 
@@ -93,7 +93,7 @@ TEST(Window, MessageOnlyWindowsLiveAndDieWithTheirMessages) {
 
   EXPECT_EQ(SendMessageW(hwnd, WM_USER + 1, 21, 0), 42);
   const LONG_PTR previous = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass));
-  EXPECT_EQ(previous, reinterpret_cast<LONG_PTR>(&Recorder));
+  EXPECT_EQ(previous, reinterpret_cast<LONG_PTR>(&ThreadRecorder));
   EXPECT_EQ(SendMessageW(hwnd, WM_USER + 1, 21, 0), 1042);
   Messages();
 
@@ -131,7 +131,7 @@ TEST(Window, CreationCanBeRefusedAndClassesAreKeptByName) {
             nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
   WNDCLASSW c = {};
-  c.lpfnWndProc = &Recorder;
+  c.lpfnWndProc = &ThreadRecorder;
   c.lpszClassName = u"QUILLORYTESTREFUSER";
   EXPECT_EQ(RegisterClassW(&c), 0);
   EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
@@ -290,7 +290,7 @@ TEST(Window, TimersFireInVirtualTimeWithoutSleeping) {
   DispatchMessageW(&msg);
   EXPECT_EQ(timerCalls, 1);
   MSG forged = msg;
-  forged.lParam = reinterpret_cast<LPARAM>(&Recorder);  // not the timer's procedure: never called
+  forged.lParam = reinterpret_cast<LPARAM>(&ThreadRecorder);  // not the timer's procedure: never called
   DispatchMessageW(&forged);
   EXPECT_TRUE(KillTimer(nullptr, threadTimer));
   EXPECT_FALSE(KillTimer(nullptr, threadTimer));
