@@ -27,7 +27,6 @@ set(QUILLORY_UNITY_SKIP
   SiteManager/workflow/rollback_copies.cpp:IsFolderEntry
   SiteManager/workflow/site_workflow_settings.cpp:Plain
   dialogs/images/image_adjust_dialogs.cpp:AdjustDialog
-  engine/edit/commands/selection_command_test.cpp:NoCss
   engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
   engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
   engine/edit/contexts/delete_step_extent.cpp:IsBlankTextRun,Self
@@ -40,16 +39,7 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/paste/splice_source.cpp:CollectText,IsListItemTag,IsHtmlListTag
   engine/edit/styles/doc_font_styles.cpp:HoldsBlock
   engine/edit/tables/table_grid_sizes.cpp:Collect
-  engine/layout/boxes/view_item_box_place.cpp:IsDataListTemplate,TagOf
-  engine/layout/lines/line_layouter_lines.cpp:IsListTag,ItemAt
-  engine/layout/objects/view_item_live_plugin.cpp:kLinkedBorder,kMaxSpacing
-  engine/layout/paint/view_item_box_paint.cpp:Side
-  engine/layout/styles/display_class_test.cpp:Style
-  engine/layout/styles/table_inset_attributes.cpp:Lower
-  engine/layout/styles/view_cache.cpp:IsLayerTag,IsPositioned
-  engine/markup/formatting/source_formatter.cpp:IsBlankText,IsInside
   engine/markup/parser/html_parser_fixtures_test.cpp:Describe,kDuplicates,kNesting,kThrowAway,kUnclosed,kWarn
-  engine/markup/rendering/render_dom_builder.cpp:IsBlankText
   engine/markup/tags/tag_specification_reader_test.cpp:MalformedCase,Native
   engine/markup/writer/round_trip_test.cpp:NodeOf
   engine/model/history/edit_history_test.cpp:Dump
@@ -70,20 +60,10 @@ set(QUILLORY_UNITY_SKIP
   engine/model/tag_rules/tag_rule_tables.cpp:Table,kEnd,kRows
   engine/tables/cells/table_state_hits.cpp:Holds,Inflate
   engine/tables/decorators/table_header_bar_paint.cpp:kDestinationAndPattern
-  engine/tables/items/table_item_tool_tips_test.cpp:AllLocked
   engine/tables/layout_mode/layout_column_widths.cpp:Decimal
   engine/tables/layout_mode/layout_table_marks.cpp:Inside,IsBlankText
   engine/tables/layout_mode/table_cell_rect_manager.cpp:Decimal
   engine/tables/outlines/tabbed_outline_draw.cpp:IsEmptyArea
-  engine/tables/outlines/tabbed_outline_test.cpp:BoxOf
-  engine/view/layers/layer_selection.cpp:Meets
-  engine/view/selection/image_arrow_keys.cpp:kVAlignTop  # (the image and table cell headers)
-  engine/view/view/corvel_view_page_services_test.cpp:kTwoLayers
-  engine/view/view/editing/corvel_view_edit_upkeep_test.cpp:kAlignOpcode
-  engine/view/view/editing/corvel_view_edits_test.cpp:RecordingImageMap
-  engine/view/view/editing/corvel_view_select_range_test.cpp:FirstOfTag
-  engine/xml/xml_parser_manager_test.cpp:ChildrenOf
-  extensions-ui/js_mfc_doc_test.cpp:Utf8
   foundation/config/config_file_test.cpp:ReadAll
   foundation/encodings/code_pages.cpp:kInterfaceLanguageText
   foundation/encodings/declared_encoding.cpp:Lowered

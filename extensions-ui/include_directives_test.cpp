@@ -7,10 +7,11 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/names/tag_ids.h"
 #include "extensions-ui/js_mfc_doc.h"
+#include "platform/base/strings/testing/wide_text.h"
 
 namespace {
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+using text_testing::Utf8;
 
 TEST(IncludeDirectiveTest, TakesOnlyTheVirtualForm) {
   struct Case {

@@ -9,10 +9,11 @@
 #include "engine/document/core/doc_script_hooks.h"
 #include "engine/model/names/tag_ids.h"
 #include "foundation/config/config_file_ops.h"
+#include "platform/base/strings/testing/wide_text.h"
 
 namespace {
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+using text_testing::Utf8;
 
 bool HoldsScript(Run* root) {
   for (Run* child = root->FirstChildRaw(); child; child = child->NextRaw()) {

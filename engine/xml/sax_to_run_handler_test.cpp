@@ -11,12 +11,6 @@ namespace {
 
 using Attrs = std::vector<SAXToRunHandler::Attribute>;
 
-std::vector<::Run*> ChildrenOf(const ::Run* run) {
-  std::vector<::Run*> out;
-  for (::Run* child = run->Children()->First(); child; child = child->NextRaw()) out.push_back(child);
-  return out;
-}
-
 CString Internal(const ::Run* run, int attrId) { return CString(run->internalAttrs.GetValue(attrId, u"")); }
 
 CString TextOf(const ::Run* run) {

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::vector<::Run*> ChildrenOf(const ::Run* run) {
-  std::vector<::Run*> out;
-  for (::Run* child = run->Children()->First(); child; child = child->NextRaw()) out.push_back(child);
-  return out;
-}
-
 // Every text of the tree, in document order.
 CString AllText(const ::Run* run) {
   CString out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/css/parsing/style_parser.h"
+#include "engine/css/rules/style_set.h"
 #include "platform/base/strings/utf.h"
 
 struct ParsedSheet {
@@ -33,6 +34,10 @@ inline std::unique_ptr<DeclarationList> ParseInlineStyle(std::u16string text) {
   std::unique_ptr<DeclarationList> list;
   StyleParser::ParseDeclarationList(stack, list);
   return list;
+}
+
+inline SmartPointer<StyleSet> InlineStyleSet(const char16_t* text) {
+  return SmartPointer<StyleSet>(new StyleSet(std::shared_ptr<DeclarationList>(ParseInlineStyle(text))));
 }
 
 // A one-line form for test names: line ends and tabs shown as escapes, and

@@ -16,11 +16,11 @@
 
 namespace {
 
-bool NoCss() { return false; }
-
 class ListEditTest : public EditTestPage {
  protected:
-  void SetUp() override { GetRunModelServices().usesCssForSingleLineParagraphs = &NoCss; }
+  void SetUp() override {
+    GetRunModelServices().usesCssForSingleLineParagraphs = [] { return false; };
+  }
   void TearDown() override { GetRunModelServices().usesCssForSingleLineParagraphs = nullptr; }
 
   // One step: undo restores the exact tree, redo the exact result.

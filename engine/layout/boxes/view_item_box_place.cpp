@@ -17,6 +17,7 @@
 #include "engine/layout/styles/tag_default_margins.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 
@@ -24,26 +25,14 @@ namespace {
 
 int TagOf(const Run* run) { return run && run->IsTagged() ? run->tag : 0; }
 
-bool IsDataListTemplate(int tag) {
-  switch (tag) {
-    case TAG_ALTERNATINGITEMTEMPLATE:
-    case TAG_EDITITEMTEMPLATE:
-    case TAG_FOOTERTEMPLATE:
-    case TAG_HEADERTEMPLATE:
-    case TAG_ITEMTEMPLATE:
-    case TAG_SELECTEDITEMTEMPLATE:
-    case TAG_SEPARATORTEMPLATE: return true;
-    default: return false;
-  }
-}
-
 // The run at which a box's outer margins stop counting: the layer, cell or
 // float the tree stands for, else the BODY around the run.
 Run* MarginBoundary(ViewItemBox* box, ViewItemBox* root, ViewStyleResolver* resolver) {
   Run* rootRun = root->run;
   const int tag = TagOf(rootRun);
-  if (rootRun && (tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD || tag == TAG_TH || IsDataListTemplate(tag) ||
-                  IsAbsoluteLayer(rootRun) || IsRelativeLayer(rootRun) || resolver->GetFloat(rootRun, nullptr)))
+  if (rootRun && (tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD || tag == TAG_TH ||
+                  IsDataListTemplateTag(static_cast<CORVEL_TAG_ID>(tag)) || IsAbsoluteLayer(rootRun) ||
+                  IsRelativeLayer(rootRun) || resolver->GetFloat(rootRun, nullptr)))
     return rootRun;
   Run* body = box->run;
   while (body && TagOf(body) != TAG_BODY) body = body->GetParent();

@@ -7,16 +7,11 @@
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 namespace {
-
-bool IsDataListTemplate(int tag) {
-  return tag == TAG_ALTERNATINGITEMTEMPLATE || tag == TAG_EDITITEMTEMPLATE || tag == TAG_FOOTERTEMPLATE ||
-         tag == TAG_HEADERTEMPLATE || tag == TAG_ITEMTEMPLATE || tag == TAG_SELECTEDITEMTEMPLATE ||
-         tag == TAG_SEPARATORTEMPLATE;
-}
 
 bool IsPositioned(Run* run) { return IsAbsoluteLayer(run) || IsRelativeLayer(run); }
 
@@ -89,7 +84,8 @@ int EnterElement(CreatorScanState& s, Run* run) {
   if (IsPositioned(run) && run != s.listStart) return Stop(s, run);
   if (ClearMoves(s, run)) return Stop(s, run);
   const int tag = MapThirdPartyTag(run->tag);
-  if (IsDataListTemplate(tag) || tag == TAG_BODY || tag == TAG_CAPTION || tag == TAG_TD || tag == TAG_TH)
+  if (IsDataListTemplateTag(static_cast<CORVEL_TAG_ID>(tag)) || tag == TAG_BODY || tag == TAG_CAPTION ||
+      tag == TAG_TD || tag == TAG_TH)
     return Stop(s, run);
   switch (tag) {
     case TAG_A:
@@ -173,7 +169,8 @@ int LeaveElement(CreatorScanState& s, Run* run) {
     default: break;
   }
   if (s.skipping) return kWalkContinue;
-  if ((IsPositioned(run) && run != s.listStart) || IsDataListTemplate(tag)) return Stop(s, run);
+  if ((IsPositioned(run) && run != s.listStart) || IsDataListTemplateTag(static_cast<CORVEL_TAG_ID>(tag)))
+    return Stop(s, run);
   if (tag == TAG_BODY || tag == TAG_CAPTION || tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD ||
       tag == TAG_TH || tag == TAG_PSEUDO_CUSTOMOBJ || tag == TAG_PSEUDO_IMEINLINE)
     return Stop(s, run);

@@ -9,6 +9,7 @@
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/block_item_at.h"
 #include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_boxes.h"
@@ -36,10 +37,6 @@ bool ObjectFollows(BlockLayoutContext* ctx, ViewItem* item) {
   Run* next = FindFirstItemRun(item->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
   if (!next || !next->IsTagged() || MapThirdPartyTag(next->tag) == TAG_TABLE) return false;
   return ctx->resolver->GetLayoutRole(next, 1, ctx->startRun, 0) == kRoleInlineObject;
-}
-
-ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
-  return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
 }
 
 bool IsText(ViewItem* item) { return item->type == kItemText; }

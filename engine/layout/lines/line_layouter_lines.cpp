@@ -4,6 +4,7 @@
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/block_item_at.h"
 #include "engine/layout/lines/layout_stalled_error.h"
 #include "engine/layout/lines/line_boxes.h"
 #include "engine/layout/lines/line_floats.h"
@@ -24,10 +25,6 @@ namespace {
 
 // Items in a row that may end at one place before the line counts as stalled.
 constexpr int kMaxStalledItems = 16;
-
-ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
-  return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
-}
 
 // Whether the line's items in the flow are rules alone.
 bool RuleAlone(BlockLayoutContext* ctx) {

@@ -23,16 +23,16 @@
 namespace {
 
 constexpr COLORREF kPlaceholderGrey = RGB(192, 192, 192);
-constexpr int kMaxSpacing = 750;
+constexpr int kMaxPluginSpacing = 750;
 constexpr int kFloatHspace = 3;
-constexpr int kLinkedBorder = 2;
+constexpr int kPluginLinkedBorder = 2;
 
 // An attribute number of the spacing rule: below 1 gives 0, 750 or more 750;
 // fallback when absent.
 int SpacingAttr(Run* run, int attrId, int fallback) {
   const char16_t* value = run->GetAttribute(attrId, nullptr, false);
   if (!value) return fallback;
-  return std::clamp(FormAttrInt(run, attrId, 0), 0, kMaxSpacing);
+  return std::clamp(FormAttrInt(run, attrId, 0), 0, kMaxPluginSpacing);
 }
 
 bool IsLinked(Run* run) {
@@ -298,7 +298,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   const bool floats = floatSide == 1 || floatSide == 2;
   vspace = SpacingAttr(run, ATTR_VSPACE, 0);
   hspace = SpacingAttr(run, ATTR_HSPACE, floats ? kFloatHspace : 0);
-  borderWidth = SpacingAttr(run, ATTR_BORDER, linked ? kLinkedBorder : 0);
+  borderWidth = SpacingAttr(run, ATTR_BORDER, linked ? kPluginLinkedBorder : 0);
   borders = EdgeInts{};
   padding = EdgeInts{};
 

@@ -13,14 +13,10 @@
 
 namespace {
 
-SmartPointer<StyleSet> Style(const char16_t* text) {
-  return SmartPointer<StyleSet>(new StyleSet(std::shared_ptr<DeclarationList>(ParseInlineStyle(text))));
-}
-
 TEST(BoxMetrics, WidthPaddingBordersAndBothBoxModels) {
   TestTree tree;
   ::Run* div = tree.Element(tree.Top(), TAG_DIV);
-  SmartPointer<StyleSet> style = Style(u"width: 200px; padding: 10px; border: 2px solid; margin: 5% 1em");
+  SmartPointer<StyleSet> style = InlineStyleSet(u"width: 200px; padding: 10px; border: 2px solid; margin: 5% 1em");
   BoxMetrics box = GetBoxMetrics(div, style.Get(), 400, 12, 0);
   EXPECT_EQ(box.width, 200);
   EXPECT_EQ(box.paddings.left, 10);
@@ -54,7 +50,7 @@ TEST(BoxMetrics, BorderWidthRulesAndPaddings) {
   };
   for (const Case& c : cases) {
     ::Run* div = tree.Element(tree.Top(), TAG_DIV);
-    BoxMetrics box = GetBoxMetrics(div, Style(c.css).Get(), 300, 12, 0);
+    BoxMetrics box = GetBoxMetrics(div, InlineStyleSet(c.css).Get(), 300, 12, 0);
     EXPECT_EQ(box.borders.left, c.border) << static_cast<int>(c.css[0]);
     EXPECT_EQ(box.borders.bottom, c.border);
     EXPECT_EQ(box.paddings.top, c.padding);
@@ -62,15 +58,15 @@ TEST(BoxMetrics, BorderWidthRulesAndPaddings) {
   ::Run* link = tree.Element(tree.Top(), TAG_A);
   link->SetAttribute(ATTR_HREF, u"x.htm", nullptr);
   ::Run* image = tree.EmptyTag(link, TAG_IMG);
-  EXPECT_EQ(GetBoxMetrics(image, Style(u"border-width: 3px").Get(), 300, 12, 0).borders.top, 3)
+  EXPECT_EQ(GetBoxMetrics(image, InlineStyleSet(u"border-width: 3px").Get(), 300, 12, 0).borders.top, 3)
       << "a linked image keeps its border without a style";
 }
 
 TEST(BoxMetrics, CachedPerContainerWidthAndDefaultsFlag) {
   TestTree tree;
   ::Run* div = tree.Element(tree.Top(), TAG_DIV);
-  SmartPointer<StyleSet> tenth = Style(u"margin-left: 10%");
-  SmartPointer<StyleSet> fixed = Style(u"margin-left: 7px");
+  SmartPointer<StyleSet> tenth = InlineStyleSet(u"margin-left: 10%");
+  SmartPointer<StyleSet> fixed = InlineStyleSet(u"margin-left: 7px");
   EXPECT_EQ(GetBoxMetrics(div, tenth.Get(), 300, 12, 0).margins.left, 30);
   EXPECT_EQ(GetBoxMetrics(div, fixed.Get(), 300, 12, 0).margins.left, 30) << "cached";
   EXPECT_EQ(GetBoxMetrics(div, tenth.Get(), 500, 12, 0).margins.left, 50) << "another container";
@@ -86,7 +82,7 @@ TEST(BoxMetrics, UnstyledBoxFollowsTheLinkAroundAnImage) {
   ::Run* link = tree.Element(tree.Top(), TAG_A);
   link->SetAttribute(ATTR_HREF, u"x.htm", nullptr);
   ::Run* image = tree.EmptyTag(link, TAG_IMG);
-  SmartPointer<StyleSet> colour = Style(u"color: red");
+  SmartPointer<StyleSet> colour = InlineStyleSet(u"color: red");
   EXPECT_EQ(GetBoxMetrics(image, colour.Get(), 300, 12, 0).borders.left, 0) << "no style gives a border width";
   BoxMetrics kept;
   EXPECT_FALSE(FindCachedBoxMetrics(image, colour.Get(), 300, 0, &kept));
@@ -101,9 +97,9 @@ TEST(BoxMetrics, UnstyledBoxFollowsTheLinkAroundAnImage) {
 TEST(BoxMetrics, KeptAcrossWidthsUnlessAPercentageCounts) {
   TestTree tree;
   ::Run* td = tree.Element(tree.Element(tree.Element(tree.Top(), TAG_TABLE), TAG_TR), TAG_TD);
-  SmartPointer<StyleSet> fixed = Style(u"padding-left: 4px");
-  SmartPointer<StyleSet> percent = Style(u"padding-left: 10%");
-  SmartPointer<StyleSet> other = Style(u"padding-left: 6px");
+  SmartPointer<StyleSet> fixed = InlineStyleSet(u"padding-left: 4px");
+  SmartPointer<StyleSet> percent = InlineStyleSet(u"padding-left: 10%");
+  SmartPointer<StyleSet> other = InlineStyleSet(u"padding-left: 6px");
   struct Case {
     const StyleSet* style;
     int width;
@@ -170,7 +166,7 @@ TEST(BoxMetrics, TagDefaultsFillTheSidesTheStyleLeavesOpen) {
   };
   int width = 400;  // a new width each time keeps the cached answer out
   for (const Case& c : cases) {
-    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? Style(c.css).Get() : nullptr, ++width, 12, 1);
+    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? InlineStyleSet(c.css).Get() : nullptr, ++width, 12, 1);
     EXPECT_EQ(box.margins.left, c.margins.left) << c.run->tag;
     EXPECT_EQ(box.margins.top, c.margins.top) << c.run->tag;
     EXPECT_EQ(box.margins.right, c.margins.right) << c.run->tag;
@@ -202,7 +198,7 @@ TEST(BoxMetrics, AFieldSetAndItsLegendTakeABrowsersInsets) {
   };
   int width = 400;  // a new width each time keeps the cached answer out
   for (const Case& c : cases) {
-    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? Style(c.css).Get() : nullptr, ++width, 12, 1);
+    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? InlineStyleSet(c.css).Get() : nullptr, ++width, 12, 1);
     const std::string what = pl::ToUtf8(c.css);
     EXPECT_EQ(box.borders.left, c.borders.left) << what;
     EXPECT_EQ(box.borders.top, c.borders.top) << what;

@@ -12,10 +12,6 @@
 
 namespace {
 
-SmartPointer<StyleSet> Style(const char16_t* text) {
-  return SmartPointer<StyleSet>(new StyleSet(std::shared_ptr<DeclarationList>(ParseInlineStyle(text))));
-}
-
 TEST(DisplayClass, FromCssDisplayFloatAndTag) {
   TestTree tree;
   struct Case {
@@ -38,7 +34,7 @@ TEST(DisplayClass, FromCssDisplayFloatAndTag) {
   for (const Case& c : cases) {
     ::Run* run = tree.Element(tree.Top(), c.tag);
     if (c.absolute) run->internalAttrs.SetString(ATTR_ABSOLUTELY_POSITIONED, u"1");
-    SmartPointer<StyleSet> style = c.css ? Style(c.css) : SmartPointer<StyleSet>();
+    SmartPointer<StyleSet> style = c.css ? InlineStyleSet(c.css) : SmartPointer<StyleSet>();
     EXPECT_EQ(GetDisplayClass(run, style.Get()), c.display) << c.tag;
   }
 }
@@ -46,8 +42,8 @@ TEST(DisplayClass, FromCssDisplayFloatAndTag) {
 TEST(DisplayClass, CachedUntilAnEditReachesTheRun) {
   TestTree tree;
   ::Run* div = tree.Element(tree.Top(), TAG_DIV);
-  SmartPointer<StyleSet> block = Style(u"display: block");
-  SmartPointer<StyleSet> none = Style(u"display: none");
+  SmartPointer<StyleSet> block = InlineStyleSet(u"display: block");
+  SmartPointer<StyleSet> none = InlineStyleSet(u"display: none");
   // An element without a view cache is given none for its class alone.
   ::Run* span = tree.Element(tree.Top(), TAG_SPAN);
   EXPECT_EQ(GetDisplayClass(span, block.Get()), kDisplayBlock);

@@ -9,6 +9,7 @@
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/text_run_queries.h"
 
 namespace {
 
@@ -55,15 +56,13 @@ bool IsPrefixedRunTimeTag(int tag) {
   return name && name[0] && std::u16string_view(name + 1).find(u':') != std::u16string_view::npos;
 }
 
-bool IsBlankText(const Run* run) { return run->IsText() && run->tag == TEXT_BLANK; }
-
 // The output element of the application server renders when it holds
 // dynamic content, with nothing but lock markers and blank text beside it.
 bool IsRenderableServerOutput(const Run* run) {
   if (run->kind != RUN_ELEMENT || !IsTag(run, u"bqoutput")) return false;
   bool content = false;
   for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (IsBlankText(child)) continue;
+    if (IsBlankTaggedText(child)) continue;
     const bool lock = child->kind == RUN_EMPTY_TAG && (IsTag(child, u"QV:BEGINLOCK") || IsTag(child, u"QV:ENDLOCK"));
     const bool dynamic = child->kind == RUN_ELEMENT && IsTag(child, u"QV_DYNAMIC_CONTENT");
     if (!lock && !dynamic) return false;

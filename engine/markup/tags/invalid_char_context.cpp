@@ -5,16 +5,15 @@
 #include "engine/markup/tags/tag_nesting_state.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 
-bool IsBlankText(const Run* run) { return run->kind == RUN_TEXT && run->tag == TEXT_BLANK; }
-
 bool HoldsOnlyBlankText(const Run* container) {
   for (const Run* child = container->FirstChildRaw(); child; child = child->NextRaw())
-    if (!IsBlankText(child)) return false;
+    if (!IsBlankTaggedText(child)) return false;
   return true;
 }
 
@@ -132,7 +131,7 @@ bool InvalidCharContext::SplitElement(Run* element, std::vector<Task>& tasks, Ru
   std::vector<Run*> group;
   auto closeGroup = [&] {
     if (group.empty()) return;
-    if (std::all_of(group.begin(), group.end(), IsBlankText)) {
+    if (std::all_of(group.begin(), group.end(), IsBlankTaggedText)) {
       for (Run* run : group) segments.push_back({Segment::kLoose, {run}});
     } else {
       segments.push_back({Segment::kWrapped, group});

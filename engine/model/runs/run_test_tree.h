@@ -49,6 +49,12 @@ inline ::Run* FindTextStartingWith(::Run* under, std::u16string_view prefix) {
 }
 
 // The first element below the run with the tag, in document order.
+inline std::vector<::Run*> ChildrenOf(const ::Run* run) {
+  std::vector<::Run*> out;
+  for (::Run* child = run->Children()->First(); child; child = child->NextRaw()) out.push_back(child);
+  return out;
+}
+
 inline ::Run* FirstOfTag(::Run* under, int tag) {
   for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
     if (child->IsTagged() && child->tag == tag) return child;

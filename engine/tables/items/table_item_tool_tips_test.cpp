@@ -13,7 +13,7 @@
 
 namespace {
 
-class AllLocked : public LockedRegionQueries {
+class LockedRunQueries : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
@@ -122,7 +122,7 @@ TEST_F(TableItemToolTips, EdgesAndCellGapsGetStripsThatFollowTheGrid) {
 TEST_F(TableItemToolTips, LockedTablesAndCellsAddNoStrips) {
   Lay("<table cellspacing=\"4\"><tr><td>a</td><td>b</td></tr></table>", 300);
   ViewItemTable* table = Table();
-  AllLocked locks;
+  LockedRunQueries locks;
   tips_.locks = &locks;
   locks.locked = table->run;
   table->UpdateToolTips(&tips_, 0, 0);

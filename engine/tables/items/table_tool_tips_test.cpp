@@ -1,15 +1,11 @@
 #include "engine/tables/items/table_tool_tips.h"
+#include "engine/tables/testing/rect_box.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
 namespace {
-
-using Box = std::array<int, 4>;
-Box BoxOf(const RECT& r) {
-  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
-}
 
 TEST(TableToolTips, EdgeStripsAndTheirIdentifiers) {
   // A table of border 2 and spacing 3 at (10, 20).

@@ -9,18 +9,13 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/items/table_test_page.h"
+#include "engine/tables/testing/rect_box.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/files/file_url_paths.h"
 
 namespace {
 
 using Rect = TabbedOutline::AnnotatedRect;
-
-using Box = std::array<int, 4>;
-
-Box BoxOf(const RECT& r) {
-  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
-}
 
 std::vector<Box> Rects(const TabbedOutline& o) {
   std::vector<Box> out;

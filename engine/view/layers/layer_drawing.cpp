@@ -10,6 +10,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_rects.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/dc32.h"
 
@@ -27,10 +28,6 @@ void Segment(CDC32* dc, COLORREF colour, std::initializer_list<POINT> points) {
   dc->MoveTo(p->x, p->y);
   for (++p; p != points.end(); ++p) dc->LineTo(p->x, p->y);
   dc->SelectObject(old);
-}
-
-bool Meets(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 }  // namespace

@@ -11,14 +11,12 @@
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_rects.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
 
 bool SameLine(const RECT& a, const RECT& b) { return a.top == b.top && a.bottom == b.bottom; }
-bool Meets(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 bool Equal(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -66,7 +66,7 @@ class ViewPageServicesTest : public ViewWindowTest {
   }
 };
 
-constexpr const char* kTwoLayers =
+constexpr const char* kTwoLayersAboveText =
     "<div id=\"a\" style=\"position:absolute; left:10px; top:10px; width:80px; height:40px\">A</div>"
     "<div id=\"b\" style=\"position:absolute; left:120px; top:70px; width:60px; height:30px\">B</div>"
     "<p>Text below the layers.</p>";
@@ -218,7 +218,7 @@ TEST_F(ViewPageServicesTest, TheGridSwitchesReadAndWriteTheViewsGrid) {
 }
 
 TEST_F(ViewPageServicesTest, TheScriptFormViewSelectsLayersThroughTheView) {
-  CorvelView* view = OpenBody("<body>", kTwoLayers);
+  CorvelView* view = OpenBody("<body>", kTwoLayersAboveText);
   ASSERT_NE(view, nullptr);
   CorvelViewLayerManager* layers = view->GetLayerManager();
   ASSERT_EQ(layers->Nodes().size(), 2u);
@@ -244,7 +244,7 @@ TEST_F(ViewPageServicesTest, CtrlWithAnArrowAlignsTwoSelectedLayersOnThatSide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    CorvelView* view = OpenBody("<body>", kTwoLayers);
+    CorvelView* view = OpenBody("<body>", kTwoLayersAboveText);
     ASSERT_NE(view, nullptr);
     CorvelViewLayerManager* layers = view->GetLayerManager();
     ASSERT_EQ(layers->Nodes().size(), 2u);
@@ -259,7 +259,7 @@ TEST_F(ViewPageServicesTest, CtrlWithAnArrowAlignsTwoSelectedLayersOnThatSide) {
 }
 
 TEST_F(ViewPageServicesTest, CtrlWithAnArrowAndOneLayerSelectedAlignsNothing) {
-  CorvelView* view = OpenBody("<body>", kTwoLayers);
+  CorvelView* view = OpenBody("<body>", kTwoLayersAboveText);
   ASSERT_NE(view, nullptr);
   CorvelViewLayerManager* layers = view->GetLayerManager();
   ASSERT_EQ(layers->Nodes().size(), 2u);
@@ -272,7 +272,7 @@ TEST_F(ViewPageServicesTest, CtrlWithAnArrowAndOneLayerSelectedAlignsNothing) {
 }
 
 TEST_F(ViewPageServicesTest, ATextRangeLaidOutEndsTheLayerSelection) {
-  CorvelView* view = OpenBody("<body>", kTwoLayers);
+  CorvelView* view = OpenBody("<body>", kTwoLayersAboveText);
   ASSERT_NE(view, nullptr);
   CorvelViewLayerManager* layers = view->GetLayerManager();
   ASSERT_EQ(layers->Nodes().size(), 2u);

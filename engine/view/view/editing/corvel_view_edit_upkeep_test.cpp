@@ -26,7 +26,7 @@ namespace {
 // A control's value (opcode 7 carries the control flag), an alignment of
 // layers (its flags keep table geometry) and typed text (neither).
 constexpr int kControlValueOpcode = 7;
-constexpr int kAlignOpcode = 46;
+constexpr int kAlignEditOpcode = 46;
 constexpr int kTypedTextOpcode = 122;
 
 RunRange Span(::Run* run) {
@@ -113,10 +113,10 @@ TEST_F(ViewEditUpkeepTest, EditsThatKeepTablesInShapeReadTheirGeometryAgainAtThe
   };
   const RunRange inside(RunPos{FindText(table, u"North"), 1}, RunPos{FindText(table, u"North"), 2}, 2);
   const Case cases[] = {
-      {kAlignOpcode, around, true},
-      {kAlignOpcode, Span(table), true},
+      {kAlignEditOpcode, around, true},
+      {kAlignEditOpcode, Span(table), true},
       {kTypedTextOpcode, around, false},
-      {kAlignOpcode, inside, false},
+      {kAlignEditOpcode, inside, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

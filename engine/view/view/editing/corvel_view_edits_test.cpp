@@ -28,13 +28,13 @@ class ViewEditsTest : public ViewWindowTest {
 };
 
 // Records what the view tells its maps.
-class RecordingImageMap : public ViewImageMap {
+class EditRecordingImageMap : public ViewImageMap {
  public:
-  RecordingImageMap(Run* run, const CString& name, int codePage) : ViewImageMap(run, name, codePage) {}
+  EditRecordingImageMap(Run* run, const CString& name, int codePage) : ViewImageMap(run, name, codePage) {}
   void OnEdit(const RunRange&, int editKind) override { calls.push_back(editKind); }
   void Empty() override { calls.push_back(-1); }
   static std::unique_ptr<ViewImageMap> Make(Run* run, const CString& name, int codePage) {
-    return std::make_unique<RecordingImageMap>(run, name, codePage);
+    return std::make_unique<EditRecordingImageMap>(run, name, codePage);
   }
   static inline std::vector<int> calls;
 };
@@ -155,8 +155,8 @@ TEST_F(ViewEditsTest, ImageMapsAreFoundByNameOrIdAndEveryEditDropsThem) {
   EXPECT_EQ(view->FindImageMap(u"none"), nullptr);
 
   // An edit drops every map, telling each of the edit first.
-  SetImageMapMaker(&RecordingImageMap::Make);
-  RecordingImageMap::calls.clear();
+  SetImageMapMaker(&EditRecordingImageMap::Make);
+  EditRecordingImageMap::calls.clear();
   view->DeleteImageMaps();
   ASSERT_NE(view->FindImageMap(u"m"), nullptr);
   ::Run* text = FindText(doc_->GetBodyRun(), u"Text");
@@ -164,9 +164,9 @@ TEST_F(ViewEditsTest, ImageMapsAreFoundByNameOrIdAndEveryEditDropsThem) {
   ASSERT_EQ(doc_->InsertText(at, u"A ", 2), S_OK);
   SetImageMapMaker(nullptr);
   EXPECT_EQ(view->ImageMapCount(), 0);
-  ASSERT_GE(RecordingImageMap::calls.size(), 2u);
-  EXPECT_EQ(RecordingImageMap::calls[0], kInsertTextOpcode);
-  EXPECT_EQ(RecordingImageMap::calls[1], -1);
+  ASSERT_GE(EditRecordingImageMap::calls.size(), 2u);
+  EXPECT_EQ(EditRecordingImageMap::calls[0], kInsertTextOpcode);
+  EXPECT_EQ(EditRecordingImageMap::calls[1], -1);
   ViewImageMap* again = view->FindImageMap(u"m");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->MapRun(), FindTag(doc_->GetBodyRun(), TAG_MAP));
