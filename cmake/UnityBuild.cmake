@@ -39,23 +39,15 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/paste/splice_source.cpp:CollectText,IsListItemTag,IsHtmlListTag
   engine/edit/styles/doc_font_styles.cpp:HoldsBlock
   engine/edit/tables/table_grid_sizes.cpp:Collect
-  engine/markup/parser/html_parser_fixtures_test.cpp:Describe,kDuplicates,kNesting,kThrowAway,kUnclosed,kWarn
-  engine/markup/tags/tag_specification_reader_test.cpp:MalformedCase,Native
-  engine/markup/writer/round_trip_test.cpp:NodeOf
-  engine/model/history/edit_history_test.cpp:Dump
-  engine/model/history/whitespace_fixup_test.cpp:Page
-  engine/model/names/attr_list_test.cpp:Ids,Text
   engine/model/names/internal_table.cpp:ArrayBytes,ArraySlots,LiveCount,kEnd,kFree,kGrowthSlots
   engine/model/names/tag_registry.cpp:Maps,Registry,StartsWithFolded
   engine/model/positions/run_range.cpp:HasInternal
   engine/model/runs/run_list_structure.cpp:IsElementWithTag
   engine/model/selection/rect_transformer.cpp:Contains,Inflate,kWhite
   engine/model/selection/resize_rect.cpp:Contains,Inflate,kWhite
-  engine/model/selection/selection_manager_test.cpp:StateData
   engine/model/selection/snap_drag_point.cpp:Normalized
   engine/model/tag_rules/format_profile.cpp:Count
   engine/model/tag_rules/html_tag_rules.cpp:IsElement
-  engine/model/tag_rules/html_tag_rules_test.cpp:Ids
   engine/model/tag_rules/tag_format.cpp:Table,kRows
   engine/model/tag_rules/tag_rule_tables.cpp:Table,kEnd,kRows
   engine/tables/cells/table_state_hits.cpp:Holds,Inflate
@@ -64,44 +56,31 @@ set(QUILLORY_UNITY_SKIP
   engine/tables/layout_mode/layout_table_marks.cpp:Inside,IsBlankText
   engine/tables/layout_mode/table_cell_rect_manager.cpp:Decimal
   engine/tables/outlines/tabbed_outline_draw.cpp:IsEmptyArea
-  foundation/config/config_file_test.cpp:ReadAll
   foundation/encodings/code_pages.cpp:kInterfaceLanguageText
   foundation/encodings/declared_encoding.cpp:Lowered
-  foundation/encodings/encoding_table_test.cpp:LoadTestText
   foundation/files/folder_trees.cpp:kLongestPath
-  foundation/files/temp_folder_test.cpp:fs
-  foundation/files/tl_file_test.cpp:Path
-  foundation/files/tl_file_wrapper_test.cpp:Path
   foundation/markup_lexing/custom_tags.cpp:Table
   foundation/markup_lexing/markup_tokenizer.cpp:IsAsciiLetter,kMaxEntityNameLength
   foundation/neighbours/app_neighbours.cpp:kInterfaceLanguageText
   foundation/strings/date_text.cpp:IsDigit
   foundation/strings/string_ids.cpp:TextLength
-  foundation/strings/whitespace_text_test.cpp:Items
   script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
-  script/api/application/application_commands_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/application/interface/list_setting_natives.cpp:SetListResult
   script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId
-  script/api/application/tl_browser_class_test.cpp:RecordingBrowser
   script/api/application/trees/menu_tree_natives.cpp:kRows
   script/api/document/document_class.cpp:SetText
   script/api/document/document_functions.cpp:Table,kOwnRows
   script/api/document/selection_natives.cpp:NodeToOffsets,OffsetsToNode,SetSelection
   script/api/editing/clipboard_natives.cpp:kPasteMarkup
   script/api/editing/editing_natives.cpp:PageOf
-  script/api/editing/page_in_frame_test.cpp:kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/nodes/attribute_fallback.cpp:Handler
   script/api/objects/attr_and_style_props.cpp:NewOfClass
-  script/api/panels/panel_classes_test.cpp:g_panel,g_role
   script/api/views/program_view_slots.cpp:SetToolbarItemAttribute,ShowToolbar,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
-  script/api/views/program_view_slots_test.cpp:SelectingView,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/commands/js_focus_restorer.cpp:S
   script/documents/script_files.cpp:FileTimeOf
   script/extensions/extension_values.cpp:CellOf
   script/http/http_settings.cpp:IsFolder
   script/menus/insert_bar/pod.cpp:Localized
-  script/menus/insert_bar/pod_frame_test.cpp:Editor
-  script/menus/show_if/show_if_menus_test.cpp:Entries
   script/menus/toolbars/js_toolbar_item.cpp:Attribute
   script/runtime/js_classes.cpp:kWindowClass
   script/runtime/js_compile_functions.cpp:IsIdentifierChar
@@ -110,17 +89,11 @@ set(QUILLORY_UNITY_SKIP
   script/translators/translation_scope.cpp:State
   server/ckm/server_address.cpp:StartsWithNoCase
   server/connect/wizard/protocol_page.cpp:Text
-  server/connect/wizard/publishing_server_connect_test.cpp:RecordedServer
   server/connect/wizard/role_page.cpp:SettingsOf
-  shell/app/frames/document/frame_window_commands_test.cpp:SiteWindowDouble
-  shell/app/frames/document/throbber_test.cpp:BrowserDouble
   shell/app/frames/managers/frame_command_bindings.cpp:ProgramFrameManager
-  shell/app/idle/message_filter_test.cpp:MakeWindow
   shell/app/prefs/dialog/prefs_dialog_values.cpp:kLayers,kHTML
   shell/controls/panels/manager/floater_manager.cpp:g_manager,g_factory
   shell/controls/panels/manager/panel_group_table.cpp:kSitePanelId
-  shell/controls/texts/static_hyperlink_test.cpp:CountIn
-  shell/controls/views/view_container_test.cpp:BEGIN_MESSAGE_MAP
   shell/dialogs/splash/splash_screen.cpp:Height,UIText,Width  # Height
   shell/dialogs/wizard/wizard_view.cpp:kCtrlBreak
   shell/program/wiring/workspace_wiring.cpp:ScheduleActiveWorkspaceRefresh

@@ -36,7 +36,7 @@ struct FakeComboBox {
   }
 };
 
-bool LoadTestText(HINSTANCE, UINT id, std::u16string& text) {
+bool LoadContentTypeText(HINSTANCE, UINT id, std::u16string& text) {
   if (id != 11517) return false;
   text = u"text/html; charset=";
   return true;
@@ -137,7 +137,7 @@ TEST_F(EncodingTableTest, DefaultsAndCharsetNames) {
   EXPECT_EQ(DefaultCodePageForCharset(), 949);
   EXPECT_EQ(table.GetDocumentDefaultCodePage(), 949);
 
-  const pl::StringResourceLoader savedLoader = pl::SetStringResourceLoader(LoadTestText);
+  const pl::StringResourceLoader savedLoader = pl::SetStringResourceLoader(LoadContentTypeText);
   CString name, content = u"stale";
   EXPECT_TRUE(table.GetCharsetName(932, name, content));
   EXPECT_EQ(name, u"shift_jis");

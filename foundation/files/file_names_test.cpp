@@ -6,13 +6,14 @@
 
 #include "foundation/crypto/random_hex.h"
 #include "foundation/files/file_times.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/scratch_folder.h"
 
 namespace {
 
-CString Path(const std::string& native) { return CString(pl::FromUtf8(native)); }
+using text_testing::Wide;
 
 TEST(FileNames, Extensions) {
   struct Case {
@@ -59,18 +60,18 @@ TEST(FileNames, Extensions) {
 
 TEST(FileNames, ExistenceOfFilesAndFolders) {
   pl::ScratchFolder scratch;
-  const CString file = Path(scratch.Write("f.txt", "x"));
-  const CString folder = Path(scratch.path());
+  const CString file = Wide(scratch.Write("f.txt", "x"));
+  const CString folder = Wide(scratch.path());
   EXPECT_TRUE(FileExists(file));
   EXPECT_TRUE(FileExists(folder));
-  EXPECT_FALSE(FileExists(Path(scratch / "missing")));
+  EXPECT_FALSE(FileExists(Wide(scratch / "missing")));
   EXPECT_FALSE(FileExists(u""));
   EXPECT_TRUE(FolderExists(folder));
   EXPECT_TRUE(FolderExists(folder + u"/"));
   EXPECT_TRUE(FolderExists(file)) << "any entry counts";
   EXPECT_TRUE(FolderExists(u"Z:"));
   EXPECT_TRUE(FolderExists(u"Z:\\"));
-  EXPECT_FALSE(FolderExists(Path(scratch / "missing")));
+  EXPECT_FALSE(FolderExists(Wide(scratch / "missing")));
   // Long paths are refused before the system is asked.
   CString longPath = folder;
   while (longPath.GetLength() < 260) longPath += u"/.";
@@ -80,8 +81,8 @@ TEST(FileNames, ExistenceOfFilesAndFolders) {
 
 TEST(FileTimes, ReadSetCompareAndStamp) {
   pl::ScratchFolder scratch;
-  const CString source = Path(scratch.Write("source.txt", "12345"));
-  const CString target = Path(scratch / "target.txt");
+  const CString source = Wide(scratch.Write("source.txt", "12345"));
+  const CString target = Wide(scratch / "target.txt");
   EXPECT_TRUE(TargetIsStale(source, target)) << "a missing target";
   scratch.Write("target.txt", "1");
   FILETIME written;
@@ -97,8 +98,8 @@ TEST(FileTimes, ReadSetCompareAndStamp) {
   ASSERT_TRUE(GetFileTimesAndSize(target, nullptr, nullptr, &copied, nullptr));
   EXPECT_EQ(copied.dwLowDateTime, written.dwLowDateTime);
   EXPECT_FALSE(TargetIsStale(source, target));
-  EXPECT_FALSE(SetFileTimesOfPath(Path(scratch / "missing"), nullptr, nullptr, &written));
-  EXPECT_FALSE(GetFileTimesAndSize(Path(scratch / "missing"), nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(SetFileTimesOfPath(Wide(scratch / "missing"), nullptr, nullptr, &written));
+  EXPECT_FALSE(GetFileTimesAndSize(Wide(scratch / "missing"), nullptr, nullptr, nullptr, nullptr));
 
   FileStamp stamp, same, folder;
   ASSERT_TRUE(stamp.Read(source));
@@ -108,20 +109,20 @@ TEST(FileTimes, ReadSetCompareAndStamp) {
   scratch.Write("source.txt", "123456");
   ASSERT_TRUE(same.Read(source));
   EXPECT_NE(stamp, same);
-  ASSERT_TRUE(folder.Read(Path(scratch.path())));
+  ASSERT_TRUE(folder.Read(Wide(scratch.path())));
   EXPECT_EQ(folder.size, 0u);
-  EXPECT_FALSE(stamp.Read(Path(scratch / "missing")));
+  EXPECT_FALSE(stamp.Read(Wide(scratch / "missing")));
   EXPECT_EQ(stamp, FileStamp());
 }
 
 TEST(FileTimes, SizeOfAFileNamedByAnAddress) {
   pl::ScratchFolder scratch;
-  const CString path = Path(scratch.Write("page.htm", "<html></html>"));
+  const CString path = Wide(scratch.Write("page.htm", "<html></html>"));
   EXPECT_EQ(GetFileSizeOfURL(path), 13);
   EXPECT_EQ(GetFileSizeOfURL(CString(pl::PathToFileURL(path.View()))), 13);
   EXPECT_EQ(GetFileSizeOfURL(u"http://example.com/page.htm"), -1);
   EXPECT_EQ(GetFileSizeOfURL(u"page.htm"), -1) << "a bare name is an http address";
-  EXPECT_EQ(GetFileSizeOfURL(Path(scratch / "missing.htm")), -1);
+  EXPECT_EQ(GetFileSizeOfURL(Wide(scratch / "missing.htm")), -1);
   EXPECT_EQ(GetFileSizeOfURL(u""), -1);
 }
 

@@ -7,13 +7,14 @@
 
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/text_conversion.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/text/multibyte.h"
 
 namespace {
 
-CString Path(const std::string& native) { return CString(pl::FromUtf8(native)); }
+using text_testing::Wide;
 
 bool SameText(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
@@ -39,7 +40,7 @@ struct TLFileTest : ::testing::Test {
   std::string Written(int codePage, void (*write)(TLFile&)) {
     const std::string path = scratch / "written.txt";
     {
-      TLFile file(Path(path), CFile::modeCreate | CFile::modeWrite, codePage);
+      TLFile file(Wide(path), CFile::modeCreate | CFile::modeWrite, codePage);
       write(file);
     }
     return pl::ScratchFolder::Read(path);
@@ -62,7 +63,7 @@ TEST_F(TLFileTest, WritingMakesEveryLineBreakCRLF) {
   for (const Case& c : cases) {
     const std::string path = scratch / "lines.txt";
     {
-      TLFile file(Path(path), CFile::modeCreate | CFile::modeWrite, 65001);
+      TLFile file(Wide(path), CFile::modeCreate | CFile::modeWrite, 65001);
       file.WriteString(c.text);
     }
     EXPECT_EQ(pl::ScratchFolder::Read(path), c.bytes) << std::u16string(c.text).size();
@@ -84,7 +85,7 @@ TEST_F(TLFileTest, ByteOrderMarksWrittenSkippedAndTested) {
   // A file of just the UTF-8 mark: Read needs four bytes to skip it.
   const std::string markOnly = scratch.Write("mark.txt", "\xEF\xBB\xBF");
   {
-    TLFile file(Path(markOnly), CFile::modeRead, 65001);
+    TLFile file(Wide(markOnly), CFile::modeRead, 65001);
     char16_t text[8];
     ASSERT_EQ(file.Read(text, sizeof(text)), 1u);
     EXPECT_EQ(text[0], u'\uFEFF');
@@ -99,10 +100,10 @@ TEST_F(TLFileTest, ByteOrderMarksWrittenSkippedAndTested) {
   const std::string ten = scratch.Write("ten.txt",
                                         "\xEF\xBB\xBF"
                                         "abcdefg");
-  TLFile short9(Path(nine), CFile::modeRead, 65001);
+  TLFile short9(Wide(nine), CFile::modeRead, 65001);
   EXPECT_FALSE(short9.SetCodePageByBOM());
   EXPECT_FALSE(short9.HasBOM());
-  TLFile long10(Path(ten), CFile::modeRead, 65001);
+  TLFile long10(Wide(ten), CFile::modeRead, 65001);
   EXPECT_TRUE(long10.HasBOM());
   ASSERT_TRUE(long10.SetCodePageByBOM());
   EXPECT_EQ(long10.CodePageState(), TLFile::kFixed);
@@ -111,7 +112,7 @@ TEST_F(TLFileTest, ByteOrderMarksWrittenSkippedAndTested) {
   const std::string marked = scratch.Write("marked.txt",
                                            "\xEF\xBB\xBF"
                                            "caf\xE9");
-  TLFile western(Path(marked), CFile::modeRead, 65001);
+  TLFile western(Wide(marked), CFile::modeRead, 65001);
   western.SetCodePage(1252);
   CString text;
   EXPECT_EQ(western.ReadText(text, FALSE), 4);
@@ -152,7 +153,7 @@ TEST_F(TLFileTest, DeterminesTheCodePageOnceFromTheContent) {
     CString text;
     int codePage = -1;
     bool hasBOM = true;
-    EXPECT_EQ(ReadTextFileEx(Path(path), text, codePage, hasBOM), int(c.text.size())) << c.name;
+    EXPECT_EQ(ReadTextFileEx(Wide(path), text, codePage, hasBOM), int(c.text.size())) << c.name;
     EXPECT_EQ(codePage, c.codePage) << c.name;
     EXPECT_EQ(text.View(), c.text) << c.name;
     EXPECT_FALSE(hasBOM) << c.name;
@@ -160,7 +161,7 @@ TEST_F(TLFileTest, DeterminesTheCodePageOnceFromTheContent) {
   // The code page of the constructor does not survive a determination, and
   // a fixed one is never determined again.
   const std::string path = scratch.Write("fixed.txt", "caf\xC3\xA9");
-  TLFile file(Path(path), CFile::modeRead, 932);
+  TLFile file(Wide(path), CFile::modeRead, 932);
   EXPECT_EQ(file.DetectCodePage(FALSE), 65001);
   EXPECT_EQ(file.DetermineCodePage(reinterpret_cast<const BYTE*>("\x82\xA0"), 2, FALSE), 65001);
 
@@ -182,7 +183,7 @@ TEST_F(TLFileTest, DeterminesTheCodePageOnceFromTheContent) {
   CString text = u"stale";
   int codePage = 42;
   bool hasBOM = true;
-  EXPECT_EQ(ReadTextFileEx(Path(scratch / "missing.txt"), text, codePage, hasBOM), 0);
+  EXPECT_EQ(ReadTextFileEx(Wide(scratch / "missing.txt"), text, codePage, hasBOM), 0);
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_EQ(codePage, 42);
   EXPECT_TRUE(hasBOM);
@@ -190,7 +191,7 @@ TEST_F(TLFileTest, DeterminesTheCodePageOnceFromTheContent) {
 
 TEST_F(TLFileTest, SetsTheCodePageByEachMethod) {
   const std::string xml = scratch.Write("x.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a/>");
-  TLFile declared(Path(xml), CFile::modeRead, 65001);
+  TLFile declared(Wide(xml), CFile::modeRead, 65001);
   CString declaration;
   ASSERT_TRUE(declared.ReadXmlDeclaration(declaration));
   EXPECT_EQ(declaration, u"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>");
@@ -199,7 +200,7 @@ TEST_F(TLFileTest, SetsTheCodePageByEachMethod) {
   EXPECT_EQ(declared.GetCodePage(), 28592);
 
   const std::string page = scratch.Write("p.htm", "<head><meta charset=euc-kr></head>");
-  TLFile content(Path(page), CFile::modeRead, 65001);
+  TLFile content(Wide(page), CFile::modeRead, 65001);
   EXPECT_FALSE(content.HasXmlDeclaration());
   ASSERT_TRUE(content.SetCodePageByContent());
   EXPECT_EQ(content.GetCodePage(), 949);
@@ -208,7 +209,7 @@ TEST_F(TLFileTest, SetsTheCodePageByEachMethod) {
   for (int i = 0; i < 20; ++i)
     korean += Encode(949, u"한국어 텍스트입니다. 이것은 문자 인코딩을 판별하기 위한 문장입니다. ");
   const std::string guessed = scratch.Write("k.txt", korean);
-  TLFile system(Path(guessed), CFile::modeRead, 65001);
+  TLFile system(Wide(guessed), CFile::modeRead, 65001);
   ASSERT_TRUE(system.SetCodePageBySystemDetection());
   EXPECT_EQ(system.GetCodePage(), 949);
   EXPECT_EQ(system.CodePageState(), TLFile::kFixed);
@@ -220,7 +221,7 @@ TEST_F(TLFileTest, LinesComeWholeAndBreaksAcrossReadsCountOnce) {
   const std::string first(4094, 'a');
   const std::string second(5000, 'b');
   const std::string path = scratch.Write("long.txt", first + "\r\n" + second + "\n\nend");
-  TLFile file(Path(path), CFile::modeRead, 65001);
+  TLFile file(Wide(path), CFile::modeRead, 65001);
   CString line;
   std::vector<int> lengths;
   while (file.ReadString(line)) lengths.push_back(line.GetLength());
@@ -245,7 +246,7 @@ TEST_F(TLFileTest, LinesComeWholeAndBreaksAcrossReadsCountOnce) {
 
   // Lines of a UTF-16 file are found by character, not by byte.
   const std::string wide = scratch.Write("wide.txt", Encode(1200, u"\u0A0D\u0D0A\r\n\u3042\rz"));
-  TLFile utf16(Path(wide), CFile::modeRead, 1200);
+  TLFile utf16(Wide(wide), CFile::modeRead, 1200);
   utf16.SetCodePage(1200);
   ASSERT_TRUE(utf16.ReadString(line));
   EXPECT_EQ(line, u"\u0A0D\u0D0A");
@@ -256,7 +257,7 @@ TEST_F(TLFileTest, LinesComeWholeAndBreaksAcrossReadsCountOnce) {
   EXPECT_FALSE(utf16.ReadString(line));
 
   BOOL atEnd = FALSE;
-  TLFile block(Path(path), CFile::modeRead, 65001);
+  TLFile block(Wide(path), CFile::modeRead, 65001);
   char16_t chunk[5000];
   EXPECT_EQ(block.ReadBlock(chunk, 5000, &atEnd), 4096u);
   EXPECT_FALSE(atEnd);
@@ -267,7 +268,7 @@ TEST_F(TLFileTest, ReadingInChunksKeepsCharactersCutBetweenThem) {
   for (const int codePage : {65001, 932, 50220, 1200, 12000}) {
     SCOPED_TRACE(codePage);
     const std::string path = scratch.Write("chunks.txt", Encode(UINT(codePage), text));
-    TLFile file(Path(path), CFile::modeRead, codePage);
+    TLFile file(Wide(path), CFile::modeRead, codePage);
     file.SetCodePage(codePage);
     std::u16string read;
     char16_t chunk[4];
@@ -277,7 +278,7 @@ TEST_F(TLFileTest, ReadingInChunksKeepsCharactersCutBetweenThem) {
   }
   // A character cut by the end of the file is replaced, not lost.
   const std::string path = scratch.Write("cut.txt", "ab\xE3\x81");
-  TLFile file(Path(path), CFile::modeRead, 65001);
+  TLFile file(Wide(path), CFile::modeRead, 65001);
   file.SetCodePage(65001);
   char16_t chunk[16];
   ASSERT_EQ(file.Read(chunk, sizeof(chunk)), 3u);
@@ -309,17 +310,17 @@ TEST_F(TLFileTest, LargeFilesReadBackAsWritten) {
     while (text.size() / c.sample.size() * sampleBytes < kBytes) text += c.sample;
     const std::string path = scratch / "large.txt";
     {
-      TLFile file(Path(path), CFile::modeCreate | CFile::modeWrite, c.codePage);
+      TLFile file(Wide(path), CFile::modeCreate | CFile::modeWrite, c.codePage);
       if (c.mark) file.WriteBOM();
       file.Write(text.data(), UINT(text.size()));
     }
     CString whole;
     int codePage = -1;
-    ASSERT_EQ(ReadTextFileWithCodePage(Path(path), whole, codePage), int(text.size()));
+    ASSERT_EQ(ReadTextFileWithCodePage(Wide(path), whole, codePage), int(text.size()));
     EXPECT_EQ(codePage == 51949 ? 949 : codePage, c.codePage == 51949 ? 949 : c.codePage);
     EXPECT_TRUE(SameText(whole.View(), text)) << "whole text differs";
 
-    TLFile file(Path(path), CFile::modeRead, 65001);
+    TLFile file(Wide(path), CFile::modeRead, 65001);
     file.SetCodePage(codePage);
     std::u16string chunked;
     chunked.reserve(text.size());

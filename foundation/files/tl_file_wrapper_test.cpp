@@ -8,6 +8,7 @@
 
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/text_conversion.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/mem_file.h"
 #include "platform/fs/scratch_folder.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-CString Path(const std::string& native) { return CString(pl::FromUtf8(native)); }
+using text_testing::Wide;
 
 bool LoadJapaneseUI(HINSTANCE, UINT id, std::u16string& text) {
   if (id != 2101) return false;
@@ -89,7 +90,7 @@ TEST_F(WrapperTest, MemoryFilesAreWideTextWithoutCodePage) {
 
 TEST_F(WrapperTest, PlainFilesGoThroughAUTF8TextFileOnTheirHandle) {
   const std::string path = scratch.Write("plain.txt", "caf\xC3\xA9\n");
-  CFile plain(Path(path), CFile::modeReadWrite);
+  CFile plain(Wide(path), CFile::modeReadWrite);
   {
     TLFileWrapper wrapper(&plain);
     TLFile* text = DYNAMIC_DOWNCAST(TLFile, wrapper.GetFile());
@@ -110,7 +111,7 @@ TEST_F(WrapperTest, PlainFilesGoThroughAUTF8TextFileOnTheirHandle) {
   plain.Close();
   EXPECT_EQ(pl::ScratchFolder::Read(path), "caf\xC3\xA9\n\xE3\x81\x82!");
 
-  TLFile own(Path(path), CFile::modeRead, 65001);
+  TLFile own(Wide(path), CFile::modeRead, 65001);
   TLFileWrapper onText(&own);
   EXPECT_EQ(onText.GetFile(), &own);
   EXPECT_FALSE(onText.HasBOM());
@@ -131,7 +132,7 @@ TEST_F(WrapperTest, UIFallbackDecidesUndetectableText) {
   char16_t expected[4];
   const int count = MultiByteToWideChar(932, 0, bytes.data(), 3, expected, 4);
   {
-    CFile plain(Path(path), CFile::modeRead);
+    CFile plain(Wide(path), CFile::modeRead);
     CArchive archive(&plain, CArchive::load);
     TLFileWrapper wrapper(archive, 1);
     char16_t text[8];
@@ -139,7 +140,7 @@ TEST_F(WrapperTest, UIFallbackDecidesUndetectableText) {
     EXPECT_EQ(std::u16string(text, got), std::u16string(expected, size_t(count)));
     archive.Close();
   }
-  CFile plain(Path(path), CFile::modeRead);
+  CFile plain(Wide(path), CFile::modeRead);
   TLFileWrapper wrapper(&plain);
   char16_t text[8];
   const UINT got = wrapper.Read(text, sizeof(text));

@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr DWORD kNesting = HTMLParserContext::kFixInvalidNesting;
-constexpr DWORD kThrowAway = HTMLParserContext::kThrowAwayExtraEndTags;
-constexpr DWORD kWarn = HTMLParserContext::kWarnWhenRewriting;
-constexpr DWORD kUnclosed = HTMLParserContext::kFixUnclosedElements;
-constexpr DWORD kDuplicates = HTMLParserContext::kFixDuplicateStructure;
 constexpr DWORD kAll = HTMLParserContext::kAllFixUps;
 
 // Runs of the tree in document order.

@@ -42,12 +42,6 @@ struct Fixture {
   const char* dumpSuffix;
 };
 
-constexpr DWORD kNesting = HTMLParserContext::kFixInvalidNesting;
-constexpr DWORD kThrowAway = HTMLParserContext::kThrowAwayExtraEndTags;
-constexpr DWORD kWarn = HTMLParserContext::kWarnWhenRewriting;
-constexpr DWORD kUnclosed = HTMLParserContext::kFixUnclosedElements;
-constexpr DWORD kDuplicates = HTMLParserContext::kFixDuplicateStructure;
-
 const Fixture kFixtures[] = {
     {"unclosed_p_li_td", 0, ""},    {"unclosed_p_li_td", HTMLParserContext::kAllFixUps, ".fixed"},
     {"misnested_b_i", 0, ""},       {"misnested_b_i", kNesting | kWarn, ".fixed"},

@@ -20,6 +20,13 @@
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 
+// The parser's fix-ups, as the tests combine them.
+inline constexpr DWORD kNesting = HTMLParserContext::kFixInvalidNesting;
+inline constexpr DWORD kThrowAway = HTMLParserContext::kThrowAwayExtraEndTags;
+inline constexpr DWORD kWarn = HTMLParserContext::kWarnWhenRewriting;
+inline constexpr DWORD kUnclosed = HTMLParserContext::kFixUnclosedElements;
+inline constexpr DWORD kDuplicates = HTMLParserContext::kFixDuplicateStructure;
+
 // The code-page services charset declarations are read with.
 class EncodingServices {
  public:

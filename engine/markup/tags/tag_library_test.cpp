@@ -13,13 +13,14 @@
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/markup_lexing/config_problem_report.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 
 namespace {
 
-CString Native(const std::string& path) { return CString(pl::FromUtf8(path)); }
+using text_testing::Wide;
 
 constexpr char kServerLibrary[] = R"(<?xml version="1.0"?>
 <taglibrary name="TLTagLibrary_xsp" servermodel="XSP">
@@ -61,7 +62,7 @@ class TagLibraryTest : public ::testing::Test {
     scratch_.Write("libs/html.vtm", kHtmlLibrary);
     scratch_.Write("libs/xsp.VTML", kServerLibrary);
     scratch_.Write("libs/readme.txt", "<taglibrary name=\"ignored\"/>");
-    registry_.SetFolder(Native(scratch_ / "libs"));
+    registry_.SetFolder(Wide(scratch_ / "libs"));
     registry_.SetProblemReport(&log_);
   }
 
@@ -177,7 +178,7 @@ TEST_F(TagLibraryTest, ValuesTakeTheSpellingOfTheLibrary) {
 TEST_F(TagLibraryTest, FormatRecordsTakeTheLibrarysSourceFormat) {
   const TagLibraryScope scope = xsp_;
   const CString saved = GetTagLibraryRegistry().GetFolder();
-  GetTagLibraryRegistry().SetFolder(Native(scratch_ / "libs"));
+  GetTagLibraryRegistry().SetFolder(Wide(scratch_ / "libs"));
   const HTMLTagRules& rules = WritingTagRules();
   EXPECT_EQ(TagFormatInScope(rules, TAG_TD, &html_).newlinesBeforeTag, 3);
   EXPECT_EQ(rules.GetTagFormat(TAG_TD).newlinesBeforeTag, 1);
@@ -195,7 +196,7 @@ TEST_F(TagLibraryTest, TheModelAsksTheRegistryThroughItsServices) {
   const RunModelServices savedServices = GetRunModelServices();
   const ModelNeighbours savedNeighbours = GetModelNeighbours();
   const CString saved = GetTagLibraryRegistry().GetFolder();
-  GetTagLibraryRegistry().SetFolder(Native(scratch_ / "libs"));
+  GetTagLibraryRegistry().SetFolder(Wide(scratch_ / "libs"));
   InstallMarkupModelServices();
   EXPECT_FALSE(TagHasLibraryText(TAG_TD, false));
   SetActiveServerModelFunction([] { return CString(u"XSP"); });
@@ -236,7 +237,7 @@ TEST_F(TagLibraryTest, MalformedLibrariesAreReportedAndSkipped) {
     TagLibraryList registry;
     ConfigProblemLog log;
     registry.SetProblemReport(&log);
-    registry.SetFolder(Native(scratch_ / "bad"));
+    registry.SetFolder(Wide(scratch_ / "bad"));
     ASSERT_EQ(registry.Libraries().size(), 1u) << c.what;
     EXPECT_NE(registry.GetHTMLLibrary(), nullptr) << c.what;
     ASSERT_EQ(log.Problems().size(), 1u) << c.what;
@@ -249,7 +250,7 @@ TEST_F(TagLibraryTest, MalformedLibrariesAreReportedAndSkipped) {
   TagLibraryList missing;
   ConfigProblemLog log;
   missing.SetProblemReport(&log);
-  missing.SetFolder(Native(scratch_ / "none"));
+  missing.SetFolder(Wide(scratch_ / "none"));
   EXPECT_EQ(missing.GetHTMLLibrary(), nullptr);
   ASSERT_EQ(log.Problems().size(), 1u);
   EXPECT_EQ(log.Problems()[0].key, TagLibraryList::kFolderUnreadableKey);
@@ -273,7 +274,7 @@ TEST(ShippedTagLibrariesTest, TheHtmlLibraryLoads) {
   TagLibraryList registry;
   ConfigProblemLog log;
   registry.SetProblemReport(&log);
-  registry.SetFolder(Native(pl::SourceDir() + "/config/TagLibraries"));
+  registry.SetFolder(Wide(pl::SourceDir() + "/config/TagLibraries"));
   TagLibrary* html = registry.GetHTMLLibrary();
   ASSERT_NE(html, nullptr);
   EXPECT_TRUE(log.Problems().empty());

@@ -11,13 +11,14 @@
 #include "foundation/markup_lexing/config_problem_report.h"
 #include "foundation/markup_lexing/custom_tags.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 
 namespace {
 
-CString Native(const std::string& path) { return CString(pl::FromUtf8(path)); }
+using text_testing::Wide;
 
 ThirdPartyTagEntry* MakeEntry(int tagId, const char16_t* serverModel, BOOL emptyTag = FALSE, BOOL render = TRUE) {
   return new ThirdPartyTagEntry(0, tagId, kSpecBlockModel, render, FALSE, FALSE, FALSE, emptyTag, u"file:///c|/t/",
@@ -79,7 +80,7 @@ class TagSpecificationReaderTest : public ::testing::Test {
     SetActiveServerModelFunction(nullptr);
   }
 
-  int Read(TagSpecificationReader& reader) { return reader.ReadFolder(Native(scratch_.path())); }
+  int Read(TagSpecificationReader& reader) { return reader.ReadFolder(Wide(scratch_.path())); }
 
   pl::ScratchFolder scratch_;
   ConfigProblemLog log_;
@@ -145,14 +146,14 @@ TEST_F(TagSpecificationReaderTest, ReadsEveryFileAndEntersTheSpecs) {
   EXPECT_TRUE(parsed);
 }
 
-struct MalformedCase {
+struct MalformedSpecCase {
   const char* what;
   const char* content;
   int line;
 };
 
 TEST_F(TagSpecificationReaderTest, MalformedFilesAreReportedAndSkipped) {
-  const MalformedCase cases[] = {
+  const MalformedSpecCase cases[] = {
       {"unclosed element", "<tagspecs>\n<tagspec tag_name=\"a\"/>\n", 0},
       {"unclosed quote", "<tagspec tag_name=\"a/>", 0},
       {"crossed elements", "<a><b></a></b>", 1},
@@ -168,13 +169,13 @@ TEST_F(TagSpecificationReaderTest, MalformedFilesAreReportedAndSkipped) {
       {"no specification", "<tagspecs></tagspecs>", 0},
       {"empty file", "", 0},
   };
-  for (const MalformedCase& c : cases) {
+  for (const MalformedSpecCase& c : cases) {
     pl::ScratchFolder folder;
     folder.Write("bad.xml", c.content);
     folder.Write("good.xml", "<tagspec tag_name=\"x-good\"/>");
     TagSpecificationReader reader(&log_);
     log_.Clear();
-    EXPECT_EQ(reader.ReadFolder(Native(folder.path())), TagSpecificationReader::kFilesSkipped) << c.what;
+    EXPECT_EQ(reader.ReadFolder(Wide(folder.path())), TagSpecificationReader::kFilesSkipped) << c.what;
     ASSERT_EQ(log_.Problems().size(), 1u) << c.what;
     const ConfigProblem& problem = log_.Problems()[0];
     EXPECT_EQ(problem.key, u"2167") << c.what;
@@ -190,7 +191,7 @@ TEST_F(TagSpecificationReaderTest, MalformedFilesAreReportedAndSkipped) {
 
 TEST_F(TagSpecificationReaderTest, AMissingFolderIsReported) {
   TagSpecificationReader reader(&log_);
-  const CString missing = Native(scratch_ / "none");
+  const CString missing = Wide(scratch_ / "none");
   EXPECT_EQ(reader.ReadFolder(missing), TagSpecificationReader::kFolderUnreadable);
   ASSERT_EQ(log_.Problems().size(), 1u);
   EXPECT_EQ(log_.Problems()[0].key, u"2166");
@@ -220,7 +221,7 @@ TEST_F(TagSpecificationReaderTest, AnUnknownEquivalentTagLeavesTheTagAsItIs) {
                  "<tagspec tag_name=\"x-odd\" equivalent_tag=\"NOSUCHTAG\"/>"
                  "<tagspec tag_name=\"x-lower\" equivalent_tag=\"qvtemplate:if\"/>"
                  "<tagspec tag_name=\"x-pseudo\" equivalent_tag=\"{ANY}\"/>");
-  ASSERT_EQ(LoadThirdPartyTags(Native(scratch_.path()), &log_), TagSpecificationReader::kReadAll);
+  ASSERT_EQ(LoadThirdPartyTags(Wide(scratch_.path()), &log_), TagSpecificationReader::kReadAll);
   for (const char16_t* name : {u"x-odd", u"x-lower", u"x-pseudo"}) {
     const int tag = TagNameToId(name, false);
     ASSERT_NE(FindThirdPartyTagSpec(tag), nullptr);
@@ -236,7 +237,7 @@ TEST_F(TagSpecificationReaderTest, LookupsFollowTheActiveServerModel) {
                  " equivalent_tag=\"SELECT\" icon=\"show.gif\" is_visual=\"true\"/>"
                  "<tagspec tag_name=\"x-mark\" tag_type=\"empty\" content_model=\"marker_model\"/>"
                  "<tagspec tag_name=\"x-dir\" start_string=\"&lt;$\" end_string=\"$&gt;\"/>");
-  ASSERT_EQ(LoadThirdPartyTags(Native(scratch_.path()), &log_), TagSpecificationReader::kReadAll);
+  ASSERT_EQ(LoadThirdPartyTags(Wide(scratch_.path()), &log_), TagSpecificationReader::kReadAll);
   const int show = TagNameToId(u"x-show", false);
   const int mark = TagNameToId(u"x-mark", false);
   const int dir = TagNameToId(u"x-dir", false);
@@ -284,7 +285,7 @@ TEST_F(TagSpecificationReaderTest, LookupsFollowTheActiveServerModel) {
 }
 
 TEST_F(TagSpecificationReaderTest, TheShippedSpecificationsLoad) {
-  const CString folder = Native(pl::SourceDir() + "/config/ThirdPartyTags");
+  const CString folder = Wide(pl::SourceDir() + "/config/ThirdPartyTags");
   ASSERT_EQ(LoadThirdPartyTags(folder, &log_), TagSpecificationReader::kReadAll);
   EXPECT_TRUE(log_.Problems().empty());
   const int directive = TagNameToId(u"page_directive", false);

@@ -140,7 +140,7 @@ namespace {
 
 // The node a mapped range selects: a run from before it to after it, text
 // from its first character to its last.
-const ::Run* NodeOf(const RunRange& range) {
+const ::Run* SpannedNode(const RunRange& range) {
   const RunPos& s = range.start;
   const RunPos& e = range.end;
   if (!s.run || s.run != e.run) return nullptr;
@@ -165,7 +165,7 @@ TEST(RoundTrip, OffsetsOfEveryRunOfSitePagesMapBackToIt) {
       if (r->internalAttrs.GetValueId(ATTR_OMIT_START_TAG) == -1 && end > start) {
         RunRange back;
         ASSERT_TRUE(generator.MapOffsetsToRange(page.Root(), start, end, false, back));
-        EXPECT_EQ(NodeOf(back), r) << name << " " << start << "-" << end;
+        EXPECT_EQ(SpannedNode(back), r) << name << " " << start << "-" << end;
         ++runs;
       }
       if (r->FirstChildRaw()) {

@@ -13,7 +13,7 @@
 namespace {
 
 // The whole tree with attributes, one run a line.
-void Dump(const Run* run, int depth, std::u16string& out) {
+void DumpText(const Run* run, int depth, std::u16string& out) {
   out.append(depth * 2, u' ');
   out += u"k" + std::u16string(1, char16_t(u'0' + run->kind)) + u" t" + pl::FromUtf8(std::to_string(run->tag));
   if (run->IsText()) {
@@ -30,13 +30,13 @@ void Dump(const Run* run, int depth, std::u16string& out) {
   }
   out += u"\n";
   if (run->IsContainer()) {
-    for (Run* c = run->FirstChildRaw(); c; c = c->NextRaw()) Dump(c, depth + 1, out);
+    for (Run* c = run->FirstChildRaw(); c; c = c->NextRaw()) DumpText(c, depth + 1, out);
   }
 }
 
-std::u16string Dump(const Run* top) {
+std::u16string DumpText(const Run* top) {
   std::u16string out;
-  Dump(top, 0, out);
+  DumpText(top, 0, out);
   return out;
 }
 
@@ -112,38 +112,38 @@ class TestDocument {
 
 TEST(EditHistoryTest, TypingMergesIntoOneStepAndUndoRedoRestoreTheTree) {
   TestDocument doc;
-  std::u16string original = Dump(doc.top);
+  std::u16string original = DumpText(doc.top);
   doc.Type(u"ab");
   doc.Type(u"c");
   EXPECT_EQ(doc.history.UndoCount(), 1);
   EditDescriptor label;
   ASSERT_TRUE(doc.history.GetUndoDescriptor(&label));
   EXPECT_EQ(label.GetScriptText(), CString(u"tl.getDocumentDOM().insertText('abc');"));
-  std::u16string typed = Dump(doc.top);
+  std::u16string typed = DumpText(doc.top);
   EXPECT_NE(typed.find(u"helloabc"), std::u16string::npos);
 
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), original);
+  EXPECT_EQ(DumpText(doc.top), original);
   EXPECT_EQ(doc.history.UndoCount(), 0);
   EXPECT_TRUE(doc.history.CanRedo(true));
   doc.Redo();
-  EXPECT_EQ(Dump(doc.top), typed);
+  EXPECT_EQ(DumpText(doc.top), typed);
   EXPECT_FALSE(doc.history.CanRedo(false));
 }
 
 TEST(EditHistoryTest, UndoRestoresReplacedRunsAndAttributes) {
   TestDocument doc;
   doc.p->attrs.SetStringValue(ATTR_ID, u"first");
-  std::u16string original = Dump(doc.top);
+  std::u16string original = DumpText(doc.top);
   doc.ReplaceParagraph();
-  std::u16string replaced = Dump(doc.top);
+  std::u16string replaced = DumpText(doc.top);
   EXPECT_NE(replaced.find(u"=center"), std::u16string::npos);
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), original);
+  EXPECT_EQ(DumpText(doc.top), original);
   doc.Redo();
-  EXPECT_EQ(Dump(doc.top), replaced);
+  EXPECT_EQ(DumpText(doc.top), replaced);
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), original);
+  EXPECT_EQ(DumpText(doc.top), original);
 }
 
 TEST(EditHistoryTest, LimitDropsOldestStepsAndInvalidatesTheSavePoint) {
@@ -287,7 +287,7 @@ TEST(EditHistoryTest, ChangesInsideOneStepSaveEachPlaceOnce) {
   ::Run* boldText = doc.tree.Text(bold, u"two");
   ::Run* second = doc.tree.Element(doc.body, TAG_P);
   ::Run* secondText = doc.tree.Text(second, u"three");
-  std::u16string original = Dump(doc.top);
+  std::u16string original = DumpText(doc.top);
 
   ASSERT_TRUE(doc.BeginEdit(EditDescriptor(13)));
   EXPECT_EQ(doc.BeginRangeEdit(doc.selection), 1);
@@ -306,20 +306,20 @@ TEST(EditHistoryTest, ChangesInsideOneStepSaveEachPlaceOnce) {
   doc.EndEdit();
 
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), original);
+  EXPECT_EQ(DumpText(doc.top), original);
   doc.Redo();
-  std::u16string redone = Dump(doc.top);
+  std::u16string redone = DumpText(doc.top);
   EXPECT_NE(redone.find(u"\"21hello\""), std::u16string::npos);
   EXPECT_NE(redone.find(u"\"4two\""), std::u16string::npos);
   EXPECT_NE(redone.find(u"\"3three\""), std::u16string::npos);
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), original);
+  EXPECT_EQ(DumpText(doc.top), original);
 }
 
 TEST(EditHistoryTest, RevertPutsBackTheOpenStepsChanges) {
   TestDocument doc;
   doc.Type(u"a");
-  std::u16string afterTyping = Dump(doc.top);
+  std::u16string afterTyping = DumpText(doc.top);
   doc.history.IncrementNoMergeCount();
   ASSERT_TRUE(doc.BeginEdit(EditDescriptor(122)));
   doc.BeginRangeEdit(doc.selection);
@@ -328,7 +328,7 @@ TEST(EditHistoryTest, RevertPutsBackTheOpenStepsChanges) {
   EXPECT_EQ(doc.history.OpenOpcode(), kEditOpcodeRevert);
   while (doc.history.NextRevertRecord()) doc.history.ApplyRevertRecord();
   doc.history.EndRevert();
-  EXPECT_EQ(Dump(doc.top), afterTyping);
+  EXPECT_EQ(DumpText(doc.top), afterTyping);
   EXPECT_EQ(doc.history.UndoCount(), 1);
   EXPECT_EQ(doc.history.GetOpenStepDescriptor(), nullptr);
 }
@@ -341,13 +341,13 @@ TEST(EditHistoryTest, NestedRevertKeepsTheOuterStepsEarlierChanges) {
     SCOPED_TRACE(outerChange);
     TestDocument doc;
     doc.Type(u"a");
-    const std::u16string before = Dump(doc.top);
+    const std::u16string before = DumpText(doc.top);
     ASSERT_TRUE(doc.BeginEdit(EditDescriptor(kEditOpcodeCompound)));
     if (outerChange) {
       doc.BeginRangeEdit(doc.selection);
       doc.text->InsertText(0, u"kept ", 5);
     }
-    const std::u16string beforeNested = Dump(doc.top);
+    const std::u16string beforeNested = DumpText(doc.top);
     ASSERT_TRUE(doc.BeginEdit(EditDescriptor(27)));
     RunRange whole;
     whole.Set(doc.top, 1, doc.top, 0x7fffffff, 2);
@@ -358,13 +358,13 @@ TEST(EditHistoryTest, NestedRevertKeepsTheOuterStepsEarlierChanges) {
     // The put-back runs are copies: the caret is where the nested edit began.
     doc.selection = doc.history.SelectionAfter();
     doc.history.EndNestedRevert();
-    EXPECT_EQ(Dump(doc.top), beforeNested);
+    EXPECT_EQ(DumpText(doc.top), beforeNested);
     EXPECT_EQ(doc.EndEdit(), outerChange ? 1 : 0);
     EXPECT_EQ(doc.history.UndoCount(), outerChange ? 2 : 1);
     if (outerChange) {
       EXPECT_EQ(doc.history.GetNewestStepDescriptor()->GetOpcode(), kEditOpcodeCompound);
       doc.Undo();
-      EXPECT_EQ(Dump(doc.top), before);
+      EXPECT_EQ(DumpText(doc.top), before);
     }
   }
 }
@@ -374,23 +374,23 @@ TEST(EditHistoryTest, NestedRevertKeepsTheOuterStepsEarlierChanges) {
 TEST(EditHistoryTest, RolledBackStepIsNotRedoable) {
   TestDocument doc;
   doc.Type(u"a");
-  std::u16string afterTyping = Dump(doc.top);
+  std::u16string afterTyping = DumpText(doc.top);
   doc.history.IncrementNoMergeCount();
   ASSERT_TRUE(doc.BeginEdit(EditDescriptor(63)));
   doc.BeginRangeEdit(doc.selection);
   doc.text->InsertText(0, u"locked", 6);
   EXPECT_EQ(doc.EndEdit(), 1);
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), afterTyping);
+  EXPECT_EQ(DumpText(doc.top), afterTyping);
   EXPECT_TRUE(doc.history.CanRedo(true));
   EXPECT_TRUE(doc.history.DropRolledBackStep());
   EXPECT_FALSE(doc.history.CanRedo(false));
   EXPECT_FALSE(doc.history.DropRolledBackStep());
   EXPECT_EQ(doc.history.UndoCount(), 1);
   doc.Undo();
-  EXPECT_NE(Dump(doc.top), afterTyping);
+  EXPECT_NE(DumpText(doc.top), afterTyping);
   doc.Redo();
-  EXPECT_EQ(Dump(doc.top), afterTyping);
+  EXPECT_EQ(DumpText(doc.top), afterTyping);
 }
 
 // A keystroke that continues the newest step and is then abandoned takes back
@@ -406,7 +406,7 @@ TEST(EditHistoryTest, RevertOfAContinuedStepKeepsTheEarlierTypingAndRedo) {
   doc.Undo();
   doc.history.DecrementNoMergeCount();
   ASSERT_EQ(doc.history.RedoCount(), 1);
-  std::u16string afterTyping = Dump(doc.top);
+  std::u16string afterTyping = DumpText(doc.top);
 
   EditDescriptor typed(122);
   typed.FormatScript(1, {u"b"});
@@ -419,12 +419,12 @@ TEST(EditHistoryTest, RevertOfAContinuedStepKeepsTheEarlierTypingAndRedo) {
   while (doc.history.NextRevertRecord()) doc.history.ApplyRevertRecord();
   doc.selection = doc.history.SelectionAfter();
   doc.history.EndRevert();
-  EXPECT_EQ(Dump(doc.top), afterTyping);
+  EXPECT_EQ(DumpText(doc.top), afterTyping);
   EXPECT_EQ(doc.history.UndoCount(), 1);
   EXPECT_EQ(doc.history.RedoCount(), 1);
   EXPECT_EQ(doc.history.GetNewestStepDescriptor()->GetScriptText(), CString(u"tl.getDocumentDOM().insertText('a');"));
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top).find(u"helloa"), std::u16string::npos);
+  EXPECT_EQ(DumpText(doc.top).find(u"helloa"), std::u16string::npos);
 }
 
 TEST(EditHistoryTest, SyncsHistoryRows) {
@@ -451,7 +451,7 @@ TEST(EditHistoryTest, SyncsHistoryRows) {
 
 TEST(EditHistoryTest, HoldCountContinuesTheNewestStep) {
   TestDocument doc;
-  std::u16string original = Dump(doc.top);
+  std::u16string original = DumpText(doc.top);
   doc.Type(u"a");
   doc.history.IncrementHoldCount();
   ASSERT_TRUE(doc.BeginEdit(EditDescriptor(63)));
@@ -461,7 +461,7 @@ TEST(EditHistoryTest, HoldCountContinuesTheNewestStep) {
   doc.history.DecrementHoldCount();
   EXPECT_EQ(doc.history.UndoCount(), 1);
   doc.Undo();
-  EXPECT_EQ(Dump(doc.top), original);
+  EXPECT_EQ(DumpText(doc.top), original);
 }
 
 }  // namespace

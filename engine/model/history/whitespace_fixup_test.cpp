@@ -24,8 +24,8 @@ CString TextOf(const ::Run* text) {
   return chars;
 }
 
-struct Page {
-  Page() : fixup(&WritingTagRules(), &tree.Factory()) {
+struct FixupPage {
+  FixupPage() : fixup(&WritingTagRules(), &tree.Factory()) {
     top = tree.Top();
     body = tree.Element(top, TAG_BODY);
     p = tree.Element(body, TAG_P);
@@ -44,7 +44,7 @@ struct Page {
 };
 
 TEST(WhitespaceFixupTest, SpaceAfterParagraphMovesIntoTheAttributeAndAppends) {
-  Page page;
+  FixupPage page;
   ::Run* space = page.tree.Text(page.body, u" ");
   page.Touch(space, 0, 1);
   EditHistory history(&page.tree.Factory());
@@ -82,7 +82,7 @@ struct Document : IWhitespaceFixupDocument {
 // space goes after the paragraph.
 TEST(WhitespaceFixupTest, DocumentIsToldAndSelectsAfterTheMovedSpace) {
   Document document;
-  Page page;
+  FixupPage page;
   document.body = page.body;
   ::Run* space = page.tree.Text(page.body, u" ");
   document.committed.Set(space, 1, space, 1, 2);
@@ -116,7 +116,7 @@ TEST(WhitespaceFixupTest, TheSelectionKeepsItsCharacters) {
   for (const Case& c : {Case{1, 1, false, 1, 1}, Case{4, 4, true, 2, 2}, Case{1, 5, true, 0, 3},
                         Case{kOffsetAfter, kOffsetAfter, true, kOffsetAfter, kOffsetAfter}}) {
     Document document;
-    Page page;
+    FixupPage page;
     document.body = page.body;
     ::Run* hi = page.p->FirstChildRaw();
     ::Run* word = page.tree.Text(page.body, u"  word");
@@ -131,7 +131,7 @@ TEST(WhitespaceFixupTest, TheSelectionKeepsItsCharacters) {
 }
 
 TEST(WhitespaceFixupTest, OnlyLeadingSpacesOfAWordMove) {
-  Page page;
+  FixupPage page;
   ::Run* text = page.tree.Text(page.body, u"  word");
   page.Touch(text, 0, 2);
   ASSERT_TRUE(page.fixup.Collect(RunRange()));
@@ -141,7 +141,7 @@ TEST(WhitespaceFixupTest, OnlyLeadingSpacesOfAWordMove) {
 }
 
 TEST(WhitespaceFixupTest, KeepsWhitespaceInsidePreAndWhenNothingFollows) {
-  Page page;
+  FixupPage page;
   ::Run* pre = page.tree.Element(page.body, TAG_PRE);
   ::Run* inner = page.tree.Element(pre, TAG_P);
   page.tree.Text(inner, u"x");
@@ -150,7 +150,7 @@ TEST(WhitespaceFixupTest, KeepsWhitespaceInsidePreAndWhenNothingFollows) {
   EXPECT_FALSE(page.fixup.Collect(RunRange()));
   EXPECT_EQ(TextOf(space), CString(u" "));
 
-  Page plain;
+  FixupPage plain;
   ::Run* word = plain.tree.Text(plain.body, u"word");
   plain.Touch(word, 0, 1);
   EXPECT_FALSE(plain.fixup.Collect(RunRange()));
@@ -163,7 +163,7 @@ TEST(WhitespaceFixupTest, OpcodeFlagsDecideWhetherRangesAreNoted) {
 }
 
 TEST(WhitespaceFixupTest, UndoPutsTheMovedSpaceBack) {
-  Page page;
+  FixupPage page;
   ::Run* space = page.tree.Text(page.body, u" ");
   EditHistory history(&page.tree.Factory());
   RunRange caret;

@@ -308,7 +308,7 @@ TEST_F(SelectionManagerTest, ActivationLocksAndRemoval) {
   EXPECT_EQ(manager->GetSelection(&selection), S_FALSE);
 }
 
-class StateData : public SelectionRunData {
+class ImageStateData : public SelectionRunData {
  public:
   class State : public SelectionState {
    public:
@@ -328,7 +328,7 @@ TEST_F(SelectionManagerTest, ObjectDataChangesInOneEditingView) {
   manager->AddProvider(&provider, &entry);
   manager->Update();
   log.clear();
-  image->SetSelectionData(new StateData);
+  image->SetSelectionData(new ImageStateData);
   manager->Update();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].changes, kSelectionUpdated | kSelectionObjectChanged);

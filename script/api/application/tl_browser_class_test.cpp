@@ -12,9 +12,9 @@ namespace {
 
 using api_test::ScriptApiTest;
 
-class RecordingBrowser final : public TLBrowser {
+class RecordingTLBrowser final : public TLBrowser {
  public:
-  RecordingBrowser() {
+  RecordingTLBrowser() {
     statusText_ = u"Done";
     busy_ = TRUE;
     progress_ = 30;
@@ -55,7 +55,7 @@ class TLBrowserTest : public ScriptApiTest {
     SetJSCurrentBrowser(nullptr);
     ScriptApiTest::TearDown();
   }
-  RecordingBrowser browser_;
+  RecordingTLBrowser browser_;
 };
 
 TEST_F(TLBrowserTest, ReadsCommandsAndNavigation) {

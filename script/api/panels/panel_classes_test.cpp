@@ -60,8 +60,8 @@ class StylePanelDouble final : public IStylePanel {
   int attached = 0;
 };
 
-StylePanelDouble* g_panel = nullptr;
-RoleSettings g_role;
+StylePanelDouble* g_stylePanel = nullptr;
+RoleSettings g_roleSettings;
 
 class PanelClassesTest : public ScriptApiTest {
  protected:
@@ -72,8 +72,8 @@ class PanelClassesTest : public ScriptApiTest {
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     pl::AppProfile().SetRegistryKey(u"Orvn", u"Quillory panel classes test");
     panel_.view.CreateEx(0, nullptr, u"styles", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
-    g_panel = &panel_;
-    GetStylePanelNeighbours().panel = [] { return static_cast<IStylePanel*>(g_panel); };
+    g_stylePanel = &panel_;
+    GetStylePanelNeighbours().panel = [] { return static_cast<IStylePanel*>(g_stylePanel); };
     page_ = OpenPage("panels.htm", "<html><body></body></html>");
   }
   void TearDown() override {
@@ -101,7 +101,7 @@ TEST_F(PanelClassesTest, SelectionListsAndRoleFilter) {
   EXPECT_EQ(Evaluate(page_, u"tl.cssStylePalette.getSelectedStyle(true)"), "small");
   EXPECT_EQ(Evaluate(page_, u"tl.cssStylePalette.getStyles().length"), "0") << "no role settings";
 
-  GetRoleSettingsNeighbours().currentGroupSettings = [] { return &g_role; };
+  GetRoleSettingsNeighbours().currentGroupSettings = [] { return &g_roleSettings; };
   EXPECT_EQ(Evaluate(page_, u"tl.cssStylePalette.getStyles().join()"), "big,small,hidden") << "no filter";
   GetRoleSettingsNeighbours().allowedStyles = [](const RoleSettings&, std::vector<CString>& entries) {
     entries = {u".big,.small"};

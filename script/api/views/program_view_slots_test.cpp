@@ -16,7 +16,7 @@ namespace {
 using api_test::Utf8;
 
 // The page's editing view, answering a caret.
-class SelectingView final : public CView, public ICorvelSelectionProvider {
+class SelectionProvidingView final : public CView, public ICorvelSelectionProvider {
  public:
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override {
     *kind = 1;
@@ -58,7 +58,7 @@ class ProgramViewSlotsTest : public api_test::ScriptApiTest {
     };
     frame_ = new CZCorvelFrame;
     ASSERT_TRUE(frame_->Create(nullptr, u"page", WS_POPUP, RECT{0, 0, 300, 200}));
-    view_ = new SelectingView;
+    view_ = new SelectionProvidingView;
     ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, frame_, 0xE900));
     g_frameView = view_;
     ScriptViewServices& views = GetScriptViewServices();
@@ -79,7 +79,7 @@ class ProgramViewSlotsTest : public api_test::ScriptApiTest {
 
   std::map<std::string, bool> shown_;
   CZCorvelFrame* frame_ = nullptr;
-  SelectingView* view_ = nullptr;
+  SelectionProvidingView* view_ = nullptr;
 };
 
 TEST_F(ProgramViewSlotsTest, ToolbarsOfThePagesFrame) {

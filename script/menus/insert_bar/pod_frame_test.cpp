@@ -239,7 +239,7 @@ struct ActiveEditor {
   bool disablesPanels = false;
 };
 
-ActiveEditor& Editor() {
+ActiveEditor& TheActiveEditor() {
   static ActiveEditor editor;
   return editor;
 }
@@ -250,10 +250,10 @@ TEST_F(PodFrameTest, TheBarStaysUsableOverAnEditingFramesPage) {
   CPodFrame* frame = MakeFrame(640);
   CorvelDoc* styleSheet = OpenPage("look.css", "p { color: red }");
   PanelServices panels;
-  panels.activeEditorFrame = [](bool*) { return Editor().frame; };
-  panels.activeDocument = [] { return Editor().document; };
+  panels.activeEditorFrame = [](bool*) { return TheActiveEditor().frame; };
+  panels.activeDocument = [] { return TheActiveEditor().document; };
   InstallPanelServices(panels);
-  GetPodPanelServices().frameDisablesPanels = [](CWnd*) { return Editor().disablesPanels; };
+  GetPodPanelServices().frameDisablesPanels = [](CWnd*) { return TheActiveEditor().disablesPanels; };
 
   struct Case {
     const char* name;
@@ -272,8 +272,8 @@ TEST_F(PodFrameTest, TheBarStaysUsableOverAnEditingFramesPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Editor() = ActiveEditor{c.withFrame ? host_.get() : nullptr, c.styleSheetShown ? styleSheet : page_,
-                            c.frameDisablesPanels};
+    TheActiveEditor() = ActiveEditor{c.withFrame ? host_.get() : nullptr, c.styleSheetShown ? styleSheet : page_,
+                                     c.frameDisablesPanels};
     frame->SetDisabledState(0, 0, 0, 1, 0);
     ASSERT_EQ(frame->GetOverlay(), nullptr);
     frame->SetDisabledState(1, 0, 1, 1, c.byBrowser);
@@ -281,13 +281,13 @@ TEST_F(PodFrameTest, TheBarStaysUsableOverAnEditingFramesPage) {
   }
 
   // An overlay left from before goes once a page of an editing frame is shown.
-  Editor() = ActiveEditor();
+  TheActiveEditor() = ActiveEditor();
   frame->SetDisabledState(1, 0, 1, 1, 0);
   ASSERT_NE(frame->GetOverlay(), nullptr);
-  Editor() = ActiveEditor{host_.get(), page_, false};
+  TheActiveEditor() = ActiveEditor{host_.get(), page_, false};
   frame->SetDisabledState(1, 0, 1, 0, 0);
   EXPECT_EQ(frame->GetOverlay(), nullptr);
-  Editor() = ActiveEditor();
+  TheActiveEditor() = ActiveEditor();
   ResetPanelServices();
 }
 

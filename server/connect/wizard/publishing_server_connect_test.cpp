@@ -23,9 +23,9 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Its sites join the site list when the definitions are brought in step.
-class RecordedServer : public PublishingServerEntry {
+class RecordedPublishingServer : public PublishingServerEntry {
  public:
-  explicit RecordedServer(Calls& calls) : calls_(calls) {}
+  explicit RecordedPublishingServer(Calls& calls) : calls_(calls) {}
   CString DisplayName() const override { return u"connect://ckm.test"; }
   bool IsEnabled() const override { return enabled; }
   void SetEnabled(bool on) override {
@@ -73,7 +73,7 @@ class RecordedServerList : public PublishingServerList {
     listed = false;
   }
 
-  RecordedServer server;
+  RecordedPublishingServer server;
   bool answers = true;
   bool listed = false;
 

@@ -24,12 +24,7 @@ class FloaterButtonTest : public testing::Test {
   controls_test::ParentWindow parent_;
 };
 
-int CountIn(const QImage& image, const RECT& r, COLORREF colour) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += PixelOf(image, x, y) == colour;
-  return n;
-}
+using controls_test::CountIn;
 
 TEST_F(FloaterButtonTest, WhileOnePanelButtonIsHeldNoOtherHovers) {
   CFloaterButton held, other;

@@ -62,4 +62,12 @@ inline COLORREF PixelOf(const QImage& image, int x, int y) {
   return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
+// The pixels of a colour in the part of the rectangle the picture holds.
+inline int CountIn(const QImage& image, const RECT& r, COLORREF colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom && y < image.height(); ++y)
+    for (int x = r.left; x < r.right && x < image.width(); ++x) n += PixelOf(image, x, y) == colour;
+  return n;
+}
+
 }  // namespace controls_test

@@ -40,12 +40,7 @@ class Receiver : public CWnd {
   }
 };
 
-int CountIn(const QImage& image, const RECT& r, COLORREF colour) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom && y < image.height(); ++y)
-    for (int x = r.left; x < r.right && x < image.width(); ++x) n += controls_test::PixelOf(image, x, y) == colour;
-  return n;
-}
+using controls_test::CountIn;
 
 // The first column of the rectangle that holds a pixel other than the
 // background; r.right when none does.

@@ -14,7 +14,7 @@
 
 namespace {
 
-class BrowserDouble : public FrameBrowser {
+class ThrobberBrowserDouble : public FrameBrowser {
  public:
   bool IsBusy() const override { return busy; }
   void Stop() override { busy = false; }
@@ -43,7 +43,7 @@ class ThrobberTest : public ConfigurationTest {
 
   CorvelURLObjectStore store_;
   CWnd parent_;
-  BrowserDouble browser_;
+  ThrobberBrowserDouble browser_;
 };
 
 TEST_F(ThrobberTest, TwoBusyNotificationsStartTheAnimationOnceAndIdleStopsIt) {
