@@ -98,6 +98,7 @@ TEST(BlockOutlineRecords, LinesMakeRoomForTabs) {
 // A view whose selection ends at the second line's item.
 class SelectingView : public RecordingView, public ViewPaintHost {
  public:
+  ViewPaintHost* PaintHost() override { return this; }
   ViewSelection* GetSelection() override { return &selection; }
   RECT GetVisibleArea() override { return {0, 0, 400, 300}; }
   ViewSelection selection;

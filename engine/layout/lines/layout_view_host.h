@@ -12,6 +12,7 @@ class ImageMapHotspots;
 struct Run;
 struct RunRange;
 class TableDecorationHost;
+class ViewPaintHost;
 class ViewBlockList;
 class ViewItem;
 
@@ -70,6 +71,10 @@ class LayoutViewHost {
   // The decoration side the view keeps beside itself for its tables; null
   // when the view is its own (or has none).
   virtual TableDecorationHost* TableDecorations() { return nullptr; }
+  // The view's paint side when it paints its lists (AsPaintHost); null
+  // otherwise. Asked for lines as they are laid out, where a cross cast
+  // through the view's many bases would cost more than the line.
+  virtual ViewPaintHost* PaintHost() { return nullptr; }
 
  private:
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);

@@ -173,6 +173,7 @@ TEST(LineLayouter, TheViewWaitingForARunIsHandedItsItem) {
 // a run.
 class EmptyLinesView : public RecordingView, public ViewPaintHost {
  public:
+  ViewPaintHost* PaintHost() override { return this; }
   ViewSelection* GetSelection() override { return &selection; }
   RECT GetVisibleArea() override { return RECT{0, 0, 400, 300}; }
   bool ShowsEmptyLines() override { return showEmptyLines; }

@@ -25,6 +25,7 @@
 
 class PaintingView : public LayoutViewHost, public ViewPaintHost {
  public:
+  ViewPaintHost* PaintHost() override { return this; }
   int GetClientHeight() const override { return height; }
   int GetClientWidth() const override { return width; }
   void InvalidateLogicalRect(const RECT&) override {}

@@ -55,6 +55,7 @@ class NotingItem : public TestTextItem {
 
 class PaintView : public RecordingView, public ViewPaintHost {
  public:
+  ViewPaintHost* PaintHost() override { return this; }
   ViewSelection* GetSelection() override { return selection; }
   RECT GetVisibleArea() override { return {0, 0, 400, 1000}; }
   int GetRenderFlags() override { return renderFlags; }

@@ -5,6 +5,8 @@
 // highlight nothing.
 #pragma once
 
+#include <cassert>
+
 #include "engine/layout/lines/layout_view_host.h"
 #include "platform/base/system/windef.h"
 
@@ -44,5 +46,10 @@ class ViewPaintHost {
   virtual void OnListContentMoved(ViewBlockList* /*list*/) {}
 };
 
-// The paint side of a list's view; null when the view does not paint.
-inline ViewPaintHost* AsPaintHost(LayoutViewHost* view) { return dynamic_cast<ViewPaintHost*>(view); }
+// The paint side of a list's view; null when the view does not paint. A
+// view that paints names its paint side itself.
+inline ViewPaintHost* AsPaintHost(LayoutViewHost* view) {
+  ViewPaintHost* host = view ? view->PaintHost() : nullptr;
+  assert(host == dynamic_cast<ViewPaintHost*>(view));
+  return host;
+}

@@ -25,6 +25,7 @@ constexpr const char* kTwoCells =
 // A live view that shows a selection and keeps table records.
 class SelectionView : public DecoratedTestView, public ViewPaintHost {
  public:
+  ViewPaintHost* PaintHost() override { return this; }
   ViewSelection* GetSelection() override { return &selection; }
   RECT GetVisibleArea() override { return RECT{0, 0, 400, 300}; }
   ViewSelection selection;

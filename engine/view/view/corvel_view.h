@@ -648,6 +648,7 @@ class CorvelView : public CScrollView32,
   bool SelectionVisible() override { return true; }
   RECT GetVisibleArea() override;
   TableDecorationHost* TableDecorations() override;
+  ViewPaintHost* PaintHost() override { return this; }
   // What the tables keep in the view: geometries, header bars.
   ViewTableDecorations* GetTableDecorations() const { return tableDecorations_.get(); }
 
