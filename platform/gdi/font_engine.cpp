@@ -81,7 +81,9 @@ class QtFontEngine final : public FontEngine {
   // fonts are made, at start above all, that nothing measures or draws.
   void Realise() const {
     if (realised_.load(std::memory_order_acquire)) return;
-    std::lock_guard lock(realising_);
+    // One face at a time, as when fonts were made.
+    static std::mutex realising;
+    std::lock_guard lock(realising);
     if (realised_.load(std::memory_order_relaxed)) return;
     const_cast<QtFontEngine*>(this)->Build();
     realised_.store(true, std::memory_order_release);
@@ -151,7 +153,6 @@ class QtFontEngine final : public FontEngine {
   QFontMetrics metrics_{QFont()};
   TEXTMETRICW tm_{};
   mutable std::atomic<bool> realised_{false};
-  mutable std::mutex realising_;
   QString family_;
   std::vector<int16_t> bmp_;
   std::unordered_map<char32_t, int> astral_;
