@@ -375,6 +375,49 @@ TEST_F(BehaviorControllerProgramTest, APageTakenUpAfterAnEditCarryingElementsOve
   }
 }
 
+// Undo and Redo of a deletion: the element Undo brings back has its
+// behavior run again without a step of its own, so Redo stays and deletes
+// it again, and a second Undo brings it back once more.
+TEST_F(BehaviorControllerProgramTest, UndoAndRedoOfADeletedCallerKeepTheHistoryAsItWas) {
+  CorvelDoc* page = Open("redo.htm",
+                         "<html><head><title>t</title></head><body><p>Stays</p>"
+                         "<p onClick=\"QV_popupMsg('hi')\">Goes</p></body></html>");
+  ASSERT_NE(page, nullptr);
+  CaretIn(FirstText(page->GetBodyRun()), 1);
+  const std::string original = Source(page);
+  ASSERT_TRUE(GetTemplateFollowUpServices().refreshDocumentBehaviors(*page));
+  const std::string applied = Source(page);
+  ASSERT_NE(applied.find("function QV_popupMsg"), std::string::npos) << applied;
+  ::Run* caller = FirstElement(page->GetBodyRun(), TAG_P)->GetNextSibling();
+  RunRange span;
+  span.SetRunSpan(caller, caller);
+  ASSERT_TRUE(SUCCEEDED(page->BeginEdit(span, EditDescriptor(kDeleteOpcode))));
+  ASSERT_TRUE(SUCCEEDED(RemoveRangeFromDocument(*page, span, kDeleteOpcode)));
+  page->EndEdit();
+  PumpUntilIdle();
+  const std::string deleted = Source(page);
+  ASSERT_EQ(deleted.find("QV_popupMsg"), std::string::npos) << deleted;
+
+  const auto run = [&](const char16_t* command) {
+    RunMenuCommandIn(page, command);
+    PumpUntilIdle();
+    return Source(page);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(run(u"TLMenu_Edit_Undo"), applied) << "the caller and its function come back";
+    EXPECT_EQ(page->GetHistory().RedoCount(), 1) << "Redo is kept";
+    EXPECT_EQ(run(u"TLMenu_Edit_Redo"), deleted);
+    EXPECT_EQ(page->GetHistory().RedoCount(), 0);
+  }
+  // Each Undo takes one change back: the run again after the first left no
+  // step that a further Undo would spend on the selection alone.
+  EXPECT_EQ(run(u"TLMenu_Edit_Undo"), applied);
+  EXPECT_EQ(run(u"TLMenu_Edit_Undo"), original);
+  EXPECT_EQ(page->GetHistory().UndoCount(), 0);
+  Close(page);
+}
+
 // An action that writes where the page's selection is when it runs.
 constexpr const char* kWhereAction =
     "<html><head><title>Where</title><script>function behaviorFunction() { return 'QV_where'; }\n"
