@@ -42,21 +42,32 @@ CString FormViewInputType(const Run* element) {
 
 FormControl* FormViewControl(HWND window) { return dynamic_cast<FormControl*>(CWnd::FromHandlePermanent(window)); }
 
-void FormViewSetProperty(Run* element, CorvelDoc* document, const char* name, const JS::Value& value) {
+// One write to the element's script object, made in the object's realm:
+// the modal loop that copies a control's value has none entered.
+template <class Write>
+void WriteElementProperty(Run* element, CorvelDoc* document, Write write) {
   JSContext* cx = GetJSContext();
   JSObject* object = cx ? GetJSObjectForNode(element, document) : nullptr;
   if (!object) return;
   JSAutoRealm realm(cx, object);
   JS::RootedObject target(cx, object);
-  JS::RootedValue held(cx, value);
-  if (!JS_SetProperty(cx, target, name, held)) JS_ClearPendingException(cx);
+  if (!write(cx, target)) JS_ClearPendingException(cx);
+}
+
+void FormViewSetProperty(Run* element, CorvelDoc* document, const char* name, const JS::Value& value) {
+  WriteElementProperty(element, document, [&](JSContext* cx, JS::HandleObject target) {
+    JS::RootedValue held(cx, value);
+    return JS_SetProperty(cx, target, name, held);
+  });
 }
 
 void FormViewSetText(Run* element, CorvelDoc* document, const char* name, const CString& text) {
-  JSContext* cx = GetJSContext();
-  if (!cx) return;
-  JSString* string = JSNewStringFromCString(cx, text);
-  if (string) FormViewSetProperty(element, document, name, JS::StringValue(string));
+  WriteElementProperty(element, document, [&](JSContext* cx, JS::HandleObject target) {
+    JSString* string = JSNewStringFromCString(cx, text);
+    if (!string) return false;
+    JS::RootedValue held(cx, JS::StringValue(string));
+    return JS_SetProperty(cx, target, name, held);
+  });
 }
 
 bool FormViewIsEditableSelect(const Run* element) {

@@ -76,6 +76,35 @@ TEST(BehaviorCommandProgramTest, AnActionsDialogAddsACallOrEditsTheOneItIsGiven)
   EXPECT_EQ(program.Snapshot("calls.txt"), expected) << program.Printed();
 }
 
+// A text area the action fills from the call it is shown: the dialog shows
+// that text and hands it back to the action on OK, line breaks included.
+TEST(BehaviorCommandProgramTest, ATextAreaShowsTheValueTheActionSetAndGivesBackWhatItHolds) {
+  pl::ScratchFolder scratch("behavior-command-program");
+  WriteProgramFolder(scratch, "true");
+  scratch.Write("program/Configuration/Behaviors/Actions/Area.htm",
+                "<html><head><title>Area</title><script>\n"
+                "function QV_area(text) {}\n"
+                "function behaviorFunction() { return 'QV_area'; }\n"
+                "function QV_testScript() { return true; }\n"
+                "function inspectBehavior(call) {\n"
+                "  document.forms[0].notes.value = call.substring(9, call.length - 2).replace(/\\\\n/g, '\\n');\n"
+                "}\n"
+                "function applyBehavior() {\n"
+                "  return \"QV_area('\" + document.forms[0].notes.value.replace(/\\n/g, '\\\\n') + \"!')\";\n"
+                "}\n"
+                "</script></head><body><form><textarea name=\"notes\" rows=\"3\" cols=\"30\">shipped</textarea>"
+                "</form></body></html>");
+  ProgramProcess program = StartedOver(scratch);
+  const std::string page = scratch.Write("pages/page.htm", "<html><body><p>Words</p></body></html>");
+  const std::string script =
+      "var results = [tl.popupAction('Area.htm', ''), tl.popupAction('Area.htm', \"QV_area('old')\"),"
+      " tl.popupAction('Area.htm', \"QV_area('a\\\\nb')\")];"
+      "tl.snapshotString('calls.txt', results.join('|')); tl.quitApplication();";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("area.htm", script)}), 0) << program.Printed();
+  EXPECT_EQ(program.Snapshot("calls.txt"), "QV_area('shipped!')|QV_area('old!')|QV_area('a\\nb!')")
+      << program.Printed();
+}
+
 TEST(BehaviorCommandProgramTest, InsertBehaviorPutsTheCallOnTheImageAndUndoTakesItBack) {
   pl::ScratchFolder scratch("behavior-command-program");
   WriteProgramFolder(scratch, "true");
