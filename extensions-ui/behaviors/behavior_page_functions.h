@@ -13,9 +13,9 @@ struct Run;
 // definition.
 bool DocumentScriptsReference(CorvelDoc* document, const CString& name);
 
-// The action's functions the page does not define yet, added to the HEAD's
-// script block: 1 when written or nothing was missing, 0 when a locked
-// region stood in the way.
+// The action's functions that neither the page's scripts nor a script file
+// of its site it links define, added to the HEAD's script block: 1 when
+// written or nothing was missing, 0 when a locked region stood in the way.
 int InsertMissingBehaviorFunctions(CorvelDoc* document, const BehaviorFunctions& functions);
 
 // After a call was deleted: its objects block when no handler names the
