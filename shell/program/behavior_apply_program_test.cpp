@@ -27,6 +27,13 @@
 
 namespace {
 
+// How many times a part stands in a saved page.
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // What applyBehavior and behaviorObjects answer is set by the test; NAME
 // stands for the unique name the action is given. Run again after an edit,
 // the action gives back the call it was shown, as a real one does.
@@ -285,11 +292,6 @@ TEST_F(BehaviorApplyProgramTest, UsesOfOneActionGetNumberedNamesAndAFreedNameIsT
 // Applied again, an action's objects replace their block wherever the page's
 // parser put its two marker comments, inline objects included.
 TEST_F(BehaviorApplyProgramTest, AnObjectsBlockIsFoundAgainAndReplacedWhole) {
-  const auto count = [](const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  };
   struct Case {
     const char* name;
     const char* body;
@@ -324,10 +326,10 @@ TEST_F(BehaviorApplyProgramTest, AnObjectsBlockIsFoundAgainAndReplacedWhole) {
     EXPECT_TRUE(FindBehaviorBlock(page, u"QV_note1", block)) << Saved(page, c.name);
     apply(true, "second");
     const std::string saved = Saved(page, c.name);
-    EXPECT_EQ(count(saved, "#BeginBehavior QV_note1"), 1) << saved;
-    EXPECT_EQ(count(saved, "#EndBehavior QV_note1"), 1) << saved;
+    EXPECT_EQ(Occurrences(saved, "#BeginBehavior QV_note1"), 1) << saved;
+    EXPECT_EQ(Occurrences(saved, "#EndBehavior QV_note1"), 1) << saved;
     EXPECT_EQ(saved.find("first"), std::string::npos) << saved;
-    EXPECT_EQ(count(saved, "second"), 1) << saved;
+    EXPECT_EQ(Occurrences(saved, "second"), 1) << saved;
     EXPECT_NE(saved.find(std::string(c.body).substr(0, 5)), std::string::npos) << "the page's own content stays";
 
     apply(true, "");
@@ -356,8 +358,8 @@ TEST_F(BehaviorApplyProgramTest, AnObjectsBlockIsFoundAgainAndReplacedWhole) {
   CString error;
   ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
   const std::string saved = Saved(page, "moved.htm");
-  EXPECT_EQ(count(saved, "#BeginBehavior QV_note1"), 1) << saved;
-  EXPECT_EQ(count(saved, "#EndBehavior QV_note1"), 1) << saved;
+  EXPECT_EQ(Occurrences(saved, "#BeginBehavior QV_note1"), 1) << saved;
+  EXPECT_EQ(Occurrences(saved, "#EndBehavior QV_note1"), 1) << saved;
   for (const char* gone : {"old", "stays"}) EXPECT_EQ(saved.find(gone), std::string::npos) << gone << "\n" << saved;
   for (const char* kept : {"new", "after", "One"})
     EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
@@ -369,11 +371,6 @@ TEST_F(BehaviorApplyProgramTest, AnObjectsBlockIsFoundAgainAndReplacedWhole) {
 TEST_F(BehaviorApplyProgramTest, FunctionsThePageOrItsLinkedScriptsDefineAreNotWrittenAgain) {
   ASSERT_NE(OpenBakerySitePage("index.html"), nullptr);
   std::ofstream(PagePath("site/notes.js")) << "function QV_noteText(x) { return 'linked ' + x; }\n";
-  const auto count = [](const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  };
   struct Case {
     const char* name;
     const char* head;
@@ -398,9 +395,9 @@ TEST_F(BehaviorApplyProgramTest, FunctionsThePageOrItsLinkedScriptsDefineAreNotW
       ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
     }
     const std::string saved = Saved(page, std::string("site/") + c.name);
-    EXPECT_EQ(count(saved, "function QV_noteText("), c.noteTexts) << saved;
-    EXPECT_EQ(count(saved, "function QV_note("), 1) << saved;
-    EXPECT_EQ(count(saved, "QV_note(QV_note"), c.applies) << saved;
+    EXPECT_EQ(Occurrences(saved, "function QV_noteText("), c.noteTexts) << saved;
+    EXPECT_EQ(Occurrences(saved, "function QV_note("), 1) << saved;
+    EXPECT_EQ(Occurrences(saved, "QV_note(QV_note"), c.applies) << saved;
     Close(page);
   }
 }

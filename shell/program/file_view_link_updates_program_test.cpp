@@ -16,7 +16,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
-#include "platform/commctrl/list_view.h"
+#include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "shell/app/prefs/store/prefs_model.h"
@@ -49,15 +49,7 @@ void PressUpdateAfterReadingTheList(HWND shown) {
     SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return;
   }
-  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < count; ++row) {
-    char16_t buffer[260] = {};
-    LVITEMW item{};
-    item.pszText = buffer;
-    item.cchTextMax = 260;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    theListedFiles.push_back(pl::ToUtf8(std::u16string(buffer)));
-  }
+  for (const std::u16string& text : pl::ListViewRowTexts(list)) theListedFiles.push_back(pl::ToUtf8(text));
   SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
 }
 

@@ -21,7 +21,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/commctrl/list_view.h"
+#include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/registry.h"
@@ -158,15 +158,7 @@ TEST_F(SiteLinkUpdatesProgramTest, AskingFirstTheListedPagesFollowTheRenamedPict
       SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
       return;
     }
-    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      char16_t buffer[260] = {};
-      LVITEMW item{};
-      item.pszText = buffer;
-      item.cchTextMax = 260;
-      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      listed.push_back(pl::ToUtf8(std::u16string(buffer)));
-    }
+    for (const std::u16string& text : pl::ListViewRowTexts(list)) listed.push_back(pl::ToUtf8(text));
     SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
   });
   RenameLogoInTheBitmapEditor(open, LinkUpdateMode::kAsk);

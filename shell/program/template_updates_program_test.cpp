@@ -20,7 +20,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/commctrl/list_view.h"
+#include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
@@ -239,15 +239,7 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateListsThePagesTheSiteCacheKno
   });
   pl::SetDialogAutomation([](HWND dialog) {
     const HWND list = GetDlgItem(dialog, RepelemUpdateDialog::kPages);
-    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      char16_t buffer[260] = {};
-      LVITEMW item{};
-      item.pszText = buffer;
-      item.cchTextMax = 260;
-      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      listed.push_back(pl::ToUtf8(buffer));
-    }
+    for (const std::u16string& text : pl::ListViewRowTexts(list)) listed.push_back(pl::ToUtf8(text));
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   Evaluate(main,

@@ -11,7 +11,7 @@
 
 #include "SiteFTP/definitions/site_cache/site_cache_test_support.h"
 #include "engine/document/core/corvel_doc_test_support.h"
-#include "platform/commctrl/list_view.h"
+#include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
 #include "shell/dialogs/editors/generic_report_dialog.h"
@@ -92,15 +92,7 @@ TEST_F(SiteChangeLinksDialogTest, ARelativeTargetIsRefusedAndASitewideChangeRewr
     if (!IsWindowVisible(GetDlgItem(shown, SiteUpdateDialog::kFileList)))
       SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
     const HWND list = GetDlgItem(shown, SiteUpdateDialog::kFileList);
-    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      char16_t buffer[260] = {};
-      LVITEMW item{};
-      item.pszText = buffer;
-      item.cchTextMax = 260;
-      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      listed.push_back(pl::ToUtf8(std::u16string(buffer)));
-    }
+    for (const std::u16string& text : pl::ListViewRowTexts(list)) listed.push_back(pl::ToUtf8(text));
     SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
   });
   manager_->ShowChangeLinksDialog();

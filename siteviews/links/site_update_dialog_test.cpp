@@ -18,7 +18,7 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/runs/run.h"
-#include "platform/commctrl/list_view.h"
+#include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
 #include "shell/dialogs/editors/generic_report_dialog.h"
@@ -82,15 +82,7 @@ class SiteUpdateDialogTest : public SiteCacheTest {
   static Texts Rows(HWND dialog) {
     Texts rows;
     const HWND list = GetDlgItem(dialog, SiteUpdateDialog::kFileList);
-    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      char16_t buffer[260] = {};
-      LVITEMW item{};
-      item.pszText = buffer;
-      item.cchTextMax = 260;
-      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      rows.push_back(pl::ToUtf8(std::u16string(buffer)));
-    }
+    for (const std::u16string& text : pl::ListViewRowTexts(list)) rows.push_back(pl::ToUtf8(text));
     return rows;
   }
   static void Press(HWND dialog, int button) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }

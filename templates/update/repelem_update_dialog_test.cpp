@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/commctrl/list_view.h"
+#include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/win/paint/move_size.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
@@ -43,16 +43,7 @@ class RepelemUpdateDialogTest : public ProgramDialogTest {
       current->title = dlgtest::TextOf(dialog);
       current->prompt = dlgtest::TextOf(GetDlgItem(dialog, RepelemUpdateDialog::kPrompt));
       const HWND list = GetDlgItem(dialog, RepelemUpdateDialog::kPages);
-      const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-      for (int row = 0; row < count; ++row) {
-        char16_t buffer[260] = {};
-        LVITEMW item{};
-        item.iSubItem = 0;
-        item.pszText = buffer;
-        item.cchTextMax = 260;
-        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        current->rows.emplace_back(buffer);
-      }
+      current->rows = pl::ListViewRowTexts(list);
       SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), 0);
     });
     RepelemUpdateDialog dialog(paths, library, templates);
