@@ -26,7 +26,6 @@ set(QUILLORY_UNITY_SKIP
   SiteManager/states/file_state_manager_slots.cpp:Run  # (a neighbour's using-directive)
   SiteManager/workflow/rollback_copies.cpp:IsFolderEntry
   SiteManager/workflow/site_workflow_settings.cpp:Plain
-  dialogs/images/image_adjust_dialogs.cpp:AdjustDialog
   engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
   engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
   engine/edit/contexts/delete_step_extent.cpp:IsBlankTextRun,Self
@@ -80,26 +79,11 @@ set(QUILLORY_UNITY_SKIP
   script/documents/script_files.cpp:FileTimeOf
   script/extensions/extension_values.cpp:CellOf
   script/http/http_settings.cpp:IsFolder
-  script/menus/insert_bar/pod.cpp:Localized
-  script/menus/toolbars/js_toolbar_item.cpp:Attribute
   script/runtime/js_classes.cpp:kWindowClass
   script/runtime/js_compile_functions.cpp:IsIdentifierChar
   script/runtime/js_strings.cpp:JSStringToCString
   script/runtime/script_host.cpp:S
   script/translators/translation_scope.cpp:State
-  server/ckm/server_address.cpp:StartsWithNoCase
-  server/connect/wizard/protocol_page.cpp:Text
-  server/connect/wizard/role_page.cpp:SettingsOf
-  shell/app/frames/managers/frame_command_bindings.cpp:ProgramFrameManager
-  shell/app/prefs/dialog/prefs_dialog_values.cpp:kLayers,kHTML
-  shell/controls/panels/manager/floater_manager.cpp:g_manager,g_factory
-  shell/controls/panels/manager/panel_group_table.cpp:kSitePanelId
-  shell/dialogs/splash/splash_screen.cpp:Height,UIText,Width  # Height
-  shell/dialogs/wizard/wizard_view.cpp:kCtrlBreak
-  shell/program/wiring/workspace_wiring.cpp:ScheduleActiveWorkspaceRefresh
-  styles-ui/htmlstyles/html_style_palette.cpp:kImageKeyColour
-  workflow/workspace/events/workspace_draft_events.cpp:kConfirmBox,kMaxExtensionLength
-  workflow/workspace/events/workspace_event_acceptance.cpp:kServerLocked,kServerNoFile
 )
 
 # quillory_unity(<target>): batches the target's sources, those listed above

@@ -40,9 +40,9 @@ void RepaintPicture(CorvelDoc* page) {
 
 // A dialog that reports a released mouse button anywhere inside it, as the
 // preview waits for the slider to be let go.
-class AdjustDialog : public QDialog {
+class ImageAdjustmentDialog : public QDialog {
  public:
-  explicit AdjustDialog(const QString& title) {
+  explicit ImageAdjustmentDialog(const QString& title) {
     setWindowTitle(title);
     setModal(true);
   }
@@ -107,7 +107,7 @@ int RunSharpenDialog(CorvelDoc* page, const CString& src, int& amount) {
     manipulator.SetSharpen(page, src, value);
     RepaintPicture(page);
   });
-  AdjustDialog dialog(AdjustText(u"imageToolbar/sharpenTitle", "Sharpen"));
+  ImageAdjustmentDialog dialog(AdjustText(u"imageToolbar/sharpenTitle", "Sharpen"));
   auto* slider = AdjustSlider(0, kSharpenMaximum, 1, 1);
   auto* field = AdjustField(0, kSharpenMaximum);
   auto* preview = new QCheckBox(AdjustText(u"imageToolbar/preview", "&Preview"));
@@ -157,7 +157,7 @@ int RunBrightnessContrastDialog(CorvelDoc* page, const CString& src, POINT at, i
     manipulator.SetContrastAndBrightness(page, src, c, b);
     RepaintPicture(page);
   });
-  AdjustDialog dialog(AdjustText(u"imageToolbar/brightnessContrastTitle", "Brightness/Contrast"));
+  ImageAdjustmentDialog dialog(AdjustText(u"imageToolbar/brightnessContrastTitle", "Brightness/Contrast"));
   auto* brightnessSlider = AdjustSlider(0, 2 * kAdjustmentLimit, 20, 10);
   auto* contrastSlider = AdjustSlider(0, 2 * kAdjustmentLimit, 20, 10);
   auto* brightnessField = AdjustField(-kAdjustmentLimit, kAdjustmentLimit);

@@ -1,9 +1,8 @@
 #include "server/ckm/server_address.h"
 
-#include <strings.h>
-
 #include <string>
 
+#include "platform/base/strings/ascii_case.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/verir_utils.h"
 
@@ -14,20 +13,15 @@ constexpr char kDefaultPort[] = "8900";
 constexpr char kDefaultPath[] = "/quillory/ckm";
 constexpr char kServiceSuffix[] = "/ckm";
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t length = std::char_traits<char>::length(prefix);
-  return text.size() >= length && strncasecmp(text.data(), prefix, length) == 0;
-}
-
 std::string PortText(const QVVerIR::URI& uri) { return uri.GetPort() ? std::to_string(uri.GetPort()) : std::string(); }
 
 }  // namespace
 
 void ConnectLinkToServiceAddress(CString& text) {
   std::string link = pl::ToUtf8(text.View());
-  if (!StartsWithNoCase(link, kLinkPrefix)) return;
+  if (!StartsWithAsciiNoCase(link, kLinkPrefix)) return;
   std::string rest = QVVerIR::URI::Unescape(link.substr(std::char_traits<char>::length(kLinkPrefix)));
-  if (!StartsWithNoCase(rest, "http://") && !StartsWithNoCase(rest, "https://")) rest = "https://" + rest;
+  if (!StartsWithAsciiNoCase(rest, "http://") && !StartsWithAsciiNoCase(rest, "https://")) rest = "https://" + rest;
   QVVerIR::URI uri(rest);
   if (!uri.GetPort()) uri.SetAuthority(uri.GetAuthority() + ":" + kDefaultPort);
   std::string path = uri.GetPath();

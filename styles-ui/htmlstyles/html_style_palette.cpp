@@ -37,7 +37,7 @@ constexpr int kLeaveReadOnlyButtonText = 10406;
 constexpr UINT kDeleteWarningTemplate = 592;
 constexpr int kImagesBitmap = 18330;
 constexpr int kImageSize = 16;
-constexpr COLORREF kImageKeyColour = RGB(255, 0, 255);
+constexpr COLORREF kPaletteKeyColour = RGB(255, 0, 255);
 constexpr int kRowHeight = 22;
 constexpr int kApplyWidth = 60;
 constexpr int kMargin = 2;
@@ -118,7 +118,7 @@ BOOL HStylePaletteView::Create(CWnd* parent, const RECT& rect) {
   list_.InsertColumn(0, u"", LVCFMT_LEFT, 100);
   if (images_.Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, 6, 0)) {
     if (HBITMAP strip = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kImagesBitmap))) {
-      images_.Add(strip, kImageKeyColour);
+      images_.Add(strip, kPaletteKeyColour);
       ::DeleteObject(strip);
     }
     list_.SetImageList(images_, LVSIL_SMALL);

@@ -21,10 +21,9 @@
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/manager/panel_names.h"
+#include "shell/controls/panels/panel_ids.h"
 
 namespace {
-
-constexpr int kSitePanelId = 32;
 
 // The manager while it runs: none before start-up or while it tears down.
 CFloaterManager* LiveManager() {
@@ -39,7 +38,7 @@ class CheckStateAnswer final : public CCmdUI {
   int checked = -1;
 };
 
-int PanelIdOfName(const CString& name, bool scriptDefinedOnly) {
+int ProgramPanelIdOfName(const CString& name, bool scriptDefinedOnly) {
   return scriptDefinedOnly ? ExtensionPanelIdOfName(name) : GetPanelIdFromName(name);
 }
 
@@ -193,7 +192,7 @@ void InstallApplicationNeighbourSlots() {
   BrowserNeighbours& browsers = GetBrowserNeighbours();
   browsers.isOpenDocument = IsOpenPagePath;
   ApplicationNeighbours& n = GetApplicationNeighbours();
-  n.panelIdOfName = PanelIdOfName;
+  n.panelIdOfName = ProgramPanelIdOfName;
   n.isPanelVisible = IsPanelVisible;
   n.showPanel = ShowPanel;
   n.togglePanel = TogglePanel;

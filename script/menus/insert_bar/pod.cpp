@@ -17,7 +17,7 @@ namespace {
 // The message shown before the error text of an object that fails to open.
 constexpr const char16_t* kObjectLoadErrorKey = u"objects/cannotLoadObject";
 
-CString Localized(const char16_t* key) {
+CString PodText(const char16_t* key) {
   CString text;
   return GetLocalizedString(text, key);
 }
@@ -45,7 +45,7 @@ void AppendViewRestrictionNote(CString& text, const CString& condition) {
                                      (has(u"_VIEW_CODE") && NegatedIn(upper, u"_VIEW_CODE")))) {
     note = u"objects/onlyAvalailableInDesign";
   }
-  if (note) text += u" " + Localized(note);
+  if (note) text += u" " + PodText(note);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void CPod::LoadObjectDocument() {
   if (path.IsEmpty() || objectDoc) return;
   CorvelDoc* opened = host::NewDocumentForOpening(true);
   if (!host::OpenDocument(opened, path)) {
-    loadError = Localized(kObjectLoadErrorKey) + host::OpenErrorText(opened);
+    loadError = PodText(kObjectLoadErrorKey) + host::OpenErrorText(opened);
     host::CloseDocument(opened);
     return;
   }

@@ -48,16 +48,14 @@ constexpr UpdateEventName kUpdateEvents[] = {
     {u"onValidationChange", kUpdateOnValidationChange},
 };
 
-CString Attribute(const Run* element, int attrId) { return ToolbarAttribute(element, attrId); }
-
 bool Is(const CString& value, const char16_t* keyword) { return value.CompareNoCase(keyword) == 0; }
 
 // The attribute's "Win" form when it is given and not empty, else the plain
 // attribute.
 CString ImagePath(const Run* element, int attrId) {
   const CString name = CString(GetAttrName(attrId)) + u"Win";
-  const CString ours = Attribute(element, AttrNameToId(name.GetString(), false, true));
-  return ours.IsEmpty() ? Attribute(element, attrId) : ours;
+  const CString ours = ToolbarAttribute(element, AttrNameToId(name.GetString(), false, true));
+  return ours.IsEmpty() ? ToolbarAttribute(element, attrId) : ours;
 }
 
 std::unique_ptr<ToolbarColorRect> ParseColorRect(const CString& text) {
@@ -107,17 +105,17 @@ JSToolbarItem::JSToolbarItem(const ::Run* element) {
   tagId = element->tag;
   kind = ToolbarItemKindOfTag(tagId);
   const CString elementName = TagIdToName(tagId);
-  id = Attribute(element, ATTR_ID);
+  id = ToolbarAttribute(element, ATTR_ID);
   if (id.IsEmpty() && NeedsId()) {
     ReportToolbarProblem(u"jstoolbar/item required attr missing", u"<unknown>", elementName, u"id");
   }
   const auto missing = [&](const char16_t* attribute) {
     ReportToolbarProblem(u"jstoolbar/item required attr missing", id, elementName, attribute);
   };
-  label = Attribute(element, ATTR_LABEL);
-  tooltip = Attribute(element, ATTR_TOOLTIP);
+  label = ToolbarAttribute(element, ATTR_LABEL);
+  tooltip = ToolbarAttribute(element, ATTR_TOOLTIP);
   if (tooltip.IsEmpty() && NeedsId()) missing(u"tooltip");
-  if (kind == kToolbarMenuButton) menuId = Attribute(element, ATTR_MENUID);
+  if (kind == kToolbarMenuButton) menuId = ToolbarAttribute(element, ATTR_MENUID);
 
   const bool pictureButton = kind == kToolbarButton || kind == kToolbarCheckButton || kind == kToolbarRadioButton ||
                              kind == kToolbarMenuButton;
@@ -128,39 +126,39 @@ JSToolbarItem::JSToolbarItem(const ::Run* element) {
   overImage_ = std::make_unique<JSToolbarImage>(overPath, !overPath.IsEmpty(), tagId);
   disabledImage_ = std::make_unique<JSToolbarImage>(disabledPath, !disabledPath.IsEmpty(), tagId);
 
-  executeOnBlur = !Is(Attribute(element, ATTR_EXECUTEONBLUR), u"false");
-  executeItem = Attribute(element, ATTR_EXECUTEITEM);
+  executeOnBlur = !Is(ToolbarAttribute(element, ATTR_EXECUTEONBLUR), u"false");
+  executeItem = ToolbarAttribute(element, ATTR_EXECUTEITEM);
 
-  file = Attribute(element, ATTR_FILE);
+  file = ToolbarAttribute(element, ATTR_FILE);
   if (file.IsEmpty()) {
     if (kind == kToolbarDropdown || kind == kToolbarStyleDropdown || kind == kToolbarComboBox) missing(u"file");
-    command = Attribute(element, ATTR_COMMAND);
+    command = ToolbarAttribute(element, ATTR_COMMAND);
     if (command.IsEmpty() && executeItem.IsEmpty() && kind != kToolbarSeparator && kind != kToolbarMenuButton) {
       missing(u"command");
     }
     // Never the always-enabled mark: even "true" is evaluated.
-    enabled = Attribute(element, ATTR_ENABLED);
-    checked = Attribute(element, ATTR_CHECKED);
+    enabled = ToolbarAttribute(element, ATTR_ENABLED);
+    checked = ToolbarAttribute(element, ATTR_CHECKED);
     if (checked.IsEmpty() && (kind == kToolbarCheckButton || kind == kToolbarRadioButton)) missing(u"checked");
   } else {
     file.Replace(u'/', u'\\');
   }
 
-  arguments = Attribute(element, ATTR_ARGUMENTS);
-  noDocumentRequired = Is(Attribute(element, ATTR_DOMREQUIRED), u"false") ? 1 : 0;
-  boldLabel = Is(Attribute(element, ATTR_LABELSTYLE), u"bold");
-  beveled = Is(Attribute(element, ATTR_BUTTONSTYLE), u"beveled");
-  buttonGroup = Attribute(element, ATTR_BUTTONGROUP);
-  const CString widthText = Attribute(element, ATTR_WIDTH);
+  arguments = ToolbarAttribute(element, ATTR_ARGUMENTS);
+  noDocumentRequired = Is(ToolbarAttribute(element, ATTR_DOMREQUIRED), u"false") ? 1 : 0;
+  boldLabel = Is(ToolbarAttribute(element, ATTR_LABELSTYLE), u"bold");
+  beveled = Is(ToolbarAttribute(element, ATTR_BUTTONSTYLE), u"beveled");
+  buttonGroup = ToolbarAttribute(element, ATTR_BUTTONGROUP);
+  const CString widthText = ToolbarAttribute(element, ATTR_WIDTH);
   if (!widthText.IsEmpty()) width = _wtoi(widthText.GetString());
-  expand = Is(Attribute(element, ATTR_EXPAND), u"true");
-  const CString priority = Attribute(element, ATTR_LABELPRIORITY);
+  expand = Is(ToolbarAttribute(element, ATTR_EXPAND), u"true");
+  const CString priority = ToolbarAttribute(element, ATTR_LABELPRIORITY);
   if (!priority.IsEmpty()) labelPriority = _wtoi(priority.GetString());
-  colorRect = ParseColorRect(Attribute(element, ATTR_COLORRECT));
-  contents = Attribute(element, ATTR_CONTENTS);
-  showIf = Attribute(element, ATTR_SHOWIF);
-  updateMask = ParseToolbarUpdateMask(id, Attribute(element, ATTR_UPDATE));
-  escapeCopies = Is(Attribute(element, ATTR_ESCAPE), u"true");
+  colorRect = ParseColorRect(ToolbarAttribute(element, ATTR_COLORRECT));
+  contents = ToolbarAttribute(element, ATTR_CONTENTS);
+  showIf = ToolbarAttribute(element, ATTR_SHOWIF);
+  updateMask = ParseToolbarUpdateMask(id, ToolbarAttribute(element, ATTR_UPDATE));
+  escapeCopies = Is(ToolbarAttribute(element, ATTR_ESCAPE), u"true");
 }
 
 JSToolbarItem::~JSToolbarItem() = default;

@@ -26,7 +26,7 @@ constexpr KindEntry kEntries[] = {{kAccessFTP, u"sitesetup/protocol/ftp", u"ftp"
                                   {kAccessLocalFolder, u"sitesetup/protocol/lan", nullptr},
                                   {kAccessWebDAV, u"sitesetup/protocol/webdav", u"webdav"}};
 
-CString Text(const char16_t* key) {
+CString ProtocolText(const char16_t* key) {
   CString text;
   return GetLocalizedString(text, key);
 }
@@ -51,10 +51,10 @@ CZSiteWizPageProtocol::~CZSiteWizPageProtocol() = default;
 BOOL CZSiteWizPageProtocol::InitPage() {
   const BOOL result = CZSiteWizardPage::InitPage();
   webdavWarning_ = HyperlinkInPlaceOf(kWebDAVWarning);
-  PlaceChooseButton(*this, kChooseFolderButton, chooseFolderButton_, Text(u"workspace/choose button"),
+  PlaceChooseButton(*this, kChooseFolderButton, chooseFolderButton_, ProtocolText(u"workspace/choose button"),
                     kChooseFolderImage, RGB(255, 255, 255));
   for (const KindEntry& entry : kEntries) {
-    const CString name = Text(entry.key);
+    const CString name = ProtocolText(entry.key);
     SendDlgItemMessage(kKindList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
   }
   SendDlgItemMessage(kKindList, CB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -67,7 +67,7 @@ int CZSiteWizPageProtocol::ChosenKind() const {
   CString chosen;
   GetDlgItemText(kKindList, chosen);
   for (const KindEntry& entry : kEntries)
-    if (Text(entry.key).CompareNoCase(chosen) == 0) return entry.kind;
+    if (ProtocolText(entry.key).CompareNoCase(chosen) == 0) return entry.kind;
   return -1;
 }
 
@@ -83,11 +83,11 @@ BOOL CZSiteWizPageProtocol::CanActivate() {
   const bool folderSite = access.m_AccessType == kAccessLocalFolder;
   const bool userKey = Mode() == WizardMode::UserKeyConnection;
   if (Mode() == WizardMode::ExportKey) {
-    SetItemText(kHeaderText, Text(u"sitesetup/wizard/protocol/exportexplanation"));
-    SetItemText(kQuestionText, Text(u"sitesetup/wizard/protocol/exportquestion"));
+    SetItemText(kHeaderText, ProtocolText(u"sitesetup/wizard/protocol/exportexplanation"));
+    SetItemText(kQuestionText, ProtocolText(u"sitesetup/wizard/protocol/exportquestion"));
   } else if (userKey) {
-    SetItemText(kHeaderText, Text(u"sitesetup/wizard/protocol/default connection explanation"));
-    SetItemText(kQuestionText, Text(u"sitesetup/wizard/protocol/default connection question"));
+    SetItemText(kHeaderText, ProtocolText(u"sitesetup/wizard/protocol/default connection explanation"));
+    SetItemText(kQuestionText, ProtocolText(u"sitesetup/wizard/protocol/default connection question"));
   }
   if (!ownLoginApplied_) {
     rememberedLogin_ = access.m_User;
@@ -103,7 +103,7 @@ BOOL CZSiteWizPageProtocol::CanActivate() {
   }
   if (SendDlgItemMessage(kKindList, CB_GETCURSEL) < 0) {
     const KindEntry* entry = EntryOfKind(access.m_AccessType);
-    const CString name = entry ? Text(entry->key) : CString();
+    const CString name = entry ? ProtocolText(entry->key) : CString();
     SendDlgItemMessage(kKindList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                        entry ? reinterpret_cast<LPARAM>(name.GetString()) : 0);
     if (!entry) SendDlgItemMessage(kKindList, CB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -160,11 +160,11 @@ void CZSiteWizPageProtocol::OnProtocolChange() {
   ShowItem(kSavePasswordBox, false);
   if (server) {
     const CString suffix(entry->labelSuffix);
-    SetItemText(kServerLabel, Text(CString(u"sitesetup/wizard/protocol/server/" + suffix).GetString()));
-    SetItemText(kLoginLabel, Text(CString(u"sitesetup/wizard/protocol/login/" + suffix).GetString()));
-    SetItemText(kPasswordLabel, Text(CString(u"sitesetup/wizard/protocol/password/" + suffix).GetString()));
+    SetItemText(kServerLabel, ProtocolText(CString(u"sitesetup/wizard/protocol/server/" + suffix).GetString()));
+    SetItemText(kLoginLabel, ProtocolText(CString(u"sitesetup/wizard/protocol/login/" + suffix).GetString()));
+    SetItemText(kPasswordLabel, ProtocolText(CString(u"sitesetup/wizard/protocol/password/" + suffix).GetString()));
   }
-  if (webdav && webdavWarning_) webdavWarning_->SetLinkText(Text(u"sitesetup/wizard/protocol/warning/webdav"));
+  if (webdav && webdavWarning_) webdavWarning_->SetLinkText(ProtocolText(u"sitesetup/wizard/protocol/warning/webdav"));
   const bool userKey = Mode() == WizardMode::UserKeyConnection;
   ShowItem(kOwnLoginBox, userKey && server);
   if (userKey) OnOwnLoginClick();
@@ -194,7 +194,7 @@ void CZSiteWizPageProtocol::OnChooseFolder() {
     if (SHGetSpecialFolderPathW(m_hWnd, desktop, CSIDL_DESKTOPDIRECTORY, FALSE)) start = desktop;
   }
   if (!start.IsEmpty() && start.Right(1) != u"\\") start += u"\\";
-  CorvelDirPicker picker(Text(u"sitesetup/wizard/browselan/title"), start, this);
+  CorvelDirPicker picker(ProtocolText(u"sitesetup/wizard/browselan/title"), start, this);
   if (picker.DoModal() == IDOK) SetItemText(kFolderBox, picker.GetFolderPath());
 }
 
@@ -220,7 +220,7 @@ void CZSiteWizPageProtocol::OnOwnLoginClick() {
 // none.
 bool CZSiteWizPageProtocol::TestWithCredentials() {
   CZPasswordDialog dialog(host_.Window());
-  dialog.SetMessage(Text(u"sitesetup/wizard/login/testconnectioncredentials"));
+  dialog.SetMessage(ProtocolText(u"sitesetup/wizard/login/testconnectioncredentials"));
   dialog.AllowUserNameEdit();
   dialog.OfferSavePassword(false);
   if (dialog.DoModal() != IDOK) return false;
@@ -249,7 +249,7 @@ void CZSiteWizPageProtocol::OnSavePasswordClick() {
 
 BOOL CZSiteWizPageProtocol::CanLeave() {
   QVProgress progress;
-  progress.SetTitle(Text(u"sitesetup/wizard/status/title"), true);
+  progress.SetTitle(ProtocolText(u"sitesetup/wizard/status/title"), true);
   CSiteInfo& site = Site();
   site.DisconnectChannel();
   const int kind = ChosenKind();
@@ -270,7 +270,7 @@ BOOL CZSiteWizPageProtocol::CanLeave() {
   if (!own) site.ConnectUnreported();
   if (Mode() == WizardMode::UserKeyConnection) {
     if (!own && ItemText(kLoginBox).IsEmpty()) {
-      Box(Text(u"sitesetup/protocol/enterdefaultconnection/mustenterusernameandpassword"), MB_OK);
+      Box(ProtocolText(u"sitesetup/protocol/enterdefaultconnection/mustenterusernameandpassword"), MB_OK);
       return FALSE;
     }
     host_.SetOmitServerLogin(own);
@@ -323,7 +323,7 @@ bool CZSiteWizPageProtocol::ApplyLAN() {
   if (error.IsEmpty()) {
     FormatLocalizedString(text, u"sitesetup/wizard/error/conn/lanvsurl", shown, site.m_RootURL);
   } else {
-    FormatLocalizedString(text, u"sitesetup/wizard/error/conn/put", Text(u"app/title"), error);
+    FormatLocalizedString(text, u"sitesetup/wizard/error/conn/put", ProtocolText(u"app/title"), error);
   }
   Box(text, MB_ICONERROR);
   SelectBox(kFolderBox);

@@ -16,7 +16,7 @@
 
 namespace {
 
-CZAdminSettings* SettingsOf(CSiteInfo& site) { return dynamic_cast<CZAdminSettings*>(site.GetAdminSettings()); }
+CZAdminSettings* AdminSettingsOf(CSiteInfo& site) { return dynamic_cast<CZAdminSettings*>(site.GetAdminSettings()); }
 
 // The address as a link when it is a plain one; otherwise as text that
 // the link control cannot read as markup.
@@ -66,7 +66,7 @@ BOOL CZSiteWizPageGroup::InitPage() {
 }
 
 LRESULT CZSiteWizPageGroup::OnLinkClick(WPARAM, LPARAM) {
-  const CZAdminSettings* settings = SettingsOf(Site());
+  const CZAdminSettings* settings = AdminSettingsOf(Site());
   if (!settings) return 0;
   CString subject;
   CString body;
@@ -88,7 +88,7 @@ void CZSiteWizPageGroup::FillRoleList(const CZAdminSettings* settings) {
 
 BOOL CZSiteWizPageGroup::CanActivate() {
   CSiteInfo& site = Site();
-  CZAdminSettings* settings = SettingsOf(site);
+  CZAdminSettings* settings = AdminSettingsOf(site);
   FillRoleList(settings);
   CString explanation;
   CString question;
@@ -137,7 +137,7 @@ BOOL CZSiteWizPageGroup::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CZSiteWizPageGroup::OnRoleChange() {
   const LRESULT selected = SendDlgItemMessage(kRoleList, LB_GETCURSEL);
   if (selected < 0) return;
-  CZAdminSettings* settings = SettingsOf(Site());
+  CZAdminSettings* settings = AdminSettingsOf(Site());
   CString none;
   GetLocalizedString(none, u"siteadmin/admin/none");
   const bool editing = Mode() == WizardMode::NewConnection || Mode() == WizardMode::EditConnection;
@@ -160,7 +160,7 @@ void CZSiteWizPageGroup::OnRoleChange() {
 BOOL CZSiteWizPageGroup::CanLeave() {
   const LRESULT selected = SendDlgItemMessage(kRoleList, LB_GETCURSEL);
   if (selected < 0) return Refuse(u"sitesetup/wizard/error/empty/group", kRoleList);
-  CZAdminSettings* settings = SettingsOf(Site());
+  CZAdminSettings* settings = AdminSettingsOf(Site());
   if (!settings || selected >= static_cast<LRESULT>(settings->roles.size())) return FALSE;
   CSiteInfo& site = Site();
   site.m_GroupName = settings->roles[selected]->group_name;

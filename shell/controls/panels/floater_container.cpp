@@ -14,6 +14,7 @@
 #include "shell/controls/panels/header_button.h"
 #include "shell/controls/panels/header_rename_dialog.h"
 #include "shell/controls/panels/link_target.h"
+#include "shell/controls/panels/panel_ids.h"
 #include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/panel_sites.h"
@@ -62,7 +63,6 @@ bool g_fitting = false;
 
 constexpr int kDisabledSuffixText = 4268;
 constexpr int kInsertPanelId = 1;
-constexpr int kSitePanelId = 32;
 // The insert panel's own options command.
 constexpr UINT kInsertPanelOptionsCommand = 32052;
 

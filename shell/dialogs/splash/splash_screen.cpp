@@ -46,13 +46,13 @@ bool& SplashDestroyed() {
   return destroyed;
 }
 
-CString UIText(const char16_t* key) {
+CString SplashText(const char16_t* key) {
   CString text;
   return GetLocalizedString(text, key);
 }
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
+int WidthOf(const RECT& r) { return r.right - r.left; }
+int HeightOf(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
@@ -187,7 +187,7 @@ BOOL CorvelSplashScreen::OnInitDialog() {
   ::AdjustWindowRectEx(&frame, static_cast<DWORD>(GetStyle()), FALSE, static_cast<DWORD>(GetExStyle()));
   const int x = (::GetSystemMetrics(SM_CXSCREEN) + 1) / 2 - (pictureWidth_ + 1) / 2;
   const int y = (::GetSystemMetrics(SM_CYSCREEN) + 1) / 2 - (pictureHeight_ + 1) / 2;
-  ::SetWindowPos(m_hWnd, nullptr, x, y, Width(frame), Height(frame), SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(m_hWnd, nullptr, x, y, WidthOf(frame), HeightOf(frame), SWP_NOZORDER | SWP_NOACTIVATE);
   if (aboutMode_ && picture_.m_hWnd)
     ::SetWindowPos(picture_.m_hWnd, nullptr, x, y, pictureWidth_, pictureHeight_,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -200,20 +200,20 @@ BOOL CorvelSplashScreen::OnInitDialog() {
   const HGDIOBJ font = uiFont ? uiFont->GetSafeHandle() : nullptr;
   const HGDIOBJ oldTextFont = font ? ::SelectObject(textDC_, font) : nullptr;
 
-  blockRect_ = RECT{0, 0, Width(textRect_), 0};
+  blockRect_ = RECT{0, 0, WidthOf(textRect_), 0};
   DrawTextBlock(true);
-  textBitmap_ = ::CreateCompatibleBitmap(screen, std::max(1, Width(textRect_)), std::max(1, Height(blockRect_)));
+  textBitmap_ = ::CreateCompatibleBitmap(screen, std::max(1, WidthOf(textRect_)), std::max(1, HeightOf(blockRect_)));
   if (textBitmap_) savedTextBitmap_ = ::SelectObject(textDC_, textBitmap_);
   DrawTextBlock(false);
   if (oldTextFont) ::SelectObject(textDC_, oldTextFont);
   if (font) savedPictureFont_ = ::SelectObject(pictureDC_, font);
 
   const int firstTop = textRect_.top;
-  const int shortBy = Height(textRect_) - Height(blockRect_);
+  const int shortBy = HeightOf(textRect_) - HeightOf(blockRect_);
   if (shortBy > 0) textRect_.top += shortBy;
   statusBand_ = RECT{textRect_.left, firstTop, textRect_.right, textRect_.top};
   scrollOffset_ = 0;
-  scrollEnd_ = Height(blockRect_) - (textRect_.bottom - textRect_.top);
+  scrollEnd_ = HeightOf(blockRect_) - (textRect_.bottom - textRect_.top);
   ComposeTextArea();
   return TRUE;
 }
@@ -258,11 +258,11 @@ void CorvelSplashScreen::DrawTextBlock(bool measure) {
 int CorvelSplashScreen::DrawAboutText(bool measure) {
   int y = 0;
   auto paragraph = [&](const CString& text, bool heading) {
-    RECT place{0, y, Width(blockRect_), y};
+    RECT place{0, y, WidthOf(blockRect_), y};
     const UINT format = DT_WORDBREAK | DT_LEFT;
     ::DrawTextW(textDC_, text, text.GetLength(), &place, format | DT_CALCRECT);
     if (!measure) {
-      RECT drawn{0, y, Width(blockRect_), place.bottom};
+      RECT drawn{0, y, WidthOf(blockRect_), place.bottom};
       ::DrawTextW(textDC_, text, text.GetLength(), &drawn, format);
       if (heading) {
         const int mode = ::SetBkMode(textDC_, TRANSPARENT);
@@ -274,10 +274,10 @@ int CorvelSplashScreen::DrawAboutText(bool measure) {
     }
     y = place.bottom;
   };
-  paragraph(u"\n\n\n\n\n" + UIText(u"about/notice"), false);
+  paragraph(u"\n\n\n\n\n" + SplashText(u"about/notice"), false);
   for (const auto& group : kAboutGroups) {
-    paragraph(u"\n" + UIText(group[0]), true);
-    paragraph(UIText(group[1]), false);
+    paragraph(u"\n" + SplashText(group[0]), true);
+    paragraph(SplashText(group[1]), false);
   }
   CString closing;
   closing.LoadString(kAboutClosingText);
@@ -287,15 +287,15 @@ int CorvelSplashScreen::DrawAboutText(bool measure) {
 
 void CorvelSplashScreen::ComposeTextArea() {
   if (!pictureDC_ || !textDC_) return;
-  ::BitBlt(pictureDC_, textRect_.left, textRect_.top, Width(textRect_), Height(textRect_), textDC_, 0, scrollOffset_,
-           SRCCOPY);
+  ::BitBlt(pictureDC_, textRect_.left, textRect_.top, WidthOf(textRect_), HeightOf(textRect_), textDC_, 0,
+           scrollOffset_, SRCCOPY);
 }
 
 LRESULT CorvelSplashScreen::OnPaintMessage(WPARAM, LPARAM) {
   PAINTSTRUCT paint{};
   const HDC dc = ::BeginPaint(m_hWnd, &paint);
   if (dc && pictureDC_)
-    ::BitBlt(dc, paint.rcPaint.left, paint.rcPaint.top, Width(paint.rcPaint), Height(paint.rcPaint), pictureDC_,
+    ::BitBlt(dc, paint.rcPaint.left, paint.rcPaint.top, WidthOf(paint.rcPaint), HeightOf(paint.rcPaint), pictureDC_,
              paint.rcPaint.left, paint.rcPaint.top, SRCCOPY);
   ::EndPaint(m_hWnd, &paint);
   if (aboutMode_ && !scrollTimer_ && scrollOffset_ < scrollEnd_)

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kTitleFont = 9;
-constexpr int kCtrlBreak = 3;  // VK_CANCEL
+constexpr int kCancelKey = 3;  // VK_CANCEL
 constexpr int kSubtitleFont = 0;
 
 HFONT WizardFont(int index) {
@@ -196,7 +196,7 @@ BOOL CWizardView::HandleKey(MSG* msg) {
   const bool keyDown = msg->message == WM_KEYDOWN;
   const int code = static_cast<int>(msg->wParam);
   const bool ctrl = IsCtrlDown();
-  if (code == VK_ESCAPE || code == kCtrlBreak) {
+  if (code == VK_ESCAPE || code == kCancelKey) {
     if (keyDown) SendToOwner(IDCANCEL);
     return TRUE;
   }

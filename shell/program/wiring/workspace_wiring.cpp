@@ -141,7 +141,7 @@ CString BuildWelcomePage(WorkspaceManager& workspace) {
 void PublishActiveFromLocal(WorkspaceManager& workspace, int forReview) { workspace.PublishFromLocal(forReview); }
 
 // A reverted page is shown anew once the window is idle.
-void ScheduleActiveWorkspaceRefresh() {
+void ScheduleRevertedPageRefresh() {
   if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
     workspace->ScheduleRefresh(true, true, false, false);
 }
@@ -173,7 +173,7 @@ void WireWorkspace() {
   InstallWorkspaceScriptClass();
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
-  InstallRevertDialogs(ScheduleActiveWorkspaceRefresh);
+  InstallRevertDialogs(ScheduleRevertedPageRefresh);
 }
 
 void UnwireWorkspace() {

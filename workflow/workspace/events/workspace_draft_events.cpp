@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr UINT kConfirmBox = MB_YESNO | MB_DEFBUTTON2 | MB_SETFOREGROUND;
-constexpr UINT kWarnBox = kConfirmBox | MB_ICONEXCLAMATION;
+constexpr UINT kDraftConfirmBox = MB_YESNO | MB_DEFBUTTON2 | MB_SETFOREGROUND;
+constexpr UINT kWarnBox = kDraftConfirmBox | MB_ICONEXCLAMATION;
 
 const WorkspaceEventNeighbours& Neighbours() { return GetWorkspaceEventNeighbours(); }
 
@@ -91,7 +91,7 @@ int WorkspaceManager::PublishAsEvent() {
 int WorkspaceManager::RevertEvent(const CString& pageAddress) {
   if (!CheckDraftActionOwner(pageAddress)) return 0;
   const bool received = HasDraftMessage(pageAddress);
-  if (!Confirmed(received ? u"workspace/confirm revert wip" : u"workspace/confirm revert", kConfirmBox)) return 0;
+  if (!Confirmed(received ? u"workspace/confirm revert wip" : u"workspace/confirm revert", kDraftConfirmBox)) return 0;
   bool editable = false;
   if (!MayPublishNow(*this, editable)) return 0;
   int result = 0;

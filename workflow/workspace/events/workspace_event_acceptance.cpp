@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr int kServerNoFile = 1;
+constexpr int kNoFileOnServer = 1;
 constexpr int kServerFile = 2;
-constexpr int kServerLocked = 3;
+constexpr int kLockedOnServer = 3;
 
 // The lock query: the machine's settled answer, else the server's.
 int ServerStatus(FileStateManager& machine, const CString& address, CString& name, CString& email) {
   const int lock = machine.GetLockStatus(name, email);
-  if (lock == FileStateManager::kLockHeld) return kServerLocked;
+  if (lock == FileStateManager::kLockHeld) return kLockedOnServer;
   if (lock != FileStateManager::kLockFree &&
       CZSiteManager::GetInstance().GetLockOwner(address, kLocationLive, name, email))
-    return kServerLocked;
-  return machine.HasServerFile() ? kServerFile : kServerNoFile;
+    return kLockedOnServer;
+  return machine.HasServerFile() ? kServerFile : kNoFileOnServer;
 }
 
 void ReadRole(CSiteInfo* site, int siteIndex, EventAcceptanceFacts& facts) {

@@ -16,10 +16,10 @@
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_watchdog.h"
+#include "shell/controls/panels/panel_ids.h"
 
 namespace {
 
-constexpr int kSitePanelId = 32;
 constexpr int kGeneralPage = 611;
 
 struct NamedPage {

@@ -26,7 +26,7 @@ namespace {
 // The application's help command that shows a context.
 constexpr UINT kHelpContextCommand = 1;
 
-CorvelFrameManager* ProgramFrameManager() {
+CorvelFrameManager* RunningFrameManager() {
   CorvelApp* app = GetCorvelApp();
   return app ? app->GetFrameManager() : nullptr;
 }
@@ -43,18 +43,18 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     return app ? app->Services().GetActiveCorvelFrame() : nullptr;
   }
   void ActivateFrame(CorvelFrame* frame) override {
-    if (CorvelFrameManager* manager = ProgramFrameManager()) {
+    if (CorvelFrameManager* manager = RunningFrameManager()) {
       manager->ActivateFrame(frame);
     } else if (frame) {
       frame->ActivateFrame();
     }
   }
   CorvelFrame* FindFrameByURL(const CString& url) override {
-    CorvelFrameManager* manager = ProgramFrameManager();
+    CorvelFrameManager* manager = RunningFrameManager();
     return manager ? manager->FindFrameForURL(url) : nullptr;
   }
   bool OpenInNewFrame(const CString& url) override {
-    CorvelFrameManager* manager = ProgramFrameManager();
+    CorvelFrameManager* manager = RunningFrameManager();
     return manager && manager->OpenDocument(url, CString(), false, false) != nullptr;
   }
   bool PrepareToCloseFrames(CorvelFrame* frame) override { return !frame || frame->QuerySaveDocuments(); }
@@ -76,7 +76,7 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     if (CorvelApp* app = GetCorvelApp()) app->OpenDocumentFile(dialog.GetPathName());
   }
   void EditFontLists(CorvelFrame* frame) override {
-    CorvelFrameManager* manager = ProgramFrameManager();
+    CorvelFrameManager* manager = RunningFrameManager();
     if (!manager || manager->FontMenuItems().empty()) return;
     CorvelDialogFontMenu dialog(frame, manager->FontMenuItems());
     if (dialog.DoModal() != IDOK) return;
@@ -111,7 +111,7 @@ void InstallFrameCommandBindings() {
   InstallFrameCommandServices(&programFrameCommandServices);
   // An instance's template opens, or its window comes forward.
   GetObjectCommandServices().openOrActivateURL = [](const CString& url) {
-    if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OpenOrActivate(url, false);
+    if (CorvelFrameManager* manager = RunningFrameManager()) manager->OpenOrActivate(url, false);
   };
 }
 

@@ -24,8 +24,8 @@ struct Row {
   const char16_t* fallback;
 };
 
-constexpr char16_t kLayers[] = u"Layers Defaults";
-constexpr char16_t kHTML[] = u"HTML Preferences";
+constexpr char16_t kLayersSection[] = u"Layers Defaults";
+constexpr char16_t kHtmlSection[] = u"HTML Preferences";
 constexpr char16_t kStyles[] = u"Style Sheet Preferences";
 constexpr char16_t kSites[] = u"Site Preferences";
 constexpr char16_t kLibrary[] = u"Library";
@@ -37,26 +37,26 @@ constexpr char16_t kKilobytes[] = u"Kilobytes";
 constexpr PrefsDialogValueId kOther = kOtherDialogValue;
 
 constexpr Row kRows[] = {
-    {kOther, kLayers, kLayerTag, Kind::kText, u"DIV"},
-    {kOther, kLayers, kLayerVisibility, Kind::kText, u""},
-    {kOther, kLayers, u"Width", Kind::kText, u"200"},
-    {kOther, kLayers, u"Height", Kind::kText, u"115"},
-    {kOther, kLayers, u"Background Color", Kind::kText, u""},
-    {kOther, kLayers, u"Background Image", Kind::kText, u""},
-    {kOther, kLayers, u"Always Nest", Kind::kBool, u"FALSE"},
-    {kOther, kLayers, u"Use Netscape CSS Resize Fix", Kind::kBool, u"TRUE"},
-    {kOther, kHTML, u"Fix Invalid Nesting", Kind::kBool, u"FALSE"},
-    {kOther, kHTML, u"Throw Away Extra End Tags", Kind::kBool, u"FALSE"},
-    {kOther, kHTML, u"Warn When Rewriting Invalid HTML", Kind::kBool, u"FALSE"},
-    {kOther, kHTML, u"Never Rewrite Certain Files", Kind::kBool, u"TRUE"},
-    {kOther, kHTML, u"Never Rewrite Extension List", Kind::kText,
+    {kOther, kLayersSection, kLayerTag, Kind::kText, u"DIV"},
+    {kOther, kLayersSection, kLayerVisibility, Kind::kText, u""},
+    {kOther, kLayersSection, u"Width", Kind::kText, u"200"},
+    {kOther, kLayersSection, u"Height", Kind::kText, u"115"},
+    {kOther, kLayersSection, u"Background Color", Kind::kText, u""},
+    {kOther, kLayersSection, u"Background Image", Kind::kText, u""},
+    {kOther, kLayersSection, u"Always Nest", Kind::kBool, u"FALSE"},
+    {kOther, kLayersSection, u"Use Netscape CSS Resize Fix", Kind::kBool, u"TRUE"},
+    {kOther, kHtmlSection, u"Fix Invalid Nesting", Kind::kBool, u"FALSE"},
+    {kOther, kHtmlSection, u"Throw Away Extra End Tags", Kind::kBool, u"FALSE"},
+    {kOther, kHtmlSection, u"Warn When Rewriting Invalid HTML", Kind::kBool, u"FALSE"},
+    {kOther, kHtmlSection, u"Never Rewrite Certain Files", Kind::kBool, u"TRUE"},
+    {kOther, kHtmlSection, u"Never Rewrite Extension List", Kind::kText,
      u".as .asr .asc .asp .ascx .asmx .aspx .bqc .bqm .bqml .config .cs .ihtml .js .jsp .php .php3 .vb .xml .xul"},
-    {kOther, kHTML, u"Encode Special Characters in URLs", Kind::kInt, u"1"},
-    {kOther, kHTML, u"Encode Entities in Attribute Values", Kind::kBool, u"FALSE"},
-    {kOther, kHTML, u"Use CENTER Tag", Kind::kBool, u"FALSE"},
-    {kDoubleByteNbspValue, kHTML, u"Double Byte NBSP", Kind::kBool, u"FALSE"},
-    {kOther, kHTML, u"Fixup Active Content", Kind::kBool, u"TRUE"},
-    {kOther, kHTML, u"Check Active Content on Open", Kind::kBool, u"TRUE"},
+    {kOther, kHtmlSection, u"Encode Special Characters in URLs", Kind::kInt, u"1"},
+    {kOther, kHtmlSection, u"Encode Entities in Attribute Values", Kind::kBool, u"FALSE"},
+    {kOther, kHtmlSection, u"Use CENTER Tag", Kind::kBool, u"FALSE"},
+    {kDoubleByteNbspValue, kHtmlSection, u"Double Byte NBSP", Kind::kBool, u"FALSE"},
+    {kOther, kHtmlSection, u"Fixup Active Content", Kind::kBool, u"TRUE"},
+    {kOther, kHtmlSection, u"Check Active Content on Open", Kind::kBool, u"TRUE"},
     {kOther, kStyles, u"Use Border And Border-Width Shorthand", Kind::kBool, u"FALSE"},
     {kOther, kStyles, u"Use Font Shorthand", Kind::kBool, u"FALSE"},
     {kOther, kStyles, u"Use List-Style Shorthand", Kind::kBool, u"FALSE"},

@@ -18,8 +18,8 @@
 
 namespace {
 
-CFloaterManager* g_manager = nullptr;
-PanelFactory g_factory = nullptr;
+CFloaterManager* g_floaterManager = nullptr;
+PanelFactory g_panelFactory = nullptr;
 
 constexpr int kSidebarPanelId = 31;
 constexpr int kTaskPanelId = 83;
@@ -40,7 +40,7 @@ void Forget(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-void SetPanelFactory(PanelFactory factory) { g_factory = factory; }
+void SetPanelFactory(PanelFactory factory) { g_panelFactory = factory; }
 
 void RegisterPanelClass(int panelId, PanelMaker maker) {
   if (maker) {
@@ -51,7 +51,7 @@ void RegisterPanelClass(int panelId, PanelMaker maker) {
 }
 
 CFloaterFrame* CreateFloaterObject(int panelId) {
-  if (CFloaterFrame* panel = g_factory ? g_factory(panelId) : nullptr) return panel;
+  if (CFloaterFrame* panel = g_panelFactory ? g_panelFactory(panelId) : nullptr) return panel;
   if (const auto found = RegisteredPanelClasses().find(panelId); found != RegisteredPanelClasses().end()) {
     return found->second();
   }
@@ -62,16 +62,16 @@ CFloaterFrame* CreateFloaterObject(int panelId) {
   return nullptr;
 }
 
-CFloaterManager* GetFloaterManager() { return g_manager; }
+CFloaterManager* GetFloaterManager() { return g_floaterManager; }
 
 CFloaterFrame* FindFloaterByID(int panelId, bool create) {
-  if (!g_manager || g_manager->IsDestroying()) return nullptr;
-  if (CFloaterFrame* panel = g_manager->FindPanel(panelId)) return panel;
-  return create ? g_manager->CreateFloater(panelId, nullptr) : nullptr;
+  if (!g_floaterManager || g_floaterManager->IsDestroying()) return nullptr;
+  if (CFloaterFrame* panel = g_floaterManager->FindPanel(panelId)) return panel;
+  return create ? g_floaterManager->CreateFloater(panelId, nullptr) : nullptr;
 }
 
 CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
-  g_manager = this;
+  g_floaterManager = this;
   SetPanelManagerSite(this);
   // Templates drawn in the older dialog face would not match an
   // application whose dialog font is the newer one.
@@ -121,7 +121,7 @@ CFloaterManager::~CFloaterManager() {
   frames_.clear();
   ForgetHiddenFrames();
   SaveExtensionPanelRegistry();
-  if (g_manager == this) g_manager = nullptr;
+  if (g_floaterManager == this) g_floaterManager = nullptr;
 }
 
 void CFloaterManager::Start() {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "shell/controls/panels/manager/panel_names.h"
+#include "shell/controls/panels/panel_ids.h"
 #include "shell/controls/panels/panel_info.h"
 
 namespace {
 
-constexpr int kSitePanelId = 32;
 // The names code -5 entries index.
 const char16_t* const kGroupPanelNames[] = {u"czCommentLog"};
 
