@@ -25,12 +25,6 @@ namespace {
 constexpr int kNoSmallest = 999999;
 constexpr char16_t kForbiddenInLocalNames[] = u"/\\:*?<>|\"";
 
-URI FolderURI(const CString& text) {
-  URI folder(Utf8(text));
-  if (!folder.IsEmpty() && !folder.IsDirectory()) folder.SetPath(folder.GetPath() + "/");
-  return folder;
-}
-
 // Goes down a plain (unescaped) path below the address; "./" keeps a name
 // such as "a:b.htm" from being read as an address of its own.
 bool Enter(URI& address, const std::string& path, bool asFolder) { return address.ChDir("./" + path, asFolder); }
@@ -45,11 +39,6 @@ bool InDefinedSitesFolder(const std::string& address) {
   if (!item.IsOfType("file")) return false;
   const CSiteInfo* holding = CSites::Get().FindSiteByLocalPath(CString(pl::FromNative(item.ToLocalPath())));
   return holding && !holding->m_IsTemporary;
-}
-
-bool IsFolderEntry(const NetDirEntry& entry) {
-  return entry.kind == QVVerIR::kNetItemFolder ||
-         (entry.kind == QVVerIR::kNetItemLink && entry.linkTargetKind == QVVerIR::kNetItemFolder);
 }
 
 }  // namespace

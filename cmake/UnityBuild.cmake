@@ -21,11 +21,6 @@ set(QUILLORY_UNITY_SKIP
   SiteFTP/transfer/gets/server_file_get.cpp:kCheckingOutText
   SiteFTP/transfer/glue/new_page_files.cpp:Refuse,kPutFailedText
   SiteFTP/transfer/steps/connect_steps.cpp:StatusOperation,kConnectingText  # (the step messages' class, beside the file agent's own)
-  SiteManager/drafts/new_pages.cpp:FolderOf,Succeeds
-  SiteManager/site_manager.cpp:FolderURI,IsFolderEntry
-  SiteManager/states/file_state_manager_slots.cpp:Run  # (a neighbour's using-directive)
-  SiteManager/workflow/rollback_copies.cpp:IsFolderEntry
-  SiteManager/workflow/site_workflow_settings.cpp:Plain
   engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
   engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
   engine/edit/contexts/delete_step_extent.cpp:IsBlankTextRun,Self
@@ -49,20 +44,6 @@ set(QUILLORY_UNITY_SKIP
   engine/model/tag_rules/html_tag_rules.cpp:IsElement
   engine/model/tag_rules/tag_format.cpp:Table,kRows
   engine/model/tag_rules/tag_rule_tables.cpp:Table,kEnd,kRows
-  engine/tables/cells/table_state_hits.cpp:Holds,Inflate
-  engine/tables/decorators/table_header_bar_paint.cpp:kDestinationAndPattern
-  engine/tables/layout_mode/layout_column_widths.cpp:Decimal
-  engine/tables/layout_mode/layout_table_marks.cpp:Inside,IsBlankText
-  engine/tables/layout_mode/table_cell_rect_manager.cpp:Decimal
-  engine/tables/outlines/tabbed_outline_draw.cpp:IsEmptyArea
-  foundation/encodings/code_pages.cpp:kInterfaceLanguageText
-  foundation/encodings/declared_encoding.cpp:Lowered
-  foundation/files/folder_trees.cpp:kLongestPath
-  foundation/markup_lexing/custom_tags.cpp:Table
-  foundation/markup_lexing/markup_tokenizer.cpp:IsAsciiLetter,kMaxEntityNameLength
-  foundation/neighbours/app_neighbours.cpp:kInterfaceLanguageText
-  foundation/strings/date_text.cpp:IsDigit
-  foundation/strings/string_ids.cpp:TextLength
   script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/application/interface/list_setting_natives.cpp:SetListResult
   script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId

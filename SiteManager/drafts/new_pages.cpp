@@ -43,7 +43,7 @@ constexpr int kLastNumber = 999;
 
 CZSiteManager& Pages() { return CZSiteManager::GetInstance(); }
 
-bool Succeeds(const std::function<int()>& call) {
+bool CallSucceeds(const std::function<int()>& call) {
   try {
     return call() != 0;
   } catch (const CZSiteManagerException&) {
@@ -87,15 +87,15 @@ void CutBase(CString& base, int room) {
 // server for this user when reserving); a lock the predicate then refuses
 // is given back.
 bool Accepts(const CString& candidate, bool reserve, URLPredicate* predicate) {
-  if (Succeeds([&] { return Pages().ItemExists(candidate, kLocationLocal); })) return false;
+  if (CallSucceeds([&] { return Pages().ItemExists(candidate, kLocationLocal); })) return false;
   if (reserve) {
-    if (Succeeds([&] { return Pages().ItemExists(candidate, kLocationLive); })) return false;
+    if (CallSucceeds([&] { return Pages().ItemExists(candidate, kLocationLive); })) return false;
     CString name = GetSiteUserName(candidate), email = GetSiteUserEmail(candidate);
-    if (!Succeeds([&] { return Pages().LockItem(candidate, kLocationLive, name, email); })) return false;
+    if (!CallSucceeds([&] { return Pages().LockItem(candidate, kLocationLive, name, email); })) return false;
   }
   if (!predicate || predicate->Accepts(candidate)) return true;
   if (reserve)
-    Succeeds([&] { return Pages().UnlockItem(candidate, kLocationLive, GetSiteUserName(candidate), false); });
+    CallSucceeds([&] { return Pages().UnlockItem(candidate, kLocationLive, GetSiteUserName(candidate), false); });
   return false;
 }
 
@@ -196,19 +196,19 @@ void CreateFileName(CString& out, const CString& base, const CString& wanted, in
 
   CString candidate = folder + EscapedName(name + suffix.View() + ext.View()).View();
   if (reserveOnServer) {
-    Succeeds([&] { return Pages().MakeFolders(folder, kLocationLive); });
-    if (Succeeds([&] { return Pages().ItemExists(candidate, kLocationLive); })) {
+    CallSucceeds([&] { return Pages().MakeFolders(folder, kLocationLive); });
+    if (CallSucceeds([&] { return Pages().ItemExists(candidate, kLocationLive); })) {
       CString owner, ownerEmail;
       CString user = GetSiteUserName(candidate), email = GetSiteUserEmail(candidate);
-      if (!Succeeds([&] { return Pages().GetLockOwner(candidate, kLocationLive, owner, ownerEmail); }) &&
-          Succeeds([&] { return Pages().LockItem(candidate, kLocationLive, user, email); })) {
+      if (!CallSucceeds([&] { return Pages().GetLockOwner(candidate, kLocationLive, owner, ownerEmail); }) &&
+          CallSucceeds([&] { return Pages().LockItem(candidate, kLocationLive, user, email); })) {
         if (services.RoleMayReplaceFiles(*site) && askReplace &&
             services.AskReplace(candidate.Mid(candidate.ReverseFind(u'/') + 1))) {
           if (replaced) *replaced = 1;
           out = candidate;
           return;
         }
-        Succeeds([&] { return Pages().UnlockItem(candidate, kLocationLive, GetSiteUserName(candidate), false); });
+        CallSucceeds([&] { return Pages().UnlockItem(candidate, kLocationLive, GetSiteUserName(candidate), false); });
       }
     }
   }
@@ -249,8 +249,8 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
     std::ofstream(native, std::ios::binary | std::ios::trunc) << Utf8(text);
   } else if (!sourceAddress.IsEmpty()) {
     CString probe = sourceAddress;
-    int from = Succeeds([&] { return Pages().ItemExists(sourceAddress, kLocationLive); }) &&
-                       !Succeeds([&] { return Pages().IsFolder(probe, kLocationLive) ? 1 : 0; })
+    int from = CallSucceeds([&] { return Pages().ItemExists(sourceAddress, kLocationLive); }) &&
+                       !CallSucceeds([&] { return Pages().IsFolder(probe, kLocationLive) ? 1 : 0; })
                    ? kLocationLive
                    : kLocationLocal;
     if (GetFileState(sourceAddress, false) == kStateDraft && services.WorkspaceEditing()) from = kLocationLocal;
@@ -262,7 +262,7 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
       const CString temporaryAddress =
           FolderOf(sourceAddress) +
           temporary.Mid(std::max(temporary.ReverseFind(u'\\'), temporary.ReverseFind(u'/')) + 1);
-      if (!Succeeds([&] {
+      if (!CallSucceeds([&] {
             return Pages().CopyItem(sourceAddress, temporaryAddress, from, kLocationLocal, true, true, false);
           })) {
         DeleteFileW(temporary);
@@ -279,7 +279,7 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
       }
       DeleteLocalFileAndNote(temporaryAddress);
       if (!saved) throw FSMException(kFSMStepFailed, address);
-    } else if (!Succeeds(
+    } else if (!CallSucceeds(
                    [&] { return Pages().CopyItem(sourceAddress, address, from, kLocationLocal, true, true, false); })) {
       throw FSMException(kFSMStepFailed, address);
     }
@@ -297,7 +297,7 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
   }
 
   CString user = GetSiteUserName(address), email = GetSiteUserEmail(address);
-  if (!Succeeds([&] { return Pages().LockItem(address, kLocationLocal, user, email); }))
+  if (!CallSucceeds([&] { return Pages().LockItem(address, kLocationLocal, user, email); }))
     throw FSMException(kFSMLockRefused, local);
   {
     QVNotesCache scope(NotesCacheKeepOpen);
@@ -358,8 +358,9 @@ void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString&
     CreateFileName(address, siteAddress, name, 0, siteAddress, ext, false, true, nullptr, hasRule ? &rule : nullptr,
                    true, &replaced);
     RemoveNewPageMarker(address);
-    if (Succeeds([&] { return Pages().ItemExists(address, kLocationLive); })) {
-      Succeeds([&] { return Pages().CopyItem(address, address, kLocationLive, kLocationLocal, true, false, false); });
+    if (CallSucceeds([&] { return Pages().ItemExists(address, kLocationLive); })) {
+      CallSucceeds(
+          [&] { return Pages().CopyItem(address, address, kLocationLive, kLocationLocal, true, false, false); });
       if (takenFromServer) *takenFromServer = 1;
     } else {
       address.Empty();

@@ -26,11 +26,6 @@ constexpr int kFolderModeAll = 0777;
 constexpr int kMaxFreePathLength = 259;
 constexpr int kErrorBadName = 6;
 
-bool IsFolderEntry(const NetDirEntry& entry) {
-  return entry.kind == QVVerIR::kNetItemFolder ||
-         (entry.kind == QVVerIR::kNetItemLink && entry.linkTargetKind == QVVerIR::kNetItemFolder);
-}
-
 // The folder of an address: a folder address stays, a file address loses
 // its name.
 URI FolderOf(const URI& address) {

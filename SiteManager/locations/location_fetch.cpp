@@ -14,12 +14,6 @@ using namespace location_call;
 
 namespace {
 
-URI FolderURI(const CString& text) {
-  URI folder(Utf8(text));
-  if (!folder.IsEmpty() && !folder.IsDirectory()) folder.SetPath(folder.GetPath() + "/");
-  return folder;
-}
-
 // The dependent link as an address inside the site, or nothing.
 bool ResolveCandidate(std::string link, const URI& page, const URI& siteRoot, bool caseSensitive, URI& out) {
   URI parsed(link);

@@ -89,11 +89,6 @@ bool SplitAtLastDot(const CString& text, CString& before, CString& after) {
   return true;
 }
 
-bool IsFolderEntry(const NetDirEntry& entry) {
-  return entry.kind == QVVerIR::kNetItemFolder ||
-         (entry.kind == QVVerIR::kNetItemLink && entry.linkTargetKind == QVVerIR::kNetItemFolder);
-}
-
 }  // namespace
 
 int CZSiteManager::GetRollbackCount(const CString& address) {

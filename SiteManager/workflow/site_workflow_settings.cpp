@@ -12,7 +12,7 @@ class PlainWorkflowSettings : public SiteWorkflowSettings {
   std::vector<CString> RoleTemplateNames(const CSiteInfo&) override { return {}; }
 };
 
-PlainWorkflowSettings& Plain() {
+PlainWorkflowSettings& PlainSettings() {
   static PlainWorkflowSettings plain;
   return plain;
 }
@@ -21,7 +21,7 @@ SiteWorkflowSettings* installedSettings = nullptr;
 
 }  // namespace
 
-SiteWorkflowSettings& GetSiteWorkflowSettings() { return installedSettings ? *installedSettings : Plain(); }
+SiteWorkflowSettings& GetSiteWorkflowSettings() { return installedSettings ? *installedSettings : PlainSettings(); }
 
 SiteWorkflowSettings* SetSiteWorkflowSettings(SiteWorkflowSettings* settings) {
   SiteWorkflowSettings* former = installedSettings;

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr UINT kLanguageCodeText = 2101;       // "enu", "jpn", ...
-constexpr UINT kInterfaceLanguageText = 3063;  // language pair at 4 and 5
+constexpr UINT kLanguageCodeText = 2101;  // "enu", "jpn", ...
+constexpr UINT kLanguagePairText = 3063;  // language pair at 4 and 5
 
 struct CharSetState {
   int uiCharSet = 0;
@@ -185,7 +185,7 @@ void InitCharSets() {
   }
 
   CString language;
-  language.LoadString(kInterfaceLanguageText);
+  language.LoadString(kLanguagePairText);
   state.interfaceLanguage[0] = language.GetLength() > 4 ? language[4] : 0;
   state.interfaceLanguage[1] = language.GetLength() > 5 && state.interfaceLanguage[0] ? language[5] : 0;
   state.interfaceLanguage[2] = 0;

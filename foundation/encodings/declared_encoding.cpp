@@ -5,7 +5,7 @@
 
 namespace {
 
-CString Lowered(const CString& text) {
+CString LowerCased(const CString& text) {
   CString lower = text;
   lower.MakeLower();
   return lower;
@@ -15,7 +15,7 @@ CString Lowered(const CString& text) {
 
 bool SniffXmlDeclEncoding(const CString& text, CString& name, int& codePage) {
   constexpr std::u16string_view kKeyword = u"encoding=";
-  const int at = Lowered(text).Find(kKeyword.data());
+  const int at = LowerCased(text).Find(kKeyword.data());
   if (at < 0) return false;
   const int quoteAt = at + static_cast<int>(kKeyword.size());
   const char16_t quote = quoteAt < text.GetLength() ? text[quoteAt] : 0;
@@ -27,7 +27,7 @@ bool SniffXmlDeclEncoding(const CString& text, CString& name, int& codePage) {
 }
 
 bool SniffCharsetDeclaration(const CString& text, CString& name, int& codePage) {
-  const CString lower = Lowered(text);
+  const CString lower = LowerCased(text);
   const int equals = lower.Find(u"charset=");
   const int colon = lower.Find(u"charset:");
   const int at = equals < 0 ? colon : (colon < 0 ? equals : std::min(equals, colon));

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr UINT kCopyChunk = 100000;
-constexpr int kLongestPath = 260;
+constexpr int kLongestFolderPath = 260;
 constexpr ULONGLONG kFileTimeUnitsPerSecond = 10'000'000;
 
 bool Exists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
@@ -91,7 +91,7 @@ bool CopyFolderTree(const CString& source, const CString& target, bool allowExis
   const CString from = WithoutTrailingBackslashes(source);
   const CString to = WithoutTrailingBackslashes(target);
   if (!Exists(to)) {
-    if (to.GetLength() > kLongestPath || !CreateDirectoryW(to, nullptr)) return false;
+    if (to.GetLength() > kLongestFolderPath || !CreateDirectoryW(to, nullptr)) return false;
   } else if (!allowExisting) {
     return false;
   }

@@ -22,7 +22,7 @@ namespace {
 constexpr int kEnd = -1;
 constexpr size_t kNone = static_cast<size_t>(-1);
 // Longer runs of name characters are not references.
-constexpr size_t kMaxEntityNameLength = 32;
+constexpr size_t kLongestEntityName = 32;
 // Past this many consumed characters a handler-fed buffer drops its front.
 constexpr size_t kCompactAt = 1 << 15;
 constexpr char32_t kBeyondUnicode = 0x110000;
@@ -823,7 +823,7 @@ bool MarkupTokenizer::ParseReference(size_t at, bool inAttribute, size_t limit, 
     if (c == kEnd || !context_->IsNameChar(static_cast<char16_t>(c))) return false;
     const size_t first = k;
     for (int d = c; d != kEnd && context_->IsNameChar(static_cast<char16_t>(d)); d = charAt(k)) {
-      if (++k - first > kMaxEntityNameLength) return false;
+      if (++k - first > kLongestEntityName) return false;
     }
     const int after = charAt(k);
     const bool semicolon = after == u';';

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr UINT kInterfaceLanguageText = 2101;
+constexpr UINT kInterfaceLanguageCodeText = 2101;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ HWND NeighbourActiveEditorWindow() {
 CString NeighbourInterfaceLanguage() {
   if (auto* call = GetAppNeighbours().interfaceLanguage) return call();
   CString code;
-  code.LoadString(kInterfaceLanguageText);
+  code.LoadString(kInterfaceLanguageCodeText);
   return code;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Holds(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool HoldsPoint(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 RECT Inflate(RECT r, int dx, int dy) { return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
 
@@ -47,7 +47,7 @@ bool TableState::CellAtPoint(POINT p, int& row, int& column, int exactOnly, int 
     const RECT& first = Slot(0, 0).rect;
     const RECT& last = Slot(SlotRows() - 1, SlotColumns(SlotRows() - 1) - 1).rect;
     const RECT box{first.left, first.top, last.right, last.bottom};
-    if (!Holds(box, p)) {
+    if (!HoldsPoint(box, p)) {
       int r = 0, c = 0;
       if (p.y < box.top)
         r = 0;
@@ -71,7 +71,7 @@ bool TableState::CellAtPoint(POINT p, int& row, int& column, int exactOnly, int 
   for (int i = 0; i < SlotRows(); ++i)
     for (int j = 0; j < SlotColumns(i); ++j) {
       const RECT r = inflate ? Inflate(Slot(i, j).rect, inflate, inflate) : Slot(i, j).rect;
-      if (Holds(r, p)) {
+      if (HoldsPoint(r, p)) {
         row = i;
         column = j;
         found = true;
@@ -88,9 +88,9 @@ bool TableState::PointNearCell(POINT p, int row, int column, SIZE margins) const
     RECT both = RectUnion(own, Slot(overRow, overColumn).rect);
     const int dx = (own.left + own.right) / 2 - (both.left + both.right) / 2;
     const int dy = (own.top + own.bottom) / 2 - (both.top + both.bottom) / 2;
-    if (!Holds(RectOffset(both, dx, dy), p)) return false;
+    if (!HoldsPoint(RectOffset(both, dx, dy), p)) return false;
   }
-  return Holds(Inflate(own, margins.cx, margins.cy), p);
+  return HoldsPoint(Inflate(own, margins.cx, margins.cy), p);
 }
 
 void TableState::FindCoveringCell(int& row, int& column) const {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr UINT kHeaderTabCaptionTextId = 15975;
-constexpr DWORD kDestinationAndPattern = 0x00A000C9;
+constexpr DWORD kRopDestinationAndPattern = 0x00A000C9;
 
 CString HeaderTabCaption() {
   CString caption;
@@ -37,7 +37,7 @@ void DotBarLine(CDC32* dc, int x1, int x2, int y, CBrush* pattern) {
   if (!pattern) return;
   const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
   CBrush* oldBrush = dc->SelectObject(pattern);
-  dc->PatBlt(x1, y, x2 - x1, 1, kDestinationAndPattern);
+  dc->PatBlt(x1, y, x2 - x1, 1, kRopDestinationAndPattern);
   dc->SelectObject(oldBrush);
   dc->SetBkColor(oldBk);
 }

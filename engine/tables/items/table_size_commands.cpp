@@ -10,16 +10,11 @@
 #include "engine/model/runs/run.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/view_item_table.h"
+#include "engine/tables/table_decimal.h"
 
 namespace {
 
 bool HasAttr(const Run* run, int attrId) { return run && run->GetAttribute(attrId, nullptr, false) != nullptr; }
-
-CString Decimal(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
 
 CString Percent(int value) {
   CString text;

@@ -8,6 +8,7 @@
 #include "engine/tables/layout_mode/layout_table_marks.h"
 #include "engine/tables/layout_mode/layout_table_resize.h"
 #include "engine/tables/layout_mode/table_cell_rect_manager.h"
+#include "engine/tables/table_decimal.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ int CurrentWidth(const TableCellRectManager& m, unsigned column) {
   int right = 0;
   m.ColumnExtent(column, &left, &right);
   return right - left;
-}
-
-CString Decimal(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
 }
 
 // A spacer row left without an autostretch column to hold open goes, with

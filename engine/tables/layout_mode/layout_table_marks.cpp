@@ -22,7 +22,7 @@ bool HasInternalOne(const Run* run, int attrId) {
   const char16_t* value = run->internalAttrs.GetValue(attrId, u"");
   return value && std::u16string_view(value) == u"1";
 }
-bool IsBlankText(const Run* run) { return run->kind == RUN_TEXT && run->CountNonBlankChars() == 0; }
+bool HasOnlyBlanks(const Run* run) { return run->kind == RUN_TEXT && run->CountNonBlankChars() == 0; }
 
 Run* NearestAncestor(Run* run, int tag) {
   for (Run* up = run ? run->parent : nullptr; up; up = up->parent)
@@ -34,10 +34,10 @@ Run* NearestAncestor(Run* run, int tag) {
 // skipped; null when the content is empty or more than one run.
 Run* SoleContent(Run* container) {
   Run* first = container->FirstChildRaw();
-  while (first && IsBlankText(first)) first = first->NextRaw();
+  while (first && HasOnlyBlanks(first)) first = first->NextRaw();
   if (!first) return nullptr;
   for (Run* after = first->NextRaw(); after; after = after->NextRaw())
-    if (!IsBlankText(after)) return nullptr;
+    if (!HasOnlyBlanks(after)) return nullptr;
   return first;
 }
 

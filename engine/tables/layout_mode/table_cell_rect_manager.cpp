@@ -9,16 +9,9 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/layout_mode/layout_table_marks.h"
+#include "engine/tables/table_decimal.h"
 
-namespace {
-
-CString Decimal(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TableCellRectManager::TableCellRectManager(CorvelDoc& doc, int minCellHeight)
     : doc_(doc), minCellHeight_(minCellHeight) {}

@@ -37,7 +37,7 @@ SIZE MeasureLabel(const CString& label) {
 
 bool IsRepeatEntry(const Run* run) { return run && run->IsTagged() && run->tag == TAG_QVTINSTANCE_REPEATENTRY; }
 
-bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool HasNoArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 bool IsRepeat(const Run* run) { return run && run->IsTagged() && run->tag == TAG_QVTINSTANCE_REPEAT; }
 
@@ -94,7 +94,7 @@ void TabbedOutline::Draw(CDC32* dc, int renderFlags, bool drawOutline, bool draw
   std::vector<RECT> kept;
   for (size_t i = 0; i < rects.size(); ++i) {
     RECT r = RectMoved(GetRect(static_cast<int>(i)));
-    if (IsEmptyArea(r)) {
+    if (HasNoArea(r)) {
       if (i != 0) continue;
       r.left -= lineWidth;
       r.right += lineWidth;
@@ -119,7 +119,7 @@ void TabbedOutline::Draw(CDC32* dc, int renderFlags, bool drawOutline, bool draw
   }
   if (drawTab && !IsRepeatEntry(run)) {
     const RECT tab = GetTabRect();
-    if (IsEmptyArea(tab)) return;
+    if (HasNoArea(tab)) return;
     // The first row only between the corners: the tab's corners are cut.
     dc->FillSolidRectLogical(RECT{tab.left + 1, tab.top, tab.right - 1, tab.top + 1}, colour & 0xFFFFFF);
     dc->FillSolidRectLogical(RECT{tab.left, tab.top + 1, tab.right, tab.bottom}, colour & 0xFFFFFF);
@@ -144,7 +144,7 @@ void TabbedOutline::Draw(CDC32* dc, int renderFlags, bool drawOutline, bool draw
 
 void TabbedOutline::DrawTabOnly(LayoutViewHost* view) const {
   const RECT tab = GetTabRect();
-  if (view && !IsEmptyArea(tab)) view->InvalidateLogicalRect(tab);
+  if (view && !HasNoArea(tab)) view->InvalidateLogicalRect(tab);
 }
 
 void TabbedOutlineAggregator::DrawOutlines(CDC32* dc, int renderFlags) const {
