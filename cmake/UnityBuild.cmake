@@ -33,17 +33,6 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/paste/splice_source.cpp:CollectText,IsListItemTag,IsHtmlListTag
   engine/edit/styles/doc_font_styles.cpp:HoldsBlock
   engine/edit/tables/table_grid_sizes.cpp:Collect
-  engine/model/names/internal_table.cpp:ArrayBytes,ArraySlots,LiveCount,kEnd,kFree,kGrowthSlots
-  engine/model/names/tag_registry.cpp:Maps,Registry,StartsWithFolded
-  engine/model/positions/run_range.cpp:HasInternal
-  engine/model/runs/run_list_structure.cpp:IsElementWithTag
-  engine/model/selection/rect_transformer.cpp:Contains,Inflate,kWhite
-  engine/model/selection/resize_rect.cpp:Contains,Inflate,kWhite
-  engine/model/selection/snap_drag_point.cpp:Normalized
-  engine/model/tag_rules/format_profile.cpp:Count
-  engine/model/tag_rules/html_tag_rules.cpp:IsElement
-  engine/model/tag_rules/tag_format.cpp:Table,kRows
-  engine/model/tag_rules/tag_rule_tables.cpp:Table,kEnd,kRows
   script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
   script/api/application/interface/list_setting_natives.cpp:SetListResult
   script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId
@@ -56,15 +45,6 @@ set(QUILLORY_UNITY_SKIP
   script/api/nodes/attribute_fallback.cpp:Handler
   script/api/objects/attr_and_style_props.cpp:NewOfClass
   script/api/views/program_view_slots.cpp:SetToolbarItemAttribute,ShowToolbar,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
-  script/commands/js_focus_restorer.cpp:S
-  script/documents/script_files.cpp:FileTimeOf
-  script/extensions/extension_values.cpp:CellOf
-  script/http/http_settings.cpp:IsFolder
-  script/runtime/js_classes.cpp:kWindowClass
-  script/runtime/js_compile_functions.cpp:IsIdentifierChar
-  script/runtime/js_strings.cpp:JSStringToCString
-  script/runtime/script_host.cpp:S
-  script/translators/translation_scope.cpp:State
 )
 
 # quillory_unity(<target>): batches the target's sources, those listed above

@@ -7,11 +7,11 @@ namespace {
 
 int g_liveRestorers = 0;
 
-const FocusRestorerServices& S() { return GetFocusRestorerServices(); }
+const FocusRestorerServices& FocusServices() { return GetFocusRestorerServices(); }
 
 bool ActiveDocumentIsSourceOnly() {
-  CorvelDoc* doc = S().activeFrameDocument ? S().activeFrameDocument() : nullptr;
-  return doc && S().isSourceOnly && S().isSourceOnly(doc);
+  CorvelDoc* doc = FocusServices().activeFrameDocument ? FocusServices().activeFrameDocument() : nullptr;
+  return doc && FocusServices().isSourceOnly && FocusServices().isSourceOnly(doc);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ int JSFocusRestorer::LiveCount() { return g_liveRestorers; }
 
 void JSFocusRestorer::LinkFrame(CFrameWnd* frame) {
   DetachFrame();
-  LazyPtrArray* watchers = frame && S().frameWatchers ? S().frameWatchers(frame) : nullptr;
+  LazyPtrArray* watchers = frame && FocusServices().frameWatchers ? FocusServices().frameWatchers(frame) : nullptr;
   if (!watchers) return;
   frame_ = frame;
   frameWatchers_ = watchers;
@@ -50,36 +50,38 @@ bool JSFocusRestorer::SavedInEditingView() const {
 }
 
 void JSFocusRestorer::SaveFocus() {
-  savedFocusName_ = S().focusAreaName ? S().focusAreaName() : CString();
+  savedFocusName_ = FocusServices().focusAreaName ? FocusServices().focusAreaName() : CString();
   sourceOnly_ = ActiveDocumentIsSourceOnly();
-  if (SavedInEditingView()) LinkFrame(S().activeDocumentFrame ? S().activeDocumentFrame() : nullptr);
+  if (SavedInEditingView())
+    LinkFrame(FocusServices().activeDocumentFrame ? FocusServices().activeDocumentFrame() : nullptr);
 }
 
 void JSFocusRestorer::ActivateScriptDocument(bool onRequest) {
   CorvelDoc* document = GetJSCurrentDocument();
   if (!document || !frame_) return;
-  if (S().isSourceOnly && S().isSourceOnly(document)) return;
-  CWnd* view = S().firstEditingView ? S().firstEditingView(document) : nullptr;
+  if (FocusServices().isSourceOnly && FocusServices().isSourceOnly(document)) return;
+  CWnd* view = FocusServices().firstEditingView ? FocusServices().firstEditingView(document) : nullptr;
   if (!view) return;
   if (onRequest) activatedOnRequest_ = true;
-  if (S().lockPanelUpdates) S().lockPanelUpdates(true);
-  if (S().focusView) S().focusView(view);
-  if (S().activateViewInFrame) S().activateViewInFrame(frame_, view);
+  if (FocusServices().lockPanelUpdates) FocusServices().lockPanelUpdates(true);
+  if (FocusServices().focusView) FocusServices().focusView(view);
+  if (FocusServices().activateViewInFrame) FocusServices().activateViewInFrame(frame_, view);
   activated_ = true;
 }
 
 void JSFocusRestorer::RestoreFocus() {
-  CFrameWnd* frame = S().focusedFrame ? S().focusedFrame() : nullptr;
-  if (!frame && S().activeDocumentFrame) frame = S().activeDocumentFrame();
+  CFrameWnd* frame = FocusServices().focusedFrame ? FocusServices().focusedFrame() : nullptr;
+  if (!frame && FocusServices().activeDocumentFrame) frame = FocusServices().activeDocumentFrame();
   if (activated_) {
-    if (savedFocusName_ != u"textView" && frame && S().focusFrame) S().focusFrame(frame);
-    if (S().lockPanelUpdates) S().lockPanelUpdates(false);
+    if (savedFocusName_ != u"textView" && frame && FocusServices().focusFrame) FocusServices().focusFrame(frame);
+    if (FocusServices().lockPanelUpdates) FocusServices().lockPanelUpdates(false);
     activated_ = false;
   }
   const bool sourceOnly = ActiveDocumentIsSourceOnly();
   if (SavedInEditingView() && sourceOnly != sourceOnly_) {
-    if (S().setPanelsDisabled) S().setPanelsDisabled(1, 0);
+    if (FocusServices().setPanelsDisabled) FocusServices().setPanelsDisabled(1, 0);
     return;
   }
-  if (savedFocusName_ == u"textView" && frame && S().setPanelsDisabled) S().setPanelsDisabled(0, 0);
+  if (savedFocusName_ == u"textView" && frame && FocusServices().setPanelsDisabled)
+    FocusServices().setPanelsDisabled(0, 0);
 }

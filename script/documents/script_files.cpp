@@ -74,7 +74,7 @@ void LogError(JSContext* cx, const CString& message, const CString& path) {
   ScriptErrorReporter(cx, message, source);
 }
 
-ULONGLONG FileTimeOf(const CString& path) {
+ULONGLONG ScriptFileTime(const CString& path) {
   ULONGLONG lastWrite = 0;
   return GetFileTimeValues(path, nullptr, nullptr, &lastWrite) ? lastWrite : 0;
 }
@@ -195,7 +195,7 @@ void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* docum
   if (!cx || !scope) return;
   const bool command = host::IsCommandDocument(document);
   const bool configuration = host::IsConfigurationDocument(document);
-  const ULONGLONG time = FileTimeOf(path);
+  const ULONGLONG time = ScriptFileTime(path);
   if (fileTime) *fileTime = time;
   if (configuration) {
     std::string native;

@@ -29,7 +29,7 @@ CString& UserAgent() {
 DWORD g_timeout = 0;
 HttpBodyLimits g_limits = kDefaultHttpBodyLimits;
 
-bool IsFolder(const CString& path) {
+bool IsExistingFolder(const CString& path) {
   const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -81,9 +81,9 @@ int CreateFolderTree(const CString& path) {
   // Each prefix up to a backslash, the drive or server root excepted.
   for (int slash = folder.Find(u'\\', 1); slash >= 0; slash = folder.Find(u'\\', slash + 1)) {
     const CString prefix = folder.Left(slash);
-    if (prefix.IsEmpty() || prefix.Right(1) == u":" || prefix == u"\\" || IsFolder(prefix)) continue;
+    if (prefix.IsEmpty() || prefix.Right(1) == u":" || prefix == u"\\" || IsExistingFolder(prefix)) continue;
     // Another thread may make the same folder meanwhile.
-    if (!CreateDirectoryW(prefix, nullptr) && !IsFolder(prefix)) return -1000;
+    if (!CreateDirectoryW(prefix, nullptr) && !IsExistingFolder(prefix)) return -1000;
   }
   return 0;
 }

@@ -73,7 +73,7 @@ constexpr JSClass MakeClass(const char* name, uint32_t flags, const JSClassOps* 
   return JSClass{name, flags, ops, nullptr, nullptr, nullptr};
 }
 
-constexpr JSClass kWindowClass =
+constexpr JSClass kGlobalWindowClass =
     MakeClass("Window", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(kJSBuiltInClassCount), &kWindowOps);
 
 constexpr uint32_t kPrivateFlags = JSCLASS_HAS_RESERVED_SLOTS(1);
@@ -114,7 +114,7 @@ JSClassInitializerList& GetJSClassInitializerList() {
 JSObject* NewJSWindowGlobal(JSContext* cx, CorvelDoc* document, JS::HandleObject sibling) {
   JS::RealmOptions options;
   if (sibling) options.creationOptions().setExistingCompartment(sibling);
-  JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kWindowClass, nullptr, JS::FireOnNewGlobalHook, options));
+  JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalWindowClass, nullptr, JS::FireOnNewGlobalHook, options));
   if (!global) return nullptr;
   JSAutoRealm realm(cx, global);
   if (!JS::InitRealmStandardClasses(cx)) return nullptr;
@@ -122,7 +122,7 @@ JSObject* NewJSWindowGlobal(JSContext* cx, CorvelDoc* document, JS::HandleObject
   return global;
 }
 
-bool IsJSWindow(JSObject* obj) { return obj && JS::GetClass(obj) == &kWindowClass; }
+bool IsJSWindow(JSObject* obj) { return obj && JS::GetClass(obj) == &kGlobalWindowClass; }
 
 CorvelDoc* GetJSWindowDocument(JSObject* window) {
   return IsJSWindow(window) ? static_cast<CorvelDoc*>(JSGetPrivate(window)) : nullptr;

@@ -79,7 +79,7 @@ bool OffsetOf(JSContext* cx, JS::HandleObject position, const std::vector<int>& 
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0xA0 || IsLineBreak(c); }
 
-bool IsIdentifierChar(char16_t c) {
+bool IsIdentifierCodeUnit(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' ||
          c > 0x7F;
 }
@@ -93,7 +93,7 @@ int SkipSpaceBackward(const char16_t* text, int at) {
 bool WordEndsAt(const char16_t* text, int at, std::u16string_view word) {
   const int start = at - static_cast<int>(word.size());
   return start >= 0 && std::u16string_view(text + start, word.size()) == word &&
-         (start == 0 || !IsIdentifierChar(text[start - 1]));
+         (start == 0 || !IsIdentifierCodeUnit(text[start - 1]));
 }
 
 // The engine places a declaration at its name; the declaration's text starts

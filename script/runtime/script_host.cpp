@@ -14,125 +14,140 @@ ScriptHostServices& GetScriptHostServices() {
 
 namespace host {
 namespace {
-const ScriptHostServices& S() { return GetScriptHostServices(); }
+const ScriptHostServices& HostServices() { return GetScriptHostServices(); }
 }  // namespace
 
-void** ScopeSlot(CorvelDoc* doc) { return doc && S().scopeSlot ? S().scopeSlot(doc) : nullptr; }
-Run* RootRun(CorvelDoc* doc) { return doc && S().rootRun ? S().rootRun(doc) : nullptr; }
-Run* BodyRun(CorvelDoc* doc) { return doc && S().bodyRun ? S().bodyRun(doc) : nullptr; }
-Run* TitleRun(CorvelDoc* doc) { return doc && S().titleRun ? S().titleRun(doc) : nullptr; }
-CString PathName(CorvelDoc* doc) { return doc && S().pathName ? S().pathName(doc) : CString(); }
-CString Location(CorvelDoc* doc) { return doc && S().location ? S().location(doc) : CString(); }
+void** ScopeSlot(CorvelDoc* doc) { return doc && HostServices().scopeSlot ? HostServices().scopeSlot(doc) : nullptr; }
+Run* RootRun(CorvelDoc* doc) { return doc && HostServices().rootRun ? HostServices().rootRun(doc) : nullptr; }
+Run* BodyRun(CorvelDoc* doc) { return doc && HostServices().bodyRun ? HostServices().bodyRun(doc) : nullptr; }
+Run* TitleRun(CorvelDoc* doc) { return doc && HostServices().titleRun ? HostServices().titleRun(doc) : nullptr; }
+CString PathName(CorvelDoc* doc) { return doc && HostServices().pathName ? HostServices().pathName(doc) : CString(); }
+CString Location(CorvelDoc* doc) { return doc && HostServices().location ? HostServices().location(doc) : CString(); }
 LazyPtrArray* WatchedPointers(CorvelDoc* doc) {
-  return doc && S().watchedPointers ? S().watchedPointers(doc) : nullptr;
+  return doc && HostServices().watchedPointers ? HostServices().watchedPointers(doc) : nullptr;
 }
-bool IsLive(const CorvelDoc* doc) { return doc && (!S().isLive || S().isLive(doc)); }
-DWORD GetLockState(CorvelDoc* doc) { return doc && S().getLockState ? S().getLockState(doc) : 0; }
+bool IsLive(const CorvelDoc* doc) { return doc && (!HostServices().isLive || HostServices().isLive(doc)); }
+DWORD GetLockState(CorvelDoc* doc) { return doc && HostServices().getLockState ? HostServices().getLockState(doc) : 0; }
 void SetLockState(CorvelDoc* doc, DWORD state) {
-  if (doc && S().setLockState) S().setLockState(doc, state);
+  if (doc && HostServices().setLockState) HostServices().setLockState(doc, state);
 }
-int EditGroupState(CorvelDoc* doc) { return doc && S().editGroupState ? S().editGroupState(doc) : 0; }
-DWORD_PTR CloseEditGroups(CorvelDoc* doc) { return doc && S().closeEditGroups ? S().closeEditGroups(doc) : 0; }
+int EditGroupState(CorvelDoc* doc) {
+  return doc && HostServices().editGroupState ? HostServices().editGroupState(doc) : 0;
+}
+DWORD_PTR CloseEditGroups(CorvelDoc* doc) {
+  return doc && HostServices().closeEditGroups ? HostServices().closeEditGroups(doc) : 0;
+}
 void ReopenEditGroups(CorvelDoc* doc, DWORD_PTR token) {
-  if (doc && S().reopenEditGroups) S().reopenEditGroups(doc, token);
+  if (doc && HostServices().reopenEditGroups) HostServices().reopenEditGroups(doc, token);
 }
 void EndEditGroup(CorvelDoc* doc) {
-  if (doc && S().endEditGroup) S().endEditGroup(doc);
+  if (doc && HostServices().endEditGroup) HostServices().endEditGroup(doc);
 }
 void BeginLabelledEdit(CorvelDoc* doc, const CString& label) {
-  if (doc && S().beginLabelledEdit) S().beginLabelledEdit(doc, label);
+  if (doc && HostServices().beginLabelledEdit) HostServices().beginLabelledEdit(doc, label);
 }
 void EndEdit(CorvelDoc* doc) {
-  if (doc && S().endEdit) S().endEdit(doc);
+  if (doc && HostServices().endEdit) HostServices().endEdit(doc);
 }
-bool IsCommandDocument(CorvelDoc* doc) { return doc && S().isCommandDocument && S().isCommandDocument(doc); }
+bool IsCommandDocument(CorvelDoc* doc) {
+  return doc && HostServices().isCommandDocument && HostServices().isCommandDocument(doc);
+}
 void LoadUIDocument(CorvelDoc* doc) {
-  if (doc && S().loadUIDocument) S().loadUIDocument(doc);
+  if (doc && HostServices().loadUIDocument) HostServices().loadUIDocument(doc);
 }
 void CloseCommandDocument(CorvelDoc* doc) {
-  if (doc && S().closeCommandDocument) S().closeCommandDocument(doc);
+  if (doc && HostServices().closeCommandDocument) HostServices().closeCommandDocument(doc);
 }
 void CloseDocument(CorvelDoc* doc) {
-  if (doc && S().closeDocument) S().closeDocument(doc);
+  if (doc && HostServices().closeDocument) HostServices().closeDocument(doc);
 }
-CorvelDoc* NewPageDocument() { return S().newPageDocument ? S().newPageDocument() : nullptr; }
+CorvelDoc* NewPageDocument() { return HostServices().newPageDocument ? HostServices().newPageDocument() : nullptr; }
 CorvelDoc* NewDocumentForOpening(bool commandDocument) {
-  return S().newDocumentForOpening ? S().newDocumentForOpening(commandDocument) : nullptr;
+  return HostServices().newDocumentForOpening ? HostServices().newDocumentForOpening(commandDocument) : nullptr;
 }
 bool OpenDocument(CorvelDoc* doc, const CString& path) {
-  return doc && S().openDocument && S().openDocument(doc, path);
+  return doc && HostServices().openDocument && HostServices().openDocument(doc, path);
 }
-CString OpenErrorText(CorvelDoc* doc) { return doc && S().openErrorText ? S().openErrorText(doc) : CString(); }
+CString OpenErrorText(CorvelDoc* doc) {
+  return doc && HostServices().openErrorText ? HostServices().openErrorText(doc) : CString();
+}
 void LookupFrameset(CorvelDoc* current, FramesetLookup& out) {
   out = FramesetLookup{};
-  if (current && S().lookupFrameset) S().lookupFrameset(current, out);
+  if (current && HostServices().lookupFrameset) HostServices().lookupFrameset(current, out);
 }
 CorvelDoc* FrameElementDocument(CorvelDoc* framesetDoc, Run* frameElement) {
-  return S().frameElementDocument ? S().frameElementDocument(framesetDoc, frameElement) : nullptr;
+  return HostServices().frameElementDocument ? HostServices().frameElementDocument(framesetDoc, frameElement) : nullptr;
 }
 int MessageBox(const CString& text, UINT flags) {
-  return S().messageBox ? S().messageBox(text, flags) : AfxMessageBox(text.GetString(), flags);
+  return HostServices().messageBox ? HostServices().messageBox(text, flags) : AfxMessageBox(text.GetString(), flags);
 }
-bool AppInitialized() { return !S().appInitialized || S().appInitialized(); }
+bool AppInitialized() { return !HostServices().appInitialized || HostServices().appInitialized(); }
 void SendMainWindowCommand(UINT id) {
-  if (S().sendMainWindowCommand) S().sendMainWindowCommand(id);
+  if (HostServices().sendMainWindowCommand) HostServices().sendMainWindowCommand(id);
 }
 void SendFrameCommand(CFrameWnd* frame, UINT id) {
-  if (frame && S().sendFrameCommand) S().sendFrameCommand(frame, id);
+  if (frame && HostServices().sendFrameCommand) HostServices().sendFrameCommand(frame, id);
 }
 void CloseFrame(CFrameWnd* frame) {
-  if (frame && S().closeFrame) S().closeFrame(frame);
+  if (frame && HostServices().closeFrame) HostServices().closeFrame(frame);
 }
 void AddIdleHandler(IdleRecipient* recipient, DWORD priority, DWORD_PTR& handle) {
   handle = 0;
-  if (S().addIdleHandler) S().addIdleHandler(recipient, priority, handle);
+  if (HostServices().addIdleHandler) HostServices().addIdleHandler(recipient, priority, handle);
 }
 void RemoveIdleHandler(DWORD_PTR handle) {
-  if (handle && S().removeIdleHandler) S().removeIdleHandler(handle);
+  if (handle && HostServices().removeIdleHandler) HostServices().removeIdleHandler(handle);
 }
 DWORD_PTR AddSelectionListener(JSInterp* interp, int priority, bool updateNow) {
-  return S().addSelectionListener ? S().addSelectionListener(interp, priority, updateNow) : 0;
+  return HostServices().addSelectionListener ? HostServices().addSelectionListener(interp, priority, updateNow) : 0;
 }
 void RemoveSelectionListener(DWORD_PTR handle) {
-  if (handle && S().removeSelectionListener) S().removeSelectionListener(handle);
+  if (handle && HostServices().removeSelectionListener) HostServices().removeSelectionListener(handle);
 }
 void UpdateSelection() {
-  if (S().updateSelection) S().updateSelection();
+  if (HostServices().updateSelection) HostServices().updateSelection();
 }
 bool CommandDialogShowing() {
-  return S().commandDialogShowing ? S().commandDialogShowing() : GetShowingCommandDialog() != nullptr;
+  return HostServices().commandDialogShowing ? HostServices().commandDialogShowing()
+                                             : GetShowingCommandDialog() != nullptr;
 }
-bool ReloadInsertBarExtensions() { return S().reloadInsertBarExtensions && S().reloadInsertBarExtensions(); }
-bool RebuildInsertBarObjects() { return S().rebuildInsertBarObjects && S().rebuildInsertBarObjects(); }
+bool ReloadInsertBarExtensions() {
+  return HostServices().reloadInsertBarExtensions && HostServices().reloadInsertBarExtensions();
+}
+bool RebuildInsertBarObjects() {
+  return HostServices().rebuildInsertBarObjects && HostServices().rebuildInsertBarObjects();
+}
 void AnnounceObjectsFile(const CString& fileName) {
-  if (S().announceObjectsFile) S().announceObjectsFile(fileName);
+  if (HostServices().announceObjectsFile) HostServices().announceObjectsFile(fileName);
 }
 void AnnounceBehaviorsFile(const CString& fileName) {
-  if (S().announceBehaviorsFile) {
-    S().announceBehaviorsFile(fileName);
+  if (HostServices().announceBehaviorsFile) {
+    HostServices().announceBehaviorsFile(fileName);
   } else {
     NoteEmptySlot("ScriptHostServices.announceBehaviorsFile");
   }
 }
 void ReloadMenus() {
-  if (S().reloadMenus) S().reloadMenus();
+  if (HostServices().reloadMenus) HostServices().reloadMenus();
 }
 void ReloadToolbars() {
-  if (S().reloadToolbars) S().reloadToolbars();
+  if (HostServices().reloadToolbars) HostServices().reloadToolbars();
 }
 bool RunDocumentScripts(CorvelDoc* doc, CString& errorText) {
-  if (S().runDocumentScripts) return S().runDocumentScripts(doc, errorText);
+  if (HostServices().runDocumentScripts) return HostServices().runDocumentScripts(doc, errorText);
   return ::RunDocumentScripts(doc, &errorText) != 0;
 }
 void LoadCommandFile(const CString& path) {
-  if (S().loadCommandFile) {
-    S().loadCommandFile(path);
+  if (HostServices().loadCommandFile) {
+    HostServices().loadCommandFile(path);
   } else {
     ::LoadCommandFile(path);
   }
 }
-bool UsesNavigationCache(CorvelDoc* doc) { return doc && S().usesNavigationCache && S().usesNavigationCache(doc); }
-int LineBreakCode() { return S().lineBreakSetting ? S().lineBreakSetting() : 0; }
+bool UsesNavigationCache(CorvelDoc* doc) {
+  return doc && HostServices().usesNavigationCache && HostServices().usesNavigationCache(doc);
+}
+int LineBreakCode() { return HostServices().lineBreakSetting ? HostServices().lineBreakSetting() : 0; }
 
 const char16_t* QueryAppInterfaceValue() {
   switch (LineBreakCode()) {
@@ -142,18 +157,18 @@ const char16_t* QueryAppInterfaceValue() {
   }
 }
 bool IsConfigurationDocument(CorvelDoc* doc) {
-  return doc && S().isConfigurationDocument && S().isConfigurationDocument(doc);
+  return doc && HostServices().isConfigurationDocument && HostServices().isConfigurationDocument(doc);
 }
-bool KeepsScriptFiles(CorvelDoc* doc) { return doc && S().clearScriptFiles && S().addScriptFile; }
+bool KeepsScriptFiles(CorvelDoc* doc) { return doc && HostServices().clearScriptFiles && HostServices().addScriptFile; }
 void ClearScriptFiles(CorvelDoc* doc) {
-  if (KeepsScriptFiles(doc)) S().clearScriptFiles(doc);
+  if (KeepsScriptFiles(doc)) HostServices().clearScriptFiles(doc);
 }
 void AddScriptFile(CorvelDoc* doc, const CString& path, ULONGLONG fileTime) {
-  if (KeepsScriptFiles(doc)) S().addScriptFile(doc, path, fileTime);
+  if (KeepsScriptFiles(doc)) HostServices().addScriptFile(doc, path, fileTime);
 }
-bool IsXmlDocument(CorvelDoc* doc) { return doc && S().isXmlDocument && S().isXmlDocument(doc); }
+bool IsXmlDocument(CorvelDoc* doc) { return doc && HostServices().isXmlDocument && HostServices().isXmlDocument(doc); }
 void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value) {
-  if (S().setAttributeUndoable) S().setAttributeUndoable(doc, element, name, value);
+  if (HostServices().setAttributeUndoable) HostServices().setAttributeUndoable(doc, element, name, value);
 }
 
 }  // namespace host

@@ -20,7 +20,7 @@ struct TranslationState {
   std::vector<std::unique_ptr<JSFilterDoc>> translators;
 };
 
-TranslationState& State() {
+TranslationState& CurrentTranslation() {
   static auto* state = new TranslationState;
   return *state;
 }
@@ -28,30 +28,30 @@ TranslationState& State() {
 }  // namespace
 
 void BeginJSDeferredUpdates() {
-  State().scopeFlag = true;
-  ++State().scopeDepth;
+  CurrentTranslation().scopeFlag = true;
+  ++CurrentTranslation().scopeDepth;
 }
 
 void EndJSDeferredUpdates() {
-  State().scopeFlag = false;
-  --State().scopeDepth;
+  CurrentTranslation().scopeFlag = false;
+  --CurrentTranslation().scopeDepth;
   ReportTranslatorErrors();
 }
 
-bool IsTranslationScopeOpen() { return State().scopeFlag && State().scriptDepth == 0; }
-int GetTranslationScopeDepth() { return State().scopeDepth; }
-void EnterTranslatorScript() { ++State().scriptDepth; }
-bool IsTranslatorScriptRunning() { return State().scriptDepth > 0; }
-void LeaveTranslatorScript() { --State().scriptDepth; }
-int GetTranslationSessionCount() { return State().sessions; }
-void AddTranslationSession() { ++State().sessions; }
-void RemoveTranslationSession() { --State().sessions; }
-void SuspendTranslatorErrorReport() { State().reportEnabled = false; }
-void ResumeTranslatorErrorReport() { State().reportEnabled = true; }
-void AddTranslatorError(const CString& message) { State().errors.push_back(message); }
+bool IsTranslationScopeOpen() { return CurrentTranslation().scopeFlag && CurrentTranslation().scriptDepth == 0; }
+int GetTranslationScopeDepth() { return CurrentTranslation().scopeDepth; }
+void EnterTranslatorScript() { ++CurrentTranslation().scriptDepth; }
+bool IsTranslatorScriptRunning() { return CurrentTranslation().scriptDepth > 0; }
+void LeaveTranslatorScript() { --CurrentTranslation().scriptDepth; }
+int GetTranslationSessionCount() { return CurrentTranslation().sessions; }
+void AddTranslationSession() { ++CurrentTranslation().sessions; }
+void RemoveTranslationSession() { --CurrentTranslation().sessions; }
+void SuspendTranslatorErrorReport() { CurrentTranslation().reportEnabled = false; }
+void ResumeTranslatorErrorReport() { CurrentTranslation().reportEnabled = true; }
+void AddTranslatorError(const CString& message) { CurrentTranslation().errors.push_back(message); }
 
 void ReportTranslatorErrors() {
-  const TranslationState& state = State();
+  const TranslationState& state = CurrentTranslation();
   if (!state.reportEnabled || state.scopeDepth > 0 || state.errors.empty()) return;
   CString list;
   for (const CString& error : state.errors) list += error + u"\n";
@@ -59,7 +59,7 @@ void ReportTranslatorErrors() {
   if (messageBox) messageBox(FormatScriptMessage(kMsgTranslatorErrors, list), MB_OK | MB_ICONWARNING);
 }
 
-std::vector<std::unique_ptr<JSFilterDoc>>& GetTranslatorList() { return State().translators; }
+std::vector<std::unique_ptr<JSFilterDoc>>& GetTranslatorList() { return CurrentTranslation().translators; }
 
 bool IsTranslatorFileExtension(const CString& extension) {
   return extension.GetLength() >= 4 &&
@@ -67,7 +67,7 @@ bool IsTranslatorFileExtension(const CString& extension) {
 }
 
 bool IsUniqueTranslator(const JSFilterDoc& translator) {
-  for (const auto& registered : State().translators) {
+  for (const auto& registered : CurrentTranslation().translators) {
     if (registered->info.title.CompareNoCase(translator.info.title) == 0 ||
         registered->info.className.CompareNoCase(translator.info.className) == 0) {
       return false;
@@ -77,24 +77,25 @@ bool IsUniqueTranslator(const JSFilterDoc& translator) {
 }
 
 JSFilterDoc* FindTranslatorByTitle(const CString& title) {
-  for (const auto& registered : State().translators) {
+  for (const auto& registered : CurrentTranslation().translators) {
     if (registered->info.title == title) return registered.get();
   }
   return nullptr;
 }
 
 bool DocumentUsesAnyTranslator(const std::vector<CString>& classNames) {
-  for (const auto& registered : State().translators) {
+  for (const auto& registered : CurrentTranslation().translators) {
     if (std::find(classNames.begin(), classNames.end(), registered->info.className) != classNames.end()) return true;
   }
   return false;
 }
 
 void SortTranslators() {
-  std::stable_sort(State().translators.begin(), State().translators.end(), [](const auto& a, const auto& b) {
-    if (a->info.priority != b->info.priority) return a->info.priority < b->info.priority;
-    return a->info.className.CompareNoCase(b->info.className) < 0;
-  });
+  std::stable_sort(CurrentTranslation().translators.begin(), CurrentTranslation().translators.end(),
+                   [](const auto& a, const auto& b) {
+                     if (a->info.priority != b->info.priority) return a->info.priority < b->info.priority;
+                     return a->info.className.CompareNoCase(b->info.className) < 0;
+                   });
 }
 
 bool OpenTranslatorDocument(JSFilterDoc& translator) {

@@ -7,30 +7,30 @@
 
 namespace {
 
-constexpr int kGrowthSlots = 4;
-constexpr int kEnd = static_cast<int>(kPairEnd);
-constexpr int kFree = static_cast<int>(kPairFree);
+constexpr int kPairGrowthSlots = 4;
+constexpr int kPairEndId = static_cast<int>(kPairEnd);
+constexpr int kPairFreeId = static_cast<int>(kPairFree);
 
 static_assert(sizeof(std::uintptr_t) >= 8 || sizeof(void*) < 8, "a pair fits the word");
 
-DWORD ArrayBytes(int slots) { return static_cast<DWORD>(slots) * sizeof(InternalPair); }
+DWORD PairArrayBytes(int slots) { return static_cast<DWORD>(slots) * sizeof(InternalPair); }
 
 // The slots of an array, its end pair included.
-int ArraySlots(const InternalPair* pairs) {
+int PairArraySlots(const InternalPair* pairs) {
   const InternalPair* p = pairs;
-  while (p->key != kEnd) ++p;
+  while (p->key != kPairEndId) ++p;
   return static_cast<int>(p - pairs) + 1;
 }
 
-int LiveCount(const InternalPair* pairs) {
+int LivePairCount(const InternalPair* pairs) {
   int live = 0;
-  for (const InternalPair* p = pairs; p && p->key != kEnd; ++p)
+  for (const InternalPair* p = pairs; p && p->key != kPairEndId; ++p)
     if (p->key >= 0) ++live;
   return live;
 }
 
 void FreeArray(InternalPair* pairs) {
-  if (pairs) TagItemHeap().Free(pairs, ArrayBytes(ArraySlots(pairs)));
+  if (pairs) TagItemHeap().Free(pairs, PairArrayBytes(PairArraySlots(pairs)));
 }
 
 // The word that holds one pair (keys are below 2^31).
@@ -43,7 +43,7 @@ std::uintptr_t OneWord(int key, int value) {
 
 InternalPair* InternalTable::AllocPairs(int slots) {
   if (slots <= 0) return nullptr;
-  return static_cast<InternalPair*>(TagItemHeap().Alloc(ArrayBytes(slots)));
+  return static_cast<InternalPair*>(TagItemHeap().Alloc(PairArrayBytes(slots)));
 }
 
 InternalPair* InternalTable::Array() const {
@@ -56,7 +56,7 @@ void InternalTable::Adopt(InternalPair* pairs) {
 }
 
 InternalPair* InternalTable::Find(int key) const {
-  for (InternalPair* p = Array(); p && p->key != kEnd; ++p)
+  for (InternalPair* p = Array(); p && p->key != kPairEndId; ++p)
     if (p->key == key) return p;
   return nullptr;
 }
@@ -64,17 +64,17 @@ InternalPair* InternalTable::Find(int key) const {
 // A free slot of the array; a table without one gets an array with room for
 // more. Null when memory runs out.
 InternalPair* InternalTable::TakeFreeSlot() {
-  if (InternalPair* slot = Find(kFree)) return slot;
+  if (InternalPair* slot = Find(kPairFreeId)) return slot;
   InternalPairCursor cursor;
   Begin(cursor);
   const int live = Count();
-  InternalPair* copy = AllocPairs(live + kGrowthSlots + 1);
+  InternalPair* copy = AllocPairs(live + kPairGrowthSlots + 1);
   if (!copy) return nullptr;
   InternalPair* out = copy;
   int key, value;
   while (NextPair(cursor, &key, &value)) *out++ = {key, value};
-  for (int i = 0; i < kGrowthSlots; ++i) *out++ = {kFree, 0};
-  *out = {kEnd, 0};
+  for (int i = 0; i < kPairGrowthSlots; ++i) *out++ = {kPairFreeId, 0};
+  *out = {kPairEndId, 0};
   FreeArray(Array());
   word = reinterpret_cast<std::uintptr_t>(copy);
   return copy + live;
@@ -135,7 +135,7 @@ void InternalTable::Free() {
   if (HoldsOne()) {
     InternalPool::Release(OneValue(word));
   } else if (InternalPair* pairs = Array()) {
-    for (const InternalPair* p = pairs; p->key != kEnd; ++p)
+    for (const InternalPair* p = pairs; p->key != kPairEndId; ++p)
       if (p->key >= 0) InternalPool::Release(p->value);
     FreeArray(pairs);
   }
@@ -146,7 +146,7 @@ void InternalTable::Free() {
 void InternalTable::ShrinkToFit() {
   InternalPair* pairs = Array();
   if (!pairs) return;
-  const int live = LiveCount(pairs);
+  const int live = LivePairCount(pairs);
   if (live == 0) return;
   if (live == 1) {
     const InternalPair* p = pairs;
@@ -155,13 +155,13 @@ void InternalTable::ShrinkToFit() {
     FreeArray(pairs);  // the value moved along
     return;
   }
-  if (live + 1 == ArraySlots(pairs)) return;
+  if (live + 1 == PairArraySlots(pairs)) return;
   InternalPair* fitted = AllocPairs(live + 1);
   if (!fitted) return;
   InternalPair* out = fitted;
-  for (const InternalPair* p = pairs; p->key != kEnd; ++p)
+  for (const InternalPair* p = pairs; p->key != kPairEndId; ++p)
     if (p->key >= 0) *out++ = *p;
-  *out = {kEnd, 0};
+  *out = {kPairEndId, 0};
   FreeArray(pairs);  // the values moved along
   word = reinterpret_cast<std::uintptr_t>(fitted);
 }
@@ -169,7 +169,7 @@ void InternalTable::ShrinkToFit() {
 int InternalTable::SlotCount() const {
   if (HoldsOne()) return 1;
   const InternalPair* pairs = Array();
-  return pairs ? ArraySlots(pairs) - 1 : 0;
+  return pairs ? PairArraySlots(pairs) - 1 : 0;
 }
 
 int InternalTable::Assign(const InternalTable& other) {
@@ -198,12 +198,12 @@ int InternalTable::MergeFrom(const InternalTable& other) {
     while (NextPair(cursor, &key, &value)) {
       if (InternalPool::AddRef(value) == kNoValue) {
         for (InternalPair* taken = copy; taken != out; ++taken) InternalPool::Release(taken->value);
-        TagItemHeap().Free(copy, ArrayBytes(live + 1));
+        TagItemHeap().Free(copy, PairArrayBytes(live + 1));
         return 0;
       }
       *out++ = {key, value};
     }
-    *out = {kEnd, 0};
+    *out = {kPairEndId, 0};
     word = reinterpret_cast<std::uintptr_t>(copy);
     return 1;
   }
@@ -224,12 +224,12 @@ bool InternalTable::Equals(const InternalTable& other) const {
   return true;
 }
 
-int InternalTable::Count() const { return HoldsOne() ? 1 : LiveCount(Array()); }
+int InternalTable::Count() const { return HoldsOne() ? 1 : LivePairCount(Array()); }
 
 void InternalTable::Begin(InternalPairCursor& cursor) const {
   if (HoldsOne()) {
     cursor.held[0] = {OneKey(word), OneValue(word)};
-    cursor.held[1] = {kEnd, 0};
+    cursor.held[1] = {kPairEndId, 0};
     cursor.at = cursor.held;
   } else {
     cursor.at = Array();
@@ -237,8 +237,8 @@ void InternalTable::Begin(InternalPairCursor& cursor) const {
 }
 
 bool InternalTable::NextPair(InternalPairCursor& cursor, int* key, int* valueId) {
-  while (cursor.at && cursor.at->key == kFree) ++cursor.at;
-  if (!cursor.at || cursor.at->key == kEnd) {
+  while (cursor.at && cursor.at->key == kPairFreeId) ++cursor.at;
+  if (!cursor.at || cursor.at->key == kPairEndId) {
     cursor.at = nullptr;
     return false;
   }
@@ -258,10 +258,10 @@ void InternalTable::EraseIf(Test test) {
     word = 0;
     return;
   }
-  for (InternalPair* p = Array(); p && p->key != kEnd; ++p) {
+  for (InternalPair* p = Array(); p && p->key != kPairEndId; ++p) {
     if (p->key < 0 || !test(p->key)) continue;
     InternalPool::Release(p->value);
-    *p = {kFree, 0};
+    *p = {kPairFreeId, 0};
   }
 }
 

@@ -20,12 +20,12 @@ struct BuiltInTagMaps {
   }
 };
 
-const BuiltInTagMaps& Maps() {
+const BuiltInTagMaps& TagMaps() {
   static const BuiltInTagMaps maps;
   return maps;
 }
 
-RunTimeIdRegistry& Registry() {
+RunTimeIdRegistry& TagIdRegistry() {
   static RunTimeIdRegistry registry(kFirstRunTimeTagId);
   return registry;
 }
@@ -35,7 +35,7 @@ bool SameText(const char16_t* a, const char16_t* b) {
   return *a == *b;
 }
 
-bool StartsWithFolded(const char16_t* text, const char16_t* lowerPrefix) {
+bool StartsWithFoldedPrefix(const char16_t* text, const char16_t* lowerPrefix) {
   for (; *lowerPrefix; ++text, ++lowerPrefix)
     if (!*text || NameIdMap::Fold(*text) != *lowerPrefix) return false;
   return true;
@@ -52,13 +52,13 @@ CORVEL_TAG_ID BuiltInId(const NameIdMap& map, const char16_t* name) {
 
 const char16_t* TagIdToName(CORVEL_TAG_ID id) {
   if (id >= 0 && id < kBuiltInTagCount) return kBuiltInTagNames[id];
-  return Registry().NameOf(id);
+  return TagIdRegistry().NameOf(id);
 }
 
 CORVEL_TAG_ID TagNameToId(const char16_t* name, bool caseSensitive) {
   if (!name) return INVALID_TAG_ID;
-  if (CORVEL_TAG_ID id = BuiltInId(caseSensitive ? Maps().exact : Maps().folded, name)) return id;
-  return Registry().LookupOrAdd(name, true);
+  if (CORVEL_TAG_ID id = BuiltInId(caseSensitive ? TagMaps().exact : TagMaps().folded, name)) return id;
+  return TagIdRegistry().LookupOrAdd(name, true);
 }
 
 const char16_t* TagIdToWriteName(CORVEL_TAG_ID id) {
@@ -78,17 +78,17 @@ void GetUpperCaseTagName(CString& out, CORVEL_TAG_ID id) {
   out.MakeUpper();
 }
 
-bool IsKnownTagName(const char16_t* name) { return name && BuiltInId(Maps().folded, name) != 0; }
+bool IsKnownTagName(const char16_t* name) { return name && BuiltInId(TagMaps().folded, name) != 0; }
 
 bool IsPrivateTagId(CORVEL_TAG_ID id) {
   const char16_t* name = TagIdToName(id);
-  return name && (StartsWithFolded(name, u"qv:") || StartsWithFolded(name, u"qvtemplate:") ||
-                  StartsWithFolded(name, u"qvtinstance:"));
+  return name && (StartsWithFoldedPrefix(name, u"qv:") || StartsWithFoldedPrefix(name, u"qvtemplate:") ||
+                  StartsWithFoldedPrefix(name, u"qvtinstance:"));
 }
 
 bool IsAppServerTagId(CORVEL_TAG_ID id) {
   const char16_t* name = TagIdToName(id);
-  return name && StartsWithFolded(name, u"bq") && name[2] != 0;
+  return name && StartsWithFoldedPrefix(name, u"bq") && name[2] != 0;
 }
 
 bool TagHasLibraryText(CORVEL_TAG_ID id, bool include143) {
@@ -117,4 +117,4 @@ int* ParseTagIdList(const char16_t* commaList) {
   return list;
 }
 
-void ResetTagRegistry() { Registry().Reset(); }
+void ResetTagRegistry() { TagIdRegistry().Reset(); }

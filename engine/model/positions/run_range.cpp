@@ -6,7 +6,7 @@
 
 namespace {
 
-bool HasInternal(const Run* run, int attrId) {
+bool HasInternalAttr(const Run* run, int attrId) {
   return run->IsContainer() && run->internalAttrs.GetValue(attrId, nullptr) != nullptr;
 }
 
@@ -55,9 +55,9 @@ void RunRange::Merge(const RunRange& other) {
 void RunRange::SkipImpliedTags() {
   while (!RunPos::SameNormalized(start, end)) {
     Run* r = start.run;
-    if (start.offset == kOffsetBefore && HasInternal(r, ATTR_OMIT_START_TAG))
+    if (start.offset == kOffsetBefore && HasInternalAttr(r, ATTR_OMIT_START_TAG))
       start.offset = kOffsetInsideStart;
-    else if (start.offset == kOffsetInsideEnd && HasInternal(r, ATTR_OMIT_END_TAG))
+    else if (start.offset == kOffsetInsideEnd && HasInternalAttr(r, ATTR_OMIT_END_TAG))
       start.offset = kOffsetAfter;
     else
       break;
@@ -65,9 +65,9 @@ void RunRange::SkipImpliedTags() {
   }
   while (!RunPos::SameNormalized(start, end)) {
     Run* r = end.run;
-    if (end.offset == kOffsetAfter && HasInternal(r, ATTR_OMIT_END_TAG))
+    if (end.offset == kOffsetAfter && HasInternalAttr(r, ATTR_OMIT_END_TAG))
       end.offset = kOffsetInsideEnd;
-    else if (end.offset == kOffsetInsideStart && HasInternal(r, ATTR_OMIT_START_TAG))
+    else if (end.offset == kOffsetInsideStart && HasInternalAttr(r, ATTR_OMIT_START_TAG))
       end.offset = kOffsetBefore;
     else
       break;

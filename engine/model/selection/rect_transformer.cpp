@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kFrameWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0;
 constexpr int kScalerTolerance = 3;
 constexpr int kMoveThreshold = 5;
@@ -16,8 +16,8 @@ constexpr int kThreeHandles[] = {5, 4, 7};
 constexpr int kOtherHandles[] = {0, 1, 2, 3, 6};
 
 RECT Offset(const RECT& r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-RECT Inflate(const RECT& r, LONG dx, LONG dy) { return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+RECT Inflated(const RECT& r, LONG dx, LONG dy) { return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
+bool RectContains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 bool WiderAndTallerThan8(const RECT& r) { return r.right - r.left > 8 && r.bottom - r.top > 8; }
 
 }  // namespace
@@ -42,7 +42,7 @@ bool PointChanged(const RectTransformer& state, LONG x, LONG y) {
 }
 
 void RectTransformer::DrawSelection(HDC dc, const RECT& box, COLORREF color) {
-  ServiceDrawRectangle(dc, Inflate(box, -1, -1), DrawPen{DrawPen::kSolid, kWhite}, DrawBrush{}, kRop2CopyPen);
+  ServiceDrawRectangle(dc, Inflated(box, -1, -1), DrawPen{DrawPen::kSolid, kFrameWhite}, DrawBrush{}, kRop2CopyPen);
   DrawHandles(dc, box, color);
   ServiceDrawRectangle(dc, box, DrawPen{DrawPen::kSolid, kBlack}, DrawBrush{}, kRop2CopyPen);
 }
@@ -51,7 +51,7 @@ void RectTransformer::DrawHandles(HDC dc, const RECT& box, COLORREF) {
   if (!WiderAndTallerThan8(box)) return;
   for (int handle : kThreeHandles) {
     const POINT p = HandlePoint(handle, box);
-    ServiceDrawRectangle(dc, RECT{p.x - 4, p.y - 4, p.x + 4, p.y + 4}, DrawPen{DrawPen::kSolid, kWhite},
+    ServiceDrawRectangle(dc, RECT{p.x - 4, p.y - 4, p.x + 4, p.y + 4}, DrawPen{DrawPen::kSolid, kFrameWhite},
                          DrawBrush{false, kBlack}, kRop2CopyPen);
   }
 }
@@ -99,7 +99,7 @@ RECT RectMover::ResultRect(LONG x, LONG y) const { return Offset(box_, x - start
 
 void RectScaler::DrawSelection(HDC dc, const RECT& box, COLORREF color) {
   ServiceDrawRectangle(dc, box, DrawPen{DrawPen::kSolid, color}, DrawBrush{}, kRop2CopyPen);
-  DrawHandles(dc, Inflate(box, 2, 2), color);
+  DrawHandles(dc, Inflated(box, 2, 2), color);
 }
 
 void RectScaler::DrawHandles(HDC dc, const RECT& box, COLORREF color) {
@@ -118,7 +118,7 @@ RECT RectScaler::HandleRect(int handle, const RECT& box) const {
 }
 
 bool RectScaler::HitHandle(int handle, const RECT& box, POINT point, int tolerance) const {
-  return Contains(Inflate(HandleRect(handle, box), tolerance, tolerance), point);
+  return RectContains(Inflated(HandleRect(handle, box), tolerance, tolerance), point);
 }
 
 int RectScaler::HitTest(const RECT& box, POINT point) const {

@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kHandleWhite = 0xFFFFFF;
 constexpr int kHitMargin = 3;
 
-RECT Inflate(const RECT& r, LONG d) { return RECT{r.left - d, r.top - d, r.right + d, r.bottom + d}; }
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+RECT InflatedBy(const RECT& r, LONG d) { return RECT{r.left - d, r.top - d, r.right + d, r.bottom + d}; }
+bool HandleContains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // Where a handle sits along one side: 0 at the start, 1 in the middle, 2 at
 // the end.
@@ -51,7 +51,7 @@ void DrawSquare(HDC dc, const RECT& r, COLORREF color) {
 }  // namespace
 
 void ResizeRect::Draw(HDC dc, const RECT& box, COLORREF color, bool withHandles) {
-  ServiceDrawRectangle(dc, Inflate(box, -1), DrawPen{DrawPen::kSolid, kWhite}, DrawBrush{}, kRop2CopyPen);
+  ServiceDrawRectangle(dc, InflatedBy(box, -1), DrawPen{DrawPen::kSolid, kHandleWhite}, DrawBrush{}, kRop2CopyPen);
   if (withHandles) DrawHandles(dc, box, color);
   ServiceDrawRectangle(dc, box, DrawPen{DrawPen::kSolid, color}, DrawBrush{}, kRop2CopyPen);
 }
@@ -68,7 +68,7 @@ RECT ResizeRect::HandleRect(int handle, const RECT& box) const {
 }
 
 bool ResizeRect::HitHandle(int handle, const RECT& box, POINT point) const {
-  return Contains(Inflate(HandleRect(handle, box), kHitMargin), point);
+  return HandleContains(InflatedBy(HandleRect(handle, box), kHitMargin), point);
 }
 
 int ResizeRect::HitTest(const RECT& box, POINT point) const {
@@ -94,11 +94,11 @@ int ResizeRectKQ::HitTest(const RECT& box, POINT point) const {
 void ResizeRectKQ::DrawSelection(HDC dc, const RECT& box, COLORREF color, bool threeOnly) {
   ServiceDrawRectangle(dc, box, DrawPen{DrawPen::kSolid, color}, DrawBrush{}, kRop2CopyPen);
   threeOnly_ = threeOnly;
-  DrawHandles(dc, Inflate(box, 2), color);
+  DrawHandles(dc, InflatedBy(box, 2), color);
 }
 
 void DrawDottedFrame(HDC dc, const RECT& box) {
-  ServiceDrawRectangle(dc, box, DrawPen{DrawPen::kSolid, kWhite}, DrawBrush{}, kRop2CopyPen);
+  ServiceDrawRectangle(dc, box, DrawPen{DrawPen::kSolid, kHandleWhite}, DrawBrush{}, kRop2CopyPen);
   const RECT bars[] = {
       {box.left, box.top, box.right, box.top + 1},
       {box.left, box.bottom - 1, box.right, box.bottom},

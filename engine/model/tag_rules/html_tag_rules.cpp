@@ -13,7 +13,7 @@ namespace {
 
 bool IsLayerPseudoTag(int tagId) { return tagId >= TAG_PSEUDO_XLAYERDIVREL && tagId <= TAG_PSEUDO_XLAYERSPAN; }
 
-bool IsElement(const Run* run) { return run && run->IsTagged(); }
+bool IsTaggedRun(const Run* run) { return run && run->IsTagged(); }
 
 }  // namespace
 
@@ -124,7 +124,7 @@ bool HTMLTagRules::IsStartTagOptional(int tagId) const {
 }
 
 bool HTMLTagRules::IsPositioned(const Run* run, StyleLookupTable* styles) {
-  if (!IsElement(run)) return false;
+  if (!IsTaggedRun(run)) return false;
   if (IsLayerPseudoTag(run->tag)) return true;
   if (run->internalAttrs.GetValue(ATTR_ABSOLUTELY_POSITIONED, nullptr) ||
       run->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr))
@@ -135,21 +135,21 @@ bool HTMLTagRules::IsPositioned(const Run* run, StyleLookupTable* styles) {
 }
 
 bool HTMLTagRules::IsBoundaryOrPositioned(const Run* run, StyleLookupTable* styles) const {
-  return IsElement(run) && (IsBoundaryTag(run->tag) || IsPositioned(run, styles));
+  return IsTaggedRun(run) && (IsBoundaryTag(run->tag) || IsPositioned(run, styles));
 }
 
 bool HTMLTagRules::IsInlineWrapper(const Run* run, StyleLookupTable* styles) const {
-  if (!IsElement(run) || IsPositioned(run, styles)) return false;
+  if (!IsTaggedRun(run) || IsPositioned(run, styles)) return false;
   if (run->tag == TAG_A) return !run->GetAttribute(ATTR_NAME, nullptr, false);
   return run->tag == TAG_CENTER || IsCharacterTag(run->tag);
 }
 
 bool HTMLTagRules::IsLayerOrPositioned(const Run* run, StyleLookupTable* styles) const {
-  return IsElement(run) && (run->tag == TAG_LAYER || run->tag == TAG_ILAYER || IsPositioned(run, styles));
+  return IsTaggedRun(run) && (run->tag == TAG_LAYER || run->tag == TAG_ILAYER || IsPositioned(run, styles));
 }
 
 bool HTMLTagRules::IsTableOrLayerOrPositioned(const Run* run, StyleLookupTable* styles) const {
-  if (!IsElement(run)) return false;
+  if (!IsTaggedRun(run)) return false;
   const int tag = run->tag;
   return tag == TAG_TABLE || tag == TAG_LAYER || tag == TAG_ILAYER || IsLayerPseudoTag(tag) ||
          IsPositioned(run, styles);

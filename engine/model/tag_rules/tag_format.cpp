@@ -19,7 +19,7 @@ constexpr TagFormat kEmptyLine{kTagFormatEmpty, 1, 1, 0, 0};
 constexpr TagFormat kEmptyInline{kTagFormatEmpty, 0, 0, 0, 0};
 constexpr TagFormat kRawBox{kTagFormatRawText, 1, 1, 0, 0};
 
-constexpr FormatRow kRows[] = {
+constexpr FormatRow kFormatRows[] = {
     {TAG_HTML, {kTagFormatImpliable, 0, 1, 1, 1}},
     {TAG_HEAD, {kTagFormatImpliable, 0, 1, 1, 1}},
     {TAG_BODY, {kTagFormatImpliable, 1, 1, 1, 1}},
@@ -96,10 +96,10 @@ constexpr FormatRow kRows[] = {
     {TAG_LAYER, kBox},
 };
 
-const std::array<TagFormat, kBuiltInTagCount>& Table() {
+const std::array<TagFormat, kBuiltInTagCount>& FormatTable() {
   static const std::array<TagFormat, kBuiltInTagCount> table = [] {
     std::array<TagFormat, kBuiltInTagCount> formats{};
-    for (const FormatRow& row : kRows) formats[row.tag] = row.format;
+    for (const FormatRow& row : kFormatRows) formats[row.tag] = row.format;
     return formats;
   }();
   return table;
@@ -110,5 +110,5 @@ const std::array<TagFormat, kBuiltInTagCount>& Table() {
 const TagFormat& BuiltInTagFormat(int tagId) {
   static const TagFormat none;
   if (tagId < 0 || tagId >= kBuiltInTagCount) return none;
-  return Table()[tagId];
+  return FormatTable()[tagId];
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kEnd = kTagRuleEndOptional;
+constexpr DWORD kEndOptional = kTagRuleEndOptional;
 constexpr DWORD kStart = kTagRuleStartOptional;
 constexpr DWORD kEmpty = kTagRuleEmpty;
 constexpr DWORD kClass = kTagRuleAcceptsClass;
@@ -89,10 +89,10 @@ struct Row {
 constexpr char16_t kText[] = u"}TEXT{";
 constexpr char16_t kFlow[] = u"}FLOW{";
 
-const Row kRows[] = {
-    {u"HTML", kStart | kEnd, u"HEAD,BODY,FRAMESET"},
-    {u"HEAD", kStart | kEnd, u"}HIDDEN{"},
-    {u"BODY", kStart | kEnd | kClass, kFlow},
+const Row kRuleRows[] = {
+    {u"HTML", kStart | kEndOptional, u"HEAD,BODY,FRAMESET"},
+    {u"HEAD", kStart | kEndOptional, u"}HIDDEN{"},
+    {u"BODY", kStart | kEndOptional | kClass, kFlow},
     {u"TITLE,SCRIPT,STYLE,SERVER", 0, u"{CDATA}"},
     {u"BASE,META,NEXTID,BGSOUND,BASEFONT,PARAM", kEmpty, nullptr},
     {u"LINK,BR,WBR,HR,IMG,INPUT,ISINDEX,AREA,COL,FRAME,EMBED,SPOT", kEmpty | kClass, nullptr},
@@ -100,8 +100,8 @@ const Row kRows[] = {
      nullptr},
     {u"FRAMESET,NESTEDFRAMESET", kClass, u"FRAMESET,NESTEDFRAMESET,FRAME,NOFRAMES"},
     {u"NOFRAMES", kClass, u"BODY,}FLOW{"},
-    {u"P", kEnd | kClass, kText},
-    {u"DT", kEnd | kClass, kText},
+    {u"P", kEndOptional | kClass, kText},
+    {u"DT", kEndOptional | kClass, kText},
     {u"H1,H2,H3,H4,H5,H6,CAPTION,LEGEND,MARQUEE,NOBR,BLINK,{#XLAYERSPAN},{#XLAYERSPANREL},{#IMEINLINE}", kClass, kText},
     {u"TT,I,B,U,S,STRIKE,BIG,SMALL,SUB,SUP,EM,STRONG,DFN,CODE,SAMP,KBD,VAR,CITE,ABBR,ABBREV,ACRONYM,Q,SPAN,BDO,FONT",
      kClass, kText},
@@ -109,7 +109,7 @@ const Row kRows[] = {
     {u"LABEL", kClass, kText, u"LABEL"},
     {u"PRE", kClass, kText, kPreExclusions},
     {u"ADDRESS", kClass, u"}TEXT{,P"},
-    {u"LI,DD,TD,TH", kEnd | kClass, kFlow},
+    {u"LI,DD,TD,TH", kEndOptional | kClass, kFlow},
     {u"DIV,CENTER,BLOCKQUOTE,BQ,NOSCRIPT,NOEMBED,LAYER,ILAYER,NOLAYER,{#XLAYERDIV},{#XLAYERDIVREL},INS,DEL,IFRAME",
      kClass, kFlow},
     {u"FORM", kClass, kFlow, u"FORM"},
@@ -120,13 +120,13 @@ const Row kRows[] = {
     {u"UL,OL,DIR,MENU", kClass, u"LI"},
     {u"DL", kClass, u"DT,DD"},
     {u"TABLE", kClass, u"}TABLE{"},
-    {u"THEAD,TFOOT", kEnd | kClass, u"TR"},
-    {u"TBODY", kStart | kEnd | kClass, u"TR"},
-    {u"COLGROUP", kEnd | kClass, u"COL"},
-    {u"TR", kEnd | kClass, u"}TBLROW{"},
+    {u"THEAD,TFOOT", kEndOptional | kClass, u"TR"},
+    {u"TBODY", kStart | kEndOptional | kClass, u"TR"},
+    {u"COLGROUP", kEndOptional | kClass, u"COL"},
+    {u"TR", kEndOptional | kClass, u"}TBLROW{"},
     {u"SELECT", kClass, u"OPTGROUP,OPTION"},
     {u"OPTGROUP", kClass, u"OPTION"},
-    {u"OPTION", kEnd | kClass, u"{CDATA}"},
+    {u"OPTION", kEndOptional | kClass, u"{CDATA}"},
     {u"TEXTAREA", kClass, u"{CDATA}"},
     {u"ASP:DATAGRID,ASP:DATALIST", kClass, kDataTemplates},
     {kDataTemplates, 0, u"{ANY}"},
@@ -171,7 +171,7 @@ class TableBuilder {
     }
     rules_[INVALID_TAG_ID].flags = kTagRuleInvalid;
     rules_[INVALID_TAG_ID].contentModel = Model({});
-    for (const Row& row : kRows) {
+    for (const Row& row : kRuleRows) {
       ForEachName(row.names, [&](const CString& name) { Fill(rules_[TagNameToId(name, true)], row, name); });
     }
     for (const BooleanAttrs& entry : kBooleanAttrs) {
@@ -266,7 +266,7 @@ struct BuiltTable {
   const ValidTagInfo* rules;
 };
 
-const BuiltTable& Table(RuleTableKind kind) {
+const BuiltTable& RuleTable(RuleTableKind kind) {
   static const BuiltTable writing(RuleTableKind::kWriting);
   static const BuiltTable parsing(RuleTableKind::kParsing);
   return kind == RuleTableKind::kWriting ? writing : parsing;
@@ -280,6 +280,6 @@ const ValidTagInfo& UnlistedTagRule() {
   return rule;
 }
 
-const ValidTagInfo* BuiltInRuleTable(RuleTableKind kind) { return Table(kind).rules; }
+const ValidTagInfo* BuiltInRuleTable(RuleTableKind kind) { return RuleTable(kind).rules; }
 
-const int* AnywhereTags() { return Table(RuleTableKind::kWriting).builder.Anywhere(); }
+const int* AnywhereTags() { return RuleTable(RuleTableKind::kWriting).builder.Anywhere(); }
