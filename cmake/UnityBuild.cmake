@@ -14,37 +14,6 @@ set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one 
 # The listed files of a target make batches of their own, in which no name
 # occurs twice.
 set(QUILLORY_UNITY_SKIP
-  SiteFTP/definitions/commands/site_file_commands.cpp:FocusKeeper,Refuse
-  SiteFTP/transfer/agents/filesystem_agent.cpp:StatusOperation
-  SiteFTP/transfer/file_naming.cpp:Localized
-  SiteFTP/transfer/gets/get_dependents.cpp:StopsDependents
-  SiteFTP/transfer/gets/server_file_get.cpp:kCheckingOutText
-  SiteFTP/transfer/glue/new_page_files.cpp:Refuse,kPutFailedText
-  SiteFTP/transfer/steps/connect_steps.cpp:StatusOperation,kConnectingText  # (the step messages' class, beside the file agent's own)
-  engine/edit/commands/selection_table_commands.cpp:kOpcodeInsertColumns,kOpcodeInsertRows,kOpcodeSetCellTag,kOpcodeSplitCell
-  engine/edit/contexts/change_block_context.cpp:IsAncestorOf,IsBlank,IsBlankTextRun
-  engine/edit/contexts/delete_step_extent.cpp:IsBlankTextRun,Self
-  engine/edit/contexts/list_result_adjust.cpp:IsListItemTag
-  engine/edit/paste/doc_paste.cpp:IsBlankText,SameDeclarations
-  engine/edit/paste/evolver.cpp:AttributeOf,IsTag
-  engine/edit/paste/nesting_break.cpp:Self
-  engine/edit/paste/selection_clipboard.cpp:Overlaps,kOpcodeClipPaste,kOpcodeDelete
-  engine/edit/paste/splice_range_context.cpp:IsElementRun,IsListItemTag,IsHtmlListTag
-  engine/edit/paste/splice_source.cpp:CollectText,IsListItemTag,IsHtmlListTag
-  engine/edit/styles/doc_font_styles.cpp:HoldsBlock
-  engine/edit/tables/table_grid_sizes.cpp:Collect
-  script/api/application/application_commands.cpp:CanRun,RunCommand,kCommandFunctions,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
-  script/api/application/interface/list_setting_natives.cpp:SetListResult
-  script/api/application/program_neighbour_slots.cpp:PanelIdOfName,kSitePanelId
-  script/api/application/trees/menu_tree_natives.cpp:kRows
-  script/api/document/document_class.cpp:SetText
-  script/api/document/document_functions.cpp:Table,kOwnRows
-  script/api/document/selection_natives.cpp:NodeToOffsets,OffsetsToNode,SetSelection
-  script/api/editing/clipboard_natives.cpp:kPasteMarkup
-  script/api/editing/editing_natives.cpp:PageOf
-  script/api/nodes/attribute_fallback.cpp:Handler
-  script/api/objects/attr_and_style_props.cpp:NewOfClass
-  script/api/views/program_view_slots.cpp:SetToolbarItemAttribute,ShowToolbar,kWorkspaceBrowse  # (the status bar's, beside the script workspace's)
 )
 
 # quillory_unity(<target>): batches the target's sources, those listed above

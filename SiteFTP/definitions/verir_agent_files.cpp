@@ -33,7 +33,7 @@ CString WithoutTrailingSlash(const CString& path) {
   return path;
 }
 
-bool EndsWithNoCase(const CString& text, const char16_t* tail) {
+bool EndsWithTailNoCase(const CString& text, const char16_t* tail) {
   const int length = static_cast<int>(std::char_traits<char16_t>::length(tail));
   return text.GetLength() > length - 1 && text.Right(length).CompareNoCase(tail) == 0;
 }
@@ -160,9 +160,9 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
   const int slash = remotePath.ReverseFind(u'/');
   info.displayName = slash < 0 ? remotePath : remotePath.Mid(slash + 1);
   if (info.displayName.GetLength() > 4) {
-    if (EndsWithNoCase(info.displayName, u".lck") || EndsWithNoCase(info.displayName, u".qno"))
+    if (EndsWithTailNoCase(info.displayName, u".lck") || EndsWithTailNoCase(info.displayName, u".qno"))
       info.showProgress = false;
-    if (EndsWithNoCase(info.displayName, u".new"))
+    if (EndsWithTailNoCase(info.displayName, u".new"))
       info.displayName = info.displayName.Left(info.displayName.GetLength() - 4);
   }
   std::string native;
@@ -413,7 +413,7 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
   UpdateSiteWindow(site);
   entries.clear();
   locks.clear();
-  if (!name.IsEmpty() && EndsWithNoCase(name, u"LCK")) {
+  if (!name.IsEmpty() && EndsWithTailNoCase(name, u"LCK")) {
     const int slash = name.ReverseFind(u'/');
     locks.push_back({slash < 0 ? name : name.Mid(slash + 1)});
     return 0;

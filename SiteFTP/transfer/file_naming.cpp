@@ -35,7 +35,7 @@ CString& RememberedTemplateCopy() {
   return path;
 }
 
-CString Localized(const char16_t* key) {
+CString NamingText(const char16_t* key) {
   CString text;
   return GetLocalizedString(text, key);
 }
@@ -110,7 +110,7 @@ bool HasShortExtension(const CString& name) { return name.Right(6).Find(u'.') >=
 
 bool EnsurePageExtension(CString& name, const CString& defaultExtension) {
   const CString extension =
-      defaultExtension.IsEmpty() ? Localized(u"file state manager/html extension") : defaultExtension;
+      defaultExtension.IsEmpty() ? NamingText(u"file state manager/html extension") : defaultExtension;
   if (!HasShortExtension(name)) {
     name += extension.View();
     return true;
@@ -162,7 +162,7 @@ bool CheckNewPageName(CString& name, const CString& source, bool checkDuplicates
   if (fixedExtension) {
     const CString sourceExtension = GetExtensionIfShort(source, true);
     if (GetExtensionIfShort(name, true).CompareNoCase(sourceExtension) != 0) {
-      Show(Localized(u"workspace/publish from local fixed ext"), MB_OK | MB_ICONINFORMATION);
+      Show(NamingText(u"workspace/publish from local fixed ext"), MB_OK | MB_ICONINFORMATION);
       name += sourceExtension.View();
       return false;
     }
@@ -217,10 +217,10 @@ bool ValidateNewFileName(const CString& localPath) {
   if (state < 0) return false;
   // A new page (state 2) has no server name yet that others rely on.
   if (state == 2) {
-    Show(Localized(errorKey), MB_OK | MB_ICONERROR);
+    Show(NamingText(errorKey), MB_OK | MB_ICONERROR);
     return false;
   }
-  return Show(Localized(warningKey), MB_YESNO | MB_ICONWARNING) == IDYES;
+  return Show(NamingText(warningKey), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 bool MakeEmptyTemplateCopy(const CString& templatePath, CString& copyPath) {
@@ -242,23 +242,23 @@ bool DeleteEmptyTemplateCopy() {
 }
 
 void ShowNameTooLongMessage() { Show(CString(kNameTooLongText), MB_OK | MB_ICONERROR); }
-void ShowExtensionOnlyMessage() { Show(Localized(u"file naming/extension only warning"), MB_OK | MB_ICONERROR); }
+void ShowExtensionOnlyMessage() { Show(NamingText(u"file naming/extension only warning"), MB_OK | MB_ICONERROR); }
 
 void ShowBadFileCharsMessage() {
   CString text;
-  text.Format(Localized(u"file naming/bad file chars"), BadCharsWithBlank().GetString());
+  text.Format(NamingText(u"file naming/bad file chars"), BadCharsWithBlank().GetString());
   Show(text, MB_OK | MB_ICONERROR);
 }
 
 void ShowExtensionFoundMessage(const CString& defaultExtension) {
   CString text;
   const CString extension =
-      defaultExtension.IsEmpty() ? Localized(u"file state manager/html extension") : defaultExtension;
-  text.Format(Localized(u"file naming/extension found"), extension.GetString());
+      defaultExtension.IsEmpty() ? NamingText(u"file state manager/html extension") : defaultExtension;
+  text.Format(NamingText(u"file naming/extension found"), extension.GetString());
   Show(text, MB_OK | MB_ICONINFORMATION);
 }
 
-void ShowBadExtensionMessage() { Show(Localized(u"file naming/bad extension"), MB_OK | MB_ICONINFORMATION); }
-void ShowDuplicateNameMessage() { Show(Localized(u"file naming/duplicate file name"), MB_OK | MB_ICONERROR); }
+void ShowBadExtensionMessage() { Show(NamingText(u"file naming/bad extension"), MB_OK | MB_ICONINFORMATION); }
+void ShowDuplicateNameMessage() { Show(NamingText(u"file naming/duplicate file name"), MB_OK | MB_ICONERROR); }
 
-void ShowFolderPermissionWarning() { Show(Localized(u"file naming/folder permission warning"), MB_OK | MB_ICONERROR); }
+void ShowFolderPermissionWarning() { Show(NamingText(u"file naming/folder permission warning"), MB_OK | MB_ICONERROR); }

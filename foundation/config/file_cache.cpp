@@ -206,7 +206,7 @@ void RefreshCacheFile() {
 
 using pl::StartsWithNoCase;
 
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
+bool EndsWithViewNoCase(std::u16string_view text, std::u16string_view suffix) {
   return text.size() >= suffix.size() && pl::CompareNoCase(text.substr(text.size() - suffix.size()), suffix) == 0;
 }
 
@@ -287,7 +287,7 @@ void PurgeStaleFileCaches() {
   iterator.SetPattern(folder + u"*", 0, 0, 0);
   for (bool more = iterator.First(); more; more = iterator.Next()) {
     const std::u16string_view name(iterator.m_findData.cFileName);
-    if (!StartsWithNoCase(name, u"WinFileCache-") || !EndsWithNoCase(name, u".dat")) continue;
+    if (!StartsWithNoCase(name, u"WinFileCache-") || !EndsWithViewNoCase(name, u".dat")) continue;
     const ULONGLONG written = pl::FileTimeValue(iterator.m_findData.ftLastWriteTime);
     if (now > written && now - written > kStaleAfter) stale.push_back(CString(name));
   }

@@ -22,7 +22,7 @@ char32_t NextCodePoint(std::u16string_view s, size_t& i) {
   return c;
 }
 
-char32_t Upper(char32_t c) {
+char32_t UpperCodePoint(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
 }
@@ -50,8 +50,8 @@ std::string WindowsNameToNative(std::u16string_view name) {
 int CompareNamesNoCase(std::u16string_view a, std::u16string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    char32_t x = Upper(NextCodePoint(a, i));
-    char32_t y = Upper(NextCodePoint(b, j));
+    char32_t x = UpperCodePoint(NextCodePoint(a, i));
+    char32_t y = UpperCodePoint(NextCodePoint(b, j));
     if (x != y) return x < y ? -1 : 1;
   }
   if (i < a.size()) return 1;

@@ -31,7 +31,7 @@ SiteOfPath FindSiteOfPath(const CString& path) {
   return {CSites::Get().GetAt(index), 0};
 }
 
-int Refuse(const CString& path, int message) {
+int RefuseCommand(const CString& path, int message) {
   GetSiteViews().BringMainWindowToTop();
   SiteFileCommands::ShowFileMessage(path, message);
   return message;
@@ -43,14 +43,14 @@ int TransferMessage(int result) {
 }
 
 // The focus goes back to its window however a command ends.
-class FocusKeeper {
+class CommandFocusKeeper {
  public:
-  FocusKeeper() : focus_(GetFocus()) {}
-  ~FocusKeeper() {
+  CommandFocusKeeper() : focus_(GetFocus()) {}
+  ~CommandFocusKeeper() {
     if (focus_) SetFocus(focus_);
   }
-  FocusKeeper(const FocusKeeper&) = delete;
-  FocusKeeper& operator=(const FocusKeeper&) = delete;
+  CommandFocusKeeper(const CommandFocusKeeper&) = delete;
+  CommandFocusKeeper& operator=(const CommandFocusKeeper&) = delete;
 
  private:
   HWND focus_;
@@ -68,9 +68,9 @@ class PutMark {
 // optionally off, then reports a failure.
 template <typename Transfer>
 int RunTransfer(const CString& path, bool quietTree, Transfer transfer) {
-  const FocusKeeper focus;
+  const CommandFocusKeeper focus;
   const SiteOfPath found = FindSiteOfPath(path);
-  if (!found.site) return Refuse(path, found.message);
+  if (!found.site) return RefuseCommand(path, found.message);
   // Each command asks about dependents once, as the file views' commands do.
   CSites::Get().BeginOperation();
   SiteViews& views = GetSiteViews();
@@ -174,21 +174,21 @@ bool SiteFileCommands::Cloak(const CString&) { return CSites::Get().GetCurrentSi
 bool SiteFileCommands::Uncloak(const CString&) { return CSites::Get().GetCurrentSite() != nullptr; }
 
 int SiteFileCommands::SetPermissions(const CString&, int) {
-  const FocusKeeper focus;
+  const CommandFocusKeeper focus;
   GetSiteViews().BringMainWindowToTop();
   return 0;
 }
 
 int SiteFileCommands::LocateInLocalFiles(const CString& path) {
   const SiteOfPath found = FindSiteOfPath(path);
-  if (!found.site) return Refuse(path, found.message);
+  if (!found.site) return RefuseCommand(path, found.message);
   SiteViews& views = GetSiteViews();
   if (!views.ShowsTestingServerFiles()) {
     views.ShowLocalView();
   } else if (IsSiteBarMode2()) {
     views.ShowCombinedView();
   }
-  if (!views.SelectInLocalView(path)) return Refuse(path, kMessageNotInLocalView);
+  if (!views.SelectInLocalView(path)) return RefuseCommand(path, kMessageNotInLocalView);
   if (views.IsSiteWindowVisible()) {
     views.BringSiteWindowToTop();
   } else {
@@ -199,12 +199,12 @@ int SiteFileCommands::LocateInLocalFiles(const CString& path) {
 
 int SiteFileCommands::LocateInRemoteFiles(const CString& path) {
   const SiteOfPath found = FindSiteOfPath(path);
-  if (!found.site) return Refuse(path, found.message);
+  if (!found.site) return RefuseCommand(path, found.message);
   SiteViews& views = GetSiteViews();
   views.ShowRemoteView();
   CString remote;
   if (!found.site->LocalPathToRemotePath(path, remote) || !views.SelectInRemoteView(remote))
-    return Refuse(path, kMessageNotInRemoteView);
+    return RefuseCommand(path, kMessageNotInRemoteView);
   if (views.IsSiteWindowVisible()) {
     views.BringSiteWindowToTop();
   } else {
@@ -223,7 +223,7 @@ int SiteFileCommands::TransferDocument(const CString& path) {
   // roots hold it besides.
   CSiteInfo* own = CSites::Get().FindSiteByLocalPath(path);
   if (own && own->m_ServerConfiguration) {
-    const FocusKeeper focus;
+    const CommandFocusKeeper focus;
     const int message = TransferMessage(own->PutFile(path, 0));
     ShowFileMessage(path, message);
     return message;

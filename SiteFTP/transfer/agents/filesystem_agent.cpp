@@ -62,12 +62,12 @@ void SetLocalTimeParts(ListingEntry& entry, const FILETIME& written) {
 }
 
 // The status dialog's operation, ended on every way out.
-class StatusOperation {
+class AgentStatusOperation {
  public:
-  StatusOperation() : dialog_(GetSiteStatusDialog()) { dialog_.BeginOperation(kStatusDelaySeconds); }
-  ~StatusOperation() { dialog_.EndOperation(); }
-  StatusOperation(const StatusOperation&) = delete;
-  StatusOperation& operator=(const StatusOperation&) = delete;
+  AgentStatusOperation() : dialog_(GetSiteStatusDialog()) { dialog_.BeginOperation(kStatusDelaySeconds); }
+  ~AgentStatusOperation() { dialog_.EndOperation(); }
+  AgentStatusOperation(const AgentStatusOperation&) = delete;
+  AgentStatusOperation& operator=(const AgentStatusOperation&) = delete;
   SiteStatusReporter& operator*() const { return dialog_; }
   SiteStatusReporter* operator->() const { return &dialog_; }
 
@@ -155,7 +155,7 @@ int CFilesystemAgent::PutFile(const CString& localPath, const CString& serverPat
 
 int CFilesystemAgent::CopyFileWithProgress(const CString& source, const CString& target, bool get, bool exclusive,
                                            CSiteInfo*) {
-  StatusOperation dialog;
+  AgentStatusOperation dialog;
   const CString part = target + (get ? kLocalPartSuffix : kServerPartSuffix);
   CFile in, out;
   CFileException failure;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kDependentsText = 7057;
 
-bool StopsDependents(int result) { return result == kConnectionLost || result == kNetworkPathGone || result == -1; }
+bool StopsDependentGets(int result) { return result == kConnectionLost || result == kNetworkPathGone || result == -1; }
 
 // Where a resolved dependent goes locally: its folder under the local root,
 // or for a get into another folder, below the page's folder there (a
@@ -96,7 +96,7 @@ int GetPageDependents(const PageOfDependents& page, TransferManager& manager) {
   if (raised) BeginYesToAllScope();
 
   int last = 0;
-  for (size_t i = 0; i < addresses.size() && !StopsDependents(last); ++i) {
+  for (size_t i = 0; i < addresses.size() && !StopsDependentGets(last); ++i) {
     ResolvedDependent dependent;
     CString localFolder;
     if (addresses[i].IsEmpty() || !Place(page, addresses[i], true, dependent, localFolder)) continue;
@@ -128,7 +128,7 @@ int GetPageDependents(const PageOfDependents& page, TransferManager& manager) {
       if (address.IsEmpty() || page.toFolder || !Place(page, address, false, dependent, localFolder)) continue;
       const int note =
           GetDesignNoteFile(DesignNoteRequest{localFolder, dependent.remoteFolder, dependent.name, false, true, site});
-      if (StopsDependents(note)) break;
+      if (StopsDependentGets(note)) break;
     }
   }
 

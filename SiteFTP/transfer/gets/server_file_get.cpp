@@ -35,8 +35,8 @@ constexpr int kLockedByOtherText = 7117;
 constexpr int kOpenWithChangesText = 7118;
 constexpr int kLongPathSkipButtonText = 7134;
 constexpr int kOverwriteText = 7135;
-constexpr int kGettingText = 7239;
-constexpr int kCheckingOutText = 7240;
+constexpr int kGettingFileText = 7239;
+constexpr int kCheckOutStatusText = 7240;
 constexpr int kSkippedFileText = 7299;
 
 // The same file: equal times, or (to the site) equal to the second.
@@ -157,7 +157,7 @@ int FileGet::CheckOut(TransferManager& manager, StatusOperation& status) {
       replace = true;
     }
   }
-  status->SetFileName(FormatNumberedText(kCheckingOutText, request_.fileName));
+  status->SetFileName(FormatNumberedText(kCheckOutStatusText, request_.fileName));
   status->SetProgress(-1, -1);
   const int written = WriteCheckOutLockFiles(
       LockFilesRequest{localFolder, request_.remoteFolder, request_.fileName, replace, request_.quiet, site_});
@@ -266,7 +266,7 @@ int FileGet::Run() {
   if (request_.checkOut) {
     if (const int checked = CheckOut(manager, status); checked != 0) return checked;
   }
-  if (differs_) status->SetFileName(FormatNumberedText(kGettingText, request_.fileName));
+  if (differs_) status->SetFileName(FormatNumberedText(kGettingFileText, request_.fileName));
 
   // 10-12. The local folder, and a read-only copy made writable.
   if (const int made = MakeLocalFolder(*agent); made != 0) return made;

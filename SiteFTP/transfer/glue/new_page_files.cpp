@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kDefaultPageText = 2033;
 constexpr int kDefaultPageFallbackText = 2017;
-constexpr int kPutFailedText = 7028;
+constexpr int kNewPagePutFailedText = 7028;
 constexpr int kNotCreatedText = 7062;
 constexpr int kNotWrittenText = 7064;
 constexpr int kSkippedText = 7299;
@@ -35,7 +35,7 @@ TransferDocuments* installedDocuments = nullptr;
 std::vector<CString> skippedFiles;
 
 // OK or nothing shown: the failure's code; Cancel: cancelled.
-int Refuse(const CString& text, int code) {
+int RefuseNewPage(const CString& text, int code) {
   if (!MayShowMessages()) return code;
   return AfxMessageBox(text, MB_OKCANCEL | MB_ICONERROR) == IDCANCEL ? kNewPageCancelled : code;
 }
@@ -58,7 +58,7 @@ CString DefaultPage() {
 int WriteDefaultPage(const CString& path) {
   CFile file;
   if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-    return Refuse(CString(LookupNumberedString(kNotCreatedText)), kNewPageNotCreated);
+    return RefuseNewPage(CString(LookupNumberedString(kNotCreatedText)), kNewPageNotCreated);
   const std::string bytes = pl::ToUtf8(DefaultPage());
   try {
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -68,7 +68,7 @@ int WriteDefaultPage(const CString& path) {
     thrown->Delete();
     file.Abort();
     DeleteFileW(path);
-    return Refuse(CString(LookupNumberedString(kNotWrittenText)), kNewPageNotWritten);
+    return RefuseNewPage(CString(LookupNumberedString(kNotWrittenText)), kNewPageNotWritten);
   }
   return 0;
 }
@@ -118,7 +118,7 @@ int NewServerPageFile(const CString& serverPath, const CString& documentType, CS
   // A folder of the program's own that no one else may enter, under a
   // name no one can guess: the page cannot be swapped or read on its way.
   const TempFolder folder;
-  if (folder.Path().IsEmpty()) return Refuse(CString(LookupNumberedString(kNotCreatedText)), kNewPageNotCreated);
+  if (folder.Path().IsEmpty()) return RefuseNewPage(CString(LookupNumberedString(kNotCreatedText)), kNewPageNotCreated);
   const CString local = folder.PathWithSeparator() + kTemporaryName + LocalExtensionOf(serverPath);
   if (!WriteNewDocumentFile(local, documentType)) {
     if (const int written = WriteDefaultPage(local); written != 0) return written;
@@ -132,9 +132,9 @@ int NewServerPageFile(const CString& serverPath, const CString& documentType, CS
   const int put = agent->PutFile(local, serverPath, size, TransferModeOf(serverPath), 0, site);
   if (put == 0 || put == kNewPageCancelled) return put;
   CString text;
-  FormatNumberedString(text, kPutFailedText, agent->GetDescription().GetString(),
+  FormatNumberedString(text, kNewPagePutFailedText, agent->GetDescription().GetString(),
                        agent->GetLastErrorText().GetString());
-  return Refuse(text, put);
+  return RefuseNewPage(text, put);
 }
 
 std::vector<CString>& SkippedFiles() { return skippedFiles; }

@@ -26,7 +26,7 @@ constexpr int kUnknownHostText = 7089;
 constexpr int kFolderUnreachableText = 7155;
 constexpr int kFolderUnreachableAdvice = 7156;
 constexpr int kConnectedText = 7232;
-constexpr int kConnectingText = 7233;
+constexpr int kConnectingStatusText = 7233;
 constexpr int kNotConnectedText = 7237;
 constexpr int kCheckingConnectionText = 7242;
 constexpr int kLostThriceText = 7292;
@@ -106,7 +106,7 @@ int ConnectServerSite(const ConnectRequest& request, CTransferAgent& agent, Tran
                       StatusOperation& status) {
   CSiteInfo* site = request.site;
   const CRemoteAccess& access = site->m_RemoteAccess;
-  SetStatus(manager, FormatNumberedText(kConnectingText, site->m_SiteName));
+  SetStatus(manager, FormatNumberedText(kConnectingStatusText, site->m_SiteName));
   const int result =
       agent.Connect(access.m_Host, access.m_User, PasswordFor(request), 0, access.m_RemoteDirectory, site);
   if (result == 0) {
@@ -187,7 +187,7 @@ int ConnectToSite(ConnectRequest request) {
   if (kind == kAccessNone) return kStepFailed;
   StatusOperation status;
   status->SetProgress(-1, -1);
-  status->SetFileName(FormatNumberedText(kConnectingText, site->m_SiteName));
+  status->SetFileName(FormatNumberedText(kConnectingStatusText, site->m_SiteName));
   status->ShowIfDue();
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent || (kind != kAccessFTP && kind != kAccessLocalFolder)) return kStepFailed;

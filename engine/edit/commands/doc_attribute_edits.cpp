@@ -1,6 +1,7 @@
 #include "engine/edit/commands/doc_attribute_edits.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/edit/edit_opcodes.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_descriptor_factories.h"
 #include "engine/model/names/attr_list.h"
@@ -9,8 +10,6 @@
 #include "engine/model/runs/run_factory.h"
 
 namespace {
-
-constexpr int kOpcodeSetCellTag = 112;
 
 // One edit over the run: the history keeps the run whole, and the change
 // leaves the selection where the caller had it.

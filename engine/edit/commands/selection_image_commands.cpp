@@ -11,6 +11,8 @@
 #include "engine/edit/commands/image_map_names.h"
 #include "engine/edit/commands/image_resampling.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/edit/edit_opcodes.h"
+#include "engine/edit/edit_run_queries.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/model/documents/doc_type_info.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -29,16 +31,9 @@ constexpr int kOpcodeSetHeightChecked = 214;
 constexpr int kOpcodeSetWidthChecked = 216;
 constexpr int kOpcodeResizeSelection = 182;
 constexpr int kOpcodeAddMapArea = 54;
-constexpr int kOpcodeClipPaste = 88;
 constexpr UINT kMapPasteRefusedStringId = 8601;
 
 bool IsDontSet(const CString& value) { return value.CompareNoCase(u"dontset") == 0; }
-
-CString AttributeOf(const Run* run, int attrId) {
-  CString value;
-  run->GetAttributeInto(attrId, u"", value, false);
-  return value;
-}
 
 // A plain count of pixels: digits only ("50%" and "10.5" are not).
 bool PixelCount(const CString& text, int* pixels) {

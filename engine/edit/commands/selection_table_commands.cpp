@@ -8,6 +8,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/doc_attribute_edits.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/edit/edit_opcodes.h"
 #include "engine/edit/tables/doc_table_edits.h"
 #include "engine/edit/tables/table_cell_attributes.h"
 #include "engine/edit/tables/table_cell_marks.h"
@@ -26,11 +27,7 @@
 namespace {
 
 constexpr int kOpcodeSetCellAttribute = 111;
-constexpr int kOpcodeSetCellTag = 112;
-constexpr int kOpcodeInsertColumns = 117;
-constexpr int kOpcodeInsertRows = 118;
 constexpr int kOpcodeMergeCells = 119;
-constexpr int kOpcodeSplitCell = 120;
 
 ViewItemTableState* CellSelection(const RunRange& range) {
   SelectionState* state = range.GetObjectSelectionData(0);

@@ -6,6 +6,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/contexts/doc_edit_services.h"
 #include "engine/edit/contexts/scan_context.h"
+#include "engine/edit/edit_run_queries.h"
 #include "engine/markup/tags/tag_library_list.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -34,12 +35,6 @@ bool HasAlignValue(const Run* run) { return ValuePool::GetString(run->attrs.Look
 // For widening the range a DIV with any ALIGN, or a CENTER, counts.
 bool IsWideningWrapper(const Run* run) {
   return run->kind == RUN_ELEMENT && (run->tag == TAG_CENTER || (run->tag == TAG_DIV && HasAlignValue(run)));
-}
-
-bool IsAncestorOf(const Run* ancestor, const Run* run) {
-  for (const Run* up = run ? run->parent : nullptr; up; up = up->parent)
-    if (up == ancestor) return true;
-  return false;
 }
 
 bool IsBlankText(const Run* run) {

@@ -6,6 +6,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/contexts/doc_edit_services.h"
 #include "engine/edit/contexts/scan_context.h"
+#include "engine/edit/edit_run_queries.h"
 #include "engine/markup/tags/tag_nesting_state.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/history/doc_state.h"
@@ -35,12 +36,6 @@ bool IsBlank(const char16_t* chars, int from, int to) {
 }
 
 bool IsBlankTextRun(const Run* run) { return run->IsText() && IsBlank(run->AsText()->text, 0, run->AsText()->length); }
-
-bool IsAncestorOf(const Run* ancestor, const Run* run) {
-  for (const Run* up = run ? run->parent : nullptr; up; up = up->parent)
-    if (up == ancestor) return true;
-  return false;
-}
 
 // The element directly below top on the way down to pos, or null when pos
 // lies directly in top.

@@ -26,7 +26,7 @@ bool IsEmptyCollapsible(const Run* run, bool anyOfTheTags) {
   return anyOfTheTags || run->internalAttrs.GetValue(ATTR_PARA_COLLAPSIBLE, nullptr) != nullptr;
 }
 
-bool IsBlankTextRun(const Run* run) {
+bool IsWhiteSpaceRun(const Run* run) {
   if (!run || !run->IsText()) return false;
   const char16_t* chars = nullptr;
   const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
@@ -184,7 +184,7 @@ int DeleteStepExtent::TextBackward(Run* run) {
     // White space before a field stays beside it when no blank follows it.
     bool beforeInput = false;
     Run* prev = run->GetPrevSibling();
-    while (prev && IsBlankTextRun(prev)) prev = prev->GetPrevSibling();
+    while (prev && IsWhiteSpaceRun(prev)) prev = prev->GetPrevSibling();
     if (i == 0 && prev && prev->IsTagged() && prev->tag == TAG_INPUT) {
       beforeInput = true;
       for (int k = i; k < end; ++k)
@@ -291,7 +291,7 @@ int DeleteStepExtent::Object(Run* run, int leaving) {
 Run* DeleteStepExtent::ActiveContentScript(Run* noscript) const {
   if (noscript->tag != TAG_NOSCRIPT) return nullptr;
   Run* prev = noscript->GetPrevSibling();
-  while (prev && IsBlankTextRun(prev)) prev = prev->GetPrevSibling();
+  while (prev && IsWhiteSpaceRun(prev)) prev = prev->GetPrevSibling();
   if (!prev || !prev->IsTagged() || prev->tag != TAG_SCRIPT) return nullptr;
   for (Run* child = noscript->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->IsTagged() && (child->tag == TAG_OBJECT || child->tag == TAG_EMBED || child->tag == TAG_APPLET))
@@ -317,7 +317,7 @@ bool DeleteStepExtent::EnterActiveContent(Run* run, int* result) {
     Run* noscript = run;
     if (run->tag == TAG_SCRIPT) {
       noscript = run->GetNextSibling();
-      while (noscript && IsBlankTextRun(noscript)) noscript = noscript->GetNextSibling();
+      while (noscript && IsWhiteSpaceRun(noscript)) noscript = noscript->GetNextSibling();
     }
     if (noscript && noscript->kind == RUN_ELEMENT && ActiveContentScript(noscript)) {
       if (NothingSet()) {

@@ -4,13 +4,13 @@
 #include "engine/edit/contexts/delete_step_extent.h"
 #include "engine/edit/contexts/doc_edit_services.h"
 #include "engine/edit/contexts/remove_range_context.h"
+#include "engine/edit/edit_opcodes.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/model/history/edit_descriptor.h"
 
 namespace {
 
 constexpr int kOpcodeBackspace = 6;
-constexpr int kOpcodeDelete = 23;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // list items, or at the very start of a list, belongs inside the next item;
 // one left at the inside end of a list belongs after it.
 #include "engine/edit/contexts/edit_context.h"
+#include "engine/edit/lists/list_runs.h"
 #include "engine/model/names/tag_ids.h"
 
 namespace {
@@ -9,8 +10,6 @@ namespace {
 bool IsBlankOnlyText(const Run* run) {
   return run && run->IsText() && run->tag != TEXT_ENTITY && run->CountNonBlankChars() == 0;
 }
-
-bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
 
 bool IsAnyList(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL; }
 

@@ -6,6 +6,8 @@
 #include "engine/model/runs/run.h"
 
 bool IsListItemTag(int tag);
+// The list elements a paste splices into (a definition list is not one).
+inline bool IsHtmlListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
 
 namespace list_runs {
 

@@ -55,7 +55,7 @@ Run* WholeInsideOf(const RunRange& range) {
   return RunPos::SameNormalized(start, insideStart) && RunPos::SameNormalized(end, insideEnd) ? container : nullptr;
 }
 
-bool HoldsBlock(Run* region) {
+bool RegionHoldsBlock(Run* region) {
   for (Run* element : ElementsBelow(region, 0))
     if (element->IsBlockElement(false)) return true;
   return false;
@@ -323,7 +323,7 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
   RunRange insertion;
   result = DeleteRangeForPaste(doc, target, insertion);
   doc.EndReformatBatch();
-  if (SUCCEEDED(result) && HoldsBlock(region)) PlaceBesideAnchor(doc, insertion);
+  if (SUCCEEDED(result) && RegionHoldsBlock(region)) PlaceBesideAnchor(doc, insertion);
   if (SUCCEEDED(result)) result = doc.InsertRunAtRange(insertion, region, TRUE, 1);
   if (FAILED(result)) {
     if (!region->IsLinked()) factory.Free(region);

@@ -91,7 +91,7 @@ void Dissolve(CorvelDoc& doc, Run* run) {
   FreeRun(doc, run);
 }
 
-bool IsBlankText(const Run* run) {
+bool IsSpaceOnlyText(const Run* run) {
   if (!run->IsText()) return false;
   const TextRun* text = run->AsText();
   for (int i = 0; i < text->length; ++i)
@@ -451,7 +451,7 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
           // is left to the splice, which refuses the paste rather than lose
           // it.
           const bool refused = child->IsTagged() ? !nesting.CanContain(child->tag) : !nesting.CanContainRun(child);
-          if (refused && IsBlankText(child)) {
+          if (refused && IsSpaceOnlyText(child)) {
             doc.GetRunFactory().Free(child);
             continue;
           }

@@ -6,6 +6,7 @@
 #include "engine/document/commands/doc_copy.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
+#include "engine/edit/edit_run_queries.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/edit/paste/script_name_rewrite.h"
 #include "engine/markup/writer/html_output.h"
@@ -36,13 +37,7 @@ CString ResourceText(UINT id, const char16_t* fallback) {
   return text;
 }
 
-CString AttributeOf(const Run* run, int attrId) {
-  CString value;
-  run->GetAttributeInto(attrId, u"", value, false);
-  return value;
-}
-
-bool IsTag(const Run* run, int tag) { return run && run->IsTagged() && run->tag == tag; }
+bool IsTaggedWith(const Run* run, int tag) { return run && run->IsTagged() && run->tag == tag; }
 
 bool IsInside(const Run* run, const Run* ancestor) {
   for (const Run* at = run; at; at = at->parent)
@@ -75,7 +70,7 @@ bool IsKeptLayer(const Run* run) {
 // The nearest TABLE, TD or TH at or above the run.
 Run* NearestTablePart(Run* run) {
   for (Run* at = run; at; at = at->parent)
-    if (IsTag(at, TAG_TABLE) || IsTag(at, TAG_TD) || IsTag(at, TAG_TH)) return at;
+    if (IsTaggedWith(at, TAG_TABLE) || IsTaggedWith(at, TAG_TD) || IsTaggedWith(at, TAG_TH)) return at;
   return nullptr;
 }
 
@@ -182,7 +177,7 @@ bool Evolver::LockedRegionsStayInCells(::Run* table) {
     // Regions reaching outside the table's content are not asked.
     if (region == table || !IsInside(region, table)) continue;
     ::Run* part = NearestTablePart(region->parent);
-    if (!part || IsTag(part, TAG_TABLE)) return false;
+    if (!part || IsTaggedWith(part, TAG_TABLE)) return false;
   }
   return true;
 }
@@ -255,8 +250,8 @@ bool Evolver::ScanBlockList(LayerBlockList& list) {
       continue;
     const bool empty = item.reportsEmpty ||
                        (item.kind == LayerLayoutItem::kTableCell && !HasContent(RunRange(item.start, item.end, 2)));
-    if (empty &&
-        !(hasBackground_ && item.run && !IsTag(item.run, TAG_CENTER) && item.kind != LayerLayoutItem::kTableCell))
+    if (empty && !(hasBackground_ && item.run && !IsTaggedWith(item.run, TAG_CENTER) &&
+                   item.kind != LayerLayoutItem::kTableCell))
       continue;
     first = i;
     if (last < 0) last = i;
@@ -316,7 +311,9 @@ void Evolver::AddLayerDescription(RunRange range, const RECT& rect) {
   range.start.SkipBlankTextForward();
   range.end.Normalize();
   range.end.SkipBlankText();
-  auto isBox = [](const ::Run* run) { return IsTag(run, TAG_BODY) || IsTag(run, TAG_TD) || IsTag(run, TAG_TH); };
+  auto isBox = [](const ::Run* run) {
+    return IsTaggedWith(run, TAG_BODY) || IsTaggedWith(run, TAG_TD) || IsTaggedWith(run, TAG_TH);
+  };
   if (isBox(range.start.run)) range.start.SetOffset(kOffsetInsideStart);
   if (isBox(range.end.run)) range.end.SetOffset(kOffsetInsideEnd);
   range.type = 2;
@@ -364,7 +361,7 @@ bool Evolver::ConvertCell(const LayerLayoutCell& cell) {
   if (evolver.textAlign_ == 0)
     if (::Run* row = cell.run->FindAncestorWithTag(TAG_TR)) evolver.textAlign_ = TextAlignOf(row);
   if (conversion_.tables && !cell.contentFillsHeight) evolver.verticalAlign_ = VerticalAlignOf(cell.run);
-  evolver.bold_ = IsTag(cell.run, TAG_TH);
+  evolver.bold_ = IsTaggedWith(cell.run, TAG_TH);
   return evolver.ScanBlockList(*cell.blocks);
 }
 

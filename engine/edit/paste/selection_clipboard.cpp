@@ -10,6 +10,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/selection_command.h"
 #include "engine/edit/contexts/doc_removal.h"
+#include "engine/edit/edit_opcodes.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/edit/paste/foreign_paste.h"
 #include "engine/edit/paste/paste_services.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int kOpcodeClipCut = 22;
-constexpr int kOpcodeDelete = 23;
-constexpr int kOpcodeClipPaste = 88;
 constexpr int kOpcodeDeleteKey = 253;
 constexpr int kFirstTemplateTag = 149;
 constexpr int kLastTemplateTag = 166;

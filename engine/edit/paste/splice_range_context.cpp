@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/edit/lists/list_runs.h"
 #include "engine/edit/paste/splice_nesting.h"
 #include "engine/edit/paste/splice_source.h"
 #include "engine/markup/tags/invalid_char_context.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-bool IsHtmlListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
-
-bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
-
-bool IsElementRun(const Run* run) { return run && run->kind == RUN_ELEMENT; }
+bool IsPlainElementRun(const Run* run) { return run && run->kind == RUN_ELEMENT; }
 
 bool IsCustomOrTemplateMarkup(const Run* run) { return run->tag == TAG_PSEUDO_CUSTOMOBJ || run->IsTemplateMarkup(); }
 
@@ -50,7 +47,7 @@ Run* FindMergeTarget(const Run* leading, const RunPos& target, const HTMLTagRule
 }
 
 bool Mergeable(const Run* source, const Run* ancestor, const HTMLTagRules& rules) {
-  if (!IsElementRun(source) || !IsElementRun(ancestor)) return false;
+  if (!IsPlainElementRun(source) || !IsPlainElementRun(ancestor)) return false;
   if (rules.IsOpaqueTag(source->tag) || IsListItemTag(source->tag)) return false;
   const bool alike =
       source->tag == ancestor->tag && source->attrs.SameValues(ancestor->attrs) && !IsCustomOrTemplateMarkup(source);
@@ -118,7 +115,7 @@ int SpliceRangeContext::MergeLeadingWrappers(const RunPos& target) {
   std::vector<Run*> leading;
   for (Run* opened = source_->FirstChildRaw(); opened && opened->IsContainer(); opened = opened->FirstChildRaw())
     leading.push_back(opened);
-  if (leading.empty() || !IsElementRun(leading.front()) || IsLibraryItemRun(leading.front())) return 0;
+  if (leading.empty() || !IsPlainElementRun(leading.front()) || IsLibraryItemRun(leading.front())) return 0;
   Run* match = FindMergeTarget(leading.front(), target, rules_);
   if (!match) return 0;
 
@@ -142,7 +139,7 @@ int SpliceRangeContext::MergeLeadingWrappers(const RunPos& target) {
 
 void SpliceRangeContext::CountTrailingLevels(int mergedLevels) {
   int closing = 0;
-  for (Run* closed = source_->LastChildRaw(); closed && IsElementRun(closed) && !rules_.IsOpaqueTag(closed->tag);
+  for (Run* closed = source_->LastChildRaw(); closed && IsPlainElementRun(closed) && !rules_.IsOpaqueTag(closed->tag);
        closed = closed->LastChildRaw()) {
     workingRange_.end.Set(closed, kOffsetInsideEnd);
     ++closing;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/edit/lists/list_runs.h"
 #include "engine/markup/tags/tag_nesting_state.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
@@ -11,10 +12,6 @@
 #include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
-
-bool IsHtmlListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR; }
 
 // Whether the item belongs in the list: LI in the LI lists, DT and DD in DL.
 bool InFamily(int listTag, int itemTag) {
@@ -34,7 +31,7 @@ struct TextCollector : RunWalker {
   std::vector<Run*> texts;
 };
 
-int CollectText(RunWalker* walker, Run* run, int, int, void*) {
+int CollectSourceText(RunWalker* walker, Run* run, int, int, void*) {
   static_cast<TextCollector*>(walker)->texts.push_back(run);
   return kWalkContinue;
 }
@@ -73,7 +70,7 @@ bool WrapLooseListItems(const HTMLTagRules& rules, ICorvelRunFactory& factory, R
 
 int BlockWhitespaceTrimmer::Trim(const RunRange& range, RunRange* const* keep, int keepCount) {
   TextCollector collector;
-  collector.callbacks[RUN_TEXT] = CollectText;
+  collector.callbacks[RUN_TEXT] = CollectSourceText;
   collector.Walk(range, nullptr);
   int trimmed = 0;
   for (Run* text : collector.texts) {

@@ -62,9 +62,9 @@ bool OnlyBoldItalic(const DeclarationList& list, BoldItalic& said) {
   return true;
 }
 
-bool HoldsBlock(const Run* element) {
+bool ElementHoldsBlock(const Run* element) {
   for (const Run* child = element->GetFirstChild(); child; child = child->GetNextSibling())
-    if (child->IsBlockElement(false) || HoldsBlock(child)) return true;
+    if (child->IsBlockElement(false) || ElementHoldsBlock(child)) return true;
   return false;
 }
 
@@ -209,7 +209,7 @@ bool ConvertClassStylesToTags(CorvelDoc& doc, const RunRange& range, StyleFolder
     return run->kind == RUN_ELEMENT && run->GetAttribute(ATTR_CLASS, nullptr, false) != nullptr;
   });
   for (Run* element : elements) {
-    if (HoldsBlock(element)) continue;
+    if (ElementHoldsBlock(element)) continue;
     CStringArray names;
     SplitWhitespaceTokens(CString(element->GetAttribute(ATTR_CLASS, nullptr, false)), names);
     std::vector<CString> kept;

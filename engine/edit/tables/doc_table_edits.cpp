@@ -2,6 +2,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/contexts/doc_edit_services.h"
+#include "engine/edit/edit_opcodes.h"
 #include "engine/edit/tables/table_edit_context.h"
 #include "engine/model/history/edit_descriptor.h"
 
@@ -11,9 +12,6 @@ constexpr int kOpcodeDeleteColumn = 113;
 constexpr int kOpcodeDeleteRow = 114;
 constexpr int kOpcodeSetColumns = 115;
 constexpr int kOpcodeSetRows = 116;
-constexpr int kOpcodeInsertColumns = 117;
-constexpr int kOpcodeInsertRows = 118;
-constexpr int kOpcodeSplitCell = 120;
 constexpr int kOpcodeIncreaseRowSpan = 140;
 constexpr int kOpcodeIncreaseColSpan = 141;
 constexpr int kOpcodeDecreaseRowSpan = 142;

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kKeepsGeometry = 0x4000;
 constexpr uint32_t kReplacesContent = 0x8000;
 
-bool IsPositioned(const Run* run) {
+bool HasPositionAttribute(const Run* run) {
   return run->internalAttrs.GetValueId(ATTR_ABSOLUTELY_POSITIONED) != kNoValue ||
          run->internalAttrs.GetValueId(ATTR_RELATIVELY_POSITIONED) != kNoValue;
 }
@@ -164,7 +164,7 @@ LayoutViewCache* GetOrCreateViewCache(Run* run, bool create) {
   if (LayoutViewCache* held = FindViewCache(run)) return held;
   const bool tagged = run->IsTagged();
   const bool cellLike = tagged && IsCellLikeTag(run->tag);
-  if (!create && !(tagged && (cellLike || IsLayerTag(run->tag) || IsPositioned(run)))) return nullptr;
+  if (!create && !(tagged && (cellLike || IsLayerTag(run->tag) || HasPositionAttribute(run)))) return nullptr;
   LayoutViewCache* cache = cellLike ? new (std::nothrow) TableCellViewCache : new (std::nothrow) LayoutViewCache;
   if (cache) run->SetViewCache(cache);
   return cache;

@@ -79,13 +79,13 @@ bool RunPageClosingCommand(JSContext* cx, const char* nativeName, UINT commandId
 }
 
 template <bool (*Enabled)(UINT), UINT Command>
-bool CanRun(JSContext*, unsigned argc, JS::Value* vp) {
+bool CanRunProgramCommand(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(Enabled(Command));
   return true;
 }
 
 template <bool (*Run)(JSContext*, const char*, UINT), UINT Command, const char* Name, bool ChangesPage>
-bool RunCommand(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool RunProgramCommand(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   if (!ChangesPage) return Run(cx, Name, Command);
   JSDocChangeScope change;
@@ -204,32 +204,35 @@ constexpr char kCloseOtherFiles[] = "closeOtherFiles";
 constexpr char kSaveDocumentAs[] = "saveDocumentAs";
 constexpr char kSaveToRemote[] = "saveDocumentToRemoteServer";
 
-constexpr JSFunctionSpec kCommandFunctions[] = {
-    JS_GUARDED_FN("canUndo", (CanRun<IsEditCommandEnabled, kIdUndo>), 0, 0),
-    JS_GUARDED_FN("canRedo", (CanRun<IsEditCommandEnabled, kIdRedo>), 0, 0),
-    JS_GUARDED_FN("canSelectAll", (CanRun<IsEditCommandEnabled, kIdSelectAll>), 0, 0),
-    JS_GUARDED_FN("canPrint", (CanRun<IsEditCommandEnabled, kIdPrint>), 0, 0),
-    JS_GUARDED_FN("canClipCopy", (CanRun<IsEditCommandEnabled, kIdCopy>), 0, 0),
-    JS_GUARDED_FN("canClipCut", (CanRun<IsEditCommandEnabled, kIdCut>), 0, 0),
-    JS_GUARDED_FN("canClipPaste", (CanRun<IsEditCommandEnabled, kIdPaste>), 0, 0),
-    JS_GUARDED_FN("canExportEditableRegionsAsXML", (CanRun<IsFrameCommandEnabled, kIdExportEditableRegions>), 0, 0),
-    JS_GUARDED_FN("canExportTemplateDataAsXML", (CanRun<IsFrameCommandEnabled, kIdExportEditableRegions>), 0, 0),
-    JS_GUARDED_FN("undo", (RunCommand<RunEditCommand, kIdUndo, kUndo, true>), 0, 0),
-    JS_GUARDED_FN("redo", (RunCommand<RunEditCommand, kIdRedo, kRedo, true>), 0, 0),
-    JS_GUARDED_FN("clipCopy", (RunCommand<RunEditCommand, kIdCopy, kClipCopy, false>), 0, 0),
-    JS_GUARDED_FN("clipCut", (RunCommand<RunEditCommand, kIdCut, kClipCut, false>), 0, 0),
-    JS_GUARDED_FN("selectAll", (RunCommand<RunEditCommand, kIdSelectAll, kSelectAll, false>), 0, 0),
-    JS_GUARDED_FN("print", (RunCommand<RunEditCommand, kIdPrint, kPrint, false>), 0, 0),
-    JS_GUARDED_FN("deleteSelection", DeleteSelection, 0, 0),
-    JS_GUARDED_FN("editBrowserList", (RunCommand<RunFrameCommand, kIdEditBrowserList, kEditBrowserList, false>), 0, 0),
-    JS_GUARDED_FN("editFontList", (RunCommand<RunFrameCommand, kIdEditFontList, kEditFontList, false>), 0, 0),
-    JS_GUARDED_FN("showGridSettingsDialog", (RunCommand<RunFrameCommand, kIdGridSettings, kShowGridSettings, false>), 0,
-                  0),
-    JS_GUARDED_FN("showAboutBox", (RunCommand<RunMainWindowCommand, kIdAbout, kShowAbout, false>), 0, 0),
-    JS_GUARDED_FN("saveAll", (RunCommand<RunMainWindowCommand, kIdSaveAll, kSaveAll, false>), 0, 0),
-    JS_GUARDED_FN("closeAll", (RunCommand<RunPageClosingCommand, kIdCloseAll, kCloseAll, false>), 0, 0),
-    JS_GUARDED_FN("closeOtherFiles", (RunCommand<RunPageClosingCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>),
+constexpr JSFunctionSpec kProgramCommandFunctions[] = {
+    JS_GUARDED_FN("canUndo", (CanRunProgramCommand<IsEditCommandEnabled, kIdUndo>), 0, 0),
+    JS_GUARDED_FN("canRedo", (CanRunProgramCommand<IsEditCommandEnabled, kIdRedo>), 0, 0),
+    JS_GUARDED_FN("canSelectAll", (CanRunProgramCommand<IsEditCommandEnabled, kIdSelectAll>), 0, 0),
+    JS_GUARDED_FN("canPrint", (CanRunProgramCommand<IsEditCommandEnabled, kIdPrint>), 0, 0),
+    JS_GUARDED_FN("canClipCopy", (CanRunProgramCommand<IsEditCommandEnabled, kIdCopy>), 0, 0),
+    JS_GUARDED_FN("canClipCut", (CanRunProgramCommand<IsEditCommandEnabled, kIdCut>), 0, 0),
+    JS_GUARDED_FN("canClipPaste", (CanRunProgramCommand<IsEditCommandEnabled, kIdPaste>), 0, 0),
+    JS_GUARDED_FN("canExportEditableRegionsAsXML",
+                  (CanRunProgramCommand<IsFrameCommandEnabled, kIdExportEditableRegions>), 0, 0),
+    JS_GUARDED_FN("canExportTemplateDataAsXML", (CanRunProgramCommand<IsFrameCommandEnabled, kIdExportEditableRegions>),
                   0, 0),
+    JS_GUARDED_FN("undo", (RunProgramCommand<RunEditCommand, kIdUndo, kUndo, true>), 0, 0),
+    JS_GUARDED_FN("redo", (RunProgramCommand<RunEditCommand, kIdRedo, kRedo, true>), 0, 0),
+    JS_GUARDED_FN("clipCopy", (RunProgramCommand<RunEditCommand, kIdCopy, kClipCopy, false>), 0, 0),
+    JS_GUARDED_FN("clipCut", (RunProgramCommand<RunEditCommand, kIdCut, kClipCut, false>), 0, 0),
+    JS_GUARDED_FN("selectAll", (RunProgramCommand<RunEditCommand, kIdSelectAll, kSelectAll, false>), 0, 0),
+    JS_GUARDED_FN("print", (RunProgramCommand<RunEditCommand, kIdPrint, kPrint, false>), 0, 0),
+    JS_GUARDED_FN("deleteSelection", DeleteSelection, 0, 0),
+    JS_GUARDED_FN("editBrowserList", (RunProgramCommand<RunFrameCommand, kIdEditBrowserList, kEditBrowserList, false>),
+                  0, 0),
+    JS_GUARDED_FN("editFontList", (RunProgramCommand<RunFrameCommand, kIdEditFontList, kEditFontList, false>), 0, 0),
+    JS_GUARDED_FN("showGridSettingsDialog",
+                  (RunProgramCommand<RunFrameCommand, kIdGridSettings, kShowGridSettings, false>), 0, 0),
+    JS_GUARDED_FN("showAboutBox", (RunProgramCommand<RunMainWindowCommand, kIdAbout, kShowAbout, false>), 0, 0),
+    JS_GUARDED_FN("saveAll", (RunProgramCommand<RunMainWindowCommand, kIdSaveAll, kSaveAll, false>), 0, 0),
+    JS_GUARDED_FN("closeAll", (RunProgramCommand<RunPageClosingCommand, kIdCloseAll, kCloseAll, false>), 0, 0),
+    JS_GUARDED_FN("closeOtherFiles",
+                  (RunProgramCommand<RunPageClosingCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>), 0, 0),
     JS_GUARDED_FN("saveDocument", SaveDocument, 2, 0),
     JS_GUARDED_FN("saveDocumentAs", (RunOnDocument<kIdSaveAs, kSaveDocumentAs>), 1, 0),
     JS_GUARDED_FN("saveDocumentToRemoteServer", (RunOnDocument<kIdSaveToRemoteServer, kSaveToRemote>), 1, 0),
@@ -242,7 +245,7 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
 
 }  // namespace
 
-std::span<const JSFunctionSpec> ApplicationCommandFunctions() { return kCommandFunctions; }
+std::span<const JSFunctionSpec> ApplicationCommandFunctions() { return kProgramCommandFunctions; }
 
 CWnd* ActiveFrameTarget() {
   const std::vector<CorvelFrame*> frames = DocumentFrames();

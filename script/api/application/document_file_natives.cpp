@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr UINT kIdSaveAll = 30249;
+constexpr UINT kSaveAllCommandId = 30249;
 
 CorvelDoc* DocumentOfObjectArgument(JSContext* cx, const JS::CallArgs& args, const char* name) {
   JS::RootedObject object(cx);
@@ -125,7 +125,7 @@ bool AskApplication(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 bool CanSaveAll(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgsFromVp(argc, vp).rval().setBoolean(IsMainWindowCommandEnabled(kIdSaveAll));
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(IsMainWindowCommandEnabled(kSaveAllCommandId));
   return true;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UINT kIdPaste = 57637;
+constexpr UINT kPasteCommandId = 57637;
 // The clipboard's paste of markup (not of its text only).
 constexpr int kPasteMarkup = 0;
 
@@ -76,7 +76,7 @@ bool ClipPaste(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!CallPasteRepeatEntry(cx, args, called)) return false;
     if (called) return true;
   }
-  return RunEditCommand(cx, "clipPaste", kIdPaste);
+  return RunEditCommand(cx, "clipPaste", kPasteCommandId);
 }
 
 // The clipboard's markup into the running page, where its editing view has

@@ -100,7 +100,7 @@ bool GetBody(JSContext* cx, unsigned argc, JS::Value* vp) {
   return NodeValue(cx, frameset ? frameset : page->GetBodyRun(), page, args.rval());
 }
 
-bool SetText(JSContext* cx, const CString& text, JS::MutableHandleValue rval) {
+bool SetDocumentText(JSContext* cx, const CString& text, JS::MutableHandleValue rval) {
   JSString* string = JSNewStringFromCString(cx, text);
   if (!string) return false;
   rval.setString(string);
@@ -115,7 +115,7 @@ bool GetURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString url;
   const CString& path = page->GetPathName();
   if (!path.IsEmpty()) PathToFileURL(path.GetString(), url);
-  return SetText(cx, url, args.rval());
+  return SetDocumentText(cx, url, args.rval());
 }
 
 bool GetDocumentType(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -125,7 +125,7 @@ bool GetDocumentType(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!PageOf(args, page, &self)) return false;
   OpenUIDocument(page);
   const BlankDocumentProfile* type = page->GetDocTypeInfo().documentType;
-  return SetText(cx, type ? type->id : CString(), args.rval());
+  return SetDocumentText(cx, type ? type->id : CString(), args.rval());
 }
 
 // Read-only as the page has them: a write is ignored, in strict code too.

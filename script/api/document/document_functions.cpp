@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr JSFunctionSpec kOwnRows[] = {
+constexpr JSFunctionSpec kDocumentRows[] = {
     JS_GUARDED_FN("getElementsByTagName", JSGetElementsByTagName, 1, 0),
     JS_GUARDED_FN("getElementsByAttributeName", JSGetElementsByAttributeName, 1, 0),
     JS_FN("detachFromLibrary", JSNativeReturnTrue, 0, 0),
@@ -18,17 +18,17 @@ constexpr JSFunctionSpec kOwnRows[] = {
     JS_FN("canResample", JSNativeReturnFalse, 0, 0),
 };
 
-JSFunctionTable& Table() {
-  static auto* table = new JSFunctionTable(kOwnRows);
+JSFunctionTable& DocumentFunctionTable() {
+  static auto* table = new JSFunctionTable(kDocumentRows);
   return *table;
 }
 
 }  // namespace
 
-void AddDocumentFunctions(std::span<const JSFunctionSpec> rows) { Table().Add(rows); }
+void AddDocumentFunctions(std::span<const JSFunctionSpec> rows) { DocumentFunctionTable().Add(rows); }
 
-void ResetDocumentFunctions() { Table().Reset(); }
+void ResetDocumentFunctions() { DocumentFunctionTable().Reset(); }
 
-const JSFunctionSpec* GetDocumentFunctions() { return Table().Rows(); }
+const JSFunctionSpec* GetDocumentFunctions() { return DocumentFunctionTable().Rows(); }
 
-int DocumentFunctionCount() { return Table().Count(); }
+int DocumentFunctionCount() { return DocumentFunctionTable().Count(); }

@@ -57,7 +57,7 @@ bool GetSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetIntegerArray(cx, offsets, args.rval());
 }
 
-bool SetSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool SetDocumentSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   int start = 0, end = 0;
   bool flag = true;
@@ -122,7 +122,7 @@ bool Offsets(JSContext* cx, const JS::CallArgs& args, Run* node, bool inner) {
   return SetIntegerArray(cx, {start, end}, args.rval());
 }
 
-bool NodeToOffsets(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool DocumentNodeToOffsets(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   Run* node = nullptr;
   bool inner = false;
@@ -137,7 +137,7 @@ bool NodeToSourceViewOffsets(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Offsets(cx, args, node, false);
 }
 
-bool OffsetsToNode(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool DocumentOffsetsToNode(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   int start = 0, end = 0;
   bool flag = true;
@@ -198,12 +198,12 @@ bool GetTagSelectorTag(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 constexpr JSFunctionSpec kSelectionRows[] = {
     JS_GUARDED_FN("getSelection", GetSelection, 2, 0),
-    JS_GUARDED_FN("setSelection", SetSelection, 3, 0),
+    JS_GUARDED_FN("setSelection", SetDocumentSelection, 3, 0),
     JS_GUARDED_FN("getSelectedNode", GetSelectedNode, 2, 0),
     JS_GUARDED_FN("setSelectedNode", SetSelectedNode, 4, 0),
-    JS_GUARDED_FN("nodeToOffsets", NodeToOffsets, 2, 0),
+    JS_GUARDED_FN("nodeToOffsets", DocumentNodeToOffsets, 2, 0),
     JS_GUARDED_FN("nodeToSourceViewOffsets", NodeToSourceViewOffsets, 1, 0),
-    JS_GUARDED_FN("offsetsToNode", OffsetsToNode, 3, 0),
+    JS_GUARDED_FN("offsetsToNode", DocumentOffsetsToNode, 3, 0),
     JS_GUARDED_FN("setSelectedCells", SetSelectedCells, 1, 0),
     JS_GUARDED_FN("getTagSelectorTag", GetTagSelectorTag, 0, 0),
 };

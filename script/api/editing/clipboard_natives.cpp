@@ -33,7 +33,7 @@ namespace {
 // copyKind of the clipboard's copy and mode of its paste.
 constexpr int kCopyMarkup = 0;
 constexpr int kCopyText = 1;
-constexpr int kPasteMarkup = 0;
+constexpr int kPasteAsMarkup = 0;
 constexpr int kPasteText = 1;
 constexpr int kPasteDataObject = 2;
 // The replacements of a page's whole markup, and the label they show.
@@ -84,7 +84,7 @@ bool ClipPasteHTML(JSContext*, unsigned argc, JS::Value* vp) {
     args.rval().setBoolean(n.pasteRepeatEntry(page));
     return true;
   }
-  return PasteFromClipboard(page, kPasteMarkup);
+  return PasteFromClipboard(page, kPasteAsMarkup);
 }
 
 bool CanClipCopy(JSContext*, unsigned argc, JS::Value* vp) {

@@ -42,7 +42,7 @@ constexpr int kInsertTextOpcode = 122;
 constexpr int kSetAttributeOpcode = 236;
 constexpr int kReapplyBehaviorsOpcode = 254;
 
-CorvelDoc* PageOf(const JS::CallArgs& args) {
+CorvelDoc* EditedPageOf(const JS::CallArgs& args) {
   if (!args.thisv().isObject()) return nullptr;
   return GetJSObjectDocument(UnwrapJSNameFallback(&args.thisv().toObject()));
 }
@@ -64,7 +64,7 @@ RunRange CaretAtEnd(CorvelDoc* page, const RunRange& range) {
 bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   CString markup;
   bool replace = true;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "insertHTML", u"%S%*B", &markup, &replace)) {
@@ -90,7 +90,7 @@ bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool InsertTextAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   CString text;
   bool replace = true;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "insertText", u"%S %*B", &text, &replace)) {
@@ -117,7 +117,7 @@ bool InsertTextAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool SetSelectedElementAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   CString name, value;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "setAttribute", u"%S %S", &name, &value)) {
     return false;
@@ -145,7 +145,7 @@ bool SetSelectedElementAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool NewBlock(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   RunRange range;
   return ReadSelection(page, range) && page->NewBlock(range) >= 0;
 }
@@ -153,7 +153,7 @@ bool NewBlock(JSContext*, unsigned argc, JS::Value* vp) {
 bool ExitBlock(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   RunRange range;
   if (ReadSelection(page, range)) page->ExitBlock(range);
   return true;
@@ -162,7 +162,7 @@ bool ExitBlock(JSContext*, unsigned argc, JS::Value* vp) {
 bool FormatSelection(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   RunRange range;
   if (!ReadSelection(page, range)) return false;
   ReformatScriptRange(*page, range, range);
@@ -172,7 +172,7 @@ bool FormatSelection(JSContext*, unsigned argc, JS::Value* vp) {
 bool FormatRange(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   int start = 0, end = 0;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "formatRange", u"%d %d", &start, &end)) return false;
   if (end < start) {
@@ -190,7 +190,7 @@ bool FormatRange(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool ReapplyBehaviors(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   Run* node = nullptr;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "reapplyBehaviors", u"%*N", &node)) return false;
   RunRange selection;
@@ -213,7 +213,7 @@ bool ReapplyBehaviors(JSContext* cx, unsigned argc, JS::Value* vp) {
 template <int Attribute>
 bool GetLinkAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   CString value;
   for (Run* run = page ? GetSelectedNodeRun(page, true) : nullptr; run; run = run->parent) {
     const char16_t* text =
@@ -231,7 +231,7 @@ bool GetLinkAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool GetSelectorsDefinedInStylesheet(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CorvelDoc* page = PageOf(args);
+  CorvelDoc* page = EditedPageOf(args);
   CString kind;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "getSelectorsDefinedInStylesheet", u"%S", &kind)) {
     return false;
@@ -259,7 +259,8 @@ bool GetSelectorsDefinedInStylesheet(JSContext* cx, unsigned argc, JS::Value* vp
 bool CanSetCZLink(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString kind;
-  if (!ParseJSArgsForDocument(cx, PageOf(args), 0, argc, args.array(), "canSetCZLink", u"%S", &kind)) return false;
+  if (!ParseJSArgsForDocument(cx, EditedPageOf(args), 0, argc, args.array(), "canSetCZLink", u"%S", &kind))
+    return false;
   if (kind.IsEmpty()) return false;
   const int number = static_cast<int>(WideToDouble(kind.GetString()));
   IScriptWorkspace* workspace = ActiveScriptWorkspace();
@@ -283,7 +284,8 @@ bool SetGridSpacing(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CString text;
-  if (!ParseJSArgsForDocument(cx, PageOf(args), 0, argc, args.array(), "setGridSpacing", u"%S", &text)) return false;
+  if (!ParseJSArgsForDocument(cx, EditedPageOf(args), 0, argc, args.array(), "setGridSpacing", u"%S", &text))
+    return false;
   if (!args.thisv().isObject()) return false;
   ParseGridSpacing(GetDocumentCorvelFrame(&args.thisv().toObject()), text);
   return true;

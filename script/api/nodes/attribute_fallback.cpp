@@ -114,7 +114,7 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
   }
 };
 
-const AttributeFallbackHandler& Handler() {
+const AttributeFallbackHandler& FallbackHandler() {
   static const auto* handler = new AttributeFallbackHandler;
   return *handler;
 }
@@ -125,5 +125,5 @@ JSObject* NewAttributeFallbackPrototype(JSContext* cx, JS::HandleObject passing)
   JS::RootedValue target(cx, JS::ObjectValue(*passing));
   js::ProxyOptions options;
   options.setLazyProto(true);
-  return js::NewProxyObject(cx, &Handler(), target, nullptr, options);
+  return js::NewProxyObject(cx, &FallbackHandler(), target, nullptr, options);
 }

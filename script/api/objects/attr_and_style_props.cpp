@@ -11,7 +11,7 @@ namespace {
 constexpr JSClass kAttrClass = {"Attr", 0, nullptr, nullptr, nullptr, nullptr};
 constexpr JSClass kCSSStylePropsClass = {"CSSStyleProps", 0, nullptr, nullptr, nullptr, nullptr};
 
-JSObject* NewOfClass(JSContext* cx, JS::HandleObject parent, const JSClass* clasp, JSBuiltInClass cls) {
+JSObject* NewObjectOfClass(JSContext* cx, JS::HandleObject parent, const JSClass* clasp, JSBuiltInClass cls) {
   JS::RootedObject window(cx, JS::GetNonCCWObjectGlobal(parent));
   JSAutoRealm realm(cx, window);
   JS::RootedObject proto(cx, GetJSClassPrototype(window, cls));
@@ -35,7 +35,7 @@ JSObject* InitCSSStylePropsJSClass(JSContext* cx, JS::HandleObject window, JS::H
 }
 
 JSObject* NewAttrJSObject(JSContext* cx, JS::HandleObject parent, const CString& name, const CString& value) {
-  JS::RootedObject attr(cx, NewOfClass(cx, parent, &kAttrClass, JSBuiltInClass::kAttr));
+  JS::RootedObject attr(cx, NewObjectOfClass(cx, parent, &kAttrClass, JSBuiltInClass::kAttr));
   if (!attr) return nullptr;
   JSAutoRealm realm(cx, attr);
   if (!DefineText(cx, attr, "name", name) || !DefineText(cx, attr, "value", value)) return nullptr;
@@ -43,7 +43,7 @@ JSObject* NewAttrJSObject(JSContext* cx, JS::HandleObject parent, const CString&
 }
 
 JSObject* NewCSSStylePropsJSObject(JSContext* cx, JS::HandleObject parent) {
-  return NewOfClass(cx, parent, &kCSSStylePropsClass, JSBuiltInClass::kCSSStyleProps);
+  return NewObjectOfClass(cx, parent, &kCSSStylePropsClass, JSBuiltInClass::kCSSStyleProps);
 }
 
 bool FillCSSStylePropsJSObject(JSContext* cx, JS::HandleObject object, const StyleValuesSelection& values) {

@@ -32,7 +32,7 @@ bool ToolbarVisible(CWnd* owner, const CString& toolbar) {
   return toolbars && toolbars->IsToolbarVisible(toolbar);
 }
 
-void ShowToolbar(CWnd* owner, const CString& toolbar, bool show) {
+void ShowProgramToolbar(CWnd* owner, const CString& toolbar, bool show) {
   if (FrameToolbars* toolbars = ToolbarsOf(owner)) toolbars->ShowToolbar(toolbar, show);
 }
 
@@ -48,8 +48,8 @@ void SetToolbarIconLabels(CWnd* owner, bool on) {
   if (FrameToolbars* toolbars = ToolbarsOf(owner)) toolbars->SetShowIconLabels(on);
 }
 
-void SetToolbarItemAttribute(CWnd* owner, const CString& toolbar, const CString& item, const CString& name,
-                             const CString& value) {
+void SetProgramToolbarItemAttribute(CWnd* owner, const CString& toolbar, const CString& item, const CString& name,
+                                    const CString& value) {
   if (FrameToolbars* toolbars = ToolbarsOf(owner)) toolbars->SetItemAttribute(toolbar, item, name, value);
 }
 
@@ -165,9 +165,9 @@ void InstallProgramViewSlots() {
   ToolbarNeighbours& toolbars = GetToolbarNeighbours();
   toolbars.mainWindow = AfxGetMainWnd;
   toolbars.visible = ToolbarVisible;
-  toolbars.setVisible = ShowToolbar;
+  toolbars.setVisible = ShowProgramToolbar;
   toolbars.hostedInMainWindow = ToolbarsHostedInMainWindow;
-  toolbars.setItemAttribute = SetToolbarItemAttribute;
+  toolbars.setItemAttribute = SetProgramToolbarItemAttribute;
   toolbars.iconLabels = ToolbarIconLabels;
   toolbars.setIconLabels = SetToolbarIconLabels;
   FrameViewNeighbours& frames = GetFrameViewNeighbours();

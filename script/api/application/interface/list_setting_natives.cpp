@@ -24,7 +24,7 @@
 
 namespace {
 
-bool SetListResult(JSContext* cx, const CStringArray& strings, JS::MutableHandleValue out) {
+bool SetSettingListResult(JSContext* cx, const CStringArray& strings, JS::MutableHandleValue out) {
   JS::RootedObject holder(cx, JS_NewPlainObject(cx));
   if (!holder || !SetStringListProperty(cx, holder, "list", strings)) return false;
   return JS_GetProperty(cx, holder, "list", out);
@@ -36,7 +36,7 @@ bool GetFontList(JSContext* cx, unsigned argc, JS::Value* vp) {
   CStringArray names;
   const auto fonts = GetApplicationNeighbours().frameFontNames;
   if (!fonts || !fonts(names)) return true;
-  return SetListResult(cx, names, args.rval());
+  return SetSettingListResult(cx, names, args.rval());
 }
 
 // The shown encodings by name (compared with case), their charset names at
@@ -58,7 +58,7 @@ bool GetEncodings(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CStringArray names, charsets;
   ShownEncodings(names, charsets);
-  return SetListResult(cx, Charsets ? charsets : names, args.rval());
+  return SetSettingListResult(cx, Charsets ? charsets : names, args.rval());
 }
 
 bool GetSiteNames(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -73,7 +73,7 @@ bool GetSiteNames(JSContext* cx, unsigned argc, JS::Value* vp) {
     const CSiteInfo* site = sites.GetAt(i);
     if (site && !site->m_IsTemporary) entries.Add(SiteListEntry(*site));
   }
-  return SetListResult(cx, entries, args.rval());
+  return SetSettingListResult(cx, entries, args.rval());
 }
 
 bool SetTranslateServerSideIncludesNative(JSContext* cx, unsigned argc, JS::Value* vp) {

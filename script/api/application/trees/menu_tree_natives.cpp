@@ -83,7 +83,7 @@ bool GetSnippetsTree(JSContext* cx, unsigned argc, JS::Value* vp) {
   return TreeResult(cx, *builder, args.rval());
 }
 
-constexpr JSFunctionSpec kRows[] = {
+constexpr JSFunctionSpec kMenuTreeRows[] = {
     JS_GUARDED_FN("getMenuTree", GetMenuTree, 3, 0),
     JS_GUARDED_FN("getSnippetsTree", GetSnippetsTree, 1, 0),
     JS_FS_END,
@@ -91,4 +91,4 @@ constexpr JSFunctionSpec kRows[] = {
 
 }  // namespace
 
-std::span<const JSFunctionSpec> MenuTreeApplicationFunctions() { return kRows; }
+std::span<const JSFunctionSpec> MenuTreeApplicationFunctions() { return kMenuTreeRows; }
