@@ -2,8 +2,9 @@
 # the headers they share (the standard library, Qt, GoogleTest, the platform
 # layer) are parsed once a batch instead of once a file; that is most of the
 # compile time. Files of one batch share one translation unit, so their
-# anonymous namespaces merge; a file whose file-local names clash with a
-# neighbour's is batched apart from it (the list below) rather than renamed.
+# anonymous namespaces merge: file-local names that clash are shared when the
+# code is the same and named for what they do when it is not. A batch apart
+# (the list below) costs a compile of its own, about as much as a whole batch.
 
 set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one unity batch")
 
@@ -12,7 +13,7 @@ set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one 
 # of such a name but one are listed, since batches shift as files come and go
 # and a differing overload of the name could silently call the neighbour's.
 # The listed files of a target make batches of their own, in which no name
-# occurs twice.
+# occurs twice. Empty: every clash is resolved in the code.
 set(QUILLORY_UNITY_SKIP
 )
 
