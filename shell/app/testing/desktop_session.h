@@ -243,10 +243,9 @@ class DesktopSession {
     const ScreenPixels screen(ReadAll(Framebuffer()));
     if (!screen.Valid() || width <= 0 || height <= 0 || left < 0 || top < 0) return 1;
     const int right = std::min(left + width, screen.Width()), bottom = std::min(top + height, screen.Height());
-    size_t black = 0, all = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x, ++all) black += screen.At(x, y) == 0 ? 1 : 0;
-    }
+    const size_t all =
+        right > left && bottom > top ? static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top) : 0;
+    const size_t black = screen.Count(0, left, top, right, bottom);
     return all ? static_cast<double>(black) / static_cast<double>(all) : 1;
   }
 
@@ -261,16 +260,7 @@ class DesktopSession {
   // (0xRRGGBB) within the rectangle; false when there is none.
   bool FindColour(uint32_t rgb, int& x, int& y, int left = 0, int top = 0, int right = 1 << 20, int bottom = 1 << 20) {
     const ScreenPixels screen(ReadAll(Framebuffer()));
-    if (!screen.Valid()) return false;
-    for (int row = std::max(top, 0); row < std::min(bottom, screen.Height()); ++row) {
-      for (int column = std::max(left, 0); column < std::min(right, screen.Width()); ++column) {
-        if (screen.At(column, row) != rgb) continue;
-        x = column;
-        y = row;
-        return true;
-      }
-    }
-    return false;
+    return screen.Valid() && screen.Count(rgb, left, top, right, bottom, &x, &y) > 0;
   }
 
   // How many pixels of the screen within the rectangle are not in the
@@ -278,12 +268,10 @@ class DesktopSession {
   size_t PixelsOtherThan(uint32_t rgb, int left, int top, int right, int bottom) {
     const ScreenPixels screen(ReadAll(Framebuffer()));
     if (!screen.Valid()) return 0;
-    size_t other = 0;
-    for (int row = std::max(top, 0); row < std::min(bottom, screen.Height()); ++row) {
-      for (int column = std::max(left, 0); column < std::min(right, screen.Width()); ++column)
-        other += screen.At(column, row) != rgb ? 1 : 0;
-    }
-    return other;
+    const int columns = std::min(right, screen.Width()) - std::max(left, 0);
+    const int rows = std::min(bottom, screen.Height()) - std::max(top, 0);
+    if (columns <= 0 || rows <= 0) return 0;
+    return static_cast<size_t>(columns) * static_cast<size_t>(rows) - screen.Count(rgb, left, top, right, bottom);
   }
 
  private:
@@ -323,6 +311,48 @@ class DesktopSession {
           lsbFirst_ ? Word(bytes[3], bytes[2], bytes[1], bytes[0]) : Word(bytes[0], bytes[1], bytes[2], bytes[3]);
       return (pixel >> shifts_[0] & masks_[0]) << 16 | (pixel >> shifts_[1] & masks_[1]) << 8 |
              (pixel >> shifts_[2] & masks_[2]);
+    }
+    // How many pixels of the rectangle (cut to the picture) are in the
+    // colour; given a place, the count stops at the first, top-most then
+    // left-most, and puts it there. The pixels' bytes are held against the
+    // colour's own bytes where it is kept: the tests scan the whole screen
+    // several times a second.
+    size_t Count(uint32_t rgb, int left, int top, int right, int bottom, int* x = nullptr, int* y = nullptr) const {
+      if (rgb > 0xFFFFFF) return 0;
+      uint32_t wanted = 0, used = 0;
+      for (size_t channel = 0; channel < 3; ++channel) {
+        const uint32_t value = rgb >> (16 - 8 * channel) & 0xFF;
+        if ((value & ~masks_[channel]) != 0) return 0;  // no pixel can hold it
+        wanted |= value << shifts_[channel];
+        used |= masks_[channel] << shifts_[channel];
+      }
+      unsigned char want[4], care[4];
+      for (int k = 0; k < 4; ++k) {
+        const int shift = lsbFirst_ ? 8 * k : 24 - 8 * k;
+        want[k] = static_cast<unsigned char>(wanted >> shift);
+        care[k] = static_cast<unsigned char>(used >> shift);
+      }
+      const auto* bytes = reinterpret_cast<const unsigned char*>(picture_.data());
+      const int from = std::max(left, 0), to = std::min(right, width_);
+      size_t count = 0;
+      for (int row = std::max(top, 0); row < std::min(bottom, height_); ++row) {
+        const size_t first = start_ + static_cast<size_t>(row) * stride_ + static_cast<size_t>(from) * 4;
+        const bool whole = to <= from || first + static_cast<size_t>(to - from) * 4 <= picture_.size();
+        for (int column = from; column < to; ++column) {
+          const unsigned char* at = bytes + first + static_cast<size_t>(column - from) * 4;
+          const bool same = whole ? ((at[0] ^ want[0]) & care[0]) == 0 && ((at[1] ^ want[1]) & care[1]) == 0 &&
+                                        ((at[2] ^ want[2]) & care[2]) == 0 && ((at[3] ^ want[3]) & care[3]) == 0
+                                  : At(column, row) == rgb;
+          if (!same) continue;
+          ++count;
+          if (x != nullptr && y != nullptr) {
+            *x = column;
+            *y = row;
+            return count;
+          }
+        }
+      }
+      return count;
     }
 
    private:
