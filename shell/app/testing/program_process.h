@@ -140,11 +140,18 @@ class ProgramProcess {
   }
 
   // A command file run by "-qvjs" from the pages folder: the script's body
-  // runs once the page has loaded.
+  // runs once the page has loaded. Each file has a name of its own (a count
+  // before the extension): the program knows a file it read by its name and
+  // its time to the second, and questions asked in quick succession would
+  // otherwise rewrite one file within a second.
   std::string CommandFileSwitch(const std::string& name, const std::string& script) {
+    const size_t dot = name.rfind('.');
+    const std::string own = dot == std::string::npos
+                                ? name + "-" + std::to_string(++commandFiles_)
+                                : name.substr(0, dot) + "-" + std::to_string(++commandFiles_) + name.substr(dot);
     const std::string file =
-        scratch_.Write("pages/" + name, "<html><head><script>function run() {" + script +
-                                            "}</script></head><body onLoad=\"run()\"></body></html>");
+        scratch_.Write("pages/" + own, "<html><head><script>function run() {" + script +
+                                           "}</script></head><body onLoad=\"run()\"></body></html>");
     return "-qvjs=file://" + file;
   }
 
@@ -167,6 +174,7 @@ class ProgramProcess {
   pl::ScratchFolder& scratch_;
   std::vector<std::string> extra_;
   int runs_ = 0;
+  int commandFiles_ = 0;
 };
 
 }  // namespace program_process
