@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,18 +213,24 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   }
   // The box over the other user's window that tells him drafts wait, once
   // his window starts (the splash screen and the window, as wide as Ann's,
-  // come first); "" when none came.
+  // come first); "" when none came. The splash is as small, as named and
+  // active while his program starts, without answering, and may go at any
+  // moment: the box is the small window that answers and stays active.
   std::string WaitForAnnouncement(OtherUser& user, const std::string& annFrame) {
+    constexpr auto kAnswerPatience = std::chrono::seconds(5);
     std::string box;
-    if (!WaitFor([&] {
-          box = desktop_.ActiveWindow();
-          return box != annFrame && desktop_.ActiveWindowName() == "Quillory" &&
-                 GeometryOf(box).width < GeometryOf(annFrame).width / 2;
-        })) {
+    if (!WaitFor(
+            [&] {
+              box = desktop_.ActiveWindow();
+              return box != annFrame && desktop_.ActiveWindowName() == "Quillory" &&
+                     GeometryOf(box).width < GeometryOf(annFrame).width / 2 && ping_.Answered(box, kAnswerPatience) &&
+                     desktop_.ActiveWindow() == box;
+            },
+            2 * desktop_session::kPatience)) {
       ADD_FAILURE() << desktop_.ActiveWindowName() << user.program.Printed();
       return std::string();
     }
-    return ping_.Answered(box, desktop_session::kPatience) ? box : std::string();
+    return box;
   }
 
   // His sidebar's My Pages lists the draft sent to him in the row below the
