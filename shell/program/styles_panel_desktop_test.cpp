@@ -59,7 +59,10 @@ class StylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
                        "); } catch (e) { answer = 'failed: ' + e; } tl.snapshotString('answer.txt', answer);");
     return program_.Snapshot("answer.txt");
   }
+  // Once the screen is still: a script handed over just before moves the
+  // keyboard, and a click the program meets before it has done so is lost.
   void Click(int x, int y) {
+    ASSERT_TRUE(desktop_.WaitUntilStill());
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
   }
   // The i-th of the panel's buttons from the right (Delete, Edit, New,
