@@ -23,6 +23,7 @@ class TableDecorator;
 class TableGeometry;
 class TableHeaderBar;
 class TableState;
+class TableToolTipSpares;
 class ViewBlockList;
 class ViewItemTable;
 class ViewItemTableCell;
@@ -113,6 +114,9 @@ class TableDecorationHost {
   // The window the tables' tool tips sit over and ask their texts of; null
   // when the view has none.
   virtual CWnd* GetToolTipOwner() { return nullptr; }
+  // Where the tool-tip controls of tables that go wait for the tables laid
+  // out in their place; null: each table makes its own.
+  virtual TableToolTipSpares* ToolTipSpares() { return nullptr; }
   // Where the client area's top-left lies in view coordinates.
   virtual POINT ScrollPosition() { return POINT{0, 0}; }
   // True when the view holds tool-tip rebuilds back for now: it takes the

@@ -1,5 +1,9 @@
 // The table's tool tips: strips along its edges and over the gaps between
 // its cells, whose texts the view's tool-tip callback gives by identifier.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_pos.h"
@@ -7,6 +11,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_decorator.h"
+#include "engine/tables/items/table_tool_tip_spares.h"
 #include "engine/tables/items/view_item_table.h"
 #include "platform/afx/common_ctrls.h"
 #include "platform/win/paint/rect.h"
@@ -56,55 +61,76 @@ void ViewItemTable::UpdateToolTips(TableDecorationHost* view, int dx, int dy) {
   CWnd* owner = view ? view->GetToolTipOwner() : nullptr;
   if (!owner) return;
   if (!toolTip_ || toolOwner_ != owner) {
-    auto control = std::make_unique<CToolTipCtrl>();
-    if (!control->Create(owner)) return;
-    toolTip_ = std::move(control);
+    TableToolTipSpare spare;
+    if (TableToolTipSpares* spares = view->ToolTipSpares()) spare = spares->Take(owner);
+    if (!spare.control) {
+      spare.control = std::make_unique<CToolTipCtrl>();
+      if (!spare.control->Create(owner)) return;
+    }
+    toolTip_ = std::move(spare.control);
     toolOwner_ = owner;
-    tools_.clear();
+    tools_ = std::move(spare.tools);
   }
-  for (const TableToolTipStrip& tool : tools_) toolTip_->DelTool(toolOwner_, static_cast<UINT_PTR>(tool.id));
-  tools_.clear();
 
+  std::vector<TableToolTipStrip> wanted;
   const LockedRegionQueries* locks = view->Locks();
   if (!IsLocked(locks, run)) {
     RECT bounds;
     GetAbsoluteRect(&bounds);
     const RECT inner{bounds.left + borders.left, bounds.top + borders.top, bounds.right - borders.right,
                      bounds.bottom - borders.bottom};
-    for (const TableToolTipStrip& strip :
-         TableEdgeToolTipStrips(Moved(bounds, dx, dy), Moved(inner, dx, dy), spacingX, spacingY))
-      AddToolTip(strip.id, strip.rect);
+    wanted = TableEdgeToolTipStrips(Moved(bounds, dx, dy), Moved(inner, dx, dy), spacingX, spacingY);
   }
   lastGridOrigin_ = GridTopLeft();
   struct Walk {
     ViewItemTable* table;
     const LockedRegionQueries* locks;
     int dx, dy;
-  } walk{this, locks, dx, dy};
+    std::vector<TableToolTipStrip>* wanted;
+  } walk{this, locks, dx, dy, &wanted};
   ForEachCell(
       [](ViewItemTableCell* cell, const RECT& slot, int row, int column, int, int, void* user) {
         auto* w = static_cast<Walk*>(user);
         // A slot no cell fills still has its gaps.
         if (cell && IsLocked(w->locks, cell->run)) return 1;
-        ViewItemTable* table = w->table;
+        const ViewItemTable* table = w->table;
         for (const TableToolTipStrip& strip :
              CellGapToolTipStrips(Moved(slot, w->dx, w->dy), column == 0, row == 0, table->spacingX, table->spacingY,
-                                  static_cast<int>(table->tools_.size())))
-          table->AddToolTip(strip.id, strip.rect);
+                                  static_cast<int>(w->wanted->size())))
+          w->wanted->push_back(strip);
         return 1;
       },
       &walk);
+  // A control kept from the table this one replaces holds these already
+  // when the table did not change, and the same tools elsewhere when it
+  // only moved: those are moved, not made again.
+  const auto sameId = [](const TableToolTipStrip& a, const TableToolTipStrip& b) { return a.id == b.id; };
+  if (std::equal(wanted.begin(), wanted.end(), tools_.begin(), tools_.end(), sameId)) {
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      if (wanted[i] == tools_[i]) continue;
+      tools_[i] = wanted[i];
+      SetToolRect(tools_[i]);
+    }
+    return;
+  }
+  for (const TableToolTipStrip& tool : tools_) toolTip_->DelTool(toolOwner_, static_cast<UINT_PTR>(tool.id));
+  tools_.clear();
+  for (const TableToolTipStrip& strip : wanted) AddToolTip(strip.id, strip.rect);
 }
 
 void ViewItemTable::MoveToolTips(int dx, int dy) {
   if (!toolTip_ || (dx == 0 && dy == 0)) return;
   for (TableToolTipStrip& tool : tools_) {
     OffsetRect(&tool.rect, dx, dy);
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = toolOwner_->m_hWnd;
-    info.uId = static_cast<UINT_PTR>(tool.id);
-    info.rect = tool.rect;
-    toolTip_->SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    SetToolRect(tool);
   }
+}
+
+void ViewItemTable::SetToolRect(const TableToolTipStrip& tool) {
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = toolOwner_->m_hWnd;
+  info.uId = static_cast<UINT_PTR>(tool.id);
+  info.rect = tool.rect;
+  toolTip_->SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
 }

@@ -9,6 +9,7 @@
 #include "engine/tables/decorators/table_decoration_test_host.h"
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_test_page.h"
+#include "engine/tables/items/table_tool_tip_spares.h"
 #include "platform/afx/common_ctrls.h"
 
 namespace {
@@ -186,6 +187,80 @@ TEST_F(TableItemToolTips, AFinalLayoutRebuildsTheTipsAtTheScrollPosition) {
     EXPECT_EQ(whole, c.wholeViewRepainted) << c.name;
     list_.reset();
   }
+}
+
+// A view that keeps the controls of the tables that go.
+class SparingTipsView : public DecoratedTestView {
+ public:
+  TableToolTipSpares* ToolTipSpares() override { return &spares; }
+  TableToolTipSpares spares;
+};
+
+TEST_F(TableItemToolTips, TablesLaidOutAgainTakeTheControlsTheirPredecessorsHad) {
+  const char* twoByTwo =
+      "<table width=\"100%\" border=\"1\" cellspacing=\"4\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td>"
+      "</tr></table>";
+  Open(twoByTwo);
+  SparingTipsView view;
+  view.toolTipOwner = &window_;
+  list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+  LayBodyInto(*list_, &view, 300);
+  CToolTipCtrl* control = Table()->ToolTipControl();
+  ASSERT_NE(control, nullptr);
+  const std::vector<TableToolTipStrip> first = Table()->ToolTips();
+  ASSERT_EQ(first.size(), 7u);
+
+  struct Case {
+    const char* name;
+    int width;
+    const char* page;  // null: the same page
+  } cases[] = {
+      {"laid out again unchanged", 300, nullptr},
+      {"narrower: the same tools elsewhere", 200, nullptr},
+      {"a table of three columns: other tools", 300,
+       "<table cellspacing=\"4\"><tr><td>a</td><td>b</td><td>c</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    if (c.page) {
+      list_.reset();  // the table goes; its control waits
+      ASSERT_EQ(view.spares.Count(), 1u) << c.name;
+      Open(c.page);
+      list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+    }
+    LayBodyInto(*list_, &view, c.width);
+    ViewItemTable* table = Table();
+    ASSERT_NE(table, nullptr) << c.name;
+    EXPECT_EQ(table->ToolTipControl(), control) << c.name << ": the kept control is used again";
+    EXPECT_EQ(view.spares.Count(), 0u) << c.name;
+    // The control holds exactly what a table making its own would.
+    TipsView fresh;
+    fresh.owner = &window_;
+    const std::vector<TableToolTipStrip> tools = table->ToolTips();
+    ViewItemTable* again = Table();
+    again->UpdateToolTips(&fresh, 0, 0);
+    EXPECT_EQ(again->ToolTips(), tools) << c.name;
+    EXPECT_EQ(control->SendMessage(TTM_GETTOOLCOUNT), static_cast<LRESULT>(tools.size())) << c.name;
+    for (const TableToolTipStrip& tool : tools) {
+      const RECT r = ToolRect(table, tool.id);
+      EXPECT_TRUE((TableToolTipStrip{tool.id, r} == tool)) << c.name << ": tool " << tool.id;
+    }
+    if (!c.page && c.width == 300) EXPECT_EQ(tools, first) << c.name;
+    if (c.width != 300) EXPECT_NE(tools, first) << c.name << ": the narrower table moved its tools";
+  }
+
+  // A control kept over another window is not taken.
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, u"other", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
+  list_.reset();
+  ASSERT_EQ(view.spares.Count(), 1u);
+  view.toolTipOwner = &other;
+  Open(twoByTwo);
+  list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+  LayBodyInto(*list_, &view, 300);
+  EXPECT_NE(Table()->ToolTipControl(), control);
+  EXPECT_EQ(view.spares.Count(), 1u);
+  list_.reset();
+  other.DestroyWindow();
 }
 
 // A table that is its block's first item has the block laid out again.

@@ -15,6 +15,10 @@ inline constexpr int kCellLeftGapTipBase = 0x400000;
 struct TableToolTipStrip {
   int id;
   RECT rect;
+  bool operator==(const TableToolTipStrip& o) const {
+    return id == o.id && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+           rect.bottom == o.rect.bottom;
+  }
 };
 
 // bounds: the table's bounds; inner: the bounds less the four border widths

@@ -18,6 +18,7 @@
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/table_cell_emptiness.h"
+#include "engine/tables/items/table_tool_tip_spares.h"
 #include "engine/tables/outlines/block_tabbed_outlines.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/afx/common_ctrls.h"
@@ -32,7 +33,11 @@ ViewItemTable::~ViewItemTable() {
   // The decorator may hold the table as hovered or pressed.
   if (ownerList && ownerList->ViewStands()) {
     if (TableDecorator* decorator = Decorator()) decorator->OnTableDestroyed(this);
-    if (TableDecorationHost* host = Services()) host->OnTableItemDestroyed(this);
+    if (TableDecorationHost* host = Services()) {
+      host->OnTableItemDestroyed(this);
+      if (TableToolTipSpares* spares = host->ToolTipSpares())
+        spares->Keep({toolOwner_, std::move(toolTip_), std::move(tools_)});
+    }
   }
 }
 

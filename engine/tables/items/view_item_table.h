@@ -330,6 +330,8 @@ class ViewItemTable : public ViewItemEditable {
   // The grid's border box corner in view coordinates, as drawing places it.
   POINT GridTopLeft();
   void AddToolTip(int id, const RECT& r);
+  // The control's tool of that id takes the record's rectangle.
+  void SetToolRect(const TableToolTipStrip& tool);
   bool HeightsReachFloats(const BlockLayoutContext* ctx) const;
 };
 

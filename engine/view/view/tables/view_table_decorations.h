@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/items/table_tool_tip_spares.h"
 #include "engine/view/selection/rollover_target.h"
 #include "engine/view/view/tables/view_table_header_bars.h"
 #include "platform/gdi/afxgdi.h"
@@ -75,6 +76,7 @@ class ViewTableDecorations : public TableDecorationHost {
   void SetDeferredFocus(ViewItemTableCell* cell) override { deferredFocus_ = cell; }
   void MoveChildWindows(ViewItemTableCell* cell) override;
   CWnd* GetToolTipOwner() override;
+  TableToolTipSpares* ToolTipSpares() override { return &toolTipSpares_; }
   bool IsRunSelectedAsObject(const Run* run) override;
   bool SelectionInCellList() override;
   void SelectRunAsObject(Run* run) override;
@@ -94,6 +96,7 @@ class ViewTableDecorations : public TableDecorationHost {
   ViewTableHeaderBars bars_;
   TableRolloverTarget rollover_{*this};
   int headerItem_;
+  TableToolTipSpares toolTipSpares_;
   ViewItemTableCell* deferredFocus_ = nullptr;
   // While a bar replaces the one its table had: what it erases of the old
   // one within a paint in progress, that paint draws anew.
