@@ -1,6 +1,7 @@
 #include "engine/layout/lines/view_block_list.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -26,6 +27,7 @@ void ViewBlockList::FreeBlocks() {
   }
   blocks.clear();
   floatFreeBlocks = 0;
+  dirtyFrom_ = 0;
 }
 
 void ViewBlockList::Reset() {
@@ -93,6 +95,7 @@ void ViewBlockList::InvalidateAll() {
     block->dirty = 1;
     block->DeleteItems(rootBox_.get(), 0);
   }
+  dirtyFrom_ = 0;
   if (rootBox_) rootBox_->Reset();
   contentWidth = 0;
   overflowWidth = 0;
@@ -130,11 +133,20 @@ int ViewBlockList::FindBlockAtY(int yView, int* below) const {
 // whose end does not lie before pos is the only one that can hold it; a
 // binary search over them finds it. Dirty blocks may name runs an edit freed
 // and are never compared. Positions that cannot be ordered are looked for
-// block by block.
+// block by block. The dirty blocks after the last clean one are left out
+// unread: while a whole page is laid out again they are nearly all of them,
+// and the position looked for mostly lies in them (one comparison says so).
 int ViewBlockList::FindCleanBlockHolding(RunCursor& rc, const RunPos& pos) const {
+  assert(DirtyFromHolds());
   int lo = 0;
-  int hi = BlockCount();
+  int hi = std::min(BlockCount(), dirtyFrom_);
   int found = -1;
+  // Past the last clean block's end no clean block holds it.
+  if (hi > 0 && !Block(hi - 1)->dirty) {
+    int order = 0;
+    if (!rc.Locate(pos, Block(hi - 1)->end, &order)) return FindCleanBlockHoldingInOrder(rc, pos);
+    if (order > 0) return -1;
+  }
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     int clean = mid;
@@ -157,8 +169,14 @@ int ViewBlockList::FindCleanBlockHolding(RunCursor& rc, const RunPos& pos) const
   return rc.LocateRange(RunRange(block->start, block->end, 2), pos, true) ? found : -1;
 }
 
+bool ViewBlockList::DirtyFromHolds() const {
+  for (int i = dirtyFrom_; i < BlockCount(); ++i)
+    if (!Block(i)->dirty) return false;
+  return true;
+}
+
 int ViewBlockList::FindCleanBlockHoldingInOrder(RunCursor& rc, const RunPos& pos) const {
-  for (int i = 0; i < BlockCount(); ++i) {
+  for (int i = 0; i < std::min(BlockCount(), dirtyFrom_); ++i) {
     const ViewBlock* block = Block(i);
     if (!block->dirty && rc.LocateRange(RunRange(block->start, block->end, 2), pos, true)) return i;
   }
@@ -302,6 +320,8 @@ ViewBlockList* ViewBlockList::FindListForRun(Run* run) {
 
 void ViewBlockList::InsertBlock(int at, ViewBlock* block) {
   floatFreeBlocks = std::min(floatFreeBlocks, at);
+  // The new block may be made clean.
+  dirtyFrom_ = at < dirtyFrom_ ? dirtyFrom_ + 1 : at + 1;
   if (ViewStands() && at < BlockCount()) view->ShiftBlockAnchors(this, at, BlockCount() - 1, 1);
   blocks.insert(blocks.begin() + at, block);
 }
@@ -309,6 +329,10 @@ void ViewBlockList::InsertBlock(int at, ViewBlock* block) {
 void ViewBlockList::RemoveBlocks(int at, int count) {
   if (count <= 0) return;
   floatFreeBlocks = std::min(floatFreeBlocks, at);
+  if (at + count <= dirtyFrom_)
+    dirtyFrom_ -= count;
+  else
+    dirtyFrom_ = std::min(dirtyFrom_, at);
   if (ViewStands()) {
     view->DropBlockAnchors(this, at, at + count - 1);
     if (at + count < BlockCount()) view->ShiftBlockAnchors(this, at + count, BlockCount() - 1, -count);

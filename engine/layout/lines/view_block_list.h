@@ -154,6 +154,8 @@ class ViewBlockList : public CorvelLayerPos {
   // such; -1 when none does.
   int FindCleanBlockHolding(RunCursor& rc, const RunPos& pos) const;
   int FindCleanBlockHoldingInOrder(RunCursor& rc, const RunPos& pos) const;
+  // Every block from dirtyFrom_ on is dirty (the debug build checks it).
+  bool DirtyFromHolds() const;
   void DeleteBlockAt(int index);
   void RecomputeMaxima();
   void InvalidateBlockArea(RECT* invalid, int index, const RECT* oldBounds);
@@ -188,6 +190,9 @@ class ViewBlockList : public CorvelLayerPos {
   bool stopsAtLineless_ = false;
   bool linelessLine_ = false;
   int alignmentPasses_ = 0;
+  // Every block at this index or after it is dirty: kept by the steps that
+  // clean, insert and remove blocks (a block turned dirty keeps it true).
+  int dirtyFrom_ = 0;
   std::vector<signed char*> alignmentWalk_;  // the resolver's slots the walk up passed
   std::weak_ptr<const char> viewLiveness_;
 };

@@ -69,6 +69,7 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   // 3. Totals.
   height += block->Height() - oldHeight;
   block->dirty = 0;
+  dirtyFrom_ = std::max(dirtyFrom_, index + 1);
   const int newWidth = block->bounds.right - block->bounds.left;
   if ((oldWidth >= contentWidth && newWidth < oldWidth) ||
       (oldOverflow >= overflowWidth && block->overflowRight < oldOverflow))

@@ -208,6 +208,40 @@ TEST(ViewBlockList, FindItemForPosFindsEveryLineOfALongPageAndNoneInDirtyBlocks)
   EXPECT_EQ(block, -1) << "past the last clean block";
 }
 
+// Each step of a layout again leaves laid-out blocks before dirty ones; at
+// every step a line maps to the clean block that shows it, or to none.
+TEST(ViewBlockList, FindBlockHoldingAnswersAtEveryStepOfALayoutAgain) {
+  struct {
+    const char* name;
+    int editedLine;  // -1: the whole list laid out again
+  } cases[] = {{"whole list", -1}, {"one line's blocks", 155}, {"the last line's", 299}};
+  for (const auto& c : cases) {
+    LaidOutPage page(300);
+    if (c.editedLine < 0)
+      page.list.InvalidateAll();
+    else
+      page.Edited(page.texts[static_cast<size_t>(c.editedLine)]);
+    RECT invalid{0, 0, 400, 0};
+    for (int step = 0; step < 100; ++step) {
+      for (int line = 0; line < 300; ++line) {
+        ::Run* text = page.texts[static_cast<size_t>(line)];
+        int expected = -1;
+        for (int b = 0; b < page.list.BlockCount() && expected < 0; ++b) {
+          const ViewBlock* block = page.list.Block(b);
+          if (block->dirty) continue;
+          for (const ViewItem* item : block->items)
+            if (item->run == text) expected = b;
+        }
+        ASSERT_EQ(page.list.FindBlockHolding(RunPos{text, 2}), expected)
+            << c.name << ", step " << step << ", line " << line;
+      }
+      if (page.list.complete) break;
+      page.list.LayoutNextBlock(&page.dc.dc, 0, &invalid, 1);
+    }
+    EXPECT_TRUE(page.list.complete) << c.name;
+  }
+}
+
 TEST(ViewItemCursor, OrderWithinOneListOnly) {
   ViewBlockList a(POINT{0, 0});
   ViewBlockList b(POINT{0, 0});
