@@ -4,6 +4,7 @@
 // and snapshots a page and quits.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -142,7 +143,7 @@ TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
                                              " tl.quitApplication(); }"
                                              "</script></head><body onLoad=\"run()\"></body></html>");
   // The user's own Startup and Shutdown command files run too.
-  const std::string configuration = "config/Orvanel/Quillory 3/Configuration/";
+  const std::string configuration = "home/.local/share/Orvanel/Quillory 3/Configuration/";
   for (const char* when : {"Startup", "Shutdown"})
     scratch_.Write(configuration + when + "/note.htm",
                    std::string("<html><body onLoad=\"tl.snapshotString('") + when + ".txt', 'ran')\"></body></html>");
@@ -159,6 +160,32 @@ TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
   const fs::path messages = Output("messages.xml");
   EXPECT_TRUE(messages.empty() || ReadProgramOutputFile(messages).find("<message") == std::string::npos)
       << ReadProgramOutputFile(messages);
+}
+
+// The derived texts of the first start on a fresh profile (the parsed
+// string files above all) serve the second: it finds every one it asks
+// for, so the cache file is only refreshed where the first start left it.
+TEST_F(ProgramProcessTest, TheSecondStartFindsWhatTheFirstLeftInTheFileCache) {
+  const auto cacheFiles = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_.path()))
+      if (entry.path().filename().string().rfind("WinFileCache", 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  const auto fileNumber = [](const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  const std::string probe = ProbeSwitch();
+  ASSERT_EQ(Run({"-at", probe}), 0) << ReadProgramOutputFile(scratch_ / "out-0");
+  const std::vector<fs::path> first = cacheFiles();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_GT(fs::file_size(first[0]), 10'000u) << "the parsed string files";
+  const auto written = fileNumber(first[0]);
+
+  ASSERT_EQ(Run({"-at", probe}), 0) << ReadProgramOutputFile(scratch_ / "out-1");
+  EXPECT_EQ(cacheFiles(), first) << "the second start kept its cache elsewhere";
+  EXPECT_EQ(fileNumber(first[0]), written) << "the second start missed entries and wrote the cache anew";
 }
 
 }  // namespace

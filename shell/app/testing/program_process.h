@@ -56,10 +56,13 @@ class ProgramProcess {
   void AddEnvironment(std::string entry) { extra_.push_back(std::move(entry)); }
 
   pid_t Start(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::vector<std::string> environment = {
-        "HOME=" + (scratch_ / "home"),           "XDG_CONFIG_HOME=" + (scratch_ / "config"),
-        "XDG_RUNTIME_DIR=" + (scratch_ / "run"), "QUILLORY_REGISTRY_DIR=" + (scratch_ / "registry"),
-        "TMPDIR=" + (scratch_ / "tmp"),          "QT_QPA_PLATFORM=offscreen"};
+    std::vector<std::string> environment = {"HOME=" + (scratch_ / "home"),
+                                            "XDG_CONFIG_HOME=" + (scratch_ / "config"),
+                                            "XDG_RUNTIME_DIR=" + (scratch_ / "run"),
+                                            "QUILLORY_REGISTRY_DIR=" + (scratch_ / "registry"),
+                                            "TMPDIR=" + (scratch_ / "tmp"),
+                                            "XDG_DATA_HOME=" + (scratch_ / "home/.local/share"),
+                                            "QT_QPA_PLATFORM=offscreen"};
     for (const std::string& added : extra_) {
       const std::string name = added.substr(0, added.find('=') + 1);
       std::erase_if(environment, [&](const std::string& own) { return own.rfind(name, 0) == 0; });

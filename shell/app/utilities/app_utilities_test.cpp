@@ -111,7 +111,6 @@ class EnvironmentVariable {
 TEST_F(AppUtilitiesTest, TheUserDataFolderIsMadeOnFirstUseUnderTheDataHome) {
   EnvironmentVariable dataHome("XDG_DATA_HOME", scratch_ / "data");
   EnvironmentVariable configHome("XDG_CONFIG_HOME", scratch_ / "config");
-  std::filesystem::create_directories(scratch_ / "data");
   const std::string expected = scratch_ / "data/Orvanel/Quillory 3/Configuration";
   ASSERT_FALSE(std::filesystem::exists(expected));
 

@@ -30,8 +30,11 @@ CString ShellFolder(int csidl) {
   return folder;
 }
 
+// Asked for with creation: a fresh home may not have its local data folder
+// yet, and falling back to the roaming one then would move the user's data
+// folder (settings copies, the file cache) once anything makes it.
 CString UserApplicationDataFolder() {
-  CString folder = ShellFolder(CSIDL_LOCAL_APPDATA);
+  CString folder = ShellFolder(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE);
   return folder.IsEmpty() ? ShellFolder(CSIDL_APPDATA) : folder;
 }
 
