@@ -62,11 +62,13 @@ class HtmlStylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
   void Click(int x, int y, const char* button = "1") {
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", button}));
   }
-  // The user's styles file, wherever the configuration folder put it.
+  // The user's styles file, wherever the user's data folder put it.
   std::string StylesFile() {
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "config", failed))
-      if (entry.path().filename() == "styles.xml") return ReadFile(entry.path());
+    for (const char* folder : {"home", "config"}) {
+      std::error_code failed;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / folder, failed))
+        if (entry.path().filename() == "styles.xml") return ReadFile(entry.path());
+    }
     return std::string();
   }
 };
