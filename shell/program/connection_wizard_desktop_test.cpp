@@ -135,7 +135,7 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
 
   // The server check's log, wherever the program keeps the user's data.
   std::string CheckLog() {
-    for (const char* folder : {"config", "data"}) {
+    for (const char* folder : {"config", "data", "home"}) {
       if (!fs::exists(scratch_ / folder)) continue;
       for (const auto& entry : fs::recursive_directory_iterator(scratch_ / folder))
         if (entry.path().filename() == "FTPServerCheckerLog.htm") return ReadFile(entry.path().string());
