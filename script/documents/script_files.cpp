@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/config/config_file.h"
 #include "foundation/config/config_file_ops.h"
@@ -17,6 +18,7 @@
 #include "platform/text/multibyte.h"
 #include "script/extensions/trusted_folder.h"
 #include "script/extensions/untrusted_folder_refusal.h"
+#include "script/runtime/byte_units.h"
 #include "script/runtime/js_compile_functions.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_error_log.h"
@@ -56,13 +58,7 @@ bool EncodeStencilText(JSContext* cx, JS::Stencil* stencil, bool shareable, CStr
   }
   std::u16string units(EngineVersion().View());
   units.push_back(u'\0');
-  const auto count = static_cast<std::uint32_t>(bytes.length());
-  units.push_back(static_cast<char16_t>(count & 0xFFFF));
-  units.push_back(static_cast<char16_t>(count >> 16));
-  for (std::size_t i = 0; i < bytes.length(); i += 2) {
-    const unsigned high = i + 1 < bytes.length() ? bytes[i + 1] : 0;
-    units.push_back(static_cast<char16_t>(bytes[i] | (high << 8)));
-  }
+  AppendBytesAsUnits(units, bytes.begin(), bytes.length());
   units.push_back(shareable ? u'\1' : u'\0');
   encoded = CString(units.data(), static_cast<int>(units.size()));
   return true;
@@ -122,19 +118,15 @@ bool EncodeCompiledScript(JSContext* cx, const CString& text, const CString& fil
 
 JSScript* DecodeCompiledScript(JSContext* cx, const CString& encoded, bool* shareable) {
   const CString version = EngineVersion();
-  const int header = version.GetLength() + 3;
-  if (encoded.GetLength() < header + 1 || encoded.Left(version.GetLength()) != version ||
+  const int header = version.GetLength() + 1;
+  if (encoded.GetLength() < header + 3 || encoded.Left(version.GetLength()) != version ||
       encoded[version.GetLength()] != u'\0') {
     return nullptr;
   }
-  const std::uint32_t count =
-      static_cast<std::uint32_t>(encoded[header - 2]) | (static_cast<std::uint32_t>(encoded[header - 1]) << 16);
-  if (static_cast<std::size_t>(encoded.GetLength()) != header + (count + 1) / 2 + 1) return nullptr;
-  std::vector<std::uint8_t> bytes(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const char16_t unit = encoded[header + static_cast<int>(i / 2)];
-    bytes[i] = static_cast<std::uint8_t>(i % 2 ? unit >> 8 : unit & 0xFF);
-  }
+  // The last unit is the shareable flag, not part of the bytes.
+  const std::u16string_view units = encoded.View().substr(header, encoded.GetLength() - header - 1);
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytesFromUnits(units, bytes)) return nullptr;
   JS::CompileOptions options(cx);
   JS::DecodeOptions decodeOptions(options);
   JS::Stencil* raw = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/base/strings/cstring.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/windef.h"
+#include "script/runtime/byte_units.h"
 
 namespace {
 
@@ -30,33 +31,10 @@ Kept& KeptCode() {
   return *kept;
 }
 
-// The byte count in two units, then the bytes two to a unit (little-endian).
 CString Packed(JS::SelfHostedCache bytes) {
   std::u16string units;
-  units.reserve(2 + (bytes.size() + 1) / 2);
-  const auto count = static_cast<std::uint32_t>(bytes.size());
-  units.push_back(static_cast<char16_t>(count & 0xFFFF));
-  units.push_back(static_cast<char16_t>(count >> 16));
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    const unsigned high = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-    units.push_back(static_cast<char16_t>(bytes[i] | (high << 8)));
-  }
+  AppendBytesAsUnits(units, bytes.data(), bytes.size());
   return CString(units.data(), static_cast<int>(units.size()));
-}
-
-bool Unpacked(const CString& text, std::vector<std::uint8_t>& bytes) {
-  const std::u16string_view units = text.View();
-  if (units.size() < 2) return false;
-  const std::uint32_t count = units[0] | (static_cast<std::uint32_t>(units[1]) << 16);
-  if (count == 0 || (static_cast<std::uint64_t>(count) + 1) / 2 != units.size() - 2) return false;
-  bytes.resize(count + 1);  // room for the pad byte of an odd count
-  std::uint8_t* out = bytes.data();
-  for (std::size_t i = 2; i < units.size(); ++i) {
-    *out++ = static_cast<std::uint8_t>(units[i] & 0xFF);
-    *out++ = static_cast<std::uint8_t>(units[i] >> 8);
-  }
-  bytes.resize(count);
-  return true;
 }
 
 // The engine's library file and its time.
@@ -83,7 +61,8 @@ bool LoadStoredSelfHostedCode(std::vector<std::uint8_t>& bytes) {
   CString path;
   ULONGLONG time = 0;
   CString text;
-  if (CodeKey(path, time) && ReadFileCacheEntry(path, time, kSelfHostedCodeKind, text) && Unpacked(text, bytes))
+  if (CodeKey(path, time) && ReadFileCacheEntry(path, time, kSelfHostedCodeKind, text) &&
+      ReadBytesFromUnits(text.View(), bytes) && !bytes.empty())
     return true;
   bytes.clear();
   return false;
