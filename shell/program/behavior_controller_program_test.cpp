@@ -57,6 +57,19 @@ class BehaviorControllerProgramTest : public RunningProgramTest {
     return nullptr;
   }
 
+  // Deletes the element after the page's first paragraph as one edit, as
+  // the Delete key does.
+  static void DeleteTheElementAfterTheFirstParagraph(CorvelDoc* page) {
+    ::Run* caller = FirstElement(page->GetBodyRun(), TAG_P)->GetNextSibling();
+    ASSERT_TRUE(caller && caller->GetAttribute(ATTR_ONCLICK, nullptr, false));
+    RunRange span;
+    span.SetRunSpan(caller, caller);
+    ASSERT_TRUE(SUCCEEDED(page->BeginEdit(span, EditDescriptor(kDeleteOpcode))));
+    ASSERT_TRUE(SUCCEEDED(RemoveRangeFromDocument(*page, span, kDeleteOpcode)));
+    page->EndEdit();
+    PumpUntilIdle();
+  }
+
   CorvelDoc* Open(const std::string& name, const std::string& markup) {
     if (!OpenPage(name, markup)) return nullptr;
     view_ = GetActiveCorvelView();
@@ -276,14 +289,7 @@ TEST_F(BehaviorControllerProgramTest, DeletingTheOnlyCallerTakesItsFunctionAway)
   // A template's update of the page runs its behaviors as the edits do.
   ASSERT_TRUE(GetTemplateFollowUpServices().refreshDocumentBehaviors(*page));
   ASSERT_NE(Source(page).find("function QV_popupMsg"), std::string::npos) << Source(page);
-  ::Run* caller = FirstElement(page->GetBodyRun(), TAG_P)->GetNextSibling();
-  ASSERT_TRUE(caller && caller->GetAttribute(ATTR_ONCLICK, nullptr, false));
-  RunRange span;
-  span.SetRunSpan(caller, caller);
-  ASSERT_TRUE(SUCCEEDED(page->BeginEdit(span, EditDescriptor(kDeleteOpcode))));
-  ASSERT_TRUE(SUCCEEDED(RemoveRangeFromDocument(*page, span, kDeleteOpcode)));
-  page->EndEdit();
-  PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(DeleteTheElementAfterTheFirstParagraph(page));
   const std::string source = Source(page);
   EXPECT_EQ(source.find("QV_popupMsg"), std::string::npos) << source;
   EXPECT_NE(source.find("Stays"), std::string::npos) << source;
@@ -388,13 +394,7 @@ TEST_F(BehaviorControllerProgramTest, UndoAndRedoOfADeletedCallerKeepTheHistoryA
   ASSERT_TRUE(GetTemplateFollowUpServices().refreshDocumentBehaviors(*page));
   const std::string applied = Source(page);
   ASSERT_NE(applied.find("function QV_popupMsg"), std::string::npos) << applied;
-  ::Run* caller = FirstElement(page->GetBodyRun(), TAG_P)->GetNextSibling();
-  RunRange span;
-  span.SetRunSpan(caller, caller);
-  ASSERT_TRUE(SUCCEEDED(page->BeginEdit(span, EditDescriptor(kDeleteOpcode))));
-  ASSERT_TRUE(SUCCEEDED(RemoveRangeFromDocument(*page, span, kDeleteOpcode)));
-  page->EndEdit();
-  PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(DeleteTheElementAfterTheFirstParagraph(page));
   const std::string deleted = Source(page);
   ASSERT_EQ(deleted.find("QV_popupMsg"), std::string::npos) << deleted;
 
