@@ -79,13 +79,16 @@ file(WRITE "${prefix}/extensions.htm" "<html><head><script>function run() {
 }</script></head><body onLoad=\"run()\"></body></html>")
 # Settings and runtime folders of its own: a program already running
 # elsewhere would take the command line over.
-file(MAKE_DIRECTORY "${prefix}/config" "${prefix}/run")
+file(MAKE_DIRECTORY "${prefix}/config" "${prefix}/data" "${prefix}/run")
 file(CHMOD "${prefix}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUILLORY_SOURCE_DIR --unset=QUILLORY_PROGRAM_DIR
-    "HOME=${prefix}/home" "XDG_CONFIG_HOME=${prefix}/config" "XDG_RUNTIME_DIR=${prefix}/run" QT_QPA_PLATFORM=offscreen
+    "HOME=${prefix}/home" "XDG_CONFIG_HOME=${prefix}/config" "XDG_DATA_HOME=${prefix}/data"
+    "XDG_RUNTIME_DIR=${prefix}/run" QT_QPA_PLATFORM=offscreen
     "${prefix}/bin/quillory" -at "-qvjs=file://${prefix}/extensions.htm"
   WORKING_DIRECTORY "${temp}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-file(GLOB_RECURSE snapshots "${prefix}/config/*extensions.txt")
+# The snapshot goes to the user's data folder: the local one, else the
+# roaming one.
+file(GLOB_RECURSE snapshots "${prefix}/data/*extensions.txt" "${prefix}/config/*extensions.txt")
 set(answers "")
 if(snapshots)
   list(GET snapshots 0 snapshot)
