@@ -37,12 +37,7 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
   // Format > Image, then the item of the key.
   void ImageMenu(const std::string& key) {
     const size_t shown = ProgramWindows();
-    Keys("alt+o");
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
-    Keys("m");
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
-    ASSERT_TRUE(desktop_.WaitUntilStill());
-    desktop_.Screenshot(ScreenshotFolder("image_edit") / ("menu-" + key + ".xwd"));
+    ASSERT_NO_FATAL_FAILURE(OpenFormatImageMenu(shown, ScreenshotFolder("image_edit") / ("menu-" + key + ".xwd")));
     Keys(key);
   }
   // The About page opened from its file, edited as a draft of the site the

@@ -138,12 +138,7 @@ class OutsideEditDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.ClickPage(156, 221));
     ASSERT_TRUE(desktop_.WaitUntilStill());
     const size_t shown = ProgramWindows();
-    Keys("alt+o");
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
-    Keys("m");
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
-    ASSERT_TRUE(desktop_.WaitUntilStill());
-    desktop_.Screenshot(ScreenshotFolder("outside_edit") / "image-menu.xwd");
+    ASSERT_NO_FATAL_FAILURE(OpenFormatImageMenu(shown, ScreenshotFolder("outside_edit") / "image-menu.xwd"));
     Keys("e");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(written); })) << "the bitmap editor did not run\n"
                                                               << program_.Printed();

@@ -60,6 +60,18 @@ class ProgramDesktopTest : public testing::Test {
     return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
   }
 
+  // Format > Image opened by its keys over the `shown` windows, still and
+  // kept as the screenshot given.
+  void OpenFormatImageMenu(size_t shown, const std::filesystem::path& screenshot) {
+    Keys("alt+o");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("m");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(screenshot);
+  }
+
   // The start's splash screen stays until the first page is open, a while
   // after the main window shows: a window count taken before it went is one
   // too many, and input given meanwhile may be taken late.
