@@ -13,7 +13,7 @@
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
 #include "shell/program/testing/behavior_actions_folder.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/behavior_program_test.h"
 #include "shell/program/wiring/behavior_actions_popup.h"
 
 // Named: the program tests share unity batches.
@@ -41,14 +41,9 @@ std::string Described(HMENU menu) {
   return text;
 }
 
-class BehaviorActionsPopupProgramTest : public RunningProgramTest {
+class BehaviorActionsPopupProgramTest : public BehaviorProgramTest {
  protected:
   void AdjustConfiguration(const fs::path& program) override { behavior_testing::WriteActionsFolder(program); }
-
-  void TearDown() override {
-    DestroyBehaviorPaletteFrame();
-    RunningProgramTest::TearDown();
-  }
 
   // Insert opened, as a person opens it: the pop-up it holds is filled.
   HMENU OpenInsertMenu() {

@@ -23,7 +23,7 @@
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/behavior_program_test.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ constexpr const char* kNoteAction =
     "function deleteBehavior(call) { QV_deleted = call; }\n"
     "</script></head><body><form><input name=\"text\"></form></body></html>";
 
-class BehaviorApplyProgramTest : public RunningProgramTest {
+class BehaviorApplyProgramTest : public BehaviorProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
@@ -62,11 +62,6 @@ class BehaviorApplyProgramTest : public RunningProgramTest {
     ASSERT_NE(controller_, nullptr);
     action_ = controller_->FindActionForCall(u"QV_note()");
     ASSERT_NE(action_, nullptr) << messages_;
-  }
-
-  void TearDown() override {
-    DestroyBehaviorPaletteFrame();
-    RunningProgramTest::TearDown();
   }
 
   CorvelDoc* Open(const std::string& name, const std::string& body, const std::string& doctype = "") {

@@ -22,34 +22,20 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/behavior_program_test.h"
 #include "templates/files/updated_page_follow_up.h"
 
 namespace {
 
 constexpr int kDeleteOpcode = 253;
 
-class BehaviorControllerProgramTest : public RunningProgramTest {
+class BehaviorControllerProgramTest : public BehaviorProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
     controller_ = BehaviorPaletteFrame::GetInstance();
     ASSERT_NE(controller_, nullptr);
   }
-  // The program's exit takes the controller down before the application
-  // goes; the fixture's exit does not.
-  void TearDown() override {
-    DestroyBehaviorPaletteFrame();
-    RunningProgramTest::TearDown();
-  }
-
-  static ::Run* FirstElement(::Run* run, int tag) {
-    if (run->IsTagged() && run->tag == tag) return run;
-    for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())
-      if (::Run* found = FirstElement(child, tag)) return found;
-    return nullptr;
-  }
-
   static ::Run* FirstText(::Run* run) {
     if (run->IsText()) return run;
     for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())

@@ -11,26 +11,12 @@
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/behavior_program_test.h"
 
 namespace {
 
-class BehaviorRowsProgramTest : public RunningProgramTest {
+class BehaviorRowsProgramTest : public BehaviorProgramTest {
  protected:
-  // The program's exit takes the controller down before the application
-  // goes; the fixture's exit does not.
-  void TearDown() override {
-    DestroyBehaviorPaletteFrame();
-    RunningProgramTest::TearDown();
-  }
-
-  static ::Run* FirstElement(::Run* run, int tag) {
-    if (run->IsTagged() && run->tag == tag) return run;
-    for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())
-      if (::Run* found = FirstElement(child, tag)) return found;
-    return nullptr;
-  }
-
   std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
     SetJSCurrentDocument(page);
     CString result;
