@@ -60,6 +60,35 @@ size_t SkipBlocksWithout([[maybe_unused]] const char16_t* data, size_t at, [[may
   return at;
 }
 
+// The line ends among text[from, end), from 1 on: each CR, and each LF not
+// after a CR (the character before from is read). Eight characters to a
+// vector where the processor reads them so.
+size_t CountLineEnds(const char16_t* text, size_t from, size_t end) {
+  size_t breaks = 0;
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  // A lane counts at most one a step: a block of steps fits its 16 bits.
+  constexpr size_t kBlockSteps = 1 << 14;
+  while (i + 8 <= end) {
+    const size_t stop = std::min(end, i + 8 * kBlockSteps);
+    __m128i counts = _mm_setzero_si128();
+    for (; i + 8 <= stop; i += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i - 1));
+      const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi16(before, cr), _mm_cmpeq_epi16(block, lf));
+      counts = _mm_sub_epi16(counts, _mm_or_si128(_mm_cmpeq_epi16(block, cr), lone));
+    }
+    alignas(16) std::uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), counts);
+    for (std::uint16_t lane : lanes) breaks += lane;
+  }
+#endif
+  for (; i < end; ++i) breaks += (text[i] == u'\r') | ((text[i] == u'\n') & (text[i - 1] != u'\r'));
+  return breaks;
+}
+
 char32_t Sanitized(char32_t ch) {
   return ch == 0 || ch >= kBeyondUnicode || (ch >= 0xD800 && ch <= 0xDFFF) ? 0xFFFD : ch;
 }
@@ -198,7 +227,6 @@ void MarkupTokenizer::DoRestart() {
   restart_ = false;
   switchPending_ = false;
   rawEndName_.clear();
-  lastStartName_.clear();
   Attach();
   RefreshStopTable();
   RefreshServerMarkupState();
@@ -285,17 +313,8 @@ void MarkupTokenizer::CountLinesTo(size_t index) const {
   const size_t end = std::min(index, avail_);
   if (lineIndex_ >= end) return;
   const char16_t* text = data_;
-  size_t breaks = text[lineIndex_] == u'\r' || (text[lineIndex_] == u'\n' && !afterCR_);
-  constexpr size_t kBlock = 1 << 15;
-  for (size_t at = lineIndex_ + 1; at < end; at += kBlock) {
-    const size_t stop = std::min(end, at + kBlock);
-    // A block's count fits 16 bits: eight characters to a vector.
-    static_assert(kBlock <= 0xFFFF);
-    std::uint16_t count = 0;
-    for (size_t i = at; i < stop; ++i) count += (text[i] == u'\r') | ((text[i] == u'\n') & (text[i - 1] != u'\r'));
-    breaks += count;
-  }
-  line_ += static_cast<int>(breaks);
+  const size_t first = text[lineIndex_] == u'\r' || (text[lineIndex_] == u'\n' && !afterCR_);
+  line_ += static_cast<int>(first + CountLineEnds(text, lineIndex_ + 1, end));
   afterCR_ = text[end - 1] == u'\r';
   lineIndex_ = end;
 }
@@ -517,8 +536,12 @@ bool MarkupTokenizer::StartsTagName(int c) const {
 }
 
 bool MarkupTokenizer::ScanLessThan() {
-  if (IsServerStart(u'<') && ScanServerBlockInText()) return true;
   const int next = Peek(1);
+  // Most "<" open no server block, which the trie's first pairs tell at a glance.
+  if (IsServerStart(u'<')) {
+    if (trieGeneration_ != trie_.Generation()) RefreshStopTable();
+    if (trie_.MayStartWith(u'<', next) && ScanServerBlockInText()) return true;
+  }
   if (StartsTagName(next)) return ScanStartTag();
   if (next == u'/') {
     if (!StartsTagName(Peek(2))) return false;
@@ -543,13 +566,12 @@ bool MarkupTokenizer::ScanStartTag() {
   // The character after the name counts as read.
   pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
   SetEvent(pos_);
-  const std::u16string_view name = Slice(nameStart, nameEnd);
-  lastStartName_.assign(name);
-  if (!Emit(context_->StartTag(name))) return true;
+  if (!Emit(context_->StartTag(Slice(nameStart, nameEnd)))) return true;
   RefreshServerMarkupState();
   if (ScanAttributes(nameEnd)) {
     raw_ = context_->InRawText();
-    if (raw_) rawEndName_ = lastStartName_;
+    // Attributes that went on without a restart or a switch left the name where it was read.
+    if (raw_) rawEndName_.assign(Slice(nameStart, nameEnd));
     RefreshServerMarkupState();
   }
   return true;

@@ -174,7 +174,6 @@ class MarkupTokenizer final : private ITextSourceListener {
 
   bool raw_ = false;
   std::u16string rawEndName_;
-  std::u16string lastStartName_;
   bool textOpen_ = false;
   bool hashActive_ = false;
   bool stopped_ = false;

@@ -4,16 +4,6 @@
 
 #include "platform/base/strings/ascii_case.h"
 
-namespace {
-
-constexpr std::uint32_t kAnyNext = 0xFFFF;
-
-std::uint32_t StartPair(char16_t first, std::uint32_t next) {
-  return static_cast<std::uint32_t>(FoldAscii(first)) << 16 | next;
-}
-
-}  // namespace
-
 ServerMarkupDelimiterTrie::ServerMarkupDelimiterTrie() : nodes_(1) {}
 
 bool ServerMarkupDelimiterTrie::Register(const ServerMarkupDelimiter& entry) {
@@ -36,8 +26,13 @@ bool ServerMarkupDelimiterTrie::Register(const ServerMarkupDelimiter& entry) {
     nodes_[node].entry = static_cast<int>(entries_.size());
     entries_.push_back(entry);
   }
-  const std::uint32_t pair = StartPair(start[0], start.size() > 1 ? FoldAscii(start[1]) : kAnyNext);
-  if (std::find(startPairs_.begin(), startPairs_.end(), pair) == startPairs_.end()) startPairs_.push_back(pair);
+  StartFollowers& followers = followers_[FoldAscii(start[0])];
+  if (start.size() > 1) {
+    const char16_t next = FoldAscii(start[1]);
+    followers.next[next >> 6] |= std::uint64_t{1} << (next & 63);
+  } else {
+    followers.any = true;
+  }
   startChars_[start[0]] = true;
   startChars_[FoldAscii(start[0])] = true;
   if (start[0] >= u'a' && start[0] <= u'z') startChars_[start[0] - 32] = true;
@@ -49,19 +44,8 @@ void ServerMarkupDelimiterTrie::Clear() {
   nodes_.assign(1, Node());
   entries_.clear();
   std::fill(std::begin(startChars_), std::end(startChars_), false);
-  startPairs_.clear();
+  std::fill(std::begin(followers_), std::end(followers_), StartFollowers());
   ++generation_;
-}
-
-bool ServerMarkupDelimiterTrie::MayStartWith(int first, int next) const {
-  if (first < 0 || first >= 128 || !startChars_[first]) return false;
-  const std::uint32_t any = StartPair(static_cast<char16_t>(first), kAnyNext);
-  const std::uint32_t pair =
-      next >= 0 && next < 128 ? StartPair(static_cast<char16_t>(first), FoldAscii(static_cast<char16_t>(next))) : any;
-  for (std::uint32_t known : startPairs_) {
-    if (known == pair || known == any) return true;
-  }
-  return false;
 }
 
 int ServerMarkupDelimiterTrie::Child(int node, char16_t ch) const {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/strings/ascii_case.h"
 #include "platform/base/strings/cstring.h"
 
 struct ServerMarkupDelimiter {
@@ -38,7 +39,15 @@ class ServerMarkupDelimiterTrie {
   bool IsStartChar(char16_t ch) const { return ch < 128 && startChars_[ch]; }
   // Whether some start delimiter begins with first followed by next (next
   // negative: at the end of the text); settles most "<" at a glance.
-  bool MayStartWith(int first, int next) const;
+  // Inline: asked at every "<" of a page.
+  bool MayStartWith(int first, int next) const {
+    if (first < 0 || first >= 128 || !startChars_[first]) return false;
+    const StartFollowers& followers = followers_[FoldAscii(static_cast<char16_t>(first))];
+    if (followers.any) return true;
+    if (next < 0 || next >= 128) return false;
+    const char16_t folded = FoldAscii(static_cast<char16_t>(next));
+    return (followers.next[folded >> 6] >> (folded & 63) & 1) != 0;
+  }
   // Changes with every registration, so readers know to rebuild their tables.
   unsigned Generation() const { return generation_; }
 
@@ -51,9 +60,14 @@ class ServerMarkupDelimiterTrie {
   std::vector<Node> nodes_;
   std::vector<ServerMarkupDelimiter> entries_;
   bool startChars_[128] = {};
-  // Folded first two characters of the start delimiters, first << 16 | next;
-  // next is 0xFFFF for a delimiter of one character.
-  std::vector<std::uint32_t> startPairs_;
+  // By folded first character of a start delimiter: the folded second
+  // characters that follow it, a bit each, and whether a delimiter of that
+  // one character stands alone (any character may follow).
+  struct StartFollowers {
+    std::uint64_t next[2] = {};
+    bool any = false;
+  };
+  StartFollowers followers_[128];
   unsigned generation_ = 0;
 };
 

@@ -74,6 +74,7 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
   for (KnownNames* names : {&knownTagNames_, &knownAttrNames_})
     for (KnownName& known : *names) known.id = 0;
   rawCustomTags_.assign(kBuiltInTagCount, -1);
+  appServerTags_.assign(kBuiltInTagCount, -1);
   root_ = root;
   rootLastBefore_ = root ? root->LastChildRaw() : nullptr;
   text_.reserve(512);
@@ -100,7 +101,7 @@ void HTMLParserContext::ResetTreeState() {
   inStartTag_ = false;
   collectingTrailer_ = false;
   if (!root_) return;
-  open_.push_back({root_, contextTag_, false, false, false, false, false, 0});
+  open_.push_back({root_, contextTag_, false, false, false, false, false, 0, false});
 }
 
 void HTMLParserContext::FreeBuiltRuns() {

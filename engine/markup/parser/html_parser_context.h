@@ -253,6 +253,7 @@ class HTMLParserContext : public IHTMLParserContext {
     bool commentForm;        // written as template comments
     bool barrier;            // end tags of elements further out do not reach past it
     size_t previousSame;     // the depth of the next open element of its kind, or 0
+    bool serverOutput;       // its content is a server's output
   };
   // How many open elements of an excluding tag there are.
   struct ExcluderCount {
@@ -374,6 +375,9 @@ class HTMLParserContext : public IHTMLParserContext {
   // it is first asked. Asked afresh each parse, as tags may be registered
   // between parses.
   std::vector<signed char> rawCustomTags_;
+  // The same for application server tags, asked at every start tag.
+  std::vector<signed char> appServerTags_;
+  bool IsAppServerTag(int tag);
   int serverOutputDepth_ = 0;
 
   // text

@@ -122,7 +122,7 @@ bool HTMLParserContext::InRawText() {
 
 bool HTMLParserContext::OutsideRawText() { return !InRawText(); }
 
-bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && IsAppServerTagId(tagId_)) || serverOutputDepth_ > 0; }
+bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && IsAppServerTag(tagId_)) || serverOutputDepth_ > 0; }
 
 bool HTMLParserContext::IsLiteralText() { return IsLiteralMode(); }
 

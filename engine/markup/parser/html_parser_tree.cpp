@@ -135,6 +135,13 @@ bool HTMLParserContext::IsRawCustomTag(int tag) {
   return known != 0;
 }
 
+bool HTMLParserContext::IsAppServerTag(int tag) {
+  if (tag < 0 || static_cast<size_t>(tag) >= appServerTags_.size()) return IsAppServerTagId(tag);
+  signed char& known = appServerTags_[static_cast<size_t>(tag)];
+  if (known < 0) known = IsAppServerTagId(tag) ? 1 : 0;
+  return known != 0;
+}
+
 void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   const DWORD format = rules_->GetTagFormat(tag).flags;
   const bool rawTag = IsRawCustomTag(tag);
@@ -159,7 +166,8 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
       ++it->count;
     }
   }
-  if (IsServerOutput(tag)) ++serverOutputDepth_;
+  element.serverOutput = IsServerOutput(tag);
+  if (element.serverOutput) ++serverOutputDepth_;
   open_.push_back(element);
 }
 
@@ -181,7 +189,7 @@ void HTMLParserContext::Pop() {
   if (element.excludes) {
     for (ExcluderCount& excluder : excluders_) excluder.count -= excluder.tag == element.tag;
   }
-  if (IsServerOutput(element.tag) && serverOutputDepth_ > 0) --serverOutputDepth_;
+  if (element.serverOutput && serverOutputDepth_ > 0) --serverOutputDepth_;
   open_.pop_back();
 }
 
