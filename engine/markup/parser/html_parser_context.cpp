@@ -37,6 +37,7 @@ HTMLParserContext::~HTMLParserContext() {
   DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   for (const PendingInsertion& insertion : pendingInsertions_) FreeRun(insertion.run);
+  ForgetKnownNames();
 }
 
 void HTMLParserContext::SetDocumentCodePage(int codePage, bool fixed) {
@@ -71,8 +72,7 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
     codePage_ = encoder_ ? encoder_->GetCodePage() : DocumentDefaultCodePage();
     charSet_ = EncodingCharSet(codePage_);
   }
-  for (KnownNames* names : {&knownTagNames_, &knownAttrNames_})
-    for (KnownName& known : *names) known.id = 0;
+  ForgetKnownNames();
   rawCustomTags_.assign(kBuiltInTagCount, -1);
   appServerTags_.assign(kBuiltInTagCount, -1);
   root_ = root;

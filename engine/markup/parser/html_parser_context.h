@@ -18,6 +18,7 @@
 
 #include "engine/markup/parser/parse_error_list.h"
 #include "engine/markup/parser/parse_flags.h"
+#include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/value_intern_cache.h"
 #include "foundation/markup_lexing/parser_context.h"
@@ -283,7 +284,10 @@ class HTMLParserContext : public IHTMLParserContext {
   Run* MakeTextRun(std::u16string_view text, bool literal);
 
   // start tags
-  int TagIdOf(std::u16string_view name);
+  struct KnownName;
+  // known, when given, is set to the slot that holds the name afterwards
+  // (a name so held needs no normalising), or null.
+  int TagIdOf(std::u16string_view name, KnownName** known = nullptr);
   int LookUpTagId(std::u16string_view name);
   int AttrIdOf(std::u16string_view name);
   void SetInternal(Run* run, int attrId, std::u16string_view value);
@@ -311,7 +315,9 @@ class HTMLParserContext : public IHTMLParserContext {
   void Pop();
   void CloseImplicitly();
   std::vector<Run*> CloseAbove(size_t depth, int endTag);
-  void CloseMatched(std::u16string_view endName, std::u16string_view trailer);
+  // endFormId: the end name's internal value when known (compared with the
+  // start name's as an id), else none.
+  void CloseMatched(std::u16string_view endName, int endFormId, std::u16string_view trailer);
   void FinishElement(Run* run);
   void UnwrapUnclosed();
   size_t FindOpen(int tag) const;
@@ -319,7 +325,7 @@ class HTMLParserContext : public IHTMLParserContext {
   // 0 when none is open.
   size_t& InnermostSlot(int tag, bool commentForm);
   size_t Innermost(int tag, bool commentForm) const;
-  void CloseByEndTag(int tag, std::u16string_view written, std::u16string_view trailer);
+  void CloseByEndTag(int tag, std::u16string_view written, int writtenFormId, std::u16string_view trailer);
   void Reopen(const std::vector<Run*>& elements);
   void HandleStrayEndTag(int tag, std::u16string_view markup);
 
@@ -394,6 +400,9 @@ class HTMLParserContext : public IHTMLParserContext {
   std::u16string trailer_;
   bool collectingTrailer_ = false;
   std::vector<std::pair<int, int>> tagInternal_;  // {attribute id, internal value id}
+  // Its markup attributes the same way, in the order written.
+  std::vector<AttrEntry> tagAttrs_;
+  bool AttachTagAttrs();
   // The built-in tags and attributes of names read lately, by the name as
   // written: a page uses a few names over and over. Emptied when a parse
   // begins, as the case rule and the server markup delimiters may change
@@ -401,10 +410,18 @@ class HTMLParserContext : public IHTMLParserContext {
   struct KnownName {
     std::u16string name;
     int id = 0;
+    // Tag names: the name's internal value, a reference the slot holds, or
+    // none before a tag first asks.
+    int formId = kNoValue;
   };
   using KnownNames = std::array<KnownName, 64>;
   static KnownName& KnownNameSlot(KnownNames& names, std::u16string_view name);
   static void Remember(KnownName& known, std::u16string_view name, int id);
+  // Empties the slots, giving their internal values back.
+  void ForgetKnownNames();
+  // The slot's internal value of its name, made on first use; none when
+  // memory runs out.
+  static int FormIdOf(KnownName& known);
   KnownNames knownTagNames_;
   KnownNames knownAttrNames_;
   // The values a parse interns, kept for the parse.
@@ -412,6 +429,8 @@ class HTMLParserContext : public IHTMLParserContext {
   ValueInternCache secondValues_{SecondValuePool()};
   ValueInternCache internalValues_{InternalValuePool()};
   std::u16string endName_;
+  int endTagId_ = INVALID_TAG_ID;
+  int endFormId_ = kNoValue;  // the end tag's name as an internal value, or none
   std::u16string scratch_;
   std::u16string nameBuffer_;
   std::u16string valueBuffer_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/markup/parser/html_parser_test_support.h"
@@ -422,6 +423,45 @@ TEST(HTMLParserContextText, EntitiesKeepTheirWrittenForm) {
             "&copy -> \"\u00a9\"\n"
             "_\" \"\n"
             "&#233; -> \"\u00e9\"\n");
+}
+
+// ---- names met again ----------------------------------------------------------------
+
+// Tag and attribute names met again in a parse take remembered answers (ids,
+// written forms, end names compared by their pooled values) where their
+// first reading worked them out: each case read three times in one parse
+// builds the same runs each time, and the runs still hold the page.
+TEST(HTMLParserContextNames, MarkupReadAgainBuildsWhatItsFirstReadingBuilt) {
+  using namespace std::string_view_literals;
+  const std::u16string_view cases[] = {
+      u"<P class=a>x</p>"sv,
+      u"<p>x</P >"sv,
+      u"<Span id=a ID=b title='t'>y</SPAN><span>z</span>"sv,
+      u"<a href=\"q?a=1&amp;b=2\" title=\"&lt;\" name=n>z</A>"sv,
+      u"<div\r\nclass=\"c\"\r\n>w</div\r\n><div\rid=d>v</div\r>"sv,
+      u"<option<% if x %> selected<% end %>>o</option>"sv,
+      u"<br/><img src=i.png alt=''><hr /><BR>"sv,
+      u"<ul><li>a<li>b</ul><table><tr><td>c<td>d</table>"sv,
+      u"<b><i>x</b></i><em>e</Em>"sv,
+      u"<q\0x>t</q\0x><q>u</q>"sv,
+      u"<span title=\"a\nb\">s</span\n>"sv,
+  };
+  for (const std::u16string_view once : cases) {
+    std::u16string text = u"<body>";
+    for (int i = 0; i < 3; ++i) text.append(u"<div>").append(once).append(u"</div>");
+    ParsedPage page;
+    ASSERT_EQ(page.Parse(text), 0) << pl::ToUtf8(once);
+    ::Run* body = FindTag(page.Root(), TAG_BODY);
+    ASSERT_NE(body, nullptr);
+    std::vector<std::string> readings;
+    for (::Run* div = body->FirstChildRaw(); div; div = div->NextRaw()) readings.push_back(DumpRunTree(div));
+    ASSERT_EQ(readings.size(), 3u) << pl::ToUtf8(once);
+    EXPECT_EQ(readings[1], readings[0]) << pl::ToUtf8(once);
+    EXPECT_EQ(readings[2], readings[0]) << pl::ToUtf8(once);
+    if (!page.Context().RewroteInvalidMarkup()) {
+      EXPECT_EQ(SourceOfRuns(page.Root()), NormalizedInput(text)) << pl::ToUtf8(once);
+    }
+  }
 }
 
 // ---- the document told -----------------------------------------------------------

@@ -106,7 +106,8 @@ bool HTMLParserContext::ReadTemplateComment(std::u16string_view text) {
     const size_t depth = Innermost(scan.tagId, true);
     if (!depth) return false;
     const std::vector<Run*> reopen = CloseAbove(depth, scan.tagId);
-    CloseMatched(Normalized(name, formBuffer_), std::u16string(Normalized(text.substr(scan.keywordEnd), scratch_)));
+    CloseMatched(Normalized(name, formBuffer_), kNoValue,
+                 std::u16string(Normalized(text.substr(scan.keywordEnd), scratch_)));
     UnwrapUnclosed();
     Reopen(reopen);
     return true;

@@ -124,6 +124,7 @@ int HTMLParserContext::RunTokenizer() {
   filter.reset();
   FlushPendingInsertions();
   for (ValueInternCache* cache : {&markupValues_, &secondValues_, &internalValues_}) cache->Clear();
+  ForgetKnownNames();
   SetTextHandler(nullptr, nullptr);
   source_ = nullptr;
   ownTextSource_.reset();

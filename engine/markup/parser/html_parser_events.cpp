@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <string>
 
 #include "engine/markup/parser/character_references.h"
@@ -294,13 +295,32 @@ bool HTMLParserContext::AddDecodedRawText(std::u16string_view text) {
 
 // A name that holds server markup ("option<% if x %> selected<% end %>")
 // names the tag written before it.
-int HTMLParserContext::TagIdOf(std::u16string_view name) {
+int HTMLParserContext::TagIdOf(std::u16string_view name, KnownName** held) {
+  if (held) *held = nullptr;
   if (name.empty()) return LookUpTagId(name);
   KnownName& known = KnownNameSlot(knownTagNames_, name);
-  if (known.id && known.name == name) return known.id;
-  const int id = LookUpTagId(name);
-  if (id > 0 && id < kBuiltInTagCount) Remember(known, name, id);
-  return id;
+  if (!(known.id && known.name == name)) {
+    const int id = LookUpTagId(name);
+    if (id > 0 && id < kBuiltInTagCount) Remember(known, name, id);
+    if (!(known.id == id && known.name == name)) return id;
+  }
+  if (held) *held = &known;
+  return known.id;
+}
+
+int HTMLParserContext::FormIdOf(KnownName& known) {
+  if (known.formId == kNoValue) known.formId = InternalPool::Intern(known.name.c_str());
+  return known.formId;
+}
+
+void HTMLParserContext::ForgetKnownNames() {
+  for (KnownNames* names : {&knownTagNames_, &knownAttrNames_}) {
+    for (KnownName& known : *names) {
+      known.id = 0;
+      if (known.formId != kNoValue) InternalPool::Release(known.formId);
+      known.formId = kNoValue;
+    }
+  }
 }
 
 HTMLParserContext::KnownName& HTMLParserContext::KnownNameSlot(KnownNames& names, std::u16string_view name) {
@@ -310,6 +330,8 @@ HTMLParserContext::KnownName& HTMLParserContext::KnownNameSlot(KnownNames& names
 // A name Normalized would change (or learn the line ends from) is not kept.
 void HTMLParserContext::Remember(KnownName& known, std::u16string_view name, int id) {
   if (name.find_first_of(std::u16string_view(u"\r\n\0", 3)) != name.npos) return;
+  if (known.formId != kNoValue) InternalPool::Release(known.formId);
+  known.formId = kNoValue;
   known.name.assign(name);
   known.id = id;
 }
@@ -375,12 +397,24 @@ bool HTMLParserContext::AttachTagInternal() {
 void HTMLParserContext::DropTagInternal() {
   for (const auto& pair : tagInternal_) InternalPool::Release(pair.second);
   tagInternal_.clear();
+  for (const AttrEntry& entry : tagAttrs_) {
+    ValuePool::Release(entry.value);
+    ValuePool::Release(entry.extra);
+  }
+  tagAttrs_.clear();
+}
+
+bool HTMLParserContext::AttachTagAttrs() {
+  if (!tag_->attrs.AdoptEntries(tagAttrs_.data(), static_cast<int>(tagAttrs_.size()))) return false;
+  tagAttrs_.clear();
+  return true;
 }
 
 bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
-  tagId_ = TagIdOf(name);
-  const std::u16string_view written = Normalized(name, nameBuffer_);
+  KnownName* known;
+  tagId_ = TagIdOf(name, &known);
+  const std::u16string_view written = known ? name : Normalized(name, nameBuffer_);
   tagSource_.assign(u"<").append(written);
   trailer_.clear();
   collectingTrailer_ = false;
@@ -393,7 +427,12 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
                : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
-  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, written);
+  const int formId = known ? FormIdOf(*known) : kNoValue;
+  if (formId == kNoValue) {
+    NoteTagInternal(ATTR_ORIG_START_TAG_NAME, written);
+  } else {
+    tagInternal_.emplace_back(ATTR_ORIG_START_TAG_NAME, InternalPool::AddRef(formId));
+  }
   return true;
 }
 
@@ -414,8 +453,9 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
   const int attrId = AttrIdOf(name);
   // The second occurrence of a name and all after it are kept as written,
   // as is a name ending in a quote (its form would read as quoting a value).
-  if (!collectingTrailer_ &&
-      (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
+  const auto same = [attrId](const AttrEntry& entry) { return entry.id == attrId; };
+  if (!collectingTrailer_ && ((attrId >= 0 && std::any_of(tagAttrs_.begin(), tagAttrs_.end(), same)) ||
+                              (!hasValue && EndsWithQuote(sourceText))))
     collectingTrailer_ = true;
   if (collectingTrailer_) {
     trailer_.append(sourceText).append(rawValue).append(closingQuote);
@@ -435,7 +475,12 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     return false;
   }
   // Added in the order written: the entries are not marked for sorting.
-  if (!tag_->attrs.SetValueId(attrId, valueId, extraId, true)) return false;
+  if (attrId < 0) {
+    ValuePool::Release(valueId);
+    ValuePool::Release(extraId);
+    return false;
+  }
+  tagAttrs_.push_back({attrId, valueId, extraId});
   if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, decoded);
   return true;
 }
@@ -485,8 +530,11 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
     NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
   }
   if (tagId_ == TAG_SCRIPT) NoteTagInternal(ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
+  if (!AttachTagAttrs()) {
+    DropTagInternal();
+    return false;
+  }
   if (!AttachTagInternal()) return false;
-  tag_->attrs.ShrinkToFit();
   if (tag_->kind == RUN_ELEMENT && EndsWithSlash(trailer)) {
     tag_ = ToEmptyTag(tag_);
     if (!tag_) return false;
@@ -545,7 +593,10 @@ bool HTMLParserContext::MergeDuplicateStructure(Run* run) {
 // ---- end tags -----------------------------------------------------------------
 
 bool HTMLParserContext::EndTag(std::u16string_view name) {
-  endName_.assign(Normalized(name, nameBuffer_));
+  KnownName* known;
+  endTagId_ = TagIdOf(name, &known);
+  endFormId_ = known ? FormIdOf(*known) : kNoValue;
+  endName_.assign(known ? name : Normalized(name, nameBuffer_));
   return true;
 }
 
@@ -553,16 +604,16 @@ bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
   if (flags & kTagEndMissing) {
     std::u16string markup(u"</");
     markup.append(endName_).append(trailer);
-    if (factory_) InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidUnterminatedTag, TagIdOf(endName_));
+    if (factory_) InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidUnterminatedTag, endTagId_);
     return true;
   }
-  const int tag = TagIdOf(endName_);
+  const int tag = endTagId_;
   if (!factory_) {
     if (open_.size() > 1 && open_.back().tag == tag) Pop();
     return true;
   }
   std::u16string trailerCopy(Normalized(trailer, formBuffer_));
-  CloseByEndTag(tag, endName_, trailerCopy);
+  CloseByEndTag(tag, endName_, endFormId_, trailerCopy);
   return true;
 }
 

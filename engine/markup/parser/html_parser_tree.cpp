@@ -308,19 +308,28 @@ std::vector<Run*> HTMLParserContext::CloseAbove(size_t depth, int endTag) {
 
 // The innermost element ends at its own end tag. Its name is kept when it is
 // written otherwise than the start tag's (which the writer falls back on).
-void HTMLParserContext::CloseMatched(std::u16string_view endName, std::u16string_view trailer) {
+void HTMLParserContext::CloseMatched(std::u16string_view endName, int endFormId, std::u16string_view trailer) {
   const OpenElement element = open_.back();
   Pop();
   Run* run = element.run;
   if (!run) return;
-  const char16_t* startName = run->internalAttrs.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr);
-  if (!startName) startName = TagIdToName(element.tag);
-  if (!startName || endName != std::u16string_view(startName)) SetInternal(run, ATTR_ORIG_END_TAG_NAME, endName);
+  // A pool holds a text once: two of its values are the same text when their ids are.
+  const int startFormId = run->internalAttrs.GetValueId(ATTR_ORIG_START_TAG_NAME);
+  bool sameName;
+  if (startFormId != kNoValue && endFormId != kNoValue) {
+    sameName = startFormId == endFormId;
+  } else {
+    const char16_t* startName = InternalPool::GetString(startFormId, nullptr);
+    if (!startName) startName = TagIdToName(element.tag);
+    sameName = startName && endName == std::u16string_view(startName);
+  }
+  if (!sameName) SetInternal(run, ATTR_ORIG_END_TAG_NAME, endName);
   if (!trailer.empty()) SetInternal(run, ATTR_END_TAG_TRAILER, trailer);
   FinishElement(run);
 }
 
-void HTMLParserContext::CloseByEndTag(int tag, std::u16string_view written, std::u16string_view trailer) {
+void HTMLParserContext::CloseByEndTag(int tag, std::u16string_view written, int writtenFormId,
+                                      std::u16string_view trailer) {
   const size_t depth = FindOpen(tag);
   if (depth == 0) {
     std::u16string markup(u"</");
@@ -329,7 +338,7 @@ void HTMLParserContext::CloseByEndTag(int tag, std::u16string_view written, std:
     return;
   }
   const std::vector<Run*> reopen = CloseAbove(depth, tag);
-  CloseMatched(written, trailer);
+  CloseMatched(written, writtenFormId, trailer);
   UnwrapUnclosed();
   Reopen(reopen);
 }

@@ -166,6 +166,16 @@ int AttrList::SetValueId(int attrId, int valueId, int extraId, bool keepOrder) {
   return 0;
 }
 
+int AttrList::AdoptEntries(const AttrEntry* given, int count) {
+  if (count == 0) return 1;
+  AttrEntry* array = AllocEntries(count + 1);
+  if (!array) return 0;
+  std::copy(given, given + count, array);
+  SetEnd(array + count, false);
+  entries = array;
+  return 1;
+}
+
 int AttrList::SetStringValue(int attrId, const char16_t* text) {
   const int id = ValuePool::InternAttrValue(attrId, text);
   return id == kNoValue ? 0 : SetValueId(attrId, id, kNoValue);

@@ -46,6 +46,11 @@ struct AttrList {
   // fails). 0 for value -1 or when memory runs out, the list unchanged. An
   // entry added with keepOrder does not mark the list for sorting.
   int SetValueId(int attrId, int valueId, int extraId, bool keepOrder = false);
+  // Gives a list that holds nothing the entries, in their order and not
+  // marked for sorting, in an array of their size: as many SetValueId with
+  // keepOrder and a ShrinkToFit would. The list takes over the references;
+  // 0 when memory runs out, the references then still the caller's.
+  int AdoptEntries(const AttrEntry* given, int count);
   int SetStringValue(int attrId, const char16_t* text);
   int SetCStringValue(int attrId, const CString& text) { return SetStringValue(attrId, text); }
   // The text as both value and extra; the order mark is kept.
