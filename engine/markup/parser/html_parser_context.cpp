@@ -75,6 +75,8 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
   ForgetKnownNames();
   rawCustomTags_.assign(kBuiltInTagCount, -1);
   appServerTags_.assign(kBuiltInTagCount, -1);
+  allowedRows_.clear();
+  excludedRows_.clear();
   root_ = root;
   rootLastBefore_ = root ? root->LastChildRaw() : nullptr;
   text_.reserve(512);

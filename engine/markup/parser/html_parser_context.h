@@ -307,8 +307,17 @@ class HTMLParserContext : public IHTMLParserContext {
   // the open elements
   bool IsClosable(const OpenElement& element) const;
   bool IsUnknownTag(int tag) const;
-  bool Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) const;
+  bool Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders);
   void CloseForPlacement(int tag);
+  // The tag rules' answers for built-in tags, asked for every run placed:
+  // by parent (or excluding) tag, a row by child tag of 1 yes, 0 no, -1 not
+  // yet asked. Rows are made when first needed and dropped when a parse
+  // begins.
+  using TagPairRows = std::vector<std::unique_ptr<signed char[]>>;
+  static signed char& TagPairSlot(TagPairRows& rows, int tag, int child);
+  bool AllowsInside(int parentTag, int tag) const;
+  bool Allowed(int parentTag, int tag);
+  bool Excluded(int excluderTag, int tag);
   void Append(Run* run);
   bool IsRawCustomTag(int tag);
   void Push(Run* run, int tag, bool commentForm);
@@ -372,6 +381,8 @@ class HTMLParserContext : public IHTMLParserContext {
   std::vector<size_t> innermostBuiltIn_;              // by tag, then by comment-form tag
   std::unordered_map<int, size_t> innermostRunTime_;  // comment forms under the negated tag
   std::vector<ExcluderCount> searchExcluders_;
+  TagPairRows allowedRows_;
+  TagPairRows excludedRows_;
   std::vector<Run*> unwrapLater_;  // unclosed elements to turn into empty tags
   std::vector<Run*> insertionPoints_;
   std::vector<PendingInsertion> pendingInsertions_;

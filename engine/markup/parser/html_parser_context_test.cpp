@@ -428,9 +428,10 @@ TEST(HTMLParserContextText, EntitiesKeepTheirWrittenForm) {
 // ---- names met again ----------------------------------------------------------------
 
 // Tag and attribute names met again in a parse take remembered answers (ids,
-// written forms, end names compared by their pooled values) where their
-// first reading worked them out: each case read three times in one parse
-// builds the same runs each time, and the runs still hold the page.
+// written forms, end names compared by their pooled values, which tag may
+// hold or exclude which) where their first reading worked them out: each
+// case read three times in one parse builds the same runs each time, and
+// the runs still hold the page.
 TEST(HTMLParserContextNames, MarkupReadAgainBuildsWhatItsFirstReadingBuilt) {
   using namespace std::string_view_literals;
   const std::u16string_view cases[] = {
@@ -445,6 +446,9 @@ TEST(HTMLParserContextNames, MarkupReadAgainBuildsWhatItsFirstReadingBuilt) {
       u"<b><i>x</b></i><em>e</Em>"sv,
       u"<q\0x>t</q\0x><q>u</q>"sv,
       u"<span title=\"a\nb\">s</span\n>"sv,
+      u"<a href=x>1<a href=y>2</a>3</a><form>f<input name=i></form>"sv,
+      u"<p>a<table><tr><td>b<p>c</table>d<dl><dt>t<dd>d<dt>u</dl>"sv,
+      u"<select><option>a<option>b</select><pre>p<img src=i>q</pre>"sv,
   };
   for (const std::u16string_view once : cases) {
     std::u16string text = u"<body>";

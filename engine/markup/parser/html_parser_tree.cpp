@@ -77,12 +77,43 @@ bool HTMLParserContext::IsUnknownTag(int tag) const {
 }
 
 // HTML also holds what HEAD and BODY hold: their start tags are implied.
-bool HTMLParserContext::Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) const {
+bool HTMLParserContext::AllowsInside(int parentTag, int tag) const {
   if (parentTag != INVALID_TAG_ID && !rules_->Allows(parentTag, tag)) {
     if (parentTag != TAG_HTML || !(rules_->Allows(TAG_BODY, tag) || rules_->Allows(TAG_HEAD, tag))) return false;
   }
+  return true;
+}
+
+signed char& HTMLParserContext::TagPairSlot(TagPairRows& rows, int tag, int child) {
+  if (rows.empty()) rows.resize(kBuiltInTagCount);
+  std::unique_ptr<signed char[]>& row = rows[static_cast<size_t>(tag)];
+  if (!row) {
+    row = std::make_unique<signed char[]>(kBuiltInTagCount);
+    std::fill_n(row.get(), kBuiltInTagCount, static_cast<signed char>(-1));
+  }
+  return row[static_cast<size_t>(child)];
+}
+
+bool HTMLParserContext::Allowed(int parentTag, int tag) {
+  if (parentTag < 0 || parentTag >= kBuiltInTagCount || tag < 0 || tag >= kBuiltInTagCount)
+    return AllowsInside(parentTag, tag);
+  signed char& known = TagPairSlot(allowedRows_, parentTag, tag);
+  if (known < 0) known = AllowsInside(parentTag, tag) ? 1 : 0;
+  return known != 0;
+}
+
+bool HTMLParserContext::Excluded(int excluderTag, int tag) {
+  if (excluderTag < 0 || excluderTag >= kBuiltInTagCount || tag < 0 || tag >= kBuiltInTagCount)
+    return rules_->Excludes(excluderTag, tag);
+  signed char& known = TagPairSlot(excludedRows_, excluderTag, tag);
+  if (known < 0) known = rules_->Excludes(excluderTag, tag) ? 1 : 0;
+  return known != 0;
+}
+
+bool HTMLParserContext::Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) {
+  if (!Allowed(parentTag, tag)) return false;
   for (const ExcluderCount& excluder : excluders) {
-    if (excluder.count > 0 && rules_->Excludes(excluder.tag, tag)) return false;
+    if (excluder.count > 0 && Excluded(excluder.tag, tag)) return false;
   }
   return true;
 }

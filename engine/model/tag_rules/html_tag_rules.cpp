@@ -91,15 +91,14 @@ const ValidTagInfo& HTMLTagRules::ContentRuleOf(int tagId) const {
   return dtd_->RuleFor(equivalent);
 }
 
-const HTMLTagRules::AllowedRow& HTMLTagRules::AllowedRowOf(int parentTag) const {
+bool HTMLTagRules::AllowedBuiltIn(int parentTag, int child) const {
   if (!allowedRows_) allowedRows_ = std::make_unique<AllowedRow[]>(kBuiltInTagCount);
   AllowedRow& row = allowedRows_[parentTag];
-  if (!allowedRowsMade_[parentTag]) {
-    const ValidTagInfo& rule = dtd_->RuleFor(parentTag);
-    for (int child = 0; child < kBuiltInTagCount; ++child) row[child] = rule.Allows(child);
-    allowedRowsMade_[parentTag] = true;
+  if (!row.known[child]) {
+    row.allowed[child] = dtd_->RuleFor(parentTag).Allows(child);
+    row.known[child] = true;
   }
-  return row;
+  return row.allowed[child];
 }
 
 bool HTMLTagRules::Allows(int parentTag, int childTag) const {
@@ -107,7 +106,7 @@ bool HTMLTagRules::Allows(int parentTag, int childTag) const {
   if (child == TAG_CONTENT_ANY) return true;
   if (parentTag >= 0 && parentTag < kBuiltInTagCount && child >= 0 && child < kBuiltInTagCount &&
       dtd_->HasOwnRule(parentTag))
-    return AllowedRowOf(parentTag)[child];
+    return AllowedBuiltIn(parentTag, child);
   return ContentRuleOf(parentTag).Allows(child);
 }
 

@@ -100,14 +100,17 @@ class HTMLTagRules {
   bool IsTableOrLayerOrPositioned(const Run* run, StyleLookupTable* styles) const;
 
  private:
-  // Per built-in parent, the built-in children its rule allows; made on
-  // first use, since editing asks the same questions over and over.
-  using AllowedRow = std::bitset<kBuiltInTagCount>;
-  const AllowedRow& AllowedRowOf(int parentTag) const;
+  // Per built-in parent, the built-in children its rule allows, each worked
+  // out when first asked, since editing and reading ask the same questions
+  // over and over.
+  struct AllowedRow {
+    std::bitset<kBuiltInTagCount> known;
+    std::bitset<kBuiltInTagCount> allowed;
+  };
+  bool AllowedBuiltIn(int parentTag, int child) const;
 
   const DTDInfo* dtd_;
   mutable std::unique_ptr<AllowedRow[]> allowedRows_;
-  mutable std::bitset<kBuiltInTagCount> allowedRowsMade_;
   int codePage_;
   DWORD flags_;
   int* paragraphBreakers_;
