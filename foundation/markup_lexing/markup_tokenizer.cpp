@@ -47,6 +47,19 @@ int DigitValue(int c, bool hex) {
 size_t SkipBlocksWithout([[maybe_unused]] const char16_t* data, size_t at, [[maybe_unused]] size_t end,
                          [[maybe_unused]] std::u16string_view stops) {
 #if defined(__SSE2__)
+  if (!stops.empty() && stops.size() <= 4) {
+    // Texts and values have two to four stops: compared without a loop,
+    // the missing ones standing in as the first again.
+    auto stop = [&](size_t k) { return _mm_set1_epi16(static_cast<short>(stops[k < stops.size() ? k : 0])); };
+    const __m128i first = stop(0), second = stop(1), third = stop(2), fourth = stop(3);
+    for (; at + 8 <= end; at += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, first), _mm_cmpeq_epi16(block, second)),
+                                       _mm_or_si128(_mm_cmpeq_epi16(block, third), _mm_cmpeq_epi16(block, fourth)));
+      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    }
+    return at;
+  }
   __m128i wanted[8];
   const size_t count = std::min<size_t>(stops.size(), 8);
   for (size_t k = 0; k < count; ++k) wanted[k] = _mm_set1_epi16(static_cast<short>(stops[k]));
