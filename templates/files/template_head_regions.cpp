@@ -144,7 +144,7 @@ void ConvertTemplateTagsToComments(CorvelDoc* doc) {
 void ConvertEditablesToInstanceComments(CorvelDoc& doc) {
   WalkHeadRegionRuns(doc.GetHTMLRun(), [](Run* run) {
     if (run->tag != TAG_QV_EDITABLE) return true;
-    run->tag = TAG_QVTINSTANCE_EDITABLE;
+    run->Retag(TAG_QVTINSTANCE_EDITABLE);
     SetCommentForm(run, TemplateCommentKeyword(TAG_QVTINSTANCE_EDITABLE, false),
                    TemplateCommentKeyword(TAG_QVTINSTANCE_EDITABLE, true));
     if (run->GetAttribute(ATTR_NAME, nullptr, false)) run->internalAttrs.SetString(ATTR_NAME, kCommentNameForm);

@@ -101,6 +101,17 @@ bool StyleLookupTable::HasStyles() {
   return sheets_.HasStyles();
 }
 
+bool StyleLookupTable::HoldsInlineStyle(const RunRange& range) {
+  NestedWalkModeScope mode(1);
+  bool found = false;
+  ForEachRunInRange(range, [&](Run* run) {
+    found = run->IsTagged() && run->GetAttribute(ATTR_STYLE, nullptr, false);
+    return !found;
+  });
+  if (found) sheets_.NoteInlineStyle();
+  return found;
+}
+
 bool StyleLookupTable::StopsInheritance(const Run& element) const {
   return quirks_ && GetMatchingTag(element) == TAG_TABLE;
 }

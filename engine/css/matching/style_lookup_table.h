@@ -56,6 +56,9 @@ class StyleLookupTable {
   // The page has a style sheet or a STYLE attribute (the sheets are found
   // again first when they are out of date).
   bool HasStyles();
+  // Whether an element of the range has a STYLE attribute; one found counts
+  // for HasStyles from then on (an edit may bring the first into a page).
+  bool HoldsInlineStyle(const RunRange& range);
   // The declarations of the rules whose selector is the tag alone with the
   // pseudo-class (empty: none), without inheritance; null when none.
   SmartPointer<StyleSet> GetStyleForTag(int tagId, const CString& pseudoClass);

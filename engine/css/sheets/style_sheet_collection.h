@@ -53,6 +53,8 @@ class DocumentStyleSheets {
   // A sheet was found (even an empty one) or an element has a STYLE
   // attribute.
   bool HasStyles() const { return hasSheets_ || hasInlineStyles_; }
+  // An element gained a STYLE attribute since the sheets were found.
+  void NoteInlineStyle() { hasInlineStyles_ = true; }
   // Adds the applying sheets to an index, in cascade order.
   void FillIndex(StyleRuleIndex& index, const MediaContext& media) const;
 

@@ -369,9 +369,14 @@ void CorvelDoc::ApplyPendingStyleRebuild() {
 // that just lost them may still hold layers to turn back; either change is
 // looked at over the whole tree.
 void CorvelDoc::ReEvaluateLayers(bool asEdit) {
-  const bool styled = styles_->HasStyles();
+  bool styled = styles_->HasStyles();
   if (styled != styledAtLastLayerPass_) layerScope_.RequireWholeTree();
+  const bool whole = layerScope_.WholeTreeRequired();
   const RunRange scope = layerScope_.Take(root_, WholeRoot());
+  // The sheets are found again only when they may have changed, and know
+  // the STYLE attributes of the tree as it was then; an edit since may bring
+  // the first into a page without any.
+  if (!styled && !whole && scope.type) styled = styles_->HoldsInlineStyle(scope);
   if ((styled || styledAtLastLayerPass_) && scope.type) ReEvaluateLayerTags(scope, asEdit);
   styledAtLastLayerPass_ = styled;
 }

@@ -6,6 +6,7 @@
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void CorvelDoc::ReEvaluateLayerTags(const RunRange& range, bool asEdit) {
     span.SetRunSpan(change.run, change.run);
     if (asEdit) BeginRangeEdit(span);
     if (change.newTag != change.run->tag) {
-      change.run->tag = change.newTag;
+      change.run->Retag(change.newTag);
     } else {
       for (const int marker : {ATTR_ABSOLUTELY_POSITIONED, ATTR_RELATIVELY_POSITIONED}) {
         if (marker == change.marker) {
@@ -32,6 +33,7 @@ void CorvelDoc::ReEvaluateLayerTags(const RunRange& range, bool asEdit) {
           change.run->internalAttrs.Erase(marker);
         }
       }
+      NoteRunRemarked();
     }
     if (asEdit) CommitRangeEdit(span, 1, 0);
   }

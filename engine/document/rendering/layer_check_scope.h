@@ -14,6 +14,7 @@ class LayerCheckScope {
     whole_ = true;
     container_ = RunUniqueKey();
   }
+  bool WholeTreeRequired() const { return whole_; }
   // Widens the scope to the smallest subtree holding the range.
   void Add(const RunRange& range);
   // What the pass checks, and the scope starts empty again: `whole` when the

@@ -334,7 +334,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
         factory.Free(element);
         element = replacement;
       } else {
-        element->tag = tag;
+        element->Retag(tag);
       }
       element->internalAttrs.Erase(ATTR_ORIG_START_TAG_NAME);
       element->internalAttrs.Erase(ATTR_OMIT_END_TAG);

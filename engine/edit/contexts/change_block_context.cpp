@@ -437,7 +437,7 @@ int ChangeBlockContext::ApplyTag() {
     const RunRange content(RunPos{paragraph, kOffsetInsideStart}, RunPos{paragraph, kOffsetInsideEnd}, 2);
     if (toPre && paragraph->tag != TAG_PRE && !BreaksToLineFeeds(content)) return 0;
     if (!toPre && paragraph->tag == TAG_PRE && !LineFeedsToBreaks(content)) return 0;
-    paragraph->tag = newTagId_;
+    paragraph->Retag(newTagId_);
     DropSourceMarks(paragraph);
     from.Set(paragraph, kOffsetAfter);
   }

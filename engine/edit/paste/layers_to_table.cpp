@@ -189,7 +189,7 @@ bool LayersToTable::Convert(const LayersToTableOptions& options) {
   // so that views drop what they knew of them before the runs go.
   for (const Layer& layer : layers_) {
     layer.run->RemoveAttribute(ATTR_STYLE);
-    if (layer.run->tag == TAG_LAYER) layer.run->tag = TAG_DIV;
+    if (layer.run->tag == TAG_LAYER) layer.run->Retag(TAG_DIV);
   }
   doc_.ReEvaluateLayerTags(inside, false);
   doc_.MarkRangeChanged(inside);

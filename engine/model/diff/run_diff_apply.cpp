@@ -5,6 +5,7 @@
 
 #include "engine/model/diff/run_diff.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 
 namespace {
@@ -201,6 +202,7 @@ int RunDiff::Apply(const RunRange& /*changed*/, std::vector<RunDiffChange>& chan
       case kDiffAttributes:
         std::swap(change.runA->attrs, change.runB->attrs);
         std::swap(change.runA->internalAttrs, change.runB->internalAttrs);
+        NoteRunRemarked();
         break;
       default: break;
     }

@@ -56,6 +56,13 @@ extern int NestedWalkMode;
 // not moved.
 unsigned long long RunTreeShapeEpoch();
 
+// Grows with the shape epoch and with every run told to be something else in
+// place (Retag, NoteRunRemarked: a new tag, positioning marks set or taken):
+// answers derived from what a tree's runs are (whether a page holds layers)
+// stay valid while it has not moved.
+unsigned long long RunTreeMarkEpoch();
+void NoteRunRemarked();
+
 // While one lives, links and unlinks made on this thread leave the shape
 // epoch alone. Only for work on trees of the caller's own that no one derives
 // positions from (the history's snapshots), so that keeping them does not
@@ -242,6 +249,8 @@ struct Run : RunLink {
   Run* UnlinkLastChild();
   void UnwrapChildren();
   void DestroyContainer();
+  // A linked run becoming another element or kind of text.
+  void Retag(int newTag);
 
   // ---- owned data ----
   // Data that cannot be stored for want of memory is deleted: the run owns

@@ -13,6 +13,7 @@ namespace {
 
 // Trees may be built on other threads while the user-interface thread reads.
 std::atomic<unsigned long long> shapeEpoch{0};
+std::atomic<unsigned long long> remarks{0};
 thread_local bool privateTreeWork = false;
 
 void NoteShapeChange() {
@@ -135,6 +136,13 @@ bool Run::IsOutsideNestedTrees(const Run* run) {
 
 unsigned long long RunTreeShapeEpoch() { return shapeEpoch.load(std::memory_order_relaxed); }
 
+// Both counts only grow, so their sum moves whenever either does.
+unsigned long long RunTreeMarkEpoch() {
+  return shapeEpoch.load(std::memory_order_relaxed) + remarks.load(std::memory_order_relaxed);
+}
+
+void NoteRunRemarked() { remarks.fetch_add(1, std::memory_order_relaxed); }
+
 PrivateRunTreeScope::PrivateRunTreeScope() : saved_(privateTreeWork) { privateTreeWork = true; }
 
 PrivateRunTreeScope::~PrivateRunTreeScope() { privateTreeWork = saved_; }
@@ -218,6 +226,11 @@ void Run::UnwrapChildren() {
 void Run::DestroyContainer() {
   UnwrapChildren();
   DestroyCommon();
+}
+
+void Run::Retag(int newTag) {
+  tag = newTag;
+  NoteRunRemarked();
 }
 
 // ---- owned data -----------------------------------------------------------

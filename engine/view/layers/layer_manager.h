@@ -204,6 +204,9 @@ class CorvelViewLayerManager {
   void Relink(CVLMLayerNode* node, CVLMLayerNode* parent);
   void Insert(CVLMLayerNode* node, Run* run, bool markup);
   void Flatten();
+  // Whether no run of the body would be a layer, looked at again only when
+  // the tree changed since the last look.
+  bool KnownToHoldNoLayer(Run* body);
   // The tag and attributes of a new layer from the defaults; the
   // properties take the defaults' look and the unit of the attributes.
   int BuildNewLayer(const LayerDefaults& defaults, NewLayerProperties& props, AttrList* out) const;
@@ -247,6 +250,9 @@ class CorvelViewLayerManager {
   CVLMLayerNode* currentParent_ = nullptr;
   int drawnLast_ = 0;
   int dirty_ = 1;
+  // The body found without layer runs, and the tree's mark epoch then.
+  Run* layerlessBody_ = nullptr;
+  unsigned long long layerlessEpoch_ = 0;
   std::vector<SelectedLayerInfo> selection_;  // most recently added first; never empty
   std::vector<SelectedLayerInfo> perLayer_;   // one per layer in document order
   RunRange insertion_;

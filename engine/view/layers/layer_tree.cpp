@@ -202,11 +202,12 @@ class LayerTreeBuilder {
   static void Demote(Run* run) {
     switch (run->tag) {
       case TAG_PSEUDO_XLAYERDIVREL:
-      case TAG_PSEUDO_XLAYERDIV: run->tag = TAG_DIV; break;
+      case TAG_PSEUDO_XLAYERDIV: run->Retag(TAG_DIV); break;
       case TAG_PSEUDO_XLAYERSPANREL:
-      case TAG_PSEUDO_XLAYERSPAN: run->tag = TAG_SPAN; break;
+      case TAG_PSEUDO_XLAYERSPAN: run->Retag(TAG_SPAN); break;
       default:
         if (!run->internalAttrs.Erase(ATTR_ABSOLUTELY_POSITIONED)) run->internalAttrs.Erase(ATTR_RELATIVELY_POSITIONED);
+        NoteRunRemarked();
     }
   }
 
@@ -326,7 +327,7 @@ void CorvelViewLayerManager::Rebuild() {
   perLayer_.clear();
   if (!body) return;
   std::vector<CVLMLayerNode*> leftovers;
-  if (!nodes_.empty() || HoldsLayerRun(body)) {
+  if (!nodes_.empty() || !KnownToHoldNoLayer(body)) {
     LayerTreeBuilder builder(*this);
     builder.Walk(body);
     leftovers = builder.Leftovers();
@@ -337,6 +338,19 @@ void CorvelViewLayerManager::Rebuild() {
   for (const SelectedLayerInfo& s : selection_)
     if (s.run && s.flag && !s.reResolve) MarkDescendantsSelected(s.run, 1);
   dirty_ = 0;
+}
+
+// A page is opened, sized, shown and activated with the same tree: the
+// answer of the last look holds until a run is linked, unlinked or re-marked
+// anywhere.
+bool CorvelViewLayerManager::KnownToHoldNoLayer(Run* body) {
+  const unsigned long long epoch = RunTreeMarkEpoch();
+  if (layerlessBody_ == body && layerlessEpoch_ == epoch) return true;
+  layerlessBody_ = nullptr;
+  if (HoldsLayerRun(body)) return false;
+  layerlessBody_ = body;
+  layerlessEpoch_ = epoch;
+  return true;
 }
 
 void CorvelViewLayerManager::FreeNode(CVLMLayerNode* node) {

@@ -130,9 +130,10 @@ TEST_F(LayerViewTest, AnElementWithoutComputedStyleIsDemotedAndMakesNoLayer) {
   SetLayerStyleSource(&NoStyleForMarked);
   for (const Case& c : cases) {
     const int oldTag = p->tag;
-    p->tag = c.tag;
+    p->Retag(c.tag);
     p->SetAttribute(ATTR_ID, u"nostyle", nullptr);
     if (c.marker) p->internalAttrs.SetString(c.marker, u"1");
+    NoteRunRemarked();
     Layers()->Rebuild();
     EXPECT_EQ(Layers()->FindNode(p), nullptr) << c.tag;
     EXPECT_EQ(p->tag, c.demotedTag) << c.tag;
@@ -211,6 +212,64 @@ TEST_F(LayerViewTest, APageWithoutLayersHasAnEmptyTreeAfterEveryRebuild) {
     EXPECT_TRUE(Layers()->Nodes().empty());
     EXPECT_EQ(Layers()->FirstTopLevel(), nullptr);
     Layers()->Rebuild();
+  }
+}
+
+// The view asks for the tree at every open, resize and activation, and looks
+// at the page again only once it changed: a run that becomes a layer where
+// it stands, with no run linked or unlinked, is a change too.
+TEST_F(LayerViewTest, APageThatGainsALayerHasItInTheNextTree) {
+  enum Change { kStyleEdited, kLayerInserted, kClassPassedOutsideAnEdit };
+  struct Case {
+    const char* what;
+    const char16_t* id;  // of the run that becomes a layer
+    Change change;
+  };
+  for (const Case& c :
+       {Case{"a DIV its STYLE positions", u"d", kStyleEdited},
+        Case{"a paragraph its STYLE positions", u"p", kStyleEdited}, Case{"a LAYER inserted", u"m", kLayerInserted},
+        Case{"a DIV the open's own pass finds positioned by a rule", u"d", kClassPassedOutsideAnEdit}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenBody("<div id=\"d\">d</div><p id=\"p\">p</p>",
+                         "<style>.abs {position:absolute; left:40px; top:30px; width:20px; height:10px}</style>"));
+    Layers()->Rebuild();
+    ASSERT_TRUE(Layers()->Nodes().empty());
+    ::Run* run = RunOf(c.change == kLayerInserted ? u"p" : c.id);
+    RunRange range;
+    range.Set(run, kOffsetBefore, run, kOffsetAfter, 2);
+    if (c.change == kClassPassedOutsideAnEdit) {
+      run->SetAttribute(ATTR_CLASS, u"abs", nullptr);
+      doc_->GetStyleLookupTable().InvalidateStyles();
+      doc_->ReEvaluateAllLayerTags();
+      view_->ForceRebuild();
+    } else {
+      if (c.change == kLayerInserted) range.Set(run, kOffsetInsideStart, run, kOffsetInsideStart, 2);
+      ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(1)), S_OK);
+      if (c.change == kLayerInserted) {
+        EXPECT_EQ(
+            InsertMarkupAtRange(*doc_, range,
+                                CString(u"<layer id=\"m\" left=\"40\" top=\"30\" width=\"20\" height=\"10\">m</layer>"),
+                                0, CString()),
+            S_OK);
+      } else {
+        doc_->BeginRangeEdit(range);
+        run->SetAttribute(ATTR_STYLE, u"position:absolute; left:40px; top:30px; width:20px; height:10px", nullptr);
+        doc_->CommitRangeEdit(range, 1, 0);
+      }
+      doc_->EndEdit();
+    }
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    Layers()->Rebuild();
+    EXPECT_EQ(Layers()->Nodes().size(), 1u);
+    if (CVLMLayerNode* node = NodeOf(c.id)) {
+      EXPECT_NE(node->box, nullptr) << "placed by the layout";
+      EXPECT_EQ(node->GetRect().left, 40);
+      EXPECT_EQ(node->GetRect().top, 30);
+    } else {
+      ADD_FAILURE() << "no layer";
+    }
+    CloseAll();
   }
 }
 

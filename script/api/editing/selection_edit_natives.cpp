@@ -121,7 +121,7 @@ bool SetSelectedElementTag(JSContext* cx, unsigned argc, JS::Value* vp) {
   whole.SetRunSpan(element, element);
   if (FAILED(page->BeginEdit(whole, EditDescriptor(kChangeTagOpcode)))) return true;
   page->BeginRangeEdit(whole);
-  element->tag = tag;
+  element->Retag(tag);
   // The source's spelling of the old tag no longer applies.
   element->internalAttrs.Erase(ATTR_ORIG_START_TAG_NAME);
   element->internalAttrs.Erase(ATTR_ORIG_END_TAG_NAME);
