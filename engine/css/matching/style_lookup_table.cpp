@@ -21,7 +21,7 @@ std::uint64_t NextTableId() {
 Run* ElementOf(Run* run) { return run->IsTagged() ? run : GetParentElement(*run); }
 
 bool HasMarker(const Run& run, int attrId) {
-  return run.internalAttrs.GetValue(attrId, nullptr) || run.GetAttribute(attrId, nullptr, false);
+  return run.internalAttrs.GetValueId(attrId) != kNoValue || run.GetAttribute(attrId, nullptr, false);
 }
 
 }  // namespace

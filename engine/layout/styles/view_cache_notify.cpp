@@ -55,8 +55,17 @@ void InvalidateRange(const RunRange& range) {
   });
 }
 
+// Every run of the source tree below top, by the plain climb: a view asks
+// it of a whole page at every rebuild, a walker's entering and leaving of
+// each container costs several times as much.
 void InvalidateDocument(Run* top) {
-  if (top) InvalidateRange(WholeTree(top));
+  if (!top) return;
+  for (Run* run = top->FirstChildRaw(); run;) {
+    if (auto* cache = dynamic_cast<LayoutViewCache*>(run->GetViewCache())) cache->Invalidate();
+    Run* next = run->FirstChildRaw();
+    for (Run* up = run; !next && up != top; up = up->parent) next = up->NextRaw();
+    run = next;
+  }
 }
 
 void ResetNestedFormItems(ViewBlockList* list) {

@@ -23,9 +23,11 @@ LayerStyleSource styleSource = nullptr;
 
 bool IsMarkupLayerTag(const Run* run) { return run->tag == TAG_LAYER || run->tag == TAG_ILAYER; }
 
+// Asked of nearly every element of a page: the value's id answers it
+// without the value.
 bool IsMarkedPositioned(const Run* run) {
-  return run->internalAttrs.GetValue(ATTR_ABSOLUTELY_POSITIONED, nullptr) ||
-         run->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr);
+  return run->internalAttrs.GetValueId(ATTR_ABSOLUTELY_POSITIONED) != kNoValue ||
+         run->internalAttrs.GetValueId(ATTR_RELATIVELY_POSITIONED) != kNoValue;
 }
 
 bool IsPseudoLayer(const Run* run) { return run->tag >= TAG_PSEUDO_XLAYERDIVREL && run->tag <= TAG_PSEUDO_XLAYERSPAN; }
