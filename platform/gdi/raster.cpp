@@ -154,6 +154,15 @@ void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* patt
   dc.EndPainting();
   QImage& surface = dc.Surface();
   bool direct = surface.format() == QImage::Format_RGB32 || surface.format() == QImage::Format_ARGB32_Premultiplied;
+  if (code == 0x55 && direct) {
+    // Inverting (a selection's highlight) covers large areas pixel by pixel.
+    for (const QRect& r : dc.Visible().intersected(dest))
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(surface.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) row[x] = (row[x] ^ 0x00FFFFFFu) | 0xFF000000u;
+      }
+    return;
+  }
   QImage source32;
   if (usesSource) source32 = src->convertToFormat(QImage::Format_RGB32);
   for (const QRect& r : dc.Visible().intersected(dest)) {

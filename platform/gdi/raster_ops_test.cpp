@@ -333,6 +333,32 @@ TEST(Rop3, DstInvertPatInvertAndSrcAnd) {
   }
 }
 
+TEST(Rop3, AnInvertedRectangleChangesOnlyTheClipsPixelsAndASecondInvertRestoresThem) {
+  Canvas c(10, 4);
+  RECT left{0, 0, 5, 4};
+  FillRect(c.dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SetPixel(c.dc, 3, 1, RGB(255, 0, 0));
+  // Two pieces: the clip is not one rectangle.
+  HRGN clip = CreateRectRgn(1, 0, 4, 2);
+  HRGN second = CreateRectRgn(6, 2, 9, 4);
+  CombineRgn(clip, clip, second, RGN_OR);
+  const RECT all{0, 0, 10, 4};
+  // Pixels are read without the clip: outside one they read as invalid.
+  const auto invert = [&] {
+    SelectClipRgn(c.dc, clip);
+    EXPECT_TRUE(InvertRect(c.dc, &all));
+    SelectClipRgn(c.dc, nullptr);
+  };
+  invert();
+  EXPECT_EQ(c.Rows(10, 4), (std::vector<std::string>{"#...#.....", "#..?#.....", "#####.###.", "#####.###."}));
+  EXPECT_EQ(c.At(3, 1), RGB(0, 255, 255));
+  invert();
+  EXPECT_EQ(c.Rows(10, 4), (std::vector<std::string>{"#####.....", "###?#.....", "#####.....", "#####....."}));
+  EXPECT_EQ(c.At(3, 1), RGB(255, 0, 0));
+  DeleteObject(second);
+  DeleteObject(clip);
+}
+
 TEST(Rop3, MonochromeConversionsFollowTheColours) {
   // Colour to monochrome: the source's background colour becomes white.
   KnownImage colour;

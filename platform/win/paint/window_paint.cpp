@@ -72,6 +72,13 @@ bool CoversClient(HRGN update, const RECT& client) {
          box.right == client.right && box.bottom == client.bottom;
 }
 
+// The part of a rectangle given by any two opposite corners that lies in
+// the client area; empty when none does.
+RECT ClientPart(const RECT& r, const RECT& client) {
+  return RECT{std::max(std::min(r.left, r.right), client.left), std::max(std::min(r.top, r.bottom), client.top),
+              std::min(std::max(r.left, r.right), client.right), std::min(std::max(r.top, r.bottom), client.bottom)};
+}
+
 // Adds a region (null: the client area) to the invalid part.
 BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
   RECT shown;
@@ -84,22 +91,30 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
     }
     if (!HasSurface(*window)) return TRUE;
     const RECT client = ClientRect(*window);
-    // A control that changes item by item asks for its whole client each
-    // time: while all of it still waits for its paint there is nothing to
-    // add, and the paint already asked for covers it.
-    if (!region && !rect && CoversClient(window->update, client)) {
-      if (erase) window->erase = true;
-      return TRUE;
-    }
-    HRGN added = region ? CreateRectRgn(0, 0, 0, 0) : CreateRectRgnIndirect(rect ? rect : &client);
-    if (region) CombineRgn(added, region, region, RGN_COPY);
-    HRGN clientRegion = CreateRectRgnIndirect(&client);
-    CombineRgn(added, added, clientRegion, RGN_AND);
-    DeleteObject(clientRegion);
     RECT box;
-    if (GetRgnBox(added, &box) == NULLREGION) {
-      DeleteObject(added);
-      return TRUE;
+    HRGN added = nullptr;
+    if (region) {
+      added = CreateRectRgn(0, 0, 0, 0);
+      CombineRgn(added, region, region, RGN_COPY);
+      HRGN clientRegion = CreateRectRgnIndirect(&client);
+      CombineRgn(added, added, clientRegion, RGN_AND);
+      DeleteObject(clientRegion);
+      if (GetRgnBox(added, &box) == NULLREGION) {
+        DeleteObject(added);
+        return TRUE;
+      }
+    } else {
+      // Controls and layouts invalidate item by item, mostly outside the
+      // window: a rectangle is clipped without making regions, and while
+      // all of the client still waits for its paint there is nothing to add
+      // (the paint already asked for covers it).
+      box = rect ? ClientPart(*rect, client) : client;
+      if (box.left >= box.right || box.top >= box.bottom) return TRUE;
+      if (CoversClient(window->update, client)) {
+        if (erase) window->erase = true;
+        return TRUE;
+      }
+      added = CreateRectRgnIndirect(&box);
     }
     if (window->update) {
       CombineRgn(window->update, window->update, added, RGN_OR);

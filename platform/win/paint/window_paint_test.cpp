@@ -101,6 +101,45 @@ TEST_F(WindowPaintTest, InvalidPartIsPaintedOnceClippedAndShown) {
   EXPECT_EQ(QColor(shown.pixel(25, 7)), QColor(255, 0, 0));  // the first paint covered everything
 }
 
+TEST_F(WindowPaintTest, AnInvalidRectangleIsClippedToTheClientWhicheverCornersItNames) {
+  RECT client;
+  GetClientRect(window_, &client);
+  ASSERT_EQ(client.right, 60);
+  ASSERT_EQ(client.bottom, 40);
+  const struct {
+    RECT given;
+    RECT pending;  // empty: nothing to paint
+  } cases[] = {
+      {{10, 5, 20, 15}, {10, 5, 20, 15}},  {{20, 15, 10, 5}, {10, 5, 20, 15}}, {{-10, 30, 20, 90}, {0, 30, 20, 40}},
+      {{70, 90, -5, 35}, {0, 35, 60, 40}}, {{100, 5, 120, 15}, {0, 0, 0, 0}},  {{10, -30, 20, -1}, {0, 0, 0, 0}},
+      {{5, 5, 5, 20}, {0, 0, 0, 0}},       {{0, 0, 60, 40}, {0, 0, 60, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.given.left << "," << c.given.top << "," << c.given.right << ","
+                                      << c.given.bottom);
+    ValidateRect(window_, nullptr);
+    InvalidateRect(window_, &c.given, FALSE);
+    RECT pending{-1, -1, -1, -1};
+    const bool any = GetUpdateRect(window_, &pending, FALSE);
+    EXPECT_EQ(any, c.pending.right > c.pending.left);
+    if (!any) continue;
+    EXPECT_EQ(pending.left, c.pending.left);
+    EXPECT_EQ(pending.top, c.pending.top);
+    EXPECT_EQ(pending.right, c.pending.right);
+    EXPECT_EQ(pending.bottom, c.pending.bottom);
+  }
+  // A part asked for while all of the client waits still asks for the erase.
+  ValidateRect(window_, nullptr);
+  InvalidateRect(window_, nullptr, FALSE);
+  const RECT part{10, 5, 20, 15};
+  InvalidateRect(window_, &part, TRUE);
+  PumpUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].right, 60);
+  EXPECT_EQ(painted[0].bottom, 40);
+  EXPECT_EQ(erased, 1);
+}
+
 TEST_F(WindowPaintTest, UpdateWindowPaintsAtOnceAndEraseComesFirst) {
   InvalidateRect(window_, nullptr, TRUE);
   UpdateWindow(window_);
