@@ -13,6 +13,7 @@
 #include "engine/layout/objects/page_location.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
+#include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/tag_ids.h"
@@ -371,6 +372,9 @@ void CorvelView::UpdateLayout() {
 }
 
 void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
+  // One pass for all the blocks: what the resolver works out for the
+  // elements they share (their ancestors) is worked out once.
+  LayoutPassScope pass(blockList_->resolver);
   const int top = GetScrollPosition().y;
   const int bottom = top + pageSize_.cy;
   if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
@@ -718,10 +722,11 @@ int CorvelView::OnEditEnd() {
 void CorvelView::NotifyFramesetOfEdit() {
   constexpr uint32_t kFrameChangingFlags = 0x200 | 0x800 | 0x1000;
   if (!(GetEditOpcodeFlags(editKind_) & kFrameChangingFlags) || !document_) return;
-  if (!PageHasFramesetElement(document_->GetRootRun())) return;
   auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
   CorvelFramesetView* frameset = frame ? frame->GetFramesetView() : nullptr;
-  if (frameset && frameset->m_hWnd) frameset->PostMessage(WM_INITIALUPDATE, 0, 0);
+  // The page's whole tree is searched only when there is a window to tell.
+  if (frameset && frameset->m_hWnd && PageHasFramesetElement(document_->GetRootRun()))
+    frameset->PostMessage(WM_INITIALUPDATE, 0, 0);
 }
 
 int CorvelView::OnRefresh(int, int) {

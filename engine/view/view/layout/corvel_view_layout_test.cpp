@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/edit/commands/doc_attribute_edits.h"
+#include "engine/edit/commands/selection_command.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/gdi/sys_colors.h"
 
@@ -113,6 +117,80 @@ TEST_F(ViewWindowTest, AnEditInTheHeadLeavesTheLayoutAndOneInTheBodyLaysItOutAga
   EXPECT_EQ(view->RebuildCount(), 1);
   EXPECT_GE(list->cursor, 0);
   EXPECT_TRUE(view->GetViewSelection()->IsValid()) << "the caret follows the edit into the new layout";
+}
+
+// Every block's bounds and every item's type and place, a line each.
+std::vector<std::string> Geometry(ViewBlockList* list) {
+  std::vector<std::string> lines;
+  const auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  for (ViewBlock* block : list->blocks) {
+    lines.push_back("block " + text(block->bounds));
+    for (ViewItem* item : block->items) {
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      lines.push_back("  item " + std::to_string(item->type) + " " + text(r));
+    }
+  }
+  return lines;
+}
+
+TEST_F(ViewWindowTest, AWholePageBoldUndoneLaysOutAsTheFreshPageAndAStyleChangedSinceShowsInTheNextLayout) {
+  // Many blocks under shared ancestors, which every block's layout asks about.
+  std::string page = "<html><head><title>Shared</title></head><body>\r\n<div id=\"wrap\">\r\n";
+  for (int i = 0; i < 120; ++i) {
+    page += "<p>Paragraph " + std::to_string(i) + " under the shared wrapper.</p>\r\n";
+    if (i % 10 == 3) page += "<ul><li>One item</li><li>Another item</li></ul>\r\n";
+    if (i % 10 == 7) page += "<table border=\"1\"><tr><td>Cell</td><td>Wider cell text</td></tr></table>\r\n";
+  }
+  page += "</div>\r\n</body></html>\r\n";
+  WritePage("shared.html", page);
+  CorvelView* view = Open("shared.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->complete);
+  ASSERT_GT(list->BlockCount(), 10);
+  const std::vector<std::string> fresh = Geometry(list);
+
+  ::Run* body = doc_->GetBodyRun();
+  const RunRange whole(RunPos{body, kOffsetInsideStart}, RunPos{body, kOffsetInsideEnd}, 2);
+  ASSERT_TRUE(view->SelectRunRange(whole));
+  SelectionCommand bold(*doc_);
+  ASSERT_TRUE(bold.ToggleCharacterMarkupOn(*view->GetSelectionRange(), TAG_B, false));
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_NE(Body().find("<strong>"), std::string::npos);
+  ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_TRUE(list->complete);
+  EXPECT_EQ(Geometry(list), fresh);
+
+  // What one layout worked out about the wrapper is not what the next one
+  // finds: its content moves right.
+  ::Run* wrapper = FirstOfTag(body, TAG_DIV);
+  ASSERT_NE(wrapper, nullptr);
+  const RunRange around(RunPos{wrapper, kOffsetBefore}, RunPos{wrapper, kOffsetAfter}, 2);
+  ASSERT_EQ(SetAttribute(*doc_, around, wrapper, ATTR_STYLE, CString(u"margin-left: 300px")), S_OK);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_TRUE(list->complete);
+  ::Run* last = FindText(body, u"Paragraph 119 ");
+  ASSERT_NE(last, nullptr);
+  int lines = 0;
+  for (ViewBlock* block : list->blocks)
+    for (ViewItem* item : block->items) {
+      if (item->run != last->parent) continue;
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      EXPECT_GE(r.left, 300);
+      ++lines;
+    }
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(ViewWindowTest, APageWhoseFirstBlockCannotBeLaidOutEndsInOneRebuildNotALoop) {
