@@ -88,7 +88,11 @@ void ListTemplates(CSiteInfo& site, CStringArray& templates) {
 
 }  // namespace
 
-int ClassifyLinkTarget(const CString& address, bool includeDrafts) {
+namespace {
+
+thread_local LinkTargetKindScope* currentKinds = nullptr;
+
+int ClassifyAnew(const CString& address, bool includeDrafts) {
   if (StartsWith(address, u"file:") && !CZSiteManager::GetInstance().GetSiteForURL(address)) {
     const CString path = LocalFileOf(address);
     std::error_code error;
@@ -103,6 +107,34 @@ int ClassifyLinkTarget(const CString& address, bool includeDrafts) {
   if (includeDrafts && state == u"draft") return kTargetDraft;
   if (Note(address, note_keys::kIsDependency, flag) && flag == u"isDependency") return kTargetPlacedNewPage;
   return kTargetOrdinary;
+}
+
+}  // namespace
+
+LinkTargetKindScope::LinkTargetKindScope() : outer_(currentKinds) {
+  if (!outer_) currentKinds = this;
+}
+
+LinkTargetKindScope::~LinkTargetKindScope() {
+  if (currentKinds == this) currentKinds = nullptr;
+}
+
+const int* LinkTargetKindScope::Find(const CString& address, bool includeDrafts) {
+  if (!currentKinds) return nullptr;
+  const std::map<CString, int>& kinds = currentKinds->kinds_[includeDrafts ? 1 : 0];
+  const auto known = kinds.find(address);
+  return known == kinds.end() ? nullptr : &known->second;
+}
+
+void LinkTargetKindScope::Remember(const CString& address, bool includeDrafts, int kind) {
+  if (currentKinds) currentKinds->kinds_[includeDrafts ? 1 : 0][address] = kind;
+}
+
+int ClassifyLinkTarget(const CString& address, bool includeDrafts) {
+  if (const int* known = LinkTargetKindScope::Find(address, includeDrafts)) return *known;
+  const int kind = ClassifyAnew(address, includeDrafts);
+  LinkTargetKindScope::Remember(address, includeDrafts, kind);
+  return kind;
 }
 
 bool IsSharedConfigurationImage(const CString& address) {
@@ -170,6 +202,7 @@ std::unique_ptr<DependentFileList> FindDependents(const CString& address, bool r
                                                   bool collectAll) {
   // Each file's notes are read once for the whole search.
   QVNotesCache notes(NotesCacheKeepCurrent);
+  LinkTargetKindScope kinds;
   auto list = std::make_unique<DependentFileList>();
   ScanLinksOfFile({address, list.get(), address, useDraft, collectAll}, kTargetPlacedNewPage, true);
   if (!recurse) return list;
@@ -185,6 +218,7 @@ std::unique_ptr<DependentFileList> FindDependents(const CString& address, bool r
 std::unique_ptr<DependentFileList> FindDependentsOfPages(const CStringArray& pages, bool recurse, bool useDraft,
                                                          bool collectAll) {
   QVNotesCache notes(NotesCacheKeepCurrent);
+  LinkTargetKindScope kinds;
   auto list = std::make_unique<DependentFileList>();
   for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
     if (FindEntry(*list, pages[i])) continue;

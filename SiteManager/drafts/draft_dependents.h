@@ -5,6 +5,7 @@
 // only.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -32,6 +33,26 @@ struct DependentFile {
 using DependentFileList = std::vector<DependentFile>;
 
 int ClassifyLinkTarget(const CString& address, bool includeDrafts);
+// While one lives on this thread, ClassifyLinkTarget answers an address it
+// was asked before from memory: a page links the same targets again and
+// again, and what it asks of the sites, the notes and the disk does not
+// change while one search runs. Scopes nest; an inner one shares the
+// outer's answers.
+class LinkTargetKindScope {
+ public:
+  LinkTargetKindScope();
+  ~LinkTargetKindScope();
+  LinkTargetKindScope(const LinkTargetKindScope&) = delete;
+  LinkTargetKindScope& operator=(const LinkTargetKindScope&) = delete;
+
+  // The answer remembered for the address, or null.
+  static const int* Find(const CString& address, bool includeDrafts);
+  static void Remember(const CString& address, bool includeDrafts, int kind);
+
+ private:
+  LinkTargetKindScope* outer_;
+  std::map<CString, int> kinds_[2];  // by includeDrafts
+};
 // Under one of the configuration folder's shared image folders, which every
 // user has.
 bool IsSharedConfigurationImage(const CString& address);

@@ -96,6 +96,41 @@ TEST_F(DraftDependents, LocalFilesOutsideSitesAreClassifiedAndMissingOnesNeverOp
   EXPECT_FALSE(DependentsWithinSize(FileAddress(Shared(u"out/page.htm")), 2, total));
 }
 
+TEST_F(DraftDependents, ATargetLinkedAgainAndAgainIsClassifiedAsItsFirstLinkOfThatKindSaid) {
+  // The same draft first as a link (ordinary), then embedded (a draft); a
+  // missing local file many times over: one entry each, with every link.
+  const CString d = Draft("d.htm", Page("<p>draft</p>"));
+  std::string body;
+  for (int i = 0; i < 30; ++i) body += "<a href=\"d.htm\">d</a><img src=\"file:///nowhere/gone.gif\">";
+  const CString page = Draft("p.htm", Page(body + "<img src=\"d.htm\">"));
+  auto found = FindDependents(page, false, true, false);
+  ASSERT_EQ(Urls(*found), (std::vector<std::string>{"file:///nowhere/gone.gif", pl::ToUtf8(d)}));
+  EXPECT_EQ((*found)[0].kind, kTargetMissingLocalFile);
+  EXPECT_EQ((*found)[1].kind, kTargetDraft);
+  EXPECT_EQ((*found)[1].isDependent, 1);
+}
+
+TEST_F(DraftDependents, AClassificationIsRememberedOnlyWhileItsSearchRuns) {
+  const CString address = FileAddress(Shared(u"later/here.gif"));
+  std::string written;
+  {
+    LinkTargetKindScope search;
+    EXPECT_EQ(ClassifyLinkTarget(address, false), kTargetMissingLocalFile);
+    written = WriteShared("later/here.gif", "gif");
+    EXPECT_EQ(ClassifyLinkTarget(address, false), kTargetMissingLocalFile);
+    {
+      LinkTargetKindScope inner;
+      EXPECT_EQ(ClassifyLinkTarget(address, false), kTargetMissingLocalFile);
+    }
+    // Asked with drafts the question is another one.
+    EXPECT_EQ(ClassifyLinkTarget(address, true), kTargetLocalFile);
+  }
+  EXPECT_EQ(ClassifyLinkTarget(address, false), kTargetLocalFile);
+  LinkTargetKindScope next;
+  std::filesystem::remove(written);
+  EXPECT_EQ(ClassifyLinkTarget(address, false), kTargetMissingLocalFile);
+}
+
 TEST_F(DraftDependents, ReleasingAfterPublishKeepsOnlyWhatOthersUse) {
   server_->WriteServer("p.htm", "<p>live</p>");
   const CString page = server_->Web("p.htm");
