@@ -3,12 +3,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 # quillory_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # Static, or with QUILLORY_SHARED_LIBRARIES shared: each library is then linked
 # once, not again into every program above it. A shared library names every
-# library whose symbols it uses (--no-undefined), as a static one need not.
+# library whose symbols it uses (--no-undefined), as a static one need not,
+# and calls its own functions directly: the loader then looks up only what
+# crosses libraries, which at every program start was thousands of names.
 function(quillory_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(QUILLORY_SHARED_LIBRARIES)
     add_library(${name} SHARED ${ARG_SOURCES})
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
     set_property(GLOBAL APPEND PROPERTY QUILLORY_LIBRARIES ${name})
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
