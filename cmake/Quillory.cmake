@@ -71,6 +71,17 @@ function(quillory_test name)
   endforeach()
 endfunction()
 
+# quillory_optimised_in_debug(<source>...): pixel loops that every program
+# start runs over whole windows are compiled optimised in the debug test
+# build too: unoptimised, each byte of them is a call of its own, and the
+# toolbar fade alone took a tenth of the program tests' CPU. The sanitizers
+# check them as before. Called from the folder that builds the sources.
+function(quillory_optimised_in_debug)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)
+  endif()
+endfunction()
+
 # quillory_benchmark(<name> SOURCES ... [DEPS ...])
 function(quillory_benchmark name)
   if(NOT QUILLORY_BENCHMARKS)
