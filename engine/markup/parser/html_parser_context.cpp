@@ -73,8 +73,7 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
     charSet_ = EncodingCharSet(codePage_);
   }
   ForgetKnownNames();
-  rawCustomTags_.assign(kBuiltInTagCount, -1);
-  appServerTags_.assign(kBuiltInTagCount, -1);
+  tagFacts_.assign(kBuiltInTagCount, TagFacts());
   allowedRows_.clear();
   excludedRows_.clear();
   root_ = root;

@@ -388,13 +388,22 @@ class HTMLParserContext : public IHTMLParserContext {
   std::vector<PendingInsertion> pendingInsertions_;
   std::vector<int> lateEndTags_;  // tags closed early by misnested end tags
   Run* structure_[3] = {};        // the first HTML, HEAD and BODY
-  // By built-in tag: whether it is a custom tag holding raw text, -1 before
-  // it is first asked. Asked afresh each parse, as tags may be registered
-  // between parses.
-  std::vector<signed char> rawCustomTags_;
-  // The same for application server tags, asked at every start tag.
-  std::vector<signed char> appServerTags_;
-  bool IsAppServerTag(int tag);
+  // What a parse asks of a tag at every element, from the tag rules and the
+  // custom tags: by built-in tag, worked out when first asked. Asked afresh
+  // each parse, as tags may be registered between parses.
+  struct TagFacts {
+    bool known;     // worked out
+    bool empty;     // its elements hold nothing (HTML only)
+    bool excludes;  // see OpenElement
+    bool literal;
+    bool decodesReferences;
+    bool barrier;  // when not written as a comment
+    bool serverOutput;
+    bool appServer;  // an application server tag
+  };
+  std::vector<TagFacts> tagFacts_;
+  TagFacts FactsOf(int tag);
+  TagFacts WorkOutFacts(int tag);
   int serverOutputDepth_ = 0;
 
   // text
@@ -440,6 +449,7 @@ class HTMLParserContext : public IHTMLParserContext {
   ValueInternCache secondValues_{SecondValuePool()};
   ValueInternCache internalValues_{InternalValuePool()};
   std::u16string endName_;
+  std::u16string_view endWritten_;  // the end tag's name: in endName_ or a remembered name's slot
   int endTagId_ = INVALID_TAG_ID;
   int endFormId_ = kNoValue;  // the end tag's name as an internal value, or none
   std::u16string scratch_;

@@ -123,7 +123,9 @@ bool HTMLParserContext::InRawText() {
 
 bool HTMLParserContext::OutsideRawText() { return !InRawText(); }
 
-bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && IsAppServerTag(tagId_)) || serverOutputDepth_ > 0; }
+bool HTMLParserContext::InServerMarkup() {
+  return (inStartTag_ && FactsOf(tagId_).appServer) || serverOutputDepth_ > 0;
+}
 
 bool HTMLParserContext::IsLiteralText() { return IsLiteralMode(); }
 
@@ -422,9 +424,8 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   tag_ = nullptr;
   if (!factory_) return true;
-  const bool empty = (rules_->GetTagFormat(tagId_).flags & kTagFormatEmpty) != 0 && !xml_;
-  tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false)
-               : factory_->CreateElement(tagId_, nullptr, nullptr);
+  tag_ = FactsOf(tagId_).empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false)
+                               : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
   const int formId = known ? FormIdOf(*known) : kNoValue;
@@ -596,14 +597,15 @@ bool HTMLParserContext::EndTag(std::u16string_view name) {
   KnownName* known;
   endTagId_ = TagIdOf(name, &known);
   endFormId_ = known ? FormIdOf(*known) : kNoValue;
-  endName_.assign(known ? name : Normalized(name, nameBuffer_));
+  // A remembered name stays in its slot until the next tag's name is looked up.
+  endWritten_ = known ? std::u16string_view(known->name) : endName_.assign(Normalized(name, nameBuffer_));
   return true;
 }
 
 bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
   if (flags & kTagEndMissing) {
     std::u16string markup(u"</");
-    markup.append(endName_).append(trailer);
+    markup.append(endWritten_).append(trailer);
     if (factory_) InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidUnterminatedTag, endTagId_);
     return true;
   }
@@ -613,7 +615,7 @@ bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
     return true;
   }
   std::u16string trailerCopy(Normalized(trailer, formBuffer_));
-  CloseByEndTag(tag, endName_, endFormId_, trailerCopy);
+  CloseByEndTag(tag, endWritten_, endFormId_, trailerCopy);
   return true;
 }
 

@@ -155,35 +155,42 @@ void HTMLParserContext::Append(Run* run) {
 
 // A custom tag registered as not parsing its content holds raw text.
 bool HTMLParserContext::IsRawCustomTag(int tag) {
-  const auto lookUp = [tag] {
-    bool parsed = true;
-    const char16_t* name = TagIdToName(tag);
-    return name && IsKnownCustomTag(name, parsed) && !parsed;
-  };
-  if (tag < 0 || static_cast<size_t>(tag) >= rawCustomTags_.size()) return lookUp();
-  signed char& known = rawCustomTags_[static_cast<size_t>(tag)];
-  if (known < 0) known = lookUp() ? 1 : 0;
-  return known != 0;
+  bool parsed = true;
+  const char16_t* name = TagIdToName(tag);
+  return name && IsKnownCustomTag(name, parsed) && !parsed;
 }
 
-bool HTMLParserContext::IsAppServerTag(int tag) {
-  if (tag < 0 || static_cast<size_t>(tag) >= appServerTags_.size()) return IsAppServerTagId(tag);
-  signed char& known = appServerTags_[static_cast<size_t>(tag)];
-  if (known < 0) known = IsAppServerTagId(tag) ? 1 : 0;
-  return known != 0;
+HTMLParserContext::TagFacts HTMLParserContext::WorkOutFacts(int tag) {
+  const DWORD format = rules_->GetTagFormat(tag).flags;
+  TagFacts facts{};
+  facts.known = true;
+  facts.empty = (format & kTagFormatEmpty) && !xml_;
+  facts.excludes = rules_->ContentRuleOf(tag).denied != nullptr;
+  facts.literal = !xml_ && ((format & kTagFormatRawText) || IsRawCustomTag(tag));
+  facts.decodesReferences = facts.literal && (format & kTagFormatDecodedRawText);
+  facts.barrier = !xml_ && rules_->IsBoundaryTag(tag) && !rules_->IsEndTagOptional(tag);
+  facts.serverOutput = IsServerOutput(tag);
+  facts.appServer = IsAppServerTagId(tag);
+  return facts;
+}
+
+HTMLParserContext::TagFacts HTMLParserContext::FactsOf(int tag) {
+  if (tag < 0 || static_cast<size_t>(tag) >= tagFacts_.size()) return WorkOutFacts(tag);
+  TagFacts& facts = tagFacts_[static_cast<size_t>(tag)];
+  if (!facts.known) facts = WorkOutFacts(tag);
+  return facts;
 }
 
 void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
-  const DWORD format = rules_->GetTagFormat(tag).flags;
-  const bool rawTag = IsRawCustomTag(tag);
+  const TagFacts facts = FactsOf(tag);
   OpenElement element{};
   element.run = run;
   element.tag = tag;
-  element.excludes = rules_->ContentRuleOf(tag).denied != nullptr;
-  element.literal = !xml_ && ((format & kTagFormatRawText) || rawTag);
-  element.decodesReferences = element.literal && (format & kTagFormatDecodedRawText);
+  element.excludes = facts.excludes;
+  element.literal = facts.literal;
+  element.decodesReferences = facts.decodesReferences;
   element.commentForm = commentForm;
-  element.barrier = !xml_ && !commentForm && rules_->IsBoundaryTag(tag) && !rules_->IsEndTagOptional(tag);
+  element.barrier = facts.barrier && !commentForm;
   size_t& innermost = InnermostSlot(tag, commentForm);
   element.previousSame = innermost;
   innermost = open_.size();
@@ -197,7 +204,7 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
       ++it->count;
     }
   }
-  element.serverOutput = IsServerOutput(tag);
+  element.serverOutput = facts.serverOutput;
   if (element.serverOutput) ++serverOutputDepth_;
   open_.push_back(element);
 }
