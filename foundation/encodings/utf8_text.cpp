@@ -1,5 +1,9 @@
 #include "foundation/encodings/utf8_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -47,6 +51,21 @@ void UTF8ToCString(const std::string& utf8, CString& out) { out = pl::FromUtf8(u
 size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out) {
   size_t used = 0;
   for (size_t i = 0; i < utf8.size();) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes widened in two vectors, read before written as
+    // the eight below.
+    if (i + 16 <= utf8.size()) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
+      if (!_mm_movemask_epi8(bytes)) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + used), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + used + 8), _mm_unpackhi_epi8(bytes, zero));
+        used += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
     // The eight bytes are read before their eight units are written: out
     // may lie just before the bytes in the same buffer.
     if (i + 8 <= utf8.size()) {

@@ -11,7 +11,7 @@
 std::string ToUTF8String(const char16_t* text);
 void UTF8ToCString(const std::string& utf8, CString& out);
 // For bytes pl::IsWellFormedUtf8 accepts (anything else is the caller's
-// fault): a page's text decoded in one pass, eight ASCII bytes at a time,
+// fault): a page's text decoded in one pass, ASCII bytes a block at a time,
 // into out (room for utf8.size() units); answers the units written. out may
 // share the bytes' buffer when it starts at least utf8.size() bytes before
 // them: a file read into the back half of its text's buffer decodes in place.

@@ -19,11 +19,12 @@ TEST(UTF8Text, ConvertsBothWays) {
 }
 
 // The one-pass decoder against the general conversion, across the lengths
-// where the eight-byte steps meet every kind of sequence, into a buffer of
+// where the sixteen- and eight-byte steps meet every kind of sequence, into a buffer of
 // its own and in place.
 TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
   const std::string pieces[] = {"a",
                                 "<p class=\"x\">",
+                                "<a href=\"a/long/path/of/plain/ascii.html\">",
                                 "\r\n",
                                 std::string(1, '\0'),
                                 "\xC3\xA9",

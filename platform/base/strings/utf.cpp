@@ -1,5 +1,9 @@
 #include "platform/base/strings/utf.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 
@@ -112,6 +116,13 @@ std::string ToUtf8(std::u16string_view text) {
 
 bool IsWellFormedUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+#if defined(__SSE2__)
+    if (i + 16 <= text.size() &&
+        !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)))) {
+      i += 16;
+      continue;
+    }
+#endif
     // Eight ASCII bytes at a time: markup is mostly ASCII.
     if (std::uint64_t word; i + 8 <= text.size()) {
       std::memcpy(&word, text.data() + i, 8);

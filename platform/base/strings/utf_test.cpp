@@ -40,6 +40,8 @@ TEST(Utf, WellFormedUtf8IsTheUtf8ThatEncodesBackToItself) {
       std::string("nul\0inside", 11),
       "\xC3",                  // truncated
       "twelve bytes\xE2\x82",  // truncated after a long ASCII stretch
+      "thirty-three plain ASCII bytes go\xFF"
+      "and on",                // a bad byte after two blocks of sixteen
       "\xC0\xAF",              // overlong
       "\xE0\x80\xAF",          // overlong
       "\xED\xA0\x80",          // encoded surrogate
