@@ -190,6 +190,7 @@ void MarkupTokenizer::Attach() {
       avail_ = static_cast<size_t>(INT_MAX - base_);
       overflow_ = true;
     }
+    NoteRead(0, avail_);
     return;
   }
   data_ = buffer_.data();
@@ -229,6 +230,7 @@ void MarkupTokenizer::Compact() {
 void MarkupTokenizer::DoRestart() {
   retired_.clear();
   buffer_.clear();
+  noCROrNul_ = true;
   base_ = 0;
   pos_ = 0;
   eventOffset_ = 0;
@@ -267,8 +269,10 @@ bool MarkupTokenizer::ReadMore() {
     data_ = buffer_.data();
     // Past INT_MAX characters the rest is not read, as from a text in memory.
     const long long room = INT_MAX - base_;
+    const size_t before = avail_;
     avail_ = std::min(buffer_.size(), static_cast<size_t>(room));
     if (avail_ < buffer_.size()) overflow_ = true;
+    NoteRead(before, avail_);
     return true;
   }
   inHandler_ = true;
@@ -279,12 +283,21 @@ bool MarkupTokenizer::ReadMore() {
   buffer_.push_back(ch);
   data_ = buffer_.data();
   avail_ = buffer_.size();
+  if (ch == u'\r' || ch == 0) noCROrNul_ = false;
   if (switchPending_) {
     switchPending_ = false;
     handler_ = context_->GetTextHandler();
     owner_ = context_->GetTextHandlerOwner();
   }
   return true;
+}
+
+void MarkupTokenizer::NoteRead(size_t from, size_t to) {
+  if (!noCROrNul_) return;
+  static constexpr char16_t kCROrNul[] = {u'\r', 0};
+  size_t at = SkipBlocksWithout(data_, from, to, std::u16string_view(kCROrNul, 2));
+  while (at < to && data_[at] != u'\r' && data_[at] != 0) ++at;
+  noCROrNul_ = at == to;
 }
 
 bool MarkupTokenizer::MatchesAt(size_t at, std::u16string_view text) {
@@ -885,7 +898,9 @@ bool MarkupTokenizer::ParseReference(size_t at, bool inAttribute, size_t limit, 
 std::u16string_view MarkupTokenizer::DecodeValue(size_t from, size_t to) {
   const std::u16string_view raw = Slice(from, to);
   std::u16string_view result = raw;
-  if (raw.find(u'&') != std::u16string_view::npos) {
+  size_t amp = SkipBlocksWithout(data_, from, to, u"&");
+  while (amp < to && data_[amp] != u'&') ++amp;
+  if (amp < to) {
     value_.clear();
     size_t span = 0;
     while (span < spans_.size() && spans_[span].second <= from) ++span;

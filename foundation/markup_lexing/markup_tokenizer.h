@@ -56,6 +56,10 @@ class MarkupTokenizer final : private ITextSourceListener {
   // line end.
   int GetLine() const;
 
+  // Whether no CR and no NUL was among the characters read so far: the
+  // texts of events then hold neither.
+  bool ReadNoCROrNul() const { return noCROrNul_; }
+
   // Called from an event by a context that has rewound its source: the
   // tokenizer drops what it read and starts again (telling RestartParse).
   void Restart() { restart_ = true; }
@@ -165,6 +169,8 @@ class MarkupTokenizer final : private ITextSourceListener {
   long long eventOffset_ = 0;
   long long eventStart_ = 0;
   bool eof_ = false;
+  bool noCROrNul_ = true;
+  void NoteRead(size_t from, size_t to);
   bool inHandler_ = false;
   bool switchPending_ = false;
 

@@ -277,6 +277,7 @@ class HTMLParserContext : public IHTMLParserContext {
 
   // text
   std::u16string_view Normalized(std::u16string_view text, std::u16string& buffer);
+  std::u16string_view NormalizedRead(std::u16string_view text, std::u16string& buffer);
   bool AppendCharacter(char16_t ch);
   bool FlushPendingText();
   bool AddEntityRun(std::u16string_view decoded, std::u16string_view asWritten);
@@ -371,6 +372,7 @@ class HTMLParserContext : public IHTMLParserContext {
   TLFileWrapper* file_ = nullptr;
   bool restarted_ = false;
   MarkupTokenizer* activeTokenizer_ = nullptr;
+  bool readsDirectly_ = false;  // the tokenizer's events come straight here, through no filter
 
   // tree
   Run* root_ = nullptr;

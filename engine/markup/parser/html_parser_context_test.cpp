@@ -427,30 +427,36 @@ TEST(HTMLParserContextText, EntitiesKeepTheirWrittenForm) {
 
 // ---- names met again ----------------------------------------------------------------
 
+using namespace std::string_view_literals;
+
+// Markup that names, attributes, end tags and placements are remembered
+// from, the same way again and again.
+const std::u16string_view kReadAgainCases[] = {
+    u"<P class=a>x</p>"sv,
+    u"<p>x</P >"sv,
+    u"<Span id=a ID=b title='t'>y</SPAN><span>z</span>"sv,
+    u"<a href=\"q?a=1&amp;b=2\" title=\"&lt;\" name=n>z</A>"sv,
+    u"<div\r\nclass=\"c\"\r\n>w</div\r\n><div\rid=d>v</div\r>"sv,
+    u"<option<% if x %> selected<% end %>>o</option>"sv,
+    u"<br/><img src=i.png alt=''><hr /><BR>"sv,
+    u"<ul><li>a<li>b</ul><table><tr><td>c<td>d</table>"sv,
+    u"<b><i>x</b></i><em>e</Em>"sv,
+    u"<q\0x>t</q\0x><q>u</q>"sv,
+    u"<span title=\"a\nb\">s</span\n>"sv,
+    u"<a href=x>1<a href=y>2</a>3</a><form>f<input name=i></form>"sv,
+    u"<p>a<table><tr><td>b<p>c</table>d<dl><dt>t<dd>d<dt>u</dl>"sv,
+    u"<select><option>a<option>b</select><pre>p<img src=i>q</pre>"sv,
+    u"<p\nclass=\"a\nb\"\n>x &amp; y</p\n ><img src=i / >"sv,
+    u"<p title=\"a&#13;b\" lang=\"x&#10;y\">r&#13;s</p>"sv,
+};
+
 // Tag and attribute names met again in a parse take remembered answers (ids,
 // written forms, end names compared by their pooled values, which tag may
 // hold or exclude which) where their first reading worked them out: each
 // case read three times in one parse builds the same runs each time, and
 // the runs still hold the page.
 TEST(HTMLParserContextNames, MarkupReadAgainBuildsWhatItsFirstReadingBuilt) {
-  using namespace std::string_view_literals;
-  const std::u16string_view cases[] = {
-      u"<P class=a>x</p>"sv,
-      u"<p>x</P >"sv,
-      u"<Span id=a ID=b title='t'>y</SPAN><span>z</span>"sv,
-      u"<a href=\"q?a=1&amp;b=2\" title=\"&lt;\" name=n>z</A>"sv,
-      u"<div\r\nclass=\"c\"\r\n>w</div\r\n><div\rid=d>v</div\r>"sv,
-      u"<option<% if x %> selected<% end %>>o</option>"sv,
-      u"<br/><img src=i.png alt=''><hr /><BR>"sv,
-      u"<ul><li>a<li>b</ul><table><tr><td>c<td>d</table>"sv,
-      u"<b><i>x</b></i><em>e</Em>"sv,
-      u"<q\0x>t</q\0x><q>u</q>"sv,
-      u"<span title=\"a\nb\">s</span\n>"sv,
-      u"<a href=x>1<a href=y>2</a>3</a><form>f<input name=i></form>"sv,
-      u"<p>a<table><tr><td>b<p>c</table>d<dl><dt>t<dd>d<dt>u</dl>"sv,
-      u"<select><option>a<option>b</select><pre>p<img src=i>q</pre>"sv,
-  };
-  for (const std::u16string_view once : cases) {
+  for (const std::u16string_view once : kReadAgainCases) {
     std::u16string text = u"<body>";
     for (int i = 0; i < 3; ++i) text.append(u"<div>").append(once).append(u"</div>");
     ParsedPage page;
@@ -465,6 +471,28 @@ TEST(HTMLParserContextNames, MarkupReadAgainBuildsWhatItsFirstReadingBuilt) {
     if (!page.Context().RewroteInvalidMarkup()) {
       EXPECT_EQ(SourceOfRuns(page.Root()), NormalizedInput(text)) << pl::ToUtf8(once);
     }
+  }
+}
+
+// Texts the tokenizer read stand as read when nothing read held a CR or NUL
+// and the line ends are known; a CR anywhere in the page sends every text
+// through the normalising instead. Both build the same runs.
+TEST(HTMLParserContextNames, TextsReadWithoutACarriageReturnBuildWhatTheNormalisedOnesBuild) {
+  for (const std::u16string_view once : kReadAgainCases) {
+    if (once.find_first_of(u"\r\0"sv) != std::u16string_view::npos) continue;
+    std::vector<std::string> readings;
+    for (const std::u16string_view comment : {u"<!--x-->"sv, u"<!--\r-->"sv}) {
+      std::u16string text = u"<body>\n";
+      text.append(comment).append(u"<div>").append(once).append(u"\n</div>");
+      ParsedPage page;
+      ASSERT_EQ(page.Parse(text), 0) << pl::ToUtf8(once);
+      ::Run* body = FindTag(page.Root(), TAG_BODY);
+      ASSERT_NE(body, nullptr);
+      ::Run* div = body->LastChildRaw();
+      ASSERT_NE(div, nullptr);
+      readings.push_back(DumpRunTree(div));
+    }
+    EXPECT_EQ(readings[0], readings[1]) << pl::ToUtf8(once);
   }
 }
 

@@ -112,6 +112,7 @@ int HTMLParserContext::RunTokenizer() {
   {
     MarkupTokenizer tokenizer(driven, MarkupTokenizer::kFlagServerMarkup);
     activeTokenizer_ = &tokenizer;
+    readsDirectly_ = driven == this;
     result = tokenizer.Run();
     // A stopped run leaves elements open; they end where the parse ended.
     if (result != MarkupTokenizer::kDone) {
@@ -120,6 +121,7 @@ int HTMLParserContext::RunTokenizer() {
       UnwrapUnclosed();
     }
     activeTokenizer_ = nullptr;
+    readsDirectly_ = false;
   }
   filter.reset();
   FlushPendingInsertions();

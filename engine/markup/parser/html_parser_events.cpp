@@ -160,6 +160,14 @@ std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std:
   return buffer;
 }
 
+// A text as the tokenizer read it (a name, a source form, a raw value, a
+// trailer) stands as it is once the line ends are known and nothing read
+// held a CR or NUL.
+std::u16string_view HTMLParserContext::NormalizedRead(std::u16string_view text, std::u16string& buffer) {
+  if (lineBreakMode_ > 0 && readsDirectly_ && activeTokenizer_ && activeTokenizer_->ReadNoCROrNul()) return text;
+  return Normalized(text, buffer);
+}
+
 int HTMLParserContext::Character(char16_t ch) { return AppendCharacter(ch) ? ch : kStopParse; }
 
 bool HTMLParserContext::TakesTextStretches() { return true; }
@@ -263,7 +271,7 @@ bool HTMLParserContext::AddEntityRun(std::u16string_view decoded, std::u16string
   Run* run = MakeTextRun(decoded, false);
   if (!run) return !factory_;
   run->tag = TEXT_ENTITY;
-  SetInternal(run, ATTR_TEXT_ENTITY_NAME, Normalized(asWritten, formBuffer_));
+  SetInternal(run, ATTR_TEXT_ENTITY_NAME, NormalizedRead(asWritten, formBuffer_));
   return HandleTextRun(run);
 }
 
@@ -416,7 +424,7 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
   KnownName* known;
   tagId_ = TagIdOf(name, &known);
-  const std::u16string_view written = known ? name : Normalized(name, nameBuffer_);
+  const std::u16string_view written = known ? name : NormalizedRead(name, nameBuffer_);
   tagSource_.assign(u"<").append(written);
   trailer_.clear();
   collectingTrailer_ = false;
@@ -462,15 +470,17 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     trailer_.append(sourceText).append(rawValue).append(closingQuote);
     return true;
   }
-  if (!NoteTagInternal(attrId, Normalized(sourceText, formBuffer_))) return false;
-  const std::u16string_view decoded = Normalized(value, valueBuffer_);
-  const int valueId = markupValues_.Intern(decoded);
-  if (valueId == kNoValue) return false;
+  if (!NoteTagInternal(attrId, NormalizedRead(sourceText, formBuffer_))) return false;
   // Written without references, the value is its own raw form: one entry of
   // the markup-value pool serves as both. Otherwise the raw form goes to the
   // second pool.
+  const bool asWritten = (value.data() == rawValue.data() && value.size() == rawValue.size()) || value == rawValue;
+  // Decoded references may make a CR.
+  const std::u16string_view decoded = asWritten ? NormalizedRead(value, valueBuffer_) : Normalized(value, valueBuffer_);
+  const int valueId = markupValues_.Intern(decoded);
+  if (valueId == kNoValue) return false;
   const int extraId =
-      value == rawValue ? ValuePool::AddRef(valueId) : secondValues_.Intern(Normalized(rawValue, rawBuffer_));
+      asWritten ? ValuePool::AddRef(valueId) : secondValues_.Intern(NormalizedRead(rawValue, rawBuffer_));
   if (extraId == kNoValue) {
     ValuePool::Release(valueId);
     return false;
@@ -528,7 +538,7 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
     trailer_.append(trailer);
     NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
   } else if (!trailer.empty()) {
-    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
+    NoteTagInternal(ATTR_START_TAG_TRAILER, NormalizedRead(trailer, formBuffer_));
   }
   if (tagId_ == TAG_SCRIPT) NoteTagInternal(ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
   if (!AttachTagAttrs()) {
@@ -598,7 +608,7 @@ bool HTMLParserContext::EndTag(std::u16string_view name) {
   endTagId_ = TagIdOf(name, &known);
   endFormId_ = known ? FormIdOf(*known) : kNoValue;
   // A remembered name stays in its slot until the next tag's name is looked up.
-  endWritten_ = known ? std::u16string_view(known->name) : endName_.assign(Normalized(name, nameBuffer_));
+  endWritten_ = known ? std::u16string_view(known->name) : endName_.assign(NormalizedRead(name, nameBuffer_));
   return true;
 }
 
@@ -614,7 +624,7 @@ bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
     if (open_.size() > 1 && open_.back().tag == tag) Pop();
     return true;
   }
-  std::u16string trailerCopy(Normalized(trailer, formBuffer_));
+  std::u16string trailerCopy(NormalizedRead(trailer, formBuffer_));
   CloseByEndTag(tag, endWritten_, endFormId_, trailerCopy);
   return true;
 }
