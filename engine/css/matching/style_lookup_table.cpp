@@ -251,8 +251,9 @@ void StyleLookupTable::ReapplyStylesToRange(const RunRange& range) {
   shared_.clear();
 }
 
-void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<PositionedRunChange>& out) {
+bool StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<PositionedRunChange>& out) {
   out.clear();
+  bool layers = false;
   NestedWalkModeScope mode(1);
   const int absolute = FindStyleValueKeyword(u"absolute");
   const int relative = FindStyleValueKeyword(u"relative");
@@ -264,12 +265,17 @@ void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<Pos
   ForEachRunInRange(range, [&](Run* run) {
     if (!run->IsTagged()) return true;
     switch (run->tag) {
+      case TAG_ILAYER:
+      case TAG_LAYER: layers = true; return true;
       case TAG_BODY:
       case TAG_CAPTION:
-      case TAG_ILAYER:
-      case TAG_LAYER:
       case TAG_TD:
-      case TAG_TH: return true;
+      case TAG_TH:
+        // Never positioned here; a mark they carry from elsewhere still
+        // makes them layers.
+        layers = layers || run->internalAttrs.GetValueId(ATTR_ABSOLUTELY_POSITIONED) != kNoValue ||
+                 run->internalAttrs.GetValueId(ATTR_RELATIVELY_POSITIONED) != kNoValue;
+        return true;
       default: break;
     }
     int position = 0;
@@ -287,6 +293,7 @@ void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<Pos
                          : position == relative ? (div ? TAG_PSEUDO_XLAYERDIVREL : TAG_PSEUDO_XLAYERSPANREL)
                                                 : layerTag;
       if (newTag != run->tag) out.push_back({run, newTag, 0});
+      layers = layers || newTag != layerTag;
       return true;
     }
     const int marker = position == absolute   ? ATTR_ABSOLUTELY_POSITIONED
@@ -296,6 +303,8 @@ void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<Pos
     const bool hasRelative = HasMarker(*run, ATTR_RELATIVELY_POSITIONED);
     if (hasAbsolute != (marker == ATTR_ABSOLUTELY_POSITIONED) || hasRelative != (marker == ATTR_RELATIVELY_POSITIONED))
       out.push_back({run, run->tag, marker});
+    layers = layers || marker;
     return true;
   });
+  return layers;
 }

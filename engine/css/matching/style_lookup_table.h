@@ -79,7 +79,8 @@ class StyleLookupTable {
   void ReapplyStylesToRange(const RunRange& range);
   // The DIV, SPAN and layer runs (and other positionable elements) of the
   // range whose tag or marker differs from what their CSS position asks.
-  void ListPositionedRuns(const RunRange& range, std::vector<PositionedRunChange>& out);
+  // Answers whether a run of the range would be a layer once they take it.
+  bool ListPositionedRuns(const RunRange& range, std::vector<PositionedRunChange>& out);
 
   const DocumentStyleSheets& GetStyleSheets();
 

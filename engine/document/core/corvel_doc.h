@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -433,8 +434,12 @@ class CorvelDoc : public CDocument {
   // During an edit the request waits for the end of the outermost edit.
   HRESULT RefreshLayerTags(int argument, int value);
   // DIV and SPAN runs take the layer tag their CSS position asks for, other
-  // elements its mark; asEdit makes the change one undoable edit.
-  void ReEvaluateLayerTags(const RunRange& range, bool asEdit);
+  // elements its mark; asEdit makes the change one undoable edit. Answers
+  // whether a run of the range is a layer then.
+  bool ReEvaluateLayerTags(const RunRange& range, bool asEdit);
+  // The last look at the whole tree found no run that is a layer, and no
+  // run of any tree was linked, unlinked or re-marked since.
+  bool IsKnownToHoldNoLayer() const;
   // The same over the whole tree, outside any edit, as the last layer pass:
   // the next edit's pass looks at what that edit changed only.
   void ReEvaluateAllLayerTags();
@@ -728,6 +733,8 @@ class CorvelDoc : public CDocument {
   int styleRebuildMode_ = 0;
   bool styledAtLastLayerPass_ = false;
   LayerCheckScope layerScope_;
+  // The tree's mark epoch when a pass over it found no layer run.
+  std::optional<unsigned long long> layerlessEpoch_;
   bool xmlEdited_ = false;
 
   // Script scope.

@@ -377,7 +377,11 @@ void CorvelDoc::ReEvaluateLayers(bool asEdit) {
   // the STYLE attributes of the tree as it was then; an edit since may bring
   // the first into a page without any.
   if (!styled && !whole && scope.type) styled = styles_->HoldsInlineStyle(scope);
-  if ((styled || styledAtLastLayerPass_) && scope.type) ReEvaluateLayerTags(scope, asEdit);
+  if ((styled || styledAtLastLayerPass_) && scope.type) {
+    const bool layers = ReEvaluateLayerTags(scope, asEdit);
+    // The views need not look for layers in the page again until it changes.
+    if (whole) layerlessEpoch_ = layers ? std::nullopt : std::optional(RunTreeMarkEpoch());
+  }
   styledAtLastLayerPass_ = styled;
 }
 

@@ -14,10 +14,10 @@ constexpr int kOpcodeReEvaluateLayers = 173;
 
 }  // namespace
 
-void CorvelDoc::ReEvaluateLayerTags(const RunRange& range, bool asEdit) {
+bool CorvelDoc::ReEvaluateLayerTags(const RunRange& range, bool asEdit) {
   std::vector<PositionedRunChange> changes;
-  styles_->ListPositionedRuns(range, changes);
-  if (changes.empty()) return;
+  const bool layers = styles_->ListPositionedRuns(range, changes);
+  if (changes.empty()) return layers;
   if (asEdit) BeginEdit(range, EditDescriptor(kOpcodeReEvaluateLayers));
   for (const PositionedRunChange& change : changes) {
     RunRange span;
@@ -38,4 +38,7 @@ void CorvelDoc::ReEvaluateLayerTags(const RunRange& range, bool asEdit) {
     if (asEdit) CommitRangeEdit(span, 1, 0);
   }
   if (asEdit) EndEdit();
+  return layers;
 }
+
+bool CorvelDoc::IsKnownToHoldNoLayer() const { return layerlessEpoch_ == RunTreeMarkEpoch(); }

@@ -343,13 +343,14 @@ void CorvelViewLayerManager::Rebuild() {
 }
 
 // A page is opened, sized, shown and activated with the same tree: the
-// answer of the last look holds until a run is linked, unlinked or re-marked
-// anywhere.
+// answer of the last look, here or by the document's pass over the whole
+// tree, holds until a run is linked, unlinked or re-marked anywhere.
 bool CorvelViewLayerManager::KnownToHoldNoLayer(Run* body) {
   const unsigned long long epoch = RunTreeMarkEpoch();
   if (layerlessBody_ == body && layerlessEpoch_ == epoch) return true;
   layerlessBody_ = nullptr;
-  if (HoldsLayerRun(body)) return false;
+  CorvelDoc* doc = view_->GetCorvelDocument();
+  if (!(doc && doc->IsKnownToHoldNoLayer()) && HoldsLayerRun(body)) return false;
   layerlessBody_ = body;
   layerlessEpoch_ = epoch;
   return true;
