@@ -19,12 +19,12 @@ int NestingTagOf(const HTMLTagRules&, const Run* run) {
 
 void TagNestingState::Reset(const RunPos& pos, int outermostTag) {
   open_.clear();
-  std::vector<Run*> chain;
+  chain_.clear();
   for (Run* run = pos.run ? pos.GetContainer() : nullptr; run; run = run->GetParent()) {
-    chain.push_back(run);
+    chain_.push_back(run);
     if (run->IsTagged() && run->tag == outermostTag) break;
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+  for (auto it = chain_.rbegin(); it != chain_.rend(); ++it)
     if ((*it)->IsTagged() && !EnterElement(*it)) return;
 }
 

@@ -68,4 +68,6 @@ class TagNestingState {
 
   const HTMLTagRules* rules_;
   std::vector<OpenElement> open_;
+  // Reset's walk up, kept for the next: editing resets at every run it wraps.
+  std::vector<Run*> chain_;
 };

@@ -49,8 +49,25 @@ HTMLTagRules::HTMLTagRules(const DTDInfo* dtd, int codePage, DWORD flags, const 
   opaqueTags_ = ParseTagIdList(texts.opaqueTags);
   boundaryTags_ = ParseTagIdList(texts.boundaryTags);
   contentItems_ = ParseTagIdList(texts.contentItems);
-  for (const int* id = boundaryTags_; id && *id != kIdListEnd; ++id)
-    if (*id >= 0 && *id < kBuiltInTagCount) builtInBoundaries_.set(static_cast<size_t>(*id));
+  builtInParagraphBreakers_ = BuiltInTagsOf(paragraphBreakers_);
+  builtInInlines_ = BuiltInTagsOf(inlineTags_);
+  builtInBlocks_ = BuiltInTagsOf(blockTags_);
+  builtInBlockContainers_ = BuiltInTagsOf(blockContainers_);
+  builtInOpaques_ = BuiltInTagsOf(opaqueTags_);
+  builtInBoundaries_ = BuiltInTagsOf(boundaryTags_);
+  builtInContentItems_ = BuiltInTagsOf(contentItems_);
+}
+
+HTMLTagRules::TagSet HTMLTagRules::BuiltInTagsOf(const int* list) {
+  TagSet tags;
+  for (const int* id = list; id && *id != kIdListEnd; ++id)
+    if (*id >= 0 && *id < kBuiltInTagCount) tags.set(static_cast<size_t>(*id));
+  return tags;
+}
+
+bool HTMLTagRules::InGroup(int tagId, const TagSet& builtIns, const int* list) {
+  if (tagId >= 0 && tagId < kBuiltInTagCount) return builtIns[static_cast<size_t>(tagId)];
+  return IsTagInList(tagId, list);
 }
 
 HTMLTagRules::~HTMLTagRules() {
@@ -59,16 +76,17 @@ HTMLTagRules::~HTMLTagRules() {
     PoolFree(list);
 }
 
-bool HTMLTagRules::IsParagraphBreaker(int tagId) const { return IsTagInList(tagId, paragraphBreakers_); }
-bool HTMLTagRules::IsInlineTag(int tagId) const { return IsTagInList(tagId, inlineTags_); }
-bool HTMLTagRules::IsBlockTag(int tagId) const { return IsTagInList(tagId, blockTags_); }
-bool HTMLTagRules::IsBlockContainerTag(int tagId) const { return IsTagInList(tagId, blockContainers_); }
-bool HTMLTagRules::IsOpaqueTag(int tagId) const { return IsTagInList(tagId, opaqueTags_); }
-bool HTMLTagRules::IsBoundaryTag(int tagId) const {
-  if (tagId >= 0 && tagId < kBuiltInTagCount) return builtInBoundaries_[static_cast<size_t>(tagId)];
-  return IsTagInList(tagId, boundaryTags_);
+bool HTMLTagRules::IsParagraphBreaker(int tagId) const {
+  return InGroup(tagId, builtInParagraphBreakers_, paragraphBreakers_);
 }
-bool HTMLTagRules::IsContentItemTag(int tagId) const { return IsTagInList(tagId, contentItems_); }
+bool HTMLTagRules::IsInlineTag(int tagId) const { return InGroup(tagId, builtInInlines_, inlineTags_); }
+bool HTMLTagRules::IsBlockTag(int tagId) const { return InGroup(tagId, builtInBlocks_, blockTags_); }
+bool HTMLTagRules::IsBlockContainerTag(int tagId) const {
+  return InGroup(tagId, builtInBlockContainers_, blockContainers_);
+}
+bool HTMLTagRules::IsOpaqueTag(int tagId) const { return InGroup(tagId, builtInOpaques_, opaqueTags_); }
+bool HTMLTagRules::IsBoundaryTag(int tagId) const { return InGroup(tagId, builtInBoundaries_, boundaryTags_); }
+bool HTMLTagRules::IsContentItemTag(int tagId) const { return InGroup(tagId, builtInContentItems_, contentItems_); }
 
 bool HTMLTagRules::AcceptsClass(int tagId) const { return (ContentRuleOf(tagId).flags & kTagRuleAcceptsClass) != 0; }
 
@@ -112,6 +130,8 @@ bool HTMLTagRules::Allows(int parentTag, int childTag) const {
 
 bool HTMLTagRules::Excludes(int parentTag, int childTag) const {
   const ValidTagInfo& rule = ContentRuleOf(parentTag);
+  // Most rules exclude nothing: the child's nesting tag is not needed then.
+  if (!rule.denied || *rule.denied == kIdListEnd || !rule.denied2 || *rule.denied2 == kIdListEnd) return false;
   const int child = NestedAs(childTag);
   return IsTagInList(child, rule.denied) && IsTagInList(child, rule.denied2);
 }

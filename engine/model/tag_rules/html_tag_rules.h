@@ -108,6 +108,11 @@ class HTMLTagRules {
     std::bitset<kBuiltInTagCount> allowed;
   };
   bool AllowedBuiltIn(int parentTag, int child) const;
+  // The built-in tags of a group, which editing asks about at every run it
+  // passes; other tags are looked for in the list.
+  using TagSet = std::bitset<kBuiltInTagCount>;
+  static TagSet BuiltInTagsOf(const int* list);
+  static bool InGroup(int tagId, const TagSet& builtIns, const int* list);
 
   const DTDInfo* dtd_;
   mutable std::unique_ptr<AllowedRow[]> allowedRows_;
@@ -120,9 +125,15 @@ class HTMLTagRules {
   int* opaqueTags_;
   int* boundaryTags_;
   int* contentItems_;
-  // The built-in tags of boundaryTags_, which the parser asks about at every
-  // element it opens.
-  std::bitset<kBuiltInTagCount> builtInBoundaries_;
+  // The built-in tags of each list; the parser asks about boundaries at
+  // every element it opens.
+  TagSet builtInParagraphBreakers_;
+  TagSet builtInInlines_;
+  TagSet builtInBlocks_;
+  TagSet builtInBlockContainers_;
+  TagSet builtInOpaques_;
+  TagSet builtInBoundaries_;
+  TagSet builtInContentItems_;
 };
 
 // The program's two rule objects (code page 1252, the default flags), made

@@ -56,6 +56,30 @@ TEST(HTMLTagRulesTest, FormatFlags) {
   EXPECT_EQ(rules.GetTagFormat(TagNameToId(u"x-widget", false)), TagFormat{});
 }
 
+// The quick answers for built-in tags agree with the lists for every tag,
+// beyond the built-in ones too.
+void ExpectGroupsAnswerAsTheirLists(const HTMLTagRules& rules) {
+  const struct {
+    const char* name;
+    bool (HTMLTagRules::*ask)(int) const;
+    const int* list;
+  } groups[] = {
+      {"paragraph breakers", &HTMLTagRules::IsParagraphBreaker, rules.ParagraphBreakers()},
+      {"inline", &HTMLTagRules::IsInlineTag, rules.InlineTags()},
+      {"block", &HTMLTagRules::IsBlockTag, rules.BlockTags()},
+      {"block containers", &HTMLTagRules::IsBlockContainerTag, rules.BlockContainers()},
+      {"opaque", &HTMLTagRules::IsOpaqueTag, rules.OpaqueTags()},
+      {"boundaries", &HTMLTagRules::IsBoundaryTag, rules.BoundaryTags()},
+      {"content items", &HTMLTagRules::IsContentItemTag, rules.ContentItems()},
+  };
+  for (const auto& group : groups) {
+    const std::vector<int> ids = Ids(group.list);
+    for (int tag = -2; tag < kBuiltInTagCount + 40; ++tag)
+      EXPECT_EQ((rules.*group.ask)(tag), std::find(ids.begin(), ids.end(), tag) != ids.end())
+          << group.name << " " << tag;
+  }
+}
+
 TEST(HTMLTagRulesTest, TagGroupsHoldTheirDefaultContents) {
   const HTMLTagRules& rules = WritingTagRules();
   const std::vector<int> inlineTags = Ids(rules.InlineTags());
@@ -72,11 +96,7 @@ TEST(HTMLTagRulesTest, TagGroupsHoldTheirDefaultContents) {
   EXPECT_FALSE(rules.IsBlockContainerTag(TAG_P));
   EXPECT_TRUE(rules.IsOpaqueTag(TAG_QV_LIBITEM));
   EXPECT_TRUE(rules.IsBoundaryTag(TAG_QV_DECORATION));
-  // The quick answer for built-in tags agrees with the list for every tag.
-  const std::vector<int> boundaries = Ids(rules.BoundaryTags());
-  for (int tag = -1; tag < kBuiltInTagCount + 2; ++tag)
-    EXPECT_EQ(rules.IsBoundaryTag(tag), std::find(boundaries.begin(), boundaries.end(), tag) != boundaries.end())
-        << tag;
+  ExpectGroupsAnswerAsTheirLists(rules);
   EXPECT_EQ(Ids(rules.ContentItems()),
             (std::vector<int>{TAG_GROUP_TEXT, TAG_BR, TAG_IMG, TAG_APPLET, TAG_BUTTON, TAG_HR, TAG_INPUT, TAG_ISINDEX,
                               TAG_SELECT, TAG_TEXTAREA, TAG_EMBED, TAG_OBJECT, TAG_TABLE}));
@@ -95,10 +115,36 @@ TEST(HTMLTagRulesTest, TagGroupsHoldTheirDefaultContents) {
 TEST(HTMLTagRulesTest, ConfiguredListsReplaceTheDefaults) {
   TagRuleListTexts texts = DefaultTagRuleListTexts();
   texts.blockTags = u"P,,UL";
+  // A tag the program learns at run time may stand in a configured list.
+  const int widget = TagNameToId(u"x-listed-widget", false);
+  ASSERT_GE(widget, kBuiltInTagCount);
+  texts.opaqueTags = u"SELECT,x-listed-widget";
   HTMLTagRules rules(&WritingDTDInfo(), 1252, HTMLTagRules::kDefaultFlags, &texts);
   EXPECT_EQ(Ids(rules.BlockTags()), (std::vector<int>{TAG_P, TAG_UL}));
+  EXPECT_EQ(Ids(rules.OpaqueTags()), (std::vector<int>{TAG_SELECT, widget}));
+  EXPECT_TRUE(rules.IsOpaqueTag(widget));
+  EXPECT_FALSE(rules.IsBlockTag(TAG_DIV));
+  ExpectGroupsAnswerAsTheirLists(rules);
   EXPECT_EQ(rules.GetCodePage(), 1252);
   EXPECT_EQ(rules.GetFlags(), 0x36000003u);
+}
+
+TEST(HTMLTagRulesTest, AChildIsExcludedOnlyWhereBothDeniedListsOfTheParentsRuleHoldIt) {
+  const HTMLTagRules& rules = WritingTagRules();
+  int excluded = 0;
+  for (int parent = 0; parent < kBuiltInTagCount; ++parent) {
+    const ValidTagInfo& rule = rules.ContentRuleOf(parent);
+    const std::vector<int> denied = Ids(rule.denied);
+    const std::vector<int> denied2 = Ids(rule.denied2);
+    for (int child = 0; child < kBuiltInTagCount + 2; ++child) {
+      const int nested = rules.NestedAs(child);
+      const bool expected = std::find(denied.begin(), denied.end(), nested) != denied.end() &&
+                            std::find(denied2.begin(), denied2.end(), nested) != denied2.end();
+      EXPECT_EQ(rules.Excludes(parent, child), expected) << parent << " " << child;
+      excluded += expected ? 1 : 0;
+    }
+  }
+  EXPECT_GT(excluded, 0);
 }
 
 TEST(HTMLTagRulesTest, ClassHoldersAndOptionalTags) {
