@@ -152,14 +152,20 @@ bool IsSharedConfigurationImage(const CString& address) {
 
 FSMLinkScanner::FSMLinkScanner(DependentFileList& list, const CString& ownURL, const CString& pageURL, bool isTop,
                                bool collectAll)
-    : list_(list), ownURL_(ownURL), pageURL_(pageURL), isTop_(isTop), collectAll_(collectAll) {}
+    : list_(list), ownURL_(ownURL), pageURL_(pageURL), page_(Utf8(pageURL)), isTop_(isTop), collectAll_(collectAll) {}
 
-int FSMLinkScanner::FoundLink(const CString& link, const CString& /*extra*/, bool, bool isDependent, CString&) {
+const CString& FSMLinkScanner::Resolved(const CString& link) {
+  const auto known = resolved_.find(link);
+  if (known != resolved_.end()) return known->second;
   URI target(Utf8(link));
   target.SetQuery("");
   target.SetFragment("");
-  if (target.IsRelative()) target.MakeAbsoluteURI(URI(Utf8(pageURL_)));
-  const CString url = Text(target.ToString());
+  if (target.IsRelative()) target.MakeAbsoluteURI(page_);
+  return resolved_.emplace(link, Text(target.ToString())).first->second;
+}
+
+int FSMLinkScanner::FoundLink(const CString& link, const CString& /*extra*/, bool, bool isDependent, CString&) {
+  const CString url = Resolved(link);
   if (url == ownURL_) return 0;
   if (DependentFile* known = FindEntry(list_, url)) {
     known->referrers.insert(pageURL_);

@@ -13,6 +13,7 @@
 #include "engine/document/commands/link_finder.h"
 #include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/net/verir/uri.h"
 
 enum LinkTargetKind : int {
   kTargetOrdinary = 0,
@@ -73,9 +74,15 @@ class FSMLinkScanner : public LinkFinderObserver {
                 CString& replacement) override;
 
  private:
+  // The link made absolute against the page, without query and fragment;
+  // a page writes the same link many times.
+  const CString& Resolved(const CString& link);
+
   DependentFileList& list_;
   CString ownURL_;
   CString pageURL_;
+  QVVerIR::URI page_;
+  std::map<CString, CString> resolved_;
   bool isTop_;
   bool collectAll_;
 };
