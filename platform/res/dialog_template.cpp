@@ -1,6 +1,7 @@
 #include "platform/res/dialog_template.h"
 
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -255,52 +256,61 @@ class DialogReader {
  public:
   explicit DialogReader(RcStatement& statement) : st_(statement), lexer_(statement.Lexer()) {}
 
-  void Read() {
-    auto dialog = std::make_shared<DialogTemplate>();
-    dialog->extended = st_.Type().Is(u"DIALOGEX");
-    dialog->style = 0x80000000 | kBorder | 0x00080000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
+  // The header, through the block's BEGIN; false (the statement skipped) when
+  // it is not a dialog's.
+  bool ReadHeader(DialogTemplate& dialog) {
+    dialog.extended = st_.Type().Is(u"DIALOGEX");
+    dialog.style = 0x80000000 | kBorder | 0x00080000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
     bool styleGiven = false;
     const int headerLine = st_.Type().line;
-    if (!Short(dialog->x) || !Comma() || !Short(dialog->y) || !Comma() || !Short(dialog->cx) || !Comma() ||
-        !Short(dialog->cy)) {
+    if (!Short(dialog.x) || !Comma() || !Short(dialog.y) || !Comma() || !Short(dialog.cx) || !Comma() ||
+        !Short(dialog.cy)) {
       st_.Diagnostic(st_.Type(), "dialog without its place and size; statement skipped");
-      return st_.SkipRest();
+      st_.SkipRest();
+      return false;
     }
-    if (dialog->extended && lexer_.Peek().Is(u",") && lexer_.Peek().line == headerLine) {
+    if (dialog.extended && lexer_.Peek().Is(u",") && lexer_.Peek().line == headerLine) {
       lexer_.Next();
       ULONG help = 0;
-      if (st_.ReadNumber(help)) dialog->helpId = help;
+      if (st_.ReadNumber(help)) dialog.helpId = help;
     }
     for (;;) {
       const RcToken option = lexer_.Peek();
-      if (option.kind == RcToken::Kind::kEnd) return st_.Diagnostic(st_.Type(), "dialog without BEGIN");
+      if (option.kind == RcToken::Kind::kEnd) {
+        st_.Diagnostic(st_.Type(), "dialog without BEGIN");
+        return false;
+      }
       if (option.IsBegin()) {
         lexer_.Next();
         break;
       }
       lexer_.Next();
       if (option.Is(u"STYLE")) {
-        Style(0, dialog->style);
+        Style(0, dialog.style);
         styleGiven = true;
       } else if (option.Is(u"EXSTYLE")) {
-        Style(0, dialog->exStyle);
+        Style(0, dialog.exStyle);
       } else if (option.Is(u"CAPTION")) {
-        if (lexer_.Peek().kind == RcToken::Kind::kString) dialog->caption = lexer_.Next().text;
-        if (!styleGiven) dialog->style |= 0x00C00000;
+        if (lexer_.Peek().kind == RcToken::Kind::kString) dialog.caption = lexer_.Next().text;
+        if (!styleGiven) dialog.style |= 0x00C00000;
       } else if (option.Is(u"FONT")) {
-        Font(*dialog);
+        Font(dialog);
       } else if (option.Is(u"MENU")) {
-        dialog->menu = Name();
+        dialog.menu = Name();
       } else if (option.Is(u"CLASS")) {
-        dialog->className = Name().name;
+        dialog.className = Name().name;
       } else {
         st_.SkipLine(option.line);  // LANGUAGE, CHARACTERISTICS, VERSION
       }
     }
-    if (dialog->hasFont) dialog->style |= 0x40;  // DS_SETFONT
-    while (ReadItem(*dialog)) {
+    if (dialog.hasFont) dialog.style |= 0x40;  // DS_SETFONT
+    return true;
+  }
+
+  // The controls, through the block's END.
+  void ReadItems(DialogTemplate& dialog) {
+    while (ReadItem(dialog)) {
     }
-    st_.Bundle().Put(kDialogResourceType, st_.Name(), std::move(dialog));
   }
 
  private:
@@ -480,13 +490,65 @@ class DialogReader {
   RcLexer& lexer_;
 };
 
+// A dialog as the script has it: the header read, the controls' text set
+// aside until the template is first asked for. Most of the program's dialogs
+// are never shown in a run, and their controls are most of a script.
+class DialogScript : public ResourceItem {
+ public:
+  DialogScript(ResourceBundle& bundle, const RcStatement& statement, std::unique_ptr<DialogTemplate> dialog,
+               std::unique_ptr<RcLexer::Passage> controls)
+      : bundle_(bundle),
+        type_(statement.Type()),
+        name_(statement.Name()),
+        dialog_(std::move(dialog)),
+        controls_(std::move(controls)) {}
+
+  const DialogTemplate& Template() const {
+    std::call_once(read_, [this] {
+      if (!controls_) return;
+      std::vector<std::string> diagnostics;
+      RcLexer lexer(diagnostics, *controls_);
+      RcStatement statement(lexer, bundle_, type_, name_);
+      DialogReader(statement).ReadItems(*dialog_);
+      controls_.reset();
+      bundle_.AddLateDiagnostics(diagnostics);
+    });
+    return *dialog_;
+  }
+
+ private:
+  ResourceBundle& bundle_;  // owns this item
+  const RcToken type_;
+  const ResourceId name_;
+  const std::unique_ptr<DialogTemplate> dialog_;
+  mutable std::unique_ptr<RcLexer::Passage> controls_;  // null once read
+  mutable std::once_flag read_;
+};
+
 }  // namespace
 
-void ParseDialogTemplate(RcStatement& statement) { DialogReader(statement).Read(); }
+void ParseDialogTemplate(RcStatement& statement) {
+  auto dialog = std::make_unique<DialogTemplate>();
+  DialogReader reader(statement);
+  if (!reader.ReadHeader(*dialog)) return;
+  auto controls = std::make_unique<RcLexer::Passage>();
+  if (!statement.Lexer().SetBlockAside(*controls)) {
+    reader.ReadItems(*dialog);
+    controls.reset();
+  }
+  statement.Bundle().Put(
+      kDialogResourceType, statement.Name(),
+      std::make_shared<DialogScript>(statement.Bundle(), statement, std::move(dialog), std::move(controls)));
+}
+
+const DialogTemplate* FindDialogTemplate(const ResourceBundle& bundle, const ResourceId& id) {
+  const auto* script = bundle.Find<DialogScript>(kDialogResourceType, id);
+  return script ? &script->Template() : nullptr;
+}
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, const ResourceId& id) {
   const ResourceBundle* bundle = GetResourceBundle(module ? module : ProgramResourceHandle());
-  return bundle ? bundle->Find<DialogTemplate>(kDialogResourceType, id) : nullptr;
+  return bundle ? FindDialogTemplate(*bundle, id) : nullptr;
 }
 
 }  // namespace pl

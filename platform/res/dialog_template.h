@@ -27,7 +27,7 @@ struct DialogItemTemplate {
   ResourceId text;           // a text, or a resource number (an icon's)
 };
 
-struct DialogTemplate : ResourceItem {
+struct DialogTemplate {
   bool extended = false;  // DIALOGEX
   DWORD style = 0;
   DWORD exStyle = 0;
@@ -51,7 +51,10 @@ inline constexpr char16_t kDialogResourceType[] = u"DIALOG";
 class RcStatement;
 void ParseDialogTemplate(RcStatement& statement);
 
-// The template of a module's dialog, or null.
+// The template of a module's (or a bundle's) dialog, or null. Its controls
+// are read when it is first asked for; what is wrong with them then joins the
+// bundle's diagnostics.
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, const ResourceId& id);
+const DialogTemplate* FindDialogTemplate(const ResourceBundle& bundle, const ResourceId& id);
 
 }  // namespace pl

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/fs/scratch_folder.h"
 #include "platform/res/rc_parser.h"
 
@@ -42,7 +44,13 @@ TEST(DialogTemplate, ReadsHeaderOptionsAndEveryControlKind) {
                 "END\n");
   ResourceBundle bundle(scratch.path());
   ASSERT_TRUE(ParseResourceScript(scratch / "dlg.rc", bundle));
-  const auto* dialog = bundle.Find<DialogTemplate>(kDialogResourceType, ResourceId::Number(882));
+  // The controls are read when the dialog is first asked for; what is wrong
+  // with them is said then, on the error output too once the bundle reports.
+  EXPECT_TRUE(bundle.Diagnostics().empty());
+  testing::internal::CaptureStderr();
+  bundle.ReportDiagnostics();
+  const auto* dialog = FindDialogTemplate(bundle, ResourceId::Number(882));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("dlg.rc:20: unknown dialog control BOGUS"), std::string::npos);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->extended);
   EXPECT_EQ(dialog->x, 10);
@@ -92,15 +100,73 @@ TEST(DialogTemplate, ReadsHeaderOptionsAndEveryControlKind) {
   EXPECT_EQ(dialog->items[8].cx, 0);
   EXPECT_EQ(dialog->items[9].y, 90);
 
-  const auto* old = bundle.Find<DialogTemplate>(kDialogResourceType, ResourceId::Number(5));
+  const auto* old = FindDialogTemplate(bundle, ResourceId::Number(5));
   ASSERT_NE(old, nullptr);
   EXPECT_FALSE(old->extended);
   EXPECT_EQ(old->style, 0x80C80000u);  // the default popup with a caption
   ASSERT_EQ(old->items.size(), 1u);
   EXPECT_EQ(old->items[0].id, 2u);
 
+  EXPECT_EQ(FindDialogTemplate(bundle, ResourceId::Number(882)), dialog);
   ASSERT_EQ(bundle.Diagnostics().size(), 1u);
   EXPECT_NE(bundle.Diagnostics()[0].find("dlg.rc:20: unknown dialog control BOGUS"), std::string::npos);
+  EXPECT_EQ(FindDialogTemplate(bundle, ResourceId::Number(6)), nullptr);
+}
+
+// A dialog's controls are read when it is first asked for, as the script
+// stood where they are: later #defines do not reach them, and what hides the
+// block's bounds from a quick look (a directive inside, a macro spelling END)
+// has the block read at once.
+TEST(DialogTemplate, ControlsReadLaterReadAsTheyStoodInTheScript) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<DWORD> ids;  // of dialog 1's controls
+    const char* diagnostic;  // the one expected, if any
+  };
+  const Case cases[] = {
+      {"a macro defined again later",
+       "#define IDC_A 10\n1 DIALOG 0, 0, 9, 9\nBEGIN\n  LTEXT \"a\", IDC_A, 1, 1, 1, 1\nEND\n"
+       "#undef IDC_A\n#define IDC_A 20\n2 DIALOG 0, 0, 9, 9\nBEGIN\n  LTEXT \"b\", IDC_A, 1, 1, 1, 1\nEND\n",
+       {10},
+       nullptr},
+      {"a directive inside the block",
+       "1 DIALOG 0, 0, 9, 9\nBEGIN\n#ifdef X\n  LTEXT \"a\", 5, 1, 1, 1, 1\n#else\n  LTEXT \"b\", 6, 1, 1, 1, 1\n"
+       "#endif\nEND\n2 DIALOG 0, 0, 9, 9\nBEGIN\nEND\n",
+       {6},
+       nullptr},
+      {"a macro that spells END",
+       "#define CLOSE END\n1 DIALOG 0, 0, 9, 9\nBEGIN\n  LTEXT \"a\", 7, 1, 1, 1, 1\nCLOSE\n"
+       "2 DIALOG 0, 0, 9, 9\nBEGIN\nEND\n",
+       {7},
+       nullptr},
+      {"bounds spelled in strings, comments and control data",
+       "1 DIALOGEX 0, 0, 9, 9\n{\n  LTEXT \"END } {\", 8, 1, 1, 1, 1 // END\n  /* BEGIN\n  END */\n"
+       "  CONTROL \"x\", 9, \"Button\", 0, 1, 1, 1, 1\n  { 1, 2 }\n  BOGUS 1\n  LTEXT L\"a\"\"\", 10, 1, 1, 1, 1\n}\n"
+       "2 DIALOG 0, 0, 9, 9\nBEGIN\nEND\n",
+       {8, 9, 10},
+       "x.rc:8: unknown dialog control BOGUS; line skipped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    scratch.Write("x.rc", c.script);
+    ResourceBundle bundle(scratch.path());
+    ASSERT_TRUE(ParseResourceScript(scratch / "x.rc", bundle));
+    const DialogTemplate* dialog = FindDialogTemplate(bundle, ResourceId::Number(1));
+    ASSERT_NE(dialog, nullptr);
+    std::vector<DWORD> ids;
+    for (const DialogItemTemplate& item : dialog->items) ids.push_back(item.id);
+    EXPECT_EQ(ids, c.ids);
+    // The next statement was found where the block ended.
+    EXPECT_NE(FindDialogTemplate(bundle, ResourceId::Number(2)), nullptr);
+    if (c.diagnostic) {
+      ASSERT_EQ(bundle.Diagnostics().size(), 1u);
+      EXPECT_EQ(bundle.Diagnostics()[0].substr(bundle.Diagnostics()[0].find("x.rc")), c.diagnostic);
+    } else {
+      EXPECT_TRUE(bundle.Diagnostics().empty()) << bundle.Diagnostics()[0];
+    }
+  }
 }
 
 }  // namespace

@@ -123,6 +123,64 @@ bool LexOne(std::u16string_view text, size_t& pos, RcToken& token, std::string& 
   return true;
 }
 
+bool IsWordNoCase(std::u16string_view text, std::u16string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i] >= u'a' && text[i] <= u'z' ? static_cast<char16_t>(text[i] - u'a' + u'A') : text[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// Steps over the token at text[pos] as LexOne reads it, without making it:
+// +1 for a block's BEGIN, -1 for its END, else 0.
+int SkipToken(std::u16string_view text, size_t& pos) {
+  const char16_t c = text[pos];
+  if (c == u'"' || (c == u'L' && pos + 1 < text.size() && text[pos + 1] == u'"')) {
+    pos += c == u'L' ? 2 : 1;
+    while (pos < text.size() && text[pos] != u'\n') {
+      const char16_t ch = text[pos++];
+      if (ch == u'\\' && pos < text.size()) {
+        ++pos;
+      } else if (ch == u'"') {
+        if (pos >= text.size() || text[pos] != u'"') break;
+        ++pos;
+      }
+    }
+    return 0;
+  }
+  if (IsDigit(c)) {
+    if (c == u'0' && pos + 1 < text.size() && (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
+      for (pos += 2; pos < text.size() && HexValue(text[pos]) >= 0;) ++pos;
+    } else {
+      while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    }
+    while (pos < text.size() && (text[pos] == u'L' || text[pos] == u'l' || text[pos] == u'U' || text[pos] == u'u'))
+      ++pos;
+    return 0;
+  }
+  if (IsIdentStart(c)) {
+    const size_t start = pos;
+    while (pos < text.size() && IsIdentPart(text[pos])) ++pos;
+    const std::u16string_view word = text.substr(start, pos - start);
+    return IsWordNoCase(word, u"BEGIN") ? 1 : IsWordNoCase(word, u"END") ? -1 : 0;
+  }
+  ++pos;
+  return c == u'{' ? 1 : c == u'}' ? -1 : 0;
+}
+
+// Whether a macro's text could stand for a block's BEGIN or END, itself or
+// through a macro it names (whose own text then says so).
+bool SpellsBlockBound(std::u16string_view body) {
+  size_t pos = 0;
+  RcToken token;
+  std::string error;
+  while (LexOne(body, pos, token, error)) {
+    if (token.IsBegin() || token.IsEnd()) return true;
+  }
+  return false;
+}
+
 // Removes // and /* */ comments from one directive line.
 std::u16string StripComments(std::u16string_view line) {
   std::u16string out;
@@ -171,6 +229,63 @@ struct RcLexer::Source {
 };
 
 RcLexer::RcLexer(std::vector<std::string>& diagnostics) : diagnostics_(diagnostics) {}
+RcLexer::RcLexer(std::vector<std::string>& diagnostics, const Passage& passage) : diagnostics_(diagnostics) {
+  auto source = std::make_unique<Source>();
+  source->path = *passage.file;
+  source->sharedPath = passage.file;
+  source->text = passage.text;
+  source->line = passage.line;
+  source->atLineStart = false;
+  sources_.push_back(std::move(source));
+  // Never written through: a directive would first unshare it.
+  macros_ = std::const_pointer_cast<Macros>(passage.macros);
+}
+
+RcLexer::Macros& RcLexer::WritableMacros() {
+  if (macros_.use_count() > 1) macros_ = std::make_shared<Macros>(*macros_);
+  return *macros_;
+}
+
+bool RcLexer::SetBlockAside(Passage& passage) {
+  if (!pending_.empty() || sources_.empty() || macrosSpellBlocks_) return false;
+  Source& s = *sources_.back();
+  const std::u16string_view text = s.text;
+  size_t pos = s.pos;
+  int line = s.line;
+  bool atLineStart = s.atLineStart;
+  for (int depth = 1; depth > 0;) {
+    while (pos < text.size() && (IsSpace(text[pos]) || text[pos] == u'\n')) {
+      if (text[pos] == u'\n') {
+        ++line;
+        atLineStart = true;
+      }
+      ++pos;
+    }
+    if (pos >= text.size() || (atLineStart && text[pos] == u'#')) return false;
+    if (text.substr(pos, 2) == u"//") {
+      pos = text.find(u'\n', pos);
+      if (pos == std::u16string_view::npos) return false;
+      continue;
+    }
+    if (text.substr(pos, 2) == u"/*") {
+      const size_t end = text.find(u"*/", pos + 2);
+      if (end == std::u16string_view::npos) return false;
+      for (size_t i = pos; i < end; ++i) line += text[i] == u'\n';
+      pos = end + 2;
+      continue;
+    }
+    atLineStart = false;
+    depth += SkipToken(text, pos);
+  }
+  passage.file = s.sharedPath;
+  passage.line = s.line;
+  passage.text = std::u16string(text.substr(s.pos, pos - s.pos));
+  passage.macros = macros_;
+  s.pos = pos;
+  s.line = line;
+  s.atLineStart = false;
+  return true;
+}
 RcLexer::~RcLexer() = default;
 
 bool RcLexer::Open(const std::string& path) {
@@ -185,7 +300,7 @@ bool RcLexer::Open(const std::string& path) {
   source->path = path;
   source->sharedPath = std::make_shared<const std::string>(path);
   source->text = FromUtf8(utf8);
-  if (ToUtf8(source->text) != utf8) diagnostics_.push_back(path + ": the file is not valid UTF-8");
+  if (!IsWellFormedUtf8(utf8)) diagnostics_.push_back(path + ": the file is not valid UTF-8");
   sources_.push_back(std::move(source));
   return true;
 }
@@ -205,8 +320,8 @@ void RcLexer::Diagnostic(const RcToken& where, const std::string& message) {
 }
 
 bool RcLexer::MacroValue(const std::u16string& name, ULONG& value) const {
-  auto it = macros_.find(name);
-  if (it == macros_.end()) return false;
+  auto it = macros_->find(name);
+  if (it == macros_->end()) return false;
   std::u16string_view body = it->second;
   size_t pos = 0;
   RcToken token;
@@ -220,7 +335,7 @@ const RcToken& RcLexer::Peek() {
   if (pending_.empty()) {
     RcToken token;
     ReadToken(token);  // may queue the rest of a macro's expansion
-    pending_.insert(pending_.begin(), std::move(token));
+    pending_.push_front(std::move(token));
   }
   return pending_.front();
 }
@@ -228,7 +343,7 @@ const RcToken& RcLexer::Peek() {
 RcToken RcLexer::Next() {
   Peek();
   RcToken token = std::move(pending_.front());
-  pending_.erase(pending_.begin());
+  pending_.pop_front();
   return token;
 }
 
@@ -291,7 +406,7 @@ bool RcLexer::ReadToken(RcToken& token) {
     token.line = line;
     token.startsLine = startsLine;
     if (!error.empty()) Diagnostic(token, error);
-    if (token.kind == RcToken::Kind::kIdentifier && macros_.count(token.text)) {
+    if (token.kind == RcToken::Kind::kIdentifier && macros_->count(token.text)) {
       // An object-like macro: its body's tokens take its place.
       std::vector<RcToken> expanded;
       ExpandMacro(token.text, token, 0, expanded);
@@ -307,7 +422,7 @@ bool RcLexer::ReadToken(RcToken& token) {
 }
 
 void RcLexer::ExpandMacro(const std::u16string& name, const RcToken& at, int depth, std::vector<RcToken>& out) {
-  const std::u16string body = macros_[name];
+  const std::u16string body = macros_->at(name);
   size_t pos = 0;
   RcToken part;
   std::string error;
@@ -315,7 +430,7 @@ void RcLexer::ExpandMacro(const std::u16string& name, const RcToken& at, int dep
     part.file = at.file;
     part.line = at.line;
     part.startsLine = at.startsLine && out.empty();
-    if (part.kind == RcToken::Kind::kIdentifier && macros_.count(part.text) && depth < kMaxExpansionDepth) {
+    if (part.kind == RcToken::Kind::kIdentifier && macros_->count(part.text) && depth < kMaxExpansionDepth) {
       ExpandMacro(part.text, part, depth + 1, out);
     } else {
       out.push_back(part);
@@ -343,7 +458,7 @@ void RcLexer::Directive(Source& source, const std::u16string& lineText, int line
     bool value = false;
     if (parent) {
       value =
-          name == u"if" ? Evaluate(rest, source, lineNumber) : (macros_.count(firstWord()) > 0) == (name == u"ifdef");
+          name == u"if" ? Evaluate(rest, source, lineNumber) : (macros_->count(firstWord()) > 0) == (name == u"ifdef");
     }
     source.conditions.push_back(Condition{parent && value, value, parent});
     return;
@@ -370,9 +485,11 @@ void RcLexer::Directive(Source& source, const std::u16string& lineText, int line
     if (macro.size() < rest.size() && rest[macro.size()] == u'(') {
       return diagnose("function-like macro " + ToUtf8(macro) + " is not supported");
     }
-    macros_[macro] = Trim(std::u16string_view(rest).substr(macro.size()));
+    std::u16string body = Trim(std::u16string_view(rest).substr(macro.size()));
+    macrosSpellBlocks_ = macrosSpellBlocks_ || SpellsBlockBound(body);
+    WritableMacros()[macro] = std::move(body);
   } else if (name == u"undef") {
-    macros_.erase(firstWord());
+    WritableMacros().erase(firstWord());
   } else if (name == u"include") {
     if (rest.size() < 2 ||
         !((rest.front() == u'"' && rest.back() == u'"') || (rest.front() == u'<' && rest.back() == u'>'))) {
@@ -435,7 +552,7 @@ bool RcLexer::Evaluate(const std::u16string& expression, Source& source, int lin
       }
       ++i;
       if (paren && !accept(u")")) bad = true;
-      return macros_.count(n->text) ? 1 : 0;
+      return macros_->count(n->text) ? 1 : 0;
     }
     if (t->kind == RcToken::Kind::kIdentifier) {
       ULONG value = 0;

@@ -4,6 +4,7 @@
 // #pragma (ignored). Comments are skipped; string escapes are decoded.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,8 +31,21 @@ struct RcToken {
 
 class RcLexer {
  public:
+  using Macros = std::unordered_map<std::u16string, std::u16string>;
+
+  // Script text set aside to be read later as it would have been read where
+  // it stood: the macros then defined, its file and first line.
+  struct Passage {
+    std::shared_ptr<const std::string> file;
+    int line = 0;
+    std::u16string text;
+    std::shared_ptr<const Macros> macros;
+  };
+
   // Diagnostics ("file:line: message") are appended to `diagnostics`.
   explicit RcLexer(std::vector<std::string>& diagnostics);
+  // Reads a passage set aside, and then ends.
+  RcLexer(std::vector<std::string>& diagnostics, const Passage& passage);
   ~RcLexer();
 
   // Starts reading a file (native path); false when it cannot be read.
@@ -44,6 +58,11 @@ class RcLexer {
   // The value of a macro (0 when undefined or not a number).
   bool MacroValue(const std::u16string& name, ULONG& value) const;
 
+  // Just past a block's BEGIN (or "{"): sets the rest of the block, through
+  // its END, aside unread. False, with nothing read, when the block holds a
+  // directive, leaves its file, or a macro could spell a block's bounds.
+  bool SetBlockAside(Passage& passage);
+
  private:
   struct Source;
   bool ReadToken(RcToken& token);
@@ -54,8 +73,11 @@ class RcLexer {
 
   std::vector<std::string>& diagnostics_;
   std::vector<std::unique_ptr<Source>> sources_;
-  std::unordered_map<std::u16string, std::u16string> macros_;
-  std::vector<RcToken> pending_;  // macro expansions and the peeked token
+  Macros& WritableMacros();  // unshared from the passages set aside first
+
+  std::shared_ptr<Macros> macros_ = std::make_shared<Macros>();
+  bool macrosSpellBlocks_ = false;  // some macro's text holds BEGIN, END or a brace
+  std::deque<RcToken> pending_;     // macro expansions and the peeked token
 };
 
 }  // namespace pl

@@ -1,5 +1,7 @@
 #include "platform/res/resource_bundle.h"
 
+#include <cstdio>
+
 #include "platform/fs/name_mapping.h"
 #include "platform/text/locale.h"
 
@@ -77,6 +79,26 @@ const ResourceItem* ResourceBundle::Find(const std::u16string& type, const Resou
   const ItemVersions& versions = it->second;
   const LANGID wanted = versions.size() > 1 ? GetUserDefaultUILanguage() : kNeutral;
   return ChooseVersion(versions, wanted, [](auto version) { return version->second.get(); });
+}
+
+namespace {
+
+void Report(const std::string& line) { std::fprintf(stderr, "Quillory resources: %s\n", line.c_str()); }
+
+}  // namespace
+
+void ResourceBundle::ReportDiagnostics() {
+  std::lock_guard lock(lateMutex_);
+  for (const std::string& line : diagnostics_) Report(line);
+  reporting_ = true;
+}
+
+void ResourceBundle::AddLateDiagnostics(const std::vector<std::string>& lines) {
+  std::lock_guard lock(lateMutex_);
+  for (const std::string& line : lines) {
+    if (reporting_) Report(line);
+    diagnostics_.push_back(line);
+  }
 }
 
 }  // namespace pl

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,9 @@ class ResourceItem {
 class ResourceBundle {
  public:
   explicit ResourceBundle(std::string folder) : folder_(std::move(folder)) {}
+  // Items read late keep a reference to their bundle.
+  ResourceBundle(const ResourceBundle&) = delete;
+  ResourceBundle& operator=(const ResourceBundle&) = delete;
 
   // The native folder the scripts came from; files named by scripts are
   // relative to it.
@@ -63,6 +67,10 @@ class ResourceBundle {
   // "file:line: message" for everything the parser skipped or doubted.
   const std::vector<std::string>& Diagnostics() const { return diagnostics_; }
   std::vector<std::string>& MutableDiagnostics() { return diagnostics_; }
+  // Writes the diagnostics to the error output, and from now on those of
+  // what is read only when first asked for (a dialog's controls) as they come.
+  void ReportDiagnostics();
+  void AddLateDiagnostics(const std::vector<std::string>& lines);
 
  private:
   using StringTable = std::unordered_map<UINT, std::u16string>;
@@ -73,6 +81,8 @@ class ResourceBundle {
   std::map<LANGID, StringTable> strings_;
   std::map<std::u16string, std::map<ResourceId, ItemVersions>> items_;
   std::vector<std::string> diagnostics_;
+  std::mutex lateMutex_;
+  bool reporting_ = false;
 };
 
 }  // namespace pl

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -70,7 +69,7 @@ std::unique_ptr<ResourceBundle> Load(const std::string& native, bool folder) {
       bundle->MutableDiagnostics().push_back(file + ": cannot be read");
     }
   }
-  for (const std::string& line : bundle->Diagnostics()) std::fprintf(stderr, "Quillory resources: %s\n", line.c_str());
+  bundle->ReportDiagnostics();
   if (parsed == 0) return nullptr;
   return bundle;
 }
