@@ -71,11 +71,12 @@ function(quillory_test name)
   endforeach()
 endfunction()
 
-# quillory_optimised_in_debug(<source>...): pixel loops that every program
-# start runs over whole windows are compiled optimised in the debug test
-# build too: unoptimised, each byte of them is a call of its own, and the
-# toolbar fade alone took a tenth of the program tests' CPU. The sanitizers
-# check them as before. Called from the folder that builds the sources.
+# quillory_optimised_in_debug(<source>...): the loops the tests run most are
+# compiled optimised in the debug test build too: pixel loops over whole
+# windows, and the text and path conversions every file access goes
+# through. Unoptimised, each character or byte of them is a call of its own;
+# the toolbar fade alone took a tenth of the program tests' CPU. The
+# sanitizers check them as before. Called from the folder that builds them.
 function(quillory_optimised_in_debug)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)
