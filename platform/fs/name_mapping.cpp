@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 #include "platform/base/strings/utf.h"
 
 namespace pl {
@@ -60,5 +62,21 @@ int CompareNamesNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b) { return CompareNamesNoCase(a, b) == 0; }
+
+// A folder is searched name by name: between two ASCII names no conversion
+// is needed. A reserved character's private form equals no ASCII one, and a
+// non-ASCII character may upper-case to ASCII, so those take the full way.
+bool NativeNameEqualsNoCase(std::string_view native, std::u16string_view name) {
+  const auto ascii = [](auto text) {
+    return std::all_of(text.begin(), text.end(), [](auto c) { return static_cast<char32_t>(c) < 0x80; });
+  };
+  if (!ascii(native) || !ascii(name)) return NamesEqualNoCase(NativeNameToWindows(native), name);
+  if (native.size() != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(native[i]);
+    if (IsReserved(c) || UpperCodePoint(c) != UpperCodePoint(name[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace pl

@@ -21,5 +21,7 @@ std::string WindowsNameToNative(std::u16string_view name);
 bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b);
 // Negative, zero or positive, ordering by the same upper-case mapping.
 int CompareNamesNoCase(std::u16string_view a, std::u16string_view b);
+// Whether a native name, in its Windows form, equals the name ignoring case.
+bool NativeNameEqualsNoCase(std::string_view native, std::u16string_view name);
 
 }  // namespace pl

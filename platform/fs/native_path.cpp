@@ -189,7 +189,7 @@ bool FindNoCase(const std::string& folder, std::u16string_view name, std::string
   while (dirent* entry = readdir(dir)) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (!NamesEqualNoCase(NativeNameToWindows(candidate), name)) continue;
+    if (!NativeNameEqualsNoCase(candidate, name)) continue;
     if (!any || candidate < found) found = std::string(candidate);
     any = true;
   }

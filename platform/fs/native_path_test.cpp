@@ -120,6 +120,24 @@ TEST(PathModel, ReservedCharactersTravelAsPrivateUse) {
   EXPECT_FALSE(NamesEqualNoCase(u"a.htm", u"a.html"));
 }
 
+TEST(PathModel, ANativeNameMatchesAsItsWindowsFormWould) {
+  struct Case {
+    const char* native;
+    std::u16string_view name;
+    bool equal;
+  } const cases[] = {
+      {"Index.HTM", u"index.htm", true},   {"index.htm", u"index.html", false}, {"a?b", u"a?b", false},
+      {"a?b", u"A\uF03FB", true},          {"\xC5\xBFite", u"SITE", true},      {"SITE", u"\u017Fite", true},
+      {"caf\xC3\xA9", u"CAF\u00C9", true}, {"caf\xC3\xA9", u"cafe", false},     {"", u"", true},
+      {"[x]_~", u"[X]_~", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NativeNameEqualsNoCase(c.native, c.name), c.equal) << c.native;
+    EXPECT_EQ(NativeNameEqualsNoCase(c.native, c.name), NamesEqualNoCase(NativeNameToWindows(c.native), c.name))
+        << c.native;
+  }
+}
+
 TEST(PathModel, DisplayPathsArePosix) {
   EXPECT_EQ(ToDisplayPath(u"Z:\\home\\me\\site\\"), u"/home/me/site/");
   EXPECT_EQ(ToDisplayPath(u"Z:\\a\uF03Ab"), u"/a:b");
