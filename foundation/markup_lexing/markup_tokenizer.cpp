@@ -675,7 +675,8 @@ void MarkupTokenizer::ScanEndTag() {
   pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
   SetEvent(pos_);
   if (!Emit(context_->EndTag(Slice(nameStart, nameEnd)))) return;
-  const size_t close = Find(nameEnd, u">", false);
+  // Most end tags close right after their name.
+  const size_t close = CharAt(nameEnd) == u'>' ? nameEnd : Find(nameEnd, u">", false);
   const size_t trailerEnd = close == kNone ? avail_ : close;
   pos_ = close == kNone ? trailerEnd : close + 1;
   SetEvent(pos_);

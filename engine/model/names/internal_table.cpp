@@ -146,7 +146,11 @@ void InternalTable::Free() {
 void InternalTable::ShrinkToFit() {
   InternalPair* pairs = Array();
   if (!pairs) return;
-  const int live = LivePairCount(pairs);
+  // Live pairs and slots counted in one walk: asked at every element read.
+  int live = 0;
+  const InternalPair* end = pairs;
+  for (; end->key != kPairEndId; ++end)
+    if (end->key >= 0) ++live;
   if (live == 0) return;
   if (live == 1) {
     const InternalPair* p = pairs;
@@ -155,7 +159,7 @@ void InternalTable::ShrinkToFit() {
     FreeArray(pairs);  // the value moved along
     return;
   }
-  if (live + 1 == PairArraySlots(pairs)) return;
+  if (live == end - pairs) return;
   InternalPair* fitted = AllocPairs(live + 1);
   if (!fitted) return;
   InternalPair* out = fitted;
