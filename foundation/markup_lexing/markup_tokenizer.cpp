@@ -584,6 +584,7 @@ bool MarkupTokenizer::ScanLessThan() {
 
 bool MarkupTokenizer::ScanStartTag() {
   spans_.clear();
+  tagStart_ = pos_;
   const size_t nameStart = pos_ + 1;
   size_t i = nameStart;
   for (int c = CharAt(i); !EndsName(c); c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;

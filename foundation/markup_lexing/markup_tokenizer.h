@@ -56,6 +56,10 @@ class MarkupTokenizer final : private ITextSourceListener {
   // line end.
   int GetLine() const;
 
+  // During a start tag's events: its text from "<" to where the event's
+  // text ends.
+  std::u16string_view StartTagText() const { return Slice(tagStart_, static_cast<size_t>(eventOffset_ - base_)); }
+
   // Whether no CR and no NUL was among the characters read so far: the
   // texts of events then hold neither.
   bool ReadNoCROrNul() const { return noCROrNul_; }
@@ -170,6 +174,7 @@ class MarkupTokenizer final : private ITextSourceListener {
   long long eventStart_ = 0;
   bool eof_ = false;
   bool noCROrNul_ = true;
+  size_t tagStart_ = 0;  // the "<" of the start tag being read
   void NoteRead(size_t from, size_t to);
   bool inHandler_ = false;
   bool switchPending_ = false;

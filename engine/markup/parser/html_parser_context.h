@@ -299,6 +299,7 @@ class HTMLParserContext : public IHTMLParserContext {
   bool AttachTagInternal();
   void DropTagInternal();
   bool FinishStartTag(std::u16string_view trailer, int flags);
+  std::u16string_view StartTagSource(int flags) const;
   bool PlaceStartTag(Run* run);
   bool MergeDuplicateStructure(Run* run);
   Run* ToEmptyTag(Run* element);
@@ -418,7 +419,7 @@ class HTMLParserContext : public IHTMLParserContext {
   bool inStartTag_ = false;
   Run* tag_ = nullptr;
   int tagId_ = INVALID_TAG_ID;
-  std::u16string tagSource_;
+  std::u16string tagSource_;  // put together only when a filter drives the parse
   std::u16string trailer_;
   bool collectingTrailer_ = false;
   std::vector<std::pair<int, int>> tagInternal_;  // {attribute id, internal value id}

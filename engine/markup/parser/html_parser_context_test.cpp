@@ -798,4 +798,36 @@ TEST(HTMLParserContextLocalizing, FlagRunsTheParseThroughTheFilter) {
   EXPECT_EQ(SourceOfRuns(unfiltered.Root()), page);
 }
 
+// A start tag kept as written (cut off by the end of the input, or a second
+// BODY) is the text the tokenizer read when its events come straight to the
+// context, and is put together from the events through a filter: both give
+// the same runs and problems.
+TEST(HTMLParserContextLocalizing, TagsKeptAsWrittenReadTheSameThroughAFilter) {
+  struct Case {
+    const char16_t* page;
+    DWORD fixUps;
+  };
+  const Case cases[] = {
+      {u"<p>x<a href=\"y", 0},
+      {u"<p>x<img src=i alt='q", 0},
+      {u"<p>x<b class=c \r\n", 0},
+      {u"<p>x<br/", 0},
+      {u"<body a=1><p>x<body b=2 c=\"d\" c=e /><p>y", 0},
+      {u"<body a=1><p>x<body b=2 c=\"d\"\r\n><p>y", kDuplicates | kWarn},
+  };
+  for (const Case& c : cases) {
+    ParsedPage direct;
+    ASSERT_EQ(direct.Parse(c.page, c.fixUps, kParseMarkup | kParseLocalize), 0);
+    SetLocalizingContextFactory([](IHTMLParserContext* inner) -> std::unique_ptr<IHTMLParserContext> {
+      return std::make_unique<ReplacingFilter>(inner);
+    });
+    ParsedPage filtered;
+    ASSERT_EQ(filtered.Parse(c.page, c.fixUps, kParseMarkup | kParseLocalize), 0);
+    SetLocalizingContextFactory(nullptr);
+    EXPECT_EQ(filtered.Dump(), direct.Dump()) << pl::ToUtf8(c.page);
+    EXPECT_EQ(filtered.Problems(), direct.Problems()) << pl::ToUtf8(c.page);
+    EXPECT_NE(direct.Problems(), "") << pl::ToUtf8(c.page);
+  }
+}
+
 }  // namespace

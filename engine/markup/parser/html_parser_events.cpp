@@ -425,7 +425,7 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   KnownName* known;
   tagId_ = TagIdOf(name, &known);
   const std::u16string_view written = known ? name : NormalizedRead(name, nameBuffer_);
-  tagSource_.assign(u"<").append(written);
+  if (!readsDirectly_) tagSource_.assign(u"<").append(written);
   trailer_.clear();
   collectingTrailer_ = false;
   DropTagInternal();
@@ -457,7 +457,7 @@ int HTMLParserContext::AttrIdOf(std::u16string_view name) {
 bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_view value,
                                      std::u16string_view sourceText, std::u16string_view rawValue, bool hasValue) {
   const std::u16string_view closingQuote = ClosingQuote(sourceText, hasValue);
-  tagSource_.append(sourceText).append(rawValue).append(closingQuote);
+  if (!readsDirectly_) tagSource_.append(sourceText).append(rawValue).append(closingQuote);
   if (!tag_) return true;
   const int attrId = AttrIdOf(name);
   // The second occurrence of a name and all after it are kept as written,
@@ -517,15 +517,28 @@ bool HTMLParserContext::EndStartTag(std::u16string_view trailer, int flags) {
   return ok;
 }
 
+// The start tag as written, without its ">". Read straight from the
+// tokenizer it is the text it read; through a filter it is put together
+// from the events, which the filter may have changed.
+std::u16string_view HTMLParserContext::StartTagSource(int flags) const {
+  if (!readsDirectly_) return tagSource_;
+  std::u16string_view read = activeTokenizer_->StartTagText();
+  if (!(flags & kTagEndMissing) && read.ends_with(u'>')) read.remove_suffix(1);
+  return read;
+}
+
 bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
-  if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(tagSource_)) tagSource_.pop_back();
-  tagSource_.append(trailer);
+  if (!readsDirectly_) {
+    if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(tagSource_)) tagSource_.pop_back();
+    tagSource_.append(trailer);
+  }
   if (flags & kTagEndMissing) {
     // The input ended inside the tag: kept as written.
     DropTagInternal();
     if (tag_) FreeRun(tag_);
     tag_ = nullptr;
-    if (factory_) InsertInvalidMarkupRun(Normalized(tagSource_, formBuffer_), kInvalidUnterminatedTag, tagId_);
+    if (factory_)
+      InsertInvalidMarkupRun(Normalized(StartTagSource(flags), formBuffer_), kInvalidUnterminatedTag, tagId_);
     return true;
   }
   if (!tag_) {
@@ -581,7 +594,7 @@ bool HTMLParserContext::PlaceStartTag(Run* run) {
 // it is kept as written, rejected.
 bool HTMLParserContext::MergeDuplicateStructure(Run* run) {
   Run* first = structure_[StructureSlot(run->tag)];
-  std::u16string markup = tagSource_;
+  std::u16string markup(StartTagSource(0));
   markup += u'>';
   if (Fix(kFixDuplicateStructure)) {
     const AttrEntry* cursor = run->attrs.entries;
