@@ -149,6 +149,9 @@ class BehaviorPaletteFrame final : public EditListener, public ICorvelSelectionL
   void NotePendingRange(const RunRange& range, int opcode, bool reported);
   RunRange PendingRange() const;
   void ElementsOfRange(const RunRange& range, bool all, std::vector<Run*>& elements) const;
+  // The element and range behaviors apply to, found again from the page's
+  // selection after its runs were replaced.
+  void TakeTargetFromSelection();
   // The selection's return after behaviors ran again inside an edit waits
   // for the edit's own step to close.
   void ReturnSelectionAfterEdit();

@@ -111,6 +111,7 @@ int BehaviorPaletteFrame::OnEditEnd() {
   if (selectionOnly_) {
     RebuildHandlerList();
     selectionOnly_ = false;
+    TakeTargetFromSelection();
   } else {
     if (pendingSet_) {
       std::vector<Run*> elements;
@@ -129,6 +130,17 @@ int BehaviorPaletteFrame::OnEditEnd() {
   handlersTouched_ = false;
   ReturnSelectionAfterEdit();
   return 0;
+}
+
+// A revert (a save's rolled-back preparation among them) may put copies in
+// place of the page's runs: a target no longer in the tree is freed, and no
+// selection announcement need come before the next apply.
+void BehaviorPaletteFrame::TakeTargetFromSelection() {
+  if (!HasElementTarget() || !document_ || LiesInDocument(target_)) return;
+  RunRange selection;
+  document_->GetSelection(&selection);
+  ResetTarget(kForgetTarget);
+  OnSelectionChanged(0, document_, selection, nullptr);
 }
 
 void BehaviorPaletteFrame::ElementsOfRange(const RunRange& range, bool all, std::vector<Run*>& elements) const {

@@ -14,6 +14,9 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
 #include "extensions-ui/behaviors/behavior_doc.h"
 #include "extensions-ui/behaviors/behavior_markup_text.h"
 #include "extensions-ui/behaviors/behavior_page_markup.h"
@@ -459,3 +462,36 @@ TEST_F(BehaviorApplyProgramTest, ActionsAreFoundByFileAndAnActionThatNoLongerRea
 }
 
 }  // namespace
+
+// A save writes the page's single-line paragraphs in their written form and
+// then puts copies of the runs it took in place of the page's own. An apply
+// that comes before the view next tells its selection still writes on the
+// element the user chose.
+TEST_F(BehaviorApplyProgramTest, AnApplyRightAfterASaveWritesOnTheSelectedElement) {
+  CorvelDoc* page = Open("saved.htm", "<p>Words</p><p>More</p>");
+  ASSERT_NE(page, nullptr);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  ::Run* text = First(page, TAG_P)->GetNextSibling()->GetFirstChild();
+  ASSERT_TRUE(text && text->IsText());
+  RunRange caret;
+  caret.Set(text, 1, text, 1, 1);
+  view->SetFocus();
+  view->SelectRunRange(caret);
+  PumpUntilIdle();
+  ViewSelectionManager()->Update();
+  ASSERT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling());
+
+  Saved(page, "saved.htm");
+  EXPECT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling());
+  SetJSCurrentDocument(page);
+  const CString none;
+  controller_->SetEventInHand(u"onClick", &none, -1, true);
+  Answer("QV_note('w')", "");
+  CString error;
+  ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
+  const std::string saved = Saved(page, "saved.htm");
+  EXPECT_NE(saved.find("<p>Words</p>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<p onClick=\"QV_note('w');return document.QV_returnValue\">More"), std::string::npos) << saved;
+  Close(page);
+}
