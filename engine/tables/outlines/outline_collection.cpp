@@ -73,17 +73,16 @@ Run* ItemStartRun(const ViewItem* item) {
 // The run an item gives its rectangle for: a text item's first run, an item
 // holding the end of its run (the line closing a block) that run, a data
 // grid or data list its first child (its own outline comes from the cells it
-// shows), any other item its own run.
-Run* OutlineRunOfItem(const ViewItem* item) {
+// shows), any other item its own run. The start run is the item's
+// ItemStartRun.
+Run* OutlineRunOfItem(const ViewItem* item, Run* start) {
   if (item->type != kItemText && item->run) {
     Run* run = item->run;
     if (run->IsTagged() && (run->tag == TAG_ASP_DATAGRID || run->tag == TAG_ASP_DATALIST) && run->FirstChildRaw())
       return run->FirstChildRaw();
     return run;
   }
-  Run* from = ItemStartRun(item);
-  if (item->run && !RegionHolds(item->run, from)) from = item->run;
-  return from;
+  return item->run && !RegionHolds(item->run, start) ? item->run : start;
 }
 
 // The run a position lies in: the parent of a run it stands before or after.
@@ -243,8 +242,13 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, Out
   const POINT at = block->AbsolutePos();
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
     ViewItem* item = block->items[static_cast<size_t>(i)];
-    Run* from = OutlineRunOfItem(item);
-    for (Run* region = walks.SelfOrFind(from, ctx->list); region; region = walks.Find(region, ctx->list)) {
+    Run* start = ItemStartRun(item);
+    Run* from = OutlineRunOfItem(item, start);
+    // The tab space's walk gave every region round the items' start runs an
+    // offset: with none, an item outlined from its start run is in no region.
+    const bool inNoRegion = offsets.empty() && from == start;
+    for (Run* region = inNoRegion ? nullptr : walks.SelfOrFind(from, ctx->list); region;
+         region = walks.Find(region, ctx->list)) {
       int key = 0;
       const int kind = OutlineKind(region, &key);
       if (kind == kOutlineNone) continue;

@@ -71,7 +71,8 @@ int ComputeTabSpace(BlockLayoutContext* ctx, OutlinedAncestors& walks, TabOffset
 // The rectangles of the finished line's items for every inline region round
 // them, reaching up by the region's offset, and the items' runs for every
 // block region; a table laid out in the live view
-// (mode 3) gives the regions inside it its cells' slots.
+// (mode 3) gives the regions inside it its cells' slots. The offsets are
+// ComputeTabSpace's for the same line.
 void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, OutlinedAncestors& walks,
                          std::vector<LineOutlineRect>* out);
 // The cell's slot grown by half the spacing joins the outlines of the
