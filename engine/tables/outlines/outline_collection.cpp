@@ -114,6 +114,61 @@ int StackedTabHeight(const Run* region, int renderFlags) {
 
 constexpr int kMaxStackedRegions = 20;
 
+bool HoldsRow(const Run* run) {
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+    if (child->IsTagged() && child->tag == TAG_TR) return true;
+  return false;
+}
+
+// Whether a row group holds an outlined run standing between its rows,
+// remembered for the group last asked: the cells of one table share their
+// groups, and most groups hold none.
+class RowGroupOutlines {
+ public:
+  bool Any(Run* group) {
+    if (group != group_) {
+      group_ = group;
+      any_ = false;
+      int key = 0;
+      for (Run* child = group->FirstChildRaw(); child && !any_; child = child->NextRaw())
+        any_ = OutlineKind(child, &key) != kOutlineNone && !HoldsRow(child);
+    }
+    return any_;
+  }
+
+ private:
+  Run* group_ = nullptr;
+  bool any_ = false;
+};
+
+void CollectCellRects(ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot, RowGroupOutlines& groups,
+                      std::vector<LineOutlineRect>* out) {
+  if (!table || !cell || !cell->run) return;
+  const RECT r{slot.left - table->spacingX / 2, slot.top - table->spacingY / 2, slot.right + (table->spacingX + 1) / 2,
+               slot.bottom + (table->spacingY + 1) / 2};
+  Run* tr = nullptr;
+  for (Run* up = cell->run->parent; up && up != table->run; up = up->parent) {
+    if (!tr && up->IsTagged() && up->tag == TAG_TR) tr = up;
+    Add(out, up, r, table);
+  }
+  if (!tr || !tr->parent || !groups.Any(tr->parent)) return;
+  // Regions standing between rows: those after the row take its bottom
+  // edge, those before it its top edge.
+  bool after = false;
+  for (Run* sibling = tr->parent->FirstChildRaw(); sibling; sibling = sibling->NextRaw()) {
+    if (sibling == tr) {
+      after = true;
+      continue;
+    }
+    int key = 0;
+    if (OutlineKind(sibling, &key) == kOutlineNone || HoldsRow(sibling)) continue;
+    if (after)
+      Add(out, sibling, RECT{r.left, r.bottom - 1, r.right, r.bottom}, table);
+    else
+      Add(out, sibling, RECT{r.left, r.top, r.right, r.top + 1}, table);
+  }
+}
+
 // Every cell slot of the table for the regions between its cells and it,
 // relative to the block at.
 void CollectTableSlots(ViewItemTable* table, POINT at, std::vector<LineOutlineRect>* out) {
@@ -121,13 +176,14 @@ void CollectTableSlots(ViewItemTable* table, POINT at, std::vector<LineOutlineRe
     ViewItemTable* table;
     POINT at;
     std::vector<LineOutlineRect>* out;
-  } walk{table, at, out};
+    RowGroupOutlines groups;
+  } walk{table, at, out, {}};
   table->ForEachCell(
       [](ViewItemTableCell* cell, const RECT& slot, int, int, int, int, void* user) {
         auto* w = static_cast<Walk*>(user);
-        CollectCellOutlines(w->table, cell,
-                            RECT{slot.left - w->at.x, slot.top - w->at.y, slot.right - w->at.x, slot.bottom - w->at.y},
-                            w->out);
+        CollectCellRects(w->table, cell,
+                         RECT{slot.left - w->at.x, slot.top - w->at.y, slot.right - w->at.x, slot.bottom - w->at.y},
+                         w->groups, w->out);
         return 1;
       },
       &walk);
@@ -279,34 +335,8 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, Out
 
 void CollectCellOutlines(ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot,
                          std::vector<LineOutlineRect>* out) {
-  if (!table || !cell || !cell->run) return;
-  const RECT r{slot.left - table->spacingX / 2, slot.top - table->spacingY / 2, slot.right + (table->spacingX + 1) / 2,
-               slot.bottom + (table->spacingY + 1) / 2};
-  Run* tr = nullptr;
-  for (Run* up = cell->run->parent; up && up != table->run; up = up->parent) {
-    if (!tr && up->IsTagged() && up->tag == TAG_TR) tr = up;
-    Add(out, up, r, table);
-  }
-  if (!tr || !tr->parent) return;
-  // Regions standing between rows: those after the row take its bottom
-  // edge, those before it its top edge.
-  bool after = false;
-  for (Run* sibling = tr->parent->FirstChildRaw(); sibling; sibling = sibling->NextRaw()) {
-    if (sibling == tr) {
-      after = true;
-      continue;
-    }
-    int key = 0;
-    if (OutlineKind(sibling, &key) == kOutlineNone) continue;
-    bool holdsRow = false;
-    for (Run* child = sibling->FirstChildRaw(); child && !holdsRow; child = child->NextRaw())
-      holdsRow = child->IsTagged() && child->tag == TAG_TR;
-    if (holdsRow) continue;
-    if (after)
-      Add(out, sibling, RECT{r.left, r.bottom - 1, r.right, r.bottom}, table);
-    else
-      Add(out, sibling, RECT{r.left, r.top, r.right, r.top + 1}, table);
-  }
+  RowGroupOutlines groups;
+  CollectCellRects(table, cell, slot, groups, out);
 }
 
 void AddCellOutlines(TabbedOutlineAggregator& into, ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -243,6 +244,53 @@ TEST_F(OutlineCollection, CellSlotsJoinTheRegionsRoundTheirRows) {
   TabbedOutlineAggregator other;
   CollectBlockOutlines(other, list_.get(), RECT{0, 0, 400, 400});
   EXPECT_EQ(Find(other, "Rows"), nullptr);
+}
+
+// An outlined row takes its own cells' slots and a strip of the rows around
+// it: the bottom of those before it, the top of those after it, within its
+// row group only; a group without one between its rows adds nothing.
+TEST_F(OutlineCollection, AnOutlinedRowTakesStripsOfTheRowsAroundItInItsGroup) {
+  Lay("<table cellspacing=\"4\"><thead><tr><td>h</td></tr></thead><tbody><tr><td>a</td></tr>"
+      "<tr outline=\"Mid\" outlineid=\"5\"><td>b</td></tr><tr><td>c</td></tr></tbody></table>",
+      300);
+  struct Slot {
+    RECT rect;
+    int row;
+  };
+  std::vector<Slot> slots;
+  Table()->ForEachCell(
+      [](ViewItemTableCell*, const RECT& slot, int row, int, int, int, void* user) {
+        static_cast<std::vector<Slot>*>(user)->push_back(Slot{slot, row});
+        return 1;
+      },
+      &slots);
+  ASSERT_EQ(slots.size(), 4u);
+  const auto slotOfRow = [&](int row) {
+    for (const Slot& s : slots)
+      if (s.row == row) return s.rect;
+    ADD_FAILURE() << "no row " << row;
+    return RECT{0, 0, 0, 0};
+  };
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* mid = Find(all, "Mid");
+  ASSERT_NE(mid, nullptr);
+  RECT bounds = mid->GetRect(0);
+  for (int i = 1; i < mid->RectCount(); ++i) {
+    const RECT r = mid->GetRect(i);
+    bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+  }
+  // Grown by half the spacing: the strip is the grown slot's last or first
+  // pixel row.
+  EXPECT_EQ(bounds.top, slotOfRow(1).bottom + 1);
+  EXPECT_EQ(bounds.bottom, slotOfRow(3).top - 1);
+  EXPECT_EQ(bounds.left, slotOfRow(2).left - 2);
+  for (int i = 0; i < mid->RectCount(); ++i) {
+    const RECT r = mid->GetRect(i);
+    EXPECT_GT(r.top, slotOfRow(0).bottom) << "the head row's group holds no outlined row";
+  }
+  EXPECT_EQ(all.Count(), 1);
 }
 
 // A template region's tab shows only with the template outline flag, and
