@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kKeepsGeometry = 0x4000;
 constexpr uint32_t kReplacesContent = 0x8000;
 
 bool HasPositionAttribute(const Run* run) {

@@ -4,6 +4,7 @@
 // the runs they touch (view_cache_notify.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,9 @@
 #include "engine/model/runs/run_data.h"
 #include "foundation/neighbours/view_cache_entries.h"
 #include "platform/base/system/windef.h"
+
+// The edit flag of operations that keep a nested layout's geometry.
+inline constexpr uint32_t kKeepsGeometry = 0x4000;
 
 class CorvelLayerPos;
 class ViewBlockList;

@@ -26,22 +26,43 @@ void TellAncestors(Run* from, const RunRange& range, int opcode) {
   }
 }
 
-RunRange WholeTree(Run* top) { return RunRange(RunPos{top, kOffsetInsideStart}, RunPos{top, kOffsetInsideEnd}, 1); }
+void InvalidateCache(Run* run) {
+  if (auto* cache = dynamic_cast<LayoutViewCache*>(run->GetViewCache())) cache->Invalidate();
+}
 
-}  // namespace
+bool TellsLayout(int opcode) { return !(GetEditOpcodeFlags(opcode) & kLeavesLayout); }
 
-void NotifyEdit(const RunRange& range, int opcode) {
-  if (GetEditOpcodeFlags(opcode) & kLeavesLayout) return;
-  NestedWalkModeScope source(0);
+void TellTableRows(const RunRange& range) {
   Run* table = range.start.run;
   if (table && table->tag == TAG_TABLE && table->IsTagged() && range.end.run == table && range.start.offset == 0 &&
       range.end.offset == 1) {
     ForEachRunIn(RunRange(RunPos{table, 1}, RunPos{table, kOffsetAfter}, 1),
                  [](Run* run) { TellEdit(run, kTableRowsOpcode); });
   }
-  ForEachRunIn(range, [opcode](Run* run) { TellEdit(run, opcode); });
+}
+
+void TellEndsAncestors(const RunRange& range, int opcode) {
   TellAncestors(range.start.run, range, opcode);
   if (range.end.run != range.start.run) TellAncestors(range.end.run, range, opcode);
+}
+
+RunRange WholeTree(Run* top) { return RunRange(RunPos{top, kOffsetInsideStart}, RunPos{top, kOffsetInsideEnd}, 1); }
+
+}  // namespace
+
+void NotifyEdit(const RunRange& range, int opcode) {
+  if (!TellsLayout(opcode)) return;
+  NestedWalkModeScope source(0);
+  TellTableRows(range);
+  ForEachRunIn(range, [opcode](Run* run) { TellEdit(run, opcode); });
+  TellEndsAncestors(range, opcode);
+}
+
+void NotifyEditAndInvalidate(const RunRange& range, int opcode) {
+  NotifyEdit(range, opcode);
+  // Any other edit has emptied the cache of every run of the range as it
+  // heard of it, and hearing of it as an ancestor fills none again.
+  if (!TellsLayout(opcode) || (GetEditOpcodeFlags(opcode) & kKeepsGeometry)) InvalidateRange(range);
 }
 
 void NotifyDocumentEdit(Run* top) {
@@ -50,9 +71,7 @@ void NotifyDocumentEdit(Run* top) {
 
 void InvalidateRange(const RunRange& range) {
   NestedWalkModeScope source(0);
-  ForEachRunIn(range, [](Run* run) {
-    if (auto* cache = dynamic_cast<LayoutViewCache*>(run->GetViewCache())) cache->Invalidate();
-  });
+  ForEachRunIn(range, [](Run* run) { InvalidateCache(run); });
 }
 
 // Every run of the source tree below top, by the plain climb: a view asks

@@ -11,6 +11,9 @@ struct RunRange;
 void NotifyEdit(const RunRange& range, int opcode);
 // The same over a whole tree (its top run) with opcode 0.
 void NotifyDocumentEdit(Run* top);
+// NotifyEdit, then InvalidateRange, walking the range once where that
+// leaves the caches the same.
+void NotifyEditAndInvalidate(const RunRange& range, int opcode);
 // Invalidates every view cache of the range or of the whole tree.
 void InvalidateRange(const RunRange& range);
 void InvalidateDocument(Run* top);

@@ -175,6 +175,50 @@ TEST(ViewCacheNotify, OpcodeFlagsDecideWhatSurvivesAnEdit) {
   }
 }
 
+// Telling and emptying in one walk leaves every cache as telling the
+// caches of the edit and then emptying those of the range does.
+TEST(ViewCacheNotify, OneWalkLeavesTheCachesAsTellingThenEmptying) {
+  struct Seen {
+    bool cellKeepsNested;
+    bool cellKeepsComputed;
+    int formResets;
+    bool bodyKeepsComputed;
+    bool divKeepsComputed;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto run = [](int opcode, int range, bool oneWalk) {
+    CacheTree t;
+    int resets = 0;
+    NestedLayoutRef* ref = t.NestInCell(&resets);
+    ref->List()->start = RunPos{t.cell, kOffsetInsideStart};
+    ref->List()->end = RunPos{t.cell, kOffsetInsideEnd};
+    LayoutViewCache* cellCache = GetOrCreateViewCache(t.cell, false);
+    LayoutViewCache* divCache = GetOrCreateViewCache(t.div, true);
+    LayoutViewCache* bodyCache = GetOrCreateViewCache(t.body, true);
+    for (LayoutViewCache* cache : {cellCache, divCache, bodyCache}) cache->displayClass = 3;
+    const RunRange ranges[] = {RunRange(RunPos{t.text, 0}, RunPos{t.text, 1}, 1),
+                               RunRange(RunPos{t.cell, kOffsetInsideStart}, RunPos{t.cell, kOffsetInsideEnd}, 1),
+                               RunRange(RunPos{t.row, kOffsetBefore}, RunPos{t.text, 1}, 1),
+                               RunRange(RunPos{t.text, 1}, RunPos{t.div, kOffsetAfter}, 1)};
+    if (oneWalk) {
+      NotifyEditAndInvalidate(ranges[range], opcode);
+    } else {
+      NotifyEdit(ranges[range], opcode);
+      InvalidateRange(ranges[range]);
+    }
+    return Seen{cellCache->GetNestedLayout() == ref, cellCache->displayClass.has_value(), resets,
+                bodyCache->displayClass.has_value(), divCache->displayClass.has_value()};
+  };
+  for (int opcode : {kPlainOpcode, kKeepCachesOpcode, kKeepNestedOpcode, kReplaceContentOpcode})
+    for (int range = 0; range < 4; ++range) {
+      const Seen apart = run(opcode, range, false);
+      const Seen together = run(opcode, range, true);
+      EXPECT_TRUE(together == apart) << "opcode " << opcode << " range " << range << ": nested "
+                                     << together.cellKeepsNested << " resets " << together.formResets << " vs "
+                                     << apart.formResets;
+    }
+}
+
 TEST(ViewCacheNotify, ReplacingAllOptionsKeepsTheEnclosingNestedLayout) {
   CacheTree t;
   ::Run* select = t.tree.Element(t.cell, TAG_SELECT);

@@ -680,9 +680,16 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   const bool inBody = IsInBody(range);
   if (!inBody) return 1;
   editKind_ = opcode;
-  NotifyEdit(range, opcode);
-  layers_->OnRangeWillChange(range, opcode);
-  InvalidateRange(range);
+  // Without layers, dropping none stands between the caches hearing of the
+  // edit and their emptying.
+  if (layers_->Nodes().empty()) {
+    NotifyEditAndInvalidate(range, opcode);
+    layers_->OnRangeWillChange(range, opcode);
+  } else {
+    NotifyEdit(range, opcode);
+    layers_->OnRangeWillChange(range, opcode);
+    InvalidateRange(range);
+  }
   MarkRangeDirty(range);
   updatePending_ = 1;
   selection_->ResetViewSide();
