@@ -76,7 +76,9 @@ class FtpPuts : public StepTest {
 TEST_F(FtpPuts, AServerKilledMidPutLeavesTheOldFileAndNoTwin) {
   KillingStatusDialog status(server_);
   ScriptedSiteErrors errors;
-  errors.replies = {kErrorAnswerFirst};
+  // Skip at the third loss; a reconnection that fails is asked about, and
+  // answered stop, so the case ends rather than trying on for ever.
+  errors.replies = {kErrorAnswerFirst, kErrorAnswerMiddle};
   std::string old(1 << 20, 'o');
   old += "\r\n\x01 end of the old file";
   Write(ServerFile("big.bin"), old);
