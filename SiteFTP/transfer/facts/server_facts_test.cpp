@@ -127,7 +127,11 @@ TEST_F(FolderSiteFacts, CheckOutOwnersComeFromTheServersLockFile) {
   Write(ServerFile("sub/page.htm.LCK"), "Ann||ann@example.test");
   CString owner;
   EXPECT_EQ(GetCheckOutOwner(LocalPath("sub\\page.htm"), owner, &site_), kNoTransferAgent) << "not connected";
-  ASSERT_EQ(GetFilesystemAgent().Connect(CString(), CString(), CString(), 21, Server(""), &site_), 0);
+  // Connected as the program connects a folder site, naming no root: a root
+  // named to the one shared agent outlives its disconnection, and every
+  // later check of a connection in this process would look for this test's
+  // folder after it is gone.
+  ASSERT_EQ(GetFilesystemAgent().Connect(CString(), CString(), CString(), 21, CString(), &site_), 0);
   EXPECT_EQ(GetCheckOutOwner(LocalPath("sub\\page.htm"), owner, &site_), 0);
   EXPECT_EQ(owner, CString(u"Ann"));
   EXPECT_EQ(GetCheckOutOwner(LocalPath("sub\\free.htm"), owner, &site_), 550);
