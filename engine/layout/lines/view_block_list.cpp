@@ -91,12 +91,14 @@ void ViewBlockList::InvalidateAll() {
   cursor = -1;
   resyncIndex = kNoResync;
   complete = 0;
+  // The boxes go first, leaving every item outside any: none is then taken
+  // out of its box's children one by one.
+  if (rootBox_) rootBox_->Reset();
   for (ViewBlock* block : blocks) {
     block->dirty = 1;
     block->DeleteItems(rootBox_.get(), 0);
   }
   dirtyFrom_ = 0;
-  if (rootBox_) rootBox_->Reset();
   contentWidth = 0;
   overflowWidth = 0;
 }
