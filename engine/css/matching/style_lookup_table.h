@@ -65,6 +65,9 @@ class StyleLookupTable {
 
   // The sheets may have changed: they are found again at the next query.
   void InvalidateStyles();
+  // Every computed style goes, the sheets standing: after a change that may
+  // have moved any element but touched no sheet.
+  void DropComputedStyles();
   // The size of the view the page is shown in, which media queries ask;
   // true when the rules that apply change with it (they are found again at
   // the next query, and what was laid out with the old ones is out of date).
@@ -109,7 +112,6 @@ class StyleLookupTable {
   };
 
   void EnsureSheets();
-  void DropComputedStyles();
   bool StopsInheritance(const Run& element) const;
   // The cached layout style of an element, computed (with its ancestors')
   // when missing.

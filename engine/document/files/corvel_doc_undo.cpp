@@ -1,6 +1,7 @@
 // Undo and redo of a page document: the history's steps are replayed with
 // the same notifications as an edit, so that views, panels and the locked
 // regions follow; a replay itself records nothing.
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/model/history/doc_state.h"
@@ -81,7 +82,16 @@ HRESULT CorvelDoc::ReplayHistory(const RunRange& range, int single, bool redo) {
   } while (joined && single == 0 && (redo ? history_.CanRedo(false) : history_.CanUndo(false)));
 
   phase_ = kPhaseFinishing;
-  RebuildAllStyles();
+  // Every computed style goes; the sheets are found again only where a
+  // replayed range may have changed them, as after an edit. A page without
+  // styles finds them again too: a STYLE attribute put back would be its
+  // first.
+  if (styleRebuildMode_ == 2 && styles_->HasStyles()) {
+    styles_->DropComputedStyles();
+    layerScope_.RequireWholeTree();
+  } else {
+    RebuildAllStyles();
+  }
   styleRebuildMode_ = 0;
   RunDeferredListenerRefreshes();
   NotifyEditEnd();

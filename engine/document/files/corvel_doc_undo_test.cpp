@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/rules/style_set.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/files/corvel_doc_save_services.h"
+#include "engine/model/history/style_tables.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -59,6 +63,29 @@ class CorvelDocUndo : public ::testing::Test {
     doc_.SetModifiedFlag(TRUE);
     doc_.CommitRangeEdit(range, 1, 0);
     doc_.EndEdit();
+  }
+
+  // One recorded edit taking a run out of the page.
+  void Remove(::Run* run) {
+    ASSERT_NE(run, nullptr);
+    RunRange range;
+    range.SetRunSpan(run, run);
+    ASSERT_EQ(doc_.BeginEdit(range, EditDescriptor(kInsertText)), S_OK);
+    doc_.BeginRangeEdit(range);
+    ::Run* parent = run->parent;
+    run->Unlink();
+    doc_.GetRunFactory().Free(run);
+    RunRange caret;
+    caret.Set(parent, kOffsetInsideStart, parent, kOffsetInsideStart, 2);
+    doc_.CommitRangeEdit(caret, 1, 0);
+    doc_.EndEdit();
+  }
+
+  std::string Color(::Run* run) {
+    SmartPointer<StyleSet> style = doc_.GetStyleLookupTable().GetComputedStyle(run, kStyleLayout);
+    CString text;
+    if (!style || !style->GetPropertyText(STYLE_PROP_COLOR, text)) return "<none>";
+    return pl::ToUtf8(text.View());
   }
 
   // A step that holds only a marker: it belongs with the step before it.
@@ -169,6 +196,33 @@ TEST_F(CorvelDocUndo, UndoingAChangeOutsideTheBodyRebuildsTheStructure) {
   EXPECT_EQ(log[1], "changed 123") << "a structural change";
   ASSERT_EQ(doc_.Redo(none_, 0), S_OK);
   ASSERT_NE(doc_.GetTitleRun(), nullptr);
+}
+
+// An undo that puts a sheet back finds the sheets again (a linked one, which
+// no sheet of the page's own tells of); one that touched none keeps them, and
+// every element's style follows the page as it is.
+TEST_F(CorvelDocUndo, UndoingASheetFindsTheSheetsAgainAndOtherUndoesKeepThem) {
+  scratch_.Write("red.css", "p { color: red }");
+  const std::string page =
+      "<html><head><style>div { color: blue }</style></head><body><link rel=\"stylesheet\" href=\"red.css\">"
+      "<p>one</p><div>two</div></body></html>";
+  Open(page);
+  ::Run* body = doc_.GetBodyRun();
+  ::Run* link = body->FirstChildRaw();
+  ASSERT_EQ(link->tag, TAG_LINK);
+  EXPECT_EQ(Color(ParagraphText(0)), "red");
+
+  Remove(link);
+  EXPECT_EQ(Color(ParagraphText(0)), "<none>");
+  ASSERT_EQ(doc_.Undo(none_, 0), S_OK);
+  EXPECT_EQ(Color(ParagraphText(0)), "red") << "the sheet put back";
+
+  Type(ParagraphText(0), u"A");
+  ASSERT_EQ(doc_.Undo(none_, 0), S_OK);
+  EXPECT_EQ(Source(), page);
+  EXPECT_EQ(Color(ParagraphText(0)), "red");
+  EXPECT_EQ(Color(body->LastChildRaw()), "blue");
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 0);
 }
 
 TEST_F(CorvelDocUndo, UndoingAnEncodingChangeTakesTheForcedEncodingAgain) {
