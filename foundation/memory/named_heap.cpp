@@ -18,7 +18,6 @@ constexpr DWORD kDescriptorsPerChunk = 42;
 // The counted interface keeps its 32-bit count in the last 4 bytes of an
 // 8-byte header, so that counted pieces stay 8-byte aligned.
 constexpr DWORD kCountHeader = 8;
-constexpr DWORD kLargestRoundable = 0xFFFFFFF8u;
 
 // Every size is rounded up to a multiple of 8; a request of 0 takes the
 // smallest piece so that it never overlaps a free chunk.
@@ -47,26 +46,14 @@ void* HeapBlock::Allocate(DWORD size) {
   for (DWORD offset = *link; offset != FreeChunk::kNone;) {
     FreeChunk* chunk = ChunkAt(offset);
     largest = std::max(largest, chunk->size);
-    if (chunk->size >= size) {
+    if (chunk->size > size) return Split(link, size);
+    if (chunk->size == size) {
       freeBytes -= size;
-      if (chunk->size > size) {
-        FreeChunk* rest = ChunkAt(offset + size);
-        pl::UnpoisonMemory(rest, sizeof(FreeChunk));
-        rest->next = chunk->next;
-        rest->size = chunk->size - size;
-        *link = offset + size;
-        if (lastFreed == offset) lastFreed = offset + size;
-        if (lowerFreed == offset) lowerFreed = offset + size;
-        // The rest of a small chunk is smaller still, in its place.
-        for (DWORD& front : lastSmall)
-          if (front == offset) front = offset + size;
-      } else {
-        *link = chunk->next;
-        if (lastFreed == offset) lastFreed = FreeChunk::kNone;
-        if (lowerFreed == offset) lowerFreed = FreeChunk::kNone;
-        for (DWORD& front : lastSmall)
-          if (front == offset) front = previous;
-      }
+      *link = chunk->next;
+      if (lastFreed == offset) lastFreed = FreeChunk::kNone;
+      if (lowerFreed == offset) lowerFreed = FreeChunk::kNone;
+      for (DWORD& front : lastSmall)
+        if (front == offset) front = previous;
       return chunk;
     }
     for (int i = kSmallBounds - 1; i >= 0 && kSmallChunks[i] >= largest; --i)
@@ -172,7 +159,7 @@ int NamedHeap::ReserveCount() const {
   return count;
 }
 
-void* NamedHeap::Alloc(DWORD size) {
+void* NamedHeap::Search(DWORD size) {
   if (size > kLargestRoundable) return nullptr;
   const DWORD rounded = RoundSize(size);
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "foundation/memory/memory_poisoning.h"
 #include "platform/base/system/windef.h"
 
 class NamedHeap;
@@ -70,6 +71,13 @@ struct HeapBlock {
 
   // Sizes here are already rounded to 8.
   void* Allocate(DWORD size);
+  // The first fit when the block's first free chunk is larger than the
+  // request, which is how a block being filled serves nearly every request;
+  // null otherwise, for Allocate to search.
+  void* AllocateFromFirstChunk(DWORD size) {
+    if (firstFree == FreeChunk::kNone || ChunkAt(firstFree)->size <= size) return nullptr;
+    return Split(&firstFree, size);
+  }
   void Deallocate(void* address, DWORD size);
   bool IsEntirelyFree() const { return freeBytes == static_cast<DWORD>(upper - lower); }
   bool Holds(const void* address) const {
@@ -77,6 +85,26 @@ struct HeapBlock {
     return p >= lower && p < upper;
   }
   FreeChunk* ChunkAt(DWORD offset) const { return reinterpret_cast<FreeChunk*>(lower + offset); }
+
+ private:
+  // Takes size bytes from the front of the chunk the link names, which is
+  // larger; the rest stays a free chunk in its place.
+  void* Split(DWORD* link, DWORD size) {
+    const DWORD offset = *link;
+    FreeChunk* chunk = ChunkAt(offset);
+    freeBytes -= size;
+    FreeChunk* rest = ChunkAt(offset + size);
+    pl::UnpoisonMemory(rest, sizeof(FreeChunk));
+    rest->next = chunk->next;
+    rest->size = chunk->size - size;
+    *link = offset + size;
+    if (lastFreed == offset) lastFreed = offset + size;
+    if (lowerFreed == offset) lowerFreed = offset + size;
+    // The rest of a small chunk is smaller still, in its place.
+    for (DWORD& front : lastSmall)
+      if (front == offset) front = offset + size;
+    return chunk;
+  }
 };
 
 class NamedHeap {
@@ -86,6 +114,8 @@ class NamedHeap {
   static constexpr DWORD kNoGrowthHook = 0x80000000u;
   // The most memory a pool keeps in emptied blocks for its next growth.
   static constexpr DWORD kReserveBytes = 16u << 20;
+  // Larger requests cannot be rounded to 8 and fail.
+  static constexpr DWORD kLargestRoundable = 0xFFFFFFF8u;
 
   NamedHeap() { Init(nullptr, 0, 0, 0); }
   NamedHeap(const char16_t* name, DWORD flags, DWORD blockSize, DWORD threshold) {
@@ -100,7 +130,19 @@ class NamedHeap {
   void Init(const char16_t* name, DWORD flags, DWORD blockSize, DWORD threshold);
 
   // The caller remembers the size and passes it back to Free.
-  void* Alloc(DWORD size);
+  void* Alloc(DWORD size) {
+    // A request the front block's first chunk serves is its first fit, and
+    // that block stays where it is.
+    if (size - 1 < threshold_ && size <= kLargestRoundable && first_) {
+      const DWORD rounded = (size + 7) & ~DWORD{7};
+      if (void* piece = first_->AllocateFromFirstChunk(rounded)) {
+        pl::PoisonMemory(piece, rounded);
+        pl::UnpoisonMemory(piece, size);
+        return piece;
+      }
+    }
+    return Search(size);
+  }
   // 1, or 0 (and no change) when no block of this pool holds the piece.
   BOOL Free(void* address, DWORD size);
 
@@ -128,6 +170,7 @@ class NamedHeap {
  private:
   struct DescriptorChunk;
 
+  void* Search(DWORD size);
   HeapBlock* NewBlock(DWORD size);
   HeapBlock* TakeFromReserve();
   void Retire(HeapBlock* block);

@@ -246,6 +246,92 @@ TEST(NamedHeapTest, PiecesAreTheFirstFitAmongManySmallChunks) {
   EXPECT_EQ(heap.BlockCount(), 0);
 }
 
+// Checks a block's free list: sorted, apart, sizes of 8 and more in steps of
+// 8, summing to its free bytes and none above its largest.
+void ExpectSoundFreeList(const HeapBlock* block, int step) {
+  DWORD sum = 0;
+  DWORD end = 0;
+  bool first = true;
+  for (const ChunkInfo& chunk : FreeChunks(block)) {
+    ASSERT_TRUE(chunk.size >= 8 && chunk.size % 8 == 0) << "step " << step;
+    ASSERT_TRUE(first || chunk.offset > end) << "step " << step;
+    ASSERT_LE(chunk.size, block->largestFree) << "step " << step;
+    first = false;
+    end = chunk.offset + chunk.size;
+    sum += chunk.size;
+  }
+  ASSERT_LE(end, BlockBytes(block)) << "step " << step;
+  ASSERT_EQ(sum, block->freeBytes) << "step " << step;
+}
+
+// Most requests are met from the front block's first chunk without a search;
+// the rest search the list. Either way a piece is the first fit over the
+// blocks in list order, and a request above the threshold gets a block of
+// its own.
+TEST(NamedHeapTest, EveryPieceIsTheFirstFitOverTheBlocksInListOrder) {
+  NamedHeap heap(u"test", 0, 1024, 256);
+  std::mt19937 random(41);
+  std::vector<std::pair<void*, DWORD>> live;
+  int fromFrontChunk = 0;
+  int searched = 0;
+  int dedicated = 0;
+  for (int step = 0; step < 8000; ++step) {
+    if (live.empty() || (live.size() < 120 && random() % 100 < 55)) {
+      // Sizes that round up, sizes of exactly a free chunk, the threshold
+      // and one byte above it.
+      DWORD size = 0;
+      const DWORD front = heap.FirstBlock() && heap.FirstBlock()->firstFree != FreeChunk::kNone
+                              ? heap.FirstBlock()->ChunkAt(heap.FirstBlock()->firstFree)->size
+                              : 0;
+      switch (random() % 8) {
+        case 0: size = front != 0 && front <= 256 ? front : 8; break;
+        case 1: size = random() % 2 ? 256 : 257; break;
+        default: size = 1 + random() % 120; break;
+      }
+      const DWORD rounded = (size + 7) & ~DWORD{7};
+      const HeapBlock* expectedBlock = nullptr;
+      DWORD expectedOffset = 0;
+      if (size <= heap.Threshold()) {
+        for (const HeapBlock* block = heap.FirstBlock(); block && !expectedBlock; block = block->next) {
+          for (const ChunkInfo& chunk : FreeChunks(block)) {
+            if (chunk.size >= rounded) {
+              expectedBlock = block;
+              expectedOffset = chunk.offset;
+              break;
+            }
+          }
+        }
+      }
+      std::vector<const HeapBlock*> before;
+      for (const HeapBlock* block = heap.FirstBlock(); block; block = block->next) before.push_back(block);
+      const bool frontChunk = expectedBlock == heap.FirstBlock() && expectedBlock &&
+                              expectedOffset == expectedBlock->firstFree && front > rounded;
+      void* piece = heap.Alloc(size);
+      ASSERT_NE(piece, nullptr);
+      if (expectedBlock) {
+        ASSERT_TRUE(expectedBlock->Holds(piece)) << "step " << step;
+        ASSERT_EQ(OffsetIn(expectedBlock, piece), expectedOffset) << "step " << step;
+        ++(frontChunk ? fromFrontChunk : searched);
+      } else {
+        for (const HeapBlock* block : before) ASSERT_FALSE(block->Holds(piece)) << "step " << step;
+        dedicated += size > heap.Threshold();
+      }
+      live.emplace_back(piece, size);
+    } else {
+      const size_t at = random() % live.size();
+      ASSERT_EQ(heap.Free(live[at].first, live[at].second), 1);
+      live[at] = live.back();
+      live.pop_back();
+    }
+    for (const HeapBlock* block = heap.FirstBlock(); block; block = block->next) ExpectSoundFreeList(block, step);
+  }
+  EXPECT_GT(fromFrontChunk, 500);
+  EXPECT_GT(searched, 1000);
+  EXPECT_GT(dedicated, 100);
+  for (const auto& [piece, size] : live) heap.Free(piece, size);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
 TEST(NamedHeapTest, FragmentedBlockIsSkipped) {
   NamedHeap heap(u"test", 0, 512, 256);
   std::vector<void*> pieces;
