@@ -18,13 +18,26 @@ inline Run* NextRunInDocumentOrder(const Run* run) {
   return NextRunAfterSubtree(run);
 }
 
+// NextRunInDocumentOrder as navigation mode 0 sees the tree: the source
+// tree alone, by its own links, with no call for each step.
+inline Run* NextSourceRunInDocumentOrder(const Run* run) {
+  if (const RunList* children = run->Children())
+    if (Run* child = children->First()) return child;
+  for (const Run* up = run; up; up = up->parent) {
+    if (Run* next = up->NextRaw()) return next;
+  }
+  return nullptr;
+}
+
 // Calls visit (answering false to stop) with the runs of a range in
 // document order: from the start run through the end run's subtree. Answers
 // false when visit stopped the walk.
 template <typename Visit>
 bool ForEachRunInRange(const RunRange& range, Visit visit) {
   Run* const stop = range.end.run ? NextRunAfterSubtree(range.end.run) : nullptr;
-  for (Run* run = range.start.run; run && run != stop; run = NextRunInDocumentOrder(run)) {
+  const bool source = NestedWalkMode == 0;
+  for (Run* run = range.start.run; run && run != stop;
+       run = source ? NextSourceRunInDocumentOrder(run) : NextRunInDocumentOrder(run)) {
     if (!visit(run)) return false;
   }
   return true;
