@@ -75,15 +75,28 @@ size_t SkipBlocksWithout([[maybe_unused]] const char16_t* data, size_t at, [[may
 
 // The line ends among text[from, end), from 1 on: each CR, and each LF not
 // after a CR (the character before from is read). Eight characters to a
-// vector where the processor reads them so.
-size_t CountLineEnds(const char16_t* text, size_t from, size_t end) {
+// vector where the processor reads them so; sixteen when the text is known
+// to hold no CR, so that every LF counts.
+size_t CountLineEnds(const char16_t* text, size_t from, size_t end, bool noCR) {
   size_t breaks = 0;
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi16(u'\r');
   const __m128i lf = _mm_set1_epi16(u'\n');
-  // A lane counts at most one a step: a block of steps fits its 16 bits.
+  // A lane counts at most two a step: a block of steps fits its 16 bits.
   constexpr size_t kBlockSteps = 1 << 14;
+  while (noCR && i + 16 <= end) {
+    const size_t stop = std::min(end, i + 16 * kBlockSteps);
+    __m128i counts = _mm_setzero_si128();
+    for (; i + 16 <= stop; i += 16) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
+      counts = _mm_sub_epi16(_mm_sub_epi16(counts, _mm_cmpeq_epi16(low, lf)), _mm_cmpeq_epi16(high, lf));
+    }
+    alignas(16) std::uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), counts);
+    for (std::uint16_t lane : lanes) breaks += lane;
+  }
   while (i + 8 <= end) {
     const size_t stop = std::min(end, i + 8 * kBlockSteps);
     __m128i counts = _mm_setzero_si128();
@@ -340,7 +353,7 @@ void MarkupTokenizer::CountLinesTo(size_t index) const {
   if (lineIndex_ >= end) return;
   const char16_t* text = data_;
   const size_t first = text[lineIndex_] == u'\r' || (text[lineIndex_] == u'\n' && !afterCR_);
-  line_ += static_cast<int>(first + CountLineEnds(text, lineIndex_ + 1, end));
+  line_ += static_cast<int>(first + CountLineEnds(text, lineIndex_ + 1, end, noCROrNul_));
   afterCR_ = text[end - 1] == u'\r';
   lineIndex_ = end;
 }
@@ -358,10 +371,11 @@ void MarkupTokenizer::RefreshStopTable() {
     textStop_[c] = c == u'<' || c == u'&' || serverStart_[c];
   }
   ListMarked(textStop_, stopList_, stopCount_);
-  ListMarked(serverStart_, serverStartList_, serverStartCount_);
+  ListMarked(serverStart_, valueStopList_ + 1, serverStartCount_);
 }
 
-void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t (&list)[kMaxListedStops], int& count) {
+// Lists at most kMaxListedStops characters, then "#".
+void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t* list, int& count) {
   count = 0;
   for (int c = 0; c < 128 && count >= 0; ++c) {
     if (!marks[c]) continue;
@@ -371,16 +385,15 @@ void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t (&list)[kMax
       list[count++] = static_cast<char16_t>(c);
     }
   }
+  if (count >= 0) list[count] = u'#';
 }
 
-size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) const {
+size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) {
   size_t at = from;
   if (serverStartCount_ >= 0) {
-    char16_t stops[kMaxListedStops + 2] = {quote};
-    size_t count = 1;
-    for (int k = 0; k < serverStartCount_; ++k) stops[count++] = serverStartList_[k];
-    if (hashActive_) stops[count++] = u'#';
-    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(stops, count));
+    valueStopList_[0] = quote;
+    const auto count = static_cast<size_t>(1 + serverStartCount_ + (hashActive_ ? 1 : 0));
+    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(valueStopList_, count));
   }
   while (at < avail_ && data_[at] != quote && !StartsValueSpan(data_[at])) ++at;
   return at;
@@ -389,11 +402,8 @@ size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) const {
 size_t MarkupTokenizer::NextStop(size_t from) const {
   size_t at = from;
   if (stopCount_ >= 0) {
-    char16_t stops[kMaxListedStops + 1];
-    size_t count = 0;
-    for (int k = 0; k < stopCount_; ++k) stops[count++] = stopList_[k];
-    if (hashActive_) stops[count++] = u'#';
-    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(stops, count));
+    const auto count = static_cast<size_t>(stopCount_ + (hashActive_ ? 1 : 0));
+    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(stopList_, count));
   }
   while (at < avail_ && !IsStop(data_[at])) ++at;
   return at;

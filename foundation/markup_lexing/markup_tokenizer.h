@@ -135,7 +135,7 @@ class MarkupTokenizer final : private ITextSourceListener {
   size_t NextStop(size_t from) const;
   // Past the characters from from on that neither are the quote nor open a
   // span, among the characters read.
-  size_t QuotedValueRunEnd(size_t from, char16_t quote) const;
+  size_t QuotedValueRunEnd(size_t from, char16_t quote);
   bool IsServerStart(int c) const { return serverMarkup_ && c >= 0 && c < 128 && serverStart_[c]; }
   bool StartsValueSpan(int c) const { return IsServerStart(c) || (c == u'#' && hashActive_); }
   void RefreshServerMarkupState();
@@ -149,14 +149,16 @@ class MarkupTokenizer final : private ITextSourceListener {
   bool textStop_[128] = {};
   bool serverStart_[128] = {};
   // The characters textStop_ marks, when few enough to be looked for a
-  // block at a time; stopCount_ is -1 when there are more.
+  // block at a time, then "#" for while it is active; stopCount_ is -1 when
+  // there are more.
   static constexpr int kMaxListedStops = 6;
-  char16_t stopList_[kMaxListedStops] = {};
+  char16_t stopList_[kMaxListedStops + 1] = {};
   int stopCount_ = 0;
-  // The same for serverStart_.
-  char16_t serverStartList_[kMaxListedStops] = {};
+  // The same for serverStart_, after a place for the quote of the value
+  // being read.
+  char16_t valueStopList_[kMaxListedStops + 2] = {};
   int serverStartCount_ = 0;
-  static void ListMarked(const bool (&marks)[128], char16_t (&list)[kMaxListedStops], int& count);
+  static void ListMarked(const bool (&marks)[128], char16_t* list, int& count);
 
   // Input: data_[0, avail_) is what has been read, pos_ the next character.
   IHTMLParserContext::TextHandler handler_ = nullptr;

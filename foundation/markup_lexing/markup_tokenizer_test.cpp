@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/markup_lexing/markup_text_source.h"
@@ -314,30 +315,38 @@ TEST(MarkupTokenizer, LinesCountEveryLineEndStyleOnce) {
 
 // Line ends counted a block at a time agree with a count one character at a
 // time, whatever the mix of styles and wherever a CR LF pair falls against
-// the blocks and the dropped fronts of the buffer.
+// the blocks and the dropped fronts of the buffer: with CR, LF and CR LF
+// mixed, and with LF alone (counted a wider step at a time), as text (its lines asked a stretch at a time) and in a
+// comment (a whole page's lines asked at once).
 TEST(MarkupTokenizer, LinesAgreeWithACharacterByCharacterCount) {
-  std::u16string text;
-  unsigned seed = 7;
-  while (text.size() < 100000) {
-    seed = seed * 1103515245u + 12345u;
-    switch ((seed >> 16) % 5) {
-      case 0: text += u"\r\n"; break;
-      case 1: text += u'\r'; break;
-      case 2: text += u'\n'; break;
-      default: text.append((seed >> 8) % 13, u'x');
+  for (const bool withCR : {true, false}) {
+    for (const bool inComment : {false, true}) {
+      std::u16string text;
+      unsigned seed = 7;
+      while (text.size() < 100000) {
+        seed = seed * 1103515245u + 12345u;
+        switch ((seed >> 16) % 5) {
+          case 0: text += withCR ? u"\r\n" : u"\n\n"; break;
+          case 1: text += withCR ? u'\r' : u'\n'; break;
+          case 2: text += u'\n'; break;
+          default: text.append((seed >> 8) % 13, u'x');
+        }
+      }
+      int ends = 0;
+      for (size_t i = 0; i < text.size(); ++i)
+        ends += text[i] == u'\r' || (text[i] == u'\n' && (!i || text[i - 1] != u'\r'));
+      if (inComment) text = u"<!--" + text + u"-->";
+      const std::string at = std::to_string(text.size() + 3);
+      text += u"<p>";
+      for (Feed feed : {Feed::kDirect, Feed::kHandler, Feed::kChunks}) {
+        RecordingParserContext counted(&DocumentEntityEncoder());
+        counted.RecordLines(true);
+        counted.Run(text, kServer, feed);
+        const std::string expected = "StartTag \"p\" @" + at + " L" + std::to_string(ends + 1);
+        EXPECT_NE(std::find(counted.Lines().begin(), counted.Lines().end(), expected), counted.Lines().end())
+            << int(feed) << " " << withCR << " " << inComment;
+      }
     }
-  }
-  int ends = 0;
-  for (size_t i = 0; i < text.size(); ++i)
-    ends += text[i] == u'\r' || (text[i] == u'\n' && (!i || text[i - 1] != u'\r'));
-  const std::string at = std::to_string(text.size() + 3);
-  text += u"<p>";
-  for (Feed feed : {Feed::kDirect, Feed::kHandler, Feed::kChunks}) {
-    RecordingParserContext counted(&DocumentEntityEncoder());
-    counted.RecordLines(true);
-    counted.Run(text, kServer, feed);
-    ASSERT_GE(counted.Lines().size(), 3u);
-    EXPECT_EQ(counted.Lines()[3], "StartTag \"p\" @" + at + " L" + std::to_string(ends + 1)) << int(feed);
   }
 }
 
