@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/css/matching/attribute_presence.h"
 #include "engine/css/matching/style_media.h"
 #include "engine/css/matching/style_run_data.h"
 #include "engine/css/matching/style_tree_walk.h"
@@ -21,7 +22,8 @@ std::uint64_t NextTableId() {
 Run* ElementOf(Run* run) { return run->IsTagged() ? run : GetParentElement(*run); }
 
 bool HasMarker(const Run& run, int attrId) {
-  return run.internalAttrs.GetValueId(attrId) != kNoValue || run.GetAttribute(attrId, nullptr, false);
+  return run.internalAttrs.GetValueId(attrId) != kNoValue ||
+         (MayHaveAttribute(run, attrId) && run.GetAttribute(attrId, nullptr, false));
 }
 
 }  // namespace

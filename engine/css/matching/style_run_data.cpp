@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/css/matching/attribute_presence.h"
 #include "engine/css/parsing/style_parser.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -113,7 +114,7 @@ StyleRunRecord& GetStyleRunRecord(Run& run) {
 std::shared_ptr<DeclarationList> GetInlineStyleDeclarationsShared(Run& run) {
   if (!run.IsTagged() || run.tag == TAG_STYLE || run.tag == TAG_LINK) return nullptr;
   StyleRunRecord* record = FindStyleRunRecord(run);
-  if (!record && !run.GetAttribute(ATTR_STYLE, nullptr, false)) return nullptr;
+  if (!record && !(MayHaveAttribute(run, ATTR_STYLE) && run.GetAttribute(ATTR_STYLE, nullptr, false))) return nullptr;
   return GetStyleRunRecord(run).GetInlineDeclarations(run);
 }
 

@@ -24,7 +24,8 @@ const char16_t* MarkupValue(const Run* run, int attrId, const char16_t* fallback
 const char16_t* Run::GetAttribute(int attrId, const char16_t* fallback, bool translatedOnly) const {
   if (const char16_t* translated = TranslatedValue(this, attrId))
     return pl::CompareNoCase(translated, kTranslatedNullValue) == 0 ? fallback : translated;
-  return translatedOnly ? nullptr : MarkupValue(this, attrId, fallback, false);
+  if (translatedOnly) return nullptr;
+  return attrs.entries ? MarkupValue(this, attrId, fallback, false) : fallback;
 }
 
 // A translated "QV:NULL" answers the default, as GetAttribute does, even when
