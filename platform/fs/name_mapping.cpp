@@ -40,6 +40,9 @@ std::u16string NativeNameToWindows(std::string_view native) {
 }
 
 std::string WindowsNameToNative(std::u16string_view name) {
+  // Most names are ASCII, which is its own UTF-8 and holds no private form.
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; }))
+    return std::string(name.begin(), name.end());
   std::u16string copy(name);
   for (char16_t& c : copy) {
     if (c > kPrivateNameBase && c < kPrivateNameBase + 0x80 && IsReserved(c - kPrivateNameBase)) {

@@ -31,10 +31,14 @@ struct Table {
   WinPath current;
 };
 
+void AppendNative(std::string& folder, std::string_view name) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  folder += name;
+}
+
 std::string JoinNative(const std::string& folder, std::string_view name) {
   std::string out = folder;
-  if (out.empty() || out.back() != '/') out += '/';
-  out += name;
+  AppendNative(out, name);
   return out;
 }
 
@@ -199,8 +203,14 @@ bool FindNoCase(const std::string& folder, std::u16string_view name, std::string
 
 std::string Resolve(const std::string& base, const std::vector<std::u16string>& parts, size_t first,
                     PathLookup lookup) {
+  // Each name is converted once, for the joined path and for the walk.
+  std::vector<std::string> names;
+  names.reserve(parts.size() - first);
   std::string joined = base;
-  for (size_t i = first; i < parts.size(); ++i) joined = JoinNative(joined, WindowsNameToNative(parts[i]));
+  for (size_t i = first; i < parts.size(); ++i) {
+    names.push_back(WindowsNameToNative(parts[i]));
+    AppendNative(joined, names.back());
+  }
   if (lookup == PathLookup::kLexical || first == parts.size()) return joined;
   const size_t lookedUp = lookup == PathLookup::kCreate ? parts.size() - 1 : parts.size();
   if (lookup == PathLookup::kExisting ? Exists(joined) : Exists(joined.substr(0, joined.rfind('/') + 1))) {
@@ -222,16 +232,16 @@ std::string Resolve(const std::string& base, const std::vector<std::u16string>& 
     }
   }
   for (; i < lookedUp; ++i) {
-    std::string next = JoinNative(current, WindowsNameToNative(parts[i]));
+    std::string next = JoinNative(current, names[i - first]);
     if (Exists(next)) {
       current = std::move(next);
       continue;
     }
     std::string match;
     if (errno != ENOENT || !FindNoCase(current, parts[i], match)) break;
-    current = JoinNative(current, match);
+    AppendNative(current, match);
   }
-  for (; i < parts.size(); ++i) current = JoinNative(current, WindowsNameToNative(parts[i]));
+  for (; i < parts.size(); ++i) AppendNative(current, names[i - first]);
   return current;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/image/bmp_reader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,27 +41,12 @@ int BMPLoadedBitsPerPixel(const BITMAPINFOHEADER& info) {
   return info.biBitCount;
 }
 
-int ReadBMPHeader(const std::string& path, BITMAPINFOHEADER* info) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return kImageNoFile;
-  BYTE head[sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)];
-  size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  std::vector<BYTE> bytes(head, head + n);
-  BITMAPFILEHEADER file;
-  BITMAPINFOHEADER parsed;
-  if (int err = ParseHeader(bytes, file, parsed)) return err;
-  if (info) *info = parsed;
-  return 0;
-}
-
-int LoadBMP(const std::string& path, ImageDescriptor* image) {
-  if (!image || !image->header) return kImageNoDescriptor;
-  std::vector<BYTE> bytes;
-  if (!ReadFile(path, bytes)) return kImageNoFile;
+int DecodeBMP(const std::vector<BYTE>& bytes, ImageDescriptor* image) {
+  if (!image) return kImageNoDescriptor;
   BITMAPFILEHEADER file;
   BITMAPINFOHEADER info;
   if (int err = ParseHeader(bytes, file, info)) return err;
+  if (int err = AllocateImage(image, info.biWidth, std::abs(info.biHeight), BMPLoadedBitsPerPixel(info))) return err;
   size_t tableEnd = sizeof file + info.biSize + static_cast<size_t>(gdi::DibColorCount(info)) * 4;
   if (tableEnd > bytes.size() || file.bfOffBits < tableEnd || file.bfOffBits > bytes.size()) return kImageBadData;
   // The packed DIB: header and colours, then the rows from where the file puts them.
@@ -77,4 +63,10 @@ int LoadBMP(const std::string& path, ImageDescriptor* image) {
   }
   FreeImage(&loaded);
   return fits ? 0 : kImageBadSize;
+}
+
+int LoadBMP(const std::string& path, ImageDescriptor* image) {
+  std::vector<BYTE> bytes;
+  if (!ReadFile(path, bytes)) return kImageNoFile;
+  return DecodeBMP(bytes, image);
 }

@@ -4,13 +4,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/image/image_descriptor.h"
 
-// Reads the file's bitmap information header; 0, kImageNoFile or kImageBadData.
-int ReadBMPHeader(const std::string& path, BITMAPINFOHEADER* info);
 // The depth a BMP of this header has once loaded.
 int BMPLoadedBitsPerPixel(const BITMAPINFOHEADER& info);
-// Reads the pixels into a picture allocated with the header's width, height
-// and loaded depth.
+// Allocates the picture with the header's width, height and loaded depth and
+// reads the pixels into it; 0, kImageBadData or another kit error (the
+// picture then stays allocated, its rows zero).
+int DecodeBMP(const std::vector<BYTE>& bytes, ImageDescriptor* image);
+// The same for a file: kImageNoFile when it cannot be read.
 int LoadBMP(const std::string& path, ImageDescriptor* image);

@@ -10,6 +10,10 @@
 #include "platform/image/gif_reader.h"
 #include "platform/image/image_descriptor.h"
 
+namespace pl {
+class FileResource;
+}
+
 // 0 not a picture the loaders read, 1 GIF, 2 JPEG, 3 BMP, 4 PNG.
 enum ImageFileKind { kNotAnImage = 0, kGifImage = 1, kJpegImage = 2, kBmpImage = 3, kPngImage = 4 };
 
@@ -26,12 +30,14 @@ int ReadImageFileHeader(const char16_t* path, GifHeaderInfo* gif, JpegHeaderInfo
 // kind 0. transparentIndex gets the GIF's transparent index, else -1;
 // loadResult (when given) the kind's loader answer: 0 or a kit error number.
 ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned flags, int* loadResult = nullptr);
+// A BITMAP resource's picture: its file is a BMP or a PNG, either arriving
+// as the packed DIB of a bitmap resource would. The picture is left empty
+// for a file of neither kind.
+void LoadResourcePicture(const pl::FileResource& resource, ImageDescriptor* image);
 // The bitmap resource of that id in the current resource module; a missing
 // resource gives a zeroed descriptor (no pixels), never null.
 ImageDescriptor* LoadBitmapResourceImage(int resourceId);
 
-BOOL IsBMPFile(const char16_t* path);
-BOOL IsPNGFile(const char16_t* path);
 int ReadJPEGHeader(const char16_t* path, JpegHeaderInfo* info);
 int LoadGIFFile(const char16_t* path, ImageDescriptor* image);
 int LoadJPEGFile(const char16_t* path, ImageDescriptor* image);

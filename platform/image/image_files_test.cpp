@@ -8,9 +8,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 // jpeglib.h after stdio.
 #include <jpeglib.h>
+
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
+#include "platform/image/resource_bitmaps.h"
+#include "platform/res/file_resource.h"
+#include "platform/res/resource_library.h"
 
 namespace {
 
@@ -215,6 +222,59 @@ TEST_F(ImageFiles, OneBitBmpKeepsItsColourTable) {
   DeleteDC(dc);
 }
 
+// Bitmap resources are read from the files the library's scripts name.
+TEST_F(ImageFiles, BitmapResourcesSharingAFileGiveItsPictureAsTheFileStoodWhenFirstRead) {
+  const std::vector<BYTE> blueYellow = {'B', 'M', 70, 0, 0, 0,   0,   0, 0,    0, 62, 0, 0,    0, 40, 0, 0, 0,
+                                        3,   0,   0,  0, 2, 0,   0,   0, 1,    0, 1,  0, 0,    0, 0,  0, 8, 0,
+                                        0,   0,   0,  0, 0, 0,   0,   0, 0,    0, 2,  0, 0,    0, 0,  0, 0, 0,
+                                        255, 0,   0,  0, 0, 255, 255, 0, 0xA0, 0, 0,  0, 0x40, 0, 0,  0};
+  WriteBytes("shared.bmp", blueYellow);
+  WritePng("alpha.png", PNG_COLOR_TYPE_RGB_ALPHA, {200, 100, 50, 128, 1, 2, 3, 255});
+  WriteBytes("words.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '!', '!'});
+  std::ofstream(Native("pictures.rc")) << "101 BITMAP \"shared.bmp\"\n102 BITMAP \"shared.bmp\"\n"
+                                          "103 BITMAP \"alpha.png\"\n104 BITMAP \"words.bmp\"\n"
+                                          "105 BITMAP \"missing.bmp\"\n";
+  HINSTANCE library = pl::LoadResourceLibrary(Path("pictures.rc").c_str());
+  ASSERT_NE(library, nullptr);
+  const auto load = [library](UINT id) {
+    auto image = std::make_unique<ImageDescriptor>();
+    const pl::FileResource* resource = pl::FindFileResource(library, u"BITMAP", pl::ResourceId::Number(id));
+    if (resource) LoadResourcePicture(*resource, image.get());
+    return Owned(image.release());
+  };
+  const auto expectBlueYellow = [](const Owned& o) {
+    ASSERT_TRUE(o.image->header);
+    ASSERT_EQ(ImageBitsPerPixel(*o.image), 1);
+    EXPECT_EQ(ImageRowFromTop(*o.image, 0)[0], 0x40);
+    EXPECT_EQ(o.image->palette[0].rgbBlue, 255);
+    EXPECT_EQ(o.image->palette[1].rgbRed, 255);
+  };
+  expectBlueYellow(load(101));
+  // The library's files are read once: a change on disk afterwards reaches
+  // neither the resource read nor another naming the same file.
+  WriteBytes("shared.bmp", {'B', 'M', 0, 0});
+  expectBlueYellow(load(101));
+  expectBlueYellow(load(102));
+  const Owned png = load(103);
+  ASSERT_TRUE(png.image->header);
+  ASSERT_EQ(ImageBitsPerPixel(*png.image), 32);
+  EXPECT_EQ((std::vector<int>{png.Top(1)[0], png.Top(1)[1], png.Top(1)[2], png.Top(1)[3]}),
+            (std::vector<int>{3, 2, 1, 255}));
+  for (UINT neither : {104u, 105u}) {
+    EXPECT_FALSE(load(neither).image->header) << neither;
+    SetLastError(0);
+    EXPECT_EQ(LoadBitmapW(library, MAKEINTRESOURCE(neither)), nullptr) << neither;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  }
+  HBITMAP bitmap = LoadBitmapW(library, MAKEINTRESOURCE(102));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObject(bitmap, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 3);
+  EXPECT_EQ(info.bmHeight, 2);
+  DeleteObject(bitmap);
+}
+
 TEST_F(ImageFiles, TruncatedAndHostileFilesAreRefusedCleanly) {
   WritePng("whole.png", PNG_COLOR_TYPE_RGB, {1, 2, 3, 4, 5, 6});
   std::vector<BYTE> png = ReadBytes("whole.png");
@@ -241,6 +301,7 @@ TEST_F(ImageFiles, TruncatedAndHostileFilesAreRefusedCleanly) {
   EXPECT_EQ(ReadJPEGHeader(Path("missing.jpg").c_str(), &info), kImageNoFile);
   WriteBytes("bad.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F'});
   EXPECT_EQ(ReadJPEGHeader(Path("bad.jpg").c_str(), &info), kImageJpegFailed);
+  EXPECT_EQ(DetectImageFileKind(Path("bad.jpg").c_str()), kNotAnImage);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/image/image_files.h"
 #include "platform/image/image_paths.h"
+#include "platform/image/native_loaders.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ void NoteWarning(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(info->err)->dataEnded = true;
 }
 
-std::FILE* OpenJpeg(const char16_t* path) {
-  std::string native = image_internal::NativeImagePath(path);
-  return native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
-}
+std::FILE* OpenJpeg(const std::string& native) { return native.empty() ? nullptr : std::fopen(native.c_str(), "rb"); }
 
 // Runs header reading (and decoding when image is given) on an open file.
 // Kept free of objects with destructors, because of the long jump.
@@ -108,8 +106,10 @@ int Decode(std::FILE* file, JpegHeaderInfo* header, ImageDescriptor* image) {
 
 }  // namespace
 
-int ReadJPEGHeader(const char16_t* path, JpegHeaderInfo* info) {
-  std::FILE* file = OpenJpeg(path);
+namespace image_internal {
+
+int ReadJPEGHeaderAt(const std::string& native, JpegHeaderInfo* info) {
+  std::FILE* file = OpenJpeg(native);
   if (!file) return kImageNoFile;
   JpegHeaderInfo header{};
   int result = Decode(file, &header, nullptr);
@@ -118,10 +118,20 @@ int ReadJPEGHeader(const char16_t* path, JpegHeaderInfo* info) {
   return result;
 }
 
-int LoadJPEGFile(const char16_t* path, ImageDescriptor* image) {
-  std::FILE* file = OpenJpeg(path);
+int LoadJPEGAt(const std::string& native, ImageDescriptor* image) {
+  std::FILE* file = OpenJpeg(native);
   if (!file) return kImageNoFile;
   int result = Decode(file, nullptr, image);
   std::fclose(file);
   return result;
+}
+
+}  // namespace image_internal
+
+int ReadJPEGHeader(const char16_t* path, JpegHeaderInfo* info) {
+  return image_internal::ReadJPEGHeaderAt(image_internal::NativeImagePath(path), info);
+}
+
+int LoadJPEGFile(const char16_t* path, ImageDescriptor* image) {
+  return image_internal::LoadJPEGAt(image_internal::NativeImagePath(path), image);
 }

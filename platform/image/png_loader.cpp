@@ -11,6 +11,7 @@
 
 #include "platform/image/image_files.h"
 #include "platform/image/image_paths.h"
+#include "platform/image/native_loaders.h"
 
 namespace {
 
@@ -106,12 +107,28 @@ int Decode(std::FILE* file, ImageDescriptor* image) {
 
 }  // namespace
 
-int LoadPNGFile(const char16_t* path, ImageDescriptor* image) {
+namespace image_internal {
+
+int LoadPNGAt(const std::string& native, ImageDescriptor* image) {
   if (!image) return kImageNoDescriptor;
-  std::string native = image_internal::NativeImagePath(path);
   std::FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
   if (!file) return kImageNoFile;
   int result = Decode(file, image);
   std::fclose(file);
   return result;
+}
+
+int DecodePNG(const std::vector<BYTE>& bytes, ImageDescriptor* image) {
+  if (!image) return kImageNoDescriptor;
+  std::FILE* file = bytes.empty() ? nullptr : fmemopen(const_cast<BYTE*>(bytes.data()), bytes.size(), "rb");
+  if (!file) return kImageNoFile;
+  int result = Decode(file, image);
+  std::fclose(file);
+  return result;
+}
+
+}  // namespace image_internal
+
+int LoadPNGFile(const char16_t* path, ImageDescriptor* image) {
+  return image_internal::LoadPNGAt(image_internal::NativeImagePath(path), image);
 }

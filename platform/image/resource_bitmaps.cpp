@@ -1,8 +1,5 @@
 #include "platform/image/resource_bitmaps.h"
 
-#include <QString>
-#include <memory>
-
 #include "platform/base/system/last_error.h"
 #include "platform/image/image_files.h"
 #include "platform/res/file_resource.h"
@@ -11,13 +8,7 @@
 HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
   const pl::FileResource* resource = pl::FindFileResource(hInstance, u"BITMAP", pl::ResourceIdOf(lpBitmapName));
   ImageDescriptor image{};
-  if (resource) {
-    const std::u16string path = QString::fromStdString(resource->Path()).toStdU16String();
-    if (IsBMPFile(path.c_str()))
-      LoadBMPFile(path.c_str(), &image);
-    else if (IsPNGFile(path.c_str()))
-      LoadPNGFile(path.c_str(), &image);
-  }
+  if (resource) LoadResourcePicture(*resource, &image);
   if (!image.header || !image.buffer) {
     FreeImage(&image);
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

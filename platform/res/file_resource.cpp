@@ -24,7 +24,7 @@ void ReadFileResourceStatement(RcStatement& statement) {
   for (char16_t& c : type) {
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
   }
-  statement.Bundle().Put(type, statement.Name(), std::make_shared<FileResource>(std::move(path)));
+  statement.Bundle().Put(type, statement.Name(), std::make_shared<FileResource>(statement.Bundle(), std::move(path)));
 }
 
 const FileResource* FindFileResource(HINSTANCE module, const std::u16string& type, const ResourceId& id) {

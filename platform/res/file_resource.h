@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/res/resource_bundle.h"
 
@@ -12,10 +13,13 @@ namespace pl {
 
 class FileResource : public ResourceItem {
  public:
-  explicit FileResource(std::string path) : path_(std::move(path)) {}
+  FileResource(const ResourceBundle& bundle, std::string path) : bundle_(bundle), path_(std::move(path)) {}
   const std::string& Path() const { return path_; }
+  // The file's bytes, read once for all the resources that name it.
+  const std::vector<BYTE>& Content() const { return bundle_.FileContent(path_); }
 
  private:
+  const ResourceBundle& bundle_;
   std::string path_;
 };
 

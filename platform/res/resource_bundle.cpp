@@ -93,6 +93,20 @@ void ResourceBundle::ReportDiagnostics() {
   reporting_ = true;
 }
 
+const std::vector<BYTE>& ResourceBundle::FileContent(const std::string& path) const {
+  std::lock_guard lock(filesMutex_);
+  auto [it, added] = files_.try_emplace(path);
+  if (!added) return it->second;
+  std::vector<BYTE>& bytes = it->second;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    BYTE chunk[16384];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, f)) bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(f)) bytes.clear();
+    std::fclose(f);
+  }
+  return bytes;
+}
+
 void ResourceBundle::AddLateDiagnostics(const std::vector<std::string>& lines) {
   std::lock_guard lock(lateMutex_);
   for (const std::string& line : lines) {

@@ -72,6 +72,12 @@ class ResourceBundle {
   void ReportDiagnostics();
   void AddLateDiagnostics(const std::vector<std::string>& lines);
 
+  // The bytes of a file the scripts name (a picture, a cursor), read when
+  // first asked for and kept while the library is loaded: a library's
+  // files do not change under the program, and many resources name the same
+  // file. Empty when it cannot be read.
+  const std::vector<BYTE>& FileContent(const std::string& path) const;
+
  private:
   using StringTable = std::unordered_map<UINT, std::u16string>;
   using ItemVersions = std::map<LANGID, std::shared_ptr<const ResourceItem>>;
@@ -83,6 +89,8 @@ class ResourceBundle {
   std::vector<std::string> diagnostics_;
   std::mutex lateMutex_;
   bool reporting_ = false;
+  mutable std::mutex filesMutex_;
+  mutable std::map<std::string, std::vector<BYTE>> files_;
 };
 
 }  // namespace pl
