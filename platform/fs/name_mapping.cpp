@@ -55,8 +55,16 @@ std::string WindowsNameToNative(std::u16string_view name) {
 int CompareNamesNoCase(std::u16string_view a, std::u16string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    char32_t x = UpperCodePoint(NextCodePoint(a, i));
-    char32_t y = UpperCodePoint(NextCodePoint(b, j));
+    char32_t x, y;
+    // Registry and resource names are nearly always ASCII: no surrogates,
+    // no table look-up.
+    if ((a[i] | b[j]) < 0x80) {
+      x = UpperCodePoint(a[i++]);
+      y = UpperCodePoint(b[j++]);
+    } else {
+      x = UpperCodePoint(NextCodePoint(a, i));
+      y = UpperCodePoint(NextCodePoint(b, j));
+    }
     if (x != y) return x < y ? -1 : 1;
   }
   if (i < a.size()) return 1;

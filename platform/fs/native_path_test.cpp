@@ -120,6 +120,32 @@ TEST(PathModel, ReservedCharactersTravelAsPrivateUse) {
   EXPECT_FALSE(NamesEqualNoCase(u"a.htm", u"a.html"));
 }
 
+TEST(PathModel, NamesOrderByTheirUpperCaseWhicheverMixOfCharactersTheyHold) {
+  struct Case {
+    std::u16string_view a;
+    std::u16string_view b;
+    int order;
+  } const cases[] = {
+      {u"Software", u"SOFTWARE", 0},
+      {u"abc", u"ABD", -1},
+      {u"ab", u"ABC", -1},
+      {u"_", u"a", 1},
+      {u"Z", u"\u00E9", -1},
+      {u"\u00E9a", u"\u00C9B", -1},
+      {u"x\u00E9", u"X\u00C9", 0},
+      {u"a\U0001F600", u"A\uFFFF", 1},
+      {u"\u017F", u"s", 0},
+      {u"stra\u00DFe", u"STRA\u00DFE", 0},
+      {u"", u"a", -1},
+      {u"", u"", 0},
+  };
+  for (const Case& c : cases) {
+    const auto sign = [](int n) { return (n > 0) - (n < 0); };
+    EXPECT_EQ(sign(CompareNamesNoCase(c.a, c.b)), c.order) << ToUtf8(c.a) << " " << ToUtf8(c.b);
+    EXPECT_EQ(sign(CompareNamesNoCase(c.b, c.a)), -c.order) << ToUtf8(c.a) << " " << ToUtf8(c.b);
+  }
+}
+
 TEST(PathModel, ANativeNameMatchesAsItsWindowsFormWould) {
   struct Case {
     const char* native;

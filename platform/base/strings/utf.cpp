@@ -143,10 +143,14 @@ std::u16string FromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
+    // A run of ASCII is widened in one go.
+    size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      for (size_t k = 0; k < end - i; ++k) out[at + k] = static_cast<unsigned char>(text[i + k]);
+      i = end;
       continue;
     }
     AppendUtf16(out, DecodeUtf8(text, i));
