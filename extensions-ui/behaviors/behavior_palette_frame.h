@@ -195,6 +195,9 @@ class BehaviorPaletteFrame final : public EditListener, public ICorvelSelectionL
   bool adding_ = false;
   bool targetLost_ = false;
   bool reapplying_ = false;
+  // Its own recorded apply is under way: the selections the apply's edits
+  // pass through are not the user's.
+  bool applying_ = false;
 
   std::vector<HandlerEntry> handlers_;
   EditListenerNode* editNode_ = nullptr;

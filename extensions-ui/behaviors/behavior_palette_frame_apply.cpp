@@ -1,4 +1,5 @@
 #include <optional>
+#include <utility>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
@@ -36,6 +37,19 @@ int CallAction(BehaviorDoc* action, const char16_t* function, const CString (&ar
   return JSCallFunctionWithStrings(action->GetBodyRun(), action, function, 3, strings, &answer, mayEdit, true, false,
                                    mayUseDom, 0, 0);
 }
+
+// The flag set while the scope lasts, then as it was found.
+class HeldFlag {
+ public:
+  HeldFlag(bool& flag, bool on) : flag_(flag), was_(std::exchange(flag, flag || on)) {}
+  ~HeldFlag() { flag_ = was_; }
+  HeldFlag(const HeldFlag&) = delete;
+  HeldFlag& operator=(const HeldFlag&) = delete;
+
+ private:
+  bool& flag_;
+  const bool was_;
+};
 
 RunRange WholeElement(Run* element) {
   RunRange range;
@@ -100,6 +114,9 @@ bool BehaviorPaletteFrame::OnParamDialogApply(BehaviorDoc* action, CString& erro
   CorvelDoc* document = document_;
   if (!action || !document || (!target_ && !noElementTarget_)) return false;
   const bool recorded = !reapplying_;
+  // Writing the functions announces a selection in the HEAD before the call
+  // is written on the target.
+  const HeldFlag applying(applying_, recorded);
   // Writing the functions moves the page's selection into the HEAD; a call
   // made outside any element leaves the user's selection where it was.
   RunRange userSelection;

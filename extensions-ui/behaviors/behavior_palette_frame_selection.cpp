@@ -97,6 +97,7 @@ void BehaviorPaletteFrame::OnSelectionChanged(DWORD flags, CorvelDoc* document, 
     return;
   }
   if (flags & kSelectionGoneFlag) return;
+  if (applying_ && document == document_) return;
   if (document->IsSourceOnlyDocument()) {
     ResetTarget(kForgetDocument | kForgetTarget);
     return;

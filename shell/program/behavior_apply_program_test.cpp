@@ -463,35 +463,46 @@ TEST_F(BehaviorApplyProgramTest, ActionsAreFoundByFileAndAnActionThatNoLongerRea
 
 }  // namespace
 
-// A save writes the page's single-line paragraphs in their written form and
-// then puts copies of the runs it took in place of the page's own. An apply
-// that comes before the view next tells its selection still writes on the
-// element the user chose.
-TEST_F(BehaviorApplyProgramTest, AnApplyRightAfterASaveWritesOnTheSelectedElement) {
-  CorvelDoc* page = Open("saved.htm", "<p>Words</p><p>More</p>");
-  ASSERT_NE(page, nullptr);
-  CorvelView* view = GetActiveCorvelView();
-  ASSERT_NE(view, nullptr);
-  ::Run* text = First(page, TAG_P)->GetNextSibling()->GetFirstChild();
-  ASSERT_TRUE(text && text->IsText());
-  RunRange caret;
-  caret.Set(text, 1, text, 1, 1);
-  view->SetFocus();
-  view->SelectRunRange(caret);
-  PumpUntilIdle();
-  ViewSelectionManager()->Update();
-  ASSERT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling());
+// The element the user chose keeps the call and stays the target: a save
+// before the apply writes the page's single-line paragraphs in their written
+// form and then puts copies of the runs it took in place of the page's own,
+// and the apply itself writes the functions in the HEAD, whose selection the
+// view announces, before it writes the call.
+TEST_F(BehaviorApplyProgramTest, AnApplyWritesOnTheSelectedElementWhichStaysTheTarget) {
+  for (const bool savedFirst : {false, true}) {
+    SCOPED_TRACE(savedFirst ? "saved first" : "not saved");
+    const std::string name = savedFirst ? "saved.htm" : "fresh.htm";
+    CorvelDoc* page = Open(name, "<p>Words</p><p>More</p>");
+    ASSERT_NE(page, nullptr);
+    CorvelView* view = GetActiveCorvelView();
+    ASSERT_NE(view, nullptr);
+    ::Run* text = First(page, TAG_P)->GetNextSibling()->GetFirstChild();
+    ASSERT_TRUE(text && text->IsText());
+    RunRange caret;
+    caret.Set(text, 1, text, 1, 1);
+    view->SetFocus();
+    view->SelectRunRange(caret);
+    PumpUntilIdle();
+    ViewSelectionManager()->Update();
+    ASSERT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling());
 
-  Saved(page, "saved.htm");
-  EXPECT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling());
-  SetJSCurrentDocument(page);
-  const CString none;
-  controller_->SetEventInHand(u"onClick", &none, -1, true);
-  Answer("QV_note('w')", "");
-  CString error;
-  ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
-  const std::string saved = Saved(page, "saved.htm");
-  EXPECT_NE(saved.find("<p>Words</p>"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("<p onClick=\"QV_note('w');return document.QV_returnValue\">More"), std::string::npos) << saved;
-  Close(page);
+    if (savedFirst) {
+      Saved(page, name);
+      EXPECT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling());
+    }
+    SetJSCurrentDocument(page);
+    const CString none;
+    controller_->SetEventInHand(u"onClick", &none, -1, true);
+    Answer("QV_note('w')", "");
+    CString error;
+    ASSERT_TRUE(controller_->OnParamDialogApply(action_, error, false)) << pl::ToUtf8(error.View());
+    PumpUntilIdle();
+    ViewSelectionManager()->Update();
+    EXPECT_EQ(controller_->Target(), First(page, TAG_P)->GetNextSibling()) << "the chosen paragraph";
+    const std::string saved = Saved(page, name);
+    EXPECT_NE(saved.find("<body><p>Words</p>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<p onClick=\"QV_note('w');return document.QV_returnValue\">More"), std::string::npos)
+        << saved;
+    Close(page);
+  }
 }
