@@ -47,18 +47,9 @@ class DesktopWorkflowTest : public desktop_session::ProgramDesktopTest {
     });
     return now;
   }
-  // A menu of the bar opened by its access key, down its submenus, and the
-  // item chosen by its own key; the screen is kept with each menu open.
+  // The screen is kept with each menu open.
   void Menu(const std::vector<std::string>& keys) {
-    const size_t shown = ProgramWindows();
-    Keys("alt+" + keys[0]);
-    for (size_t level = 1; level < keys.size(); ++level) {
-      ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= shown + level; }))
-          << "menu " << level << " of Alt+" << keys[0] << " did not open";
-      desktop_.Screenshot(ScreenshotFolder("desktop_workflow") / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
-      Keys(keys[level]);
-    }
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus of Alt+" << keys[0] << " stayed";
+    ProgramDesktopTest::Menu(keys, ScreenshotFolder("desktop_workflow"));
   }
   // File > Save keeps the draft; Page > Save and Publish writes it back to
   // the page's file.
@@ -70,7 +61,6 @@ class DesktopWorkflowTest : public desktop_session::ProgramDesktopTest {
 
   std::string page_;
   std::string original_;
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -383,7 +383,6 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
 
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("draft_review") / (name + ".xwd")); }
 
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
   std::unique_ptr<notification_testing::LoopbackSoapService> service_;
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};

@@ -41,7 +41,6 @@ class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
     // dialog's event loop tells when it takes keys.
     ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
   }
-  void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text})); }
   // The page on disk once it holds the text.
   std::string SavedHolding(const fs::path& page, const std::string& text) {
     SaveAndPublish();
@@ -52,8 +51,6 @@ class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
     });
     return now;
   }
-
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
 };
 
 TEST_F(FramesetDesktopTest, TheLargerFrameIsProposedAndItsPageIsEditedAndWrittenBack) {
@@ -63,8 +60,7 @@ TEST_F(FramesetDesktopTest, TheLargerFrameIsProposedAndItsPageIsEditedAndWritten
   Keys("Return");
   // The frame's page is edited, its frameset named with it.
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Site map (main.html)]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Type("Quill");
+  TypeIntoPage("Quill");
   EXPECT_NE(SavedHolding(frames / "main.html", "Quill").find("Quill"), std::string::npos) << program_.Printed();
   EXPECT_EQ(ReadFile(frames / "nav.html"), nav);
 }

@@ -109,8 +109,6 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
     });
     return now;
   }
-
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
 };
 
 TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndRevertRestoresIt) {

@@ -352,7 +352,6 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
     FAIL() << "the page never showed a selection" << Kept("no-selection");
   }
 
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
   // What each item walked so far did, for a failure's message.
   std::string journey_;
   std::string main_;

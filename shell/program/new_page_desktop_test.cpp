@@ -84,7 +84,6 @@ class NewPageDesktopTest : public desktop_session::ProgramDesktopTest {
 
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("new_page") / (name + ".xwd")); }
 
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
   fs::path local_ = scratch_ / "shop-local";

@@ -80,7 +80,6 @@ class PreferencesDesktopTest : public desktop_session::ProgramDesktopTest {
     return std::filesystem::exists(scratch_ / "harbour-local/Templates/harbour.tlt.dwt");
   }
 
-  desktop_session::EventLoopPing ping_{desktop_.Display()};
   const std::string page_ = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
 };
 

@@ -169,18 +169,22 @@ TEST_F(TemplateApplyDesktopTest, UpdateCurrentPageTakesInTheTemplatesChange) {
   child_ = program_.Start({wholesale});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  Keys("alt+p");
-  Keys("g");
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  SaveAndPublish();
+  Menu({"p", "g"});
+  // Saved once the program's page took the template's change.
+  std::string body;
+  ASSERT_TRUE(WaitFor([&] {
+    body = Evaluate(kActivePageBody);
+    return body.find("Fresh from Harbour Street") != std::string::npos;
+  })) << body;
+  // Ctrl+S writes this page back itself; Save and Publish is not offered
+  // for it.
+  Keys("ctrl+s");
   const std::string updated = SavedWhen(wholesale, "Fresh from Harbour Street", true);
   EXPECT_NE(updated.find("Fresh from Harbour Street"), std::string::npos) << updated;
   EXPECT_EQ(updated.find(tagline), std::string::npos) << updated;
   EXPECT_NE(updated.find("<h1>Wholesale bread</h1>"), std::string::npos) << "the page keeps its own content";
   EXPECT_NE(updated.find("Price list"), std::string::npos) << "and its repeat entries";
-  Keys("alt+F4");
-  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
-  child_ = 0;
+  EXPECT_EQ(CloseByKeyboard(), 0) << program_.Printed();
 }
 
 }  // namespace template_apply_desktop_test

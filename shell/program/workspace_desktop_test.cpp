@@ -222,21 +222,9 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
            desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"});
   }
   // Whether the Page menu's Publish may run.
-  std::string PublishAllowed() {
-    program_.ForgetOutput({"publish.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "publish.htm", "tl.snapshotString('publish.txt', '' + tl.isPublishActionMenuItemEnabled());")}) != 0)
-      return std::string();
-    return program_.Snapshot("publish.txt");
-  }
+  std::string PublishAllowed() { return Evaluate("tl.isPublishActionMenuItemEnabled()"); }
   // Whether the Page menu's Edit Page is offered.
-  std::string EditAllowed() {
-    program_.ForgetOutput({"edit.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "edit.htm", "tl.snapshotString('edit.txt', '' + tl.isMenuItemEnabled('TLMenu_Page_Edit'));")}) != 0)
-      return std::string();
-    return program_.Snapshot("edit.txt");
-  }
+  std::string EditAllowed() { return Evaluate("tl.isMenuItemEnabled('TLMenu_Page_Edit')"); }
   // A message the program shows is answered with its default button.
   void AnswerMessages() {
     while (ProgramWindows() > 1) {

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/desktop_session.h"
+#include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_process.h"
 
 namespace desktop_session {
@@ -37,12 +39,66 @@ class ProgramDesktopTest : public testing::Test {
   }
 
   void Keys(const std::string& keys) { ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "100", keys})); }
+  // A menu of the bar opened by its access key, down its submenus, and the
+  // item chosen by its own key, each key given once the menu it is meant
+  // for shows; the screen is kept with each menu open when a folder is
+  // named.
+  void Menu(const std::vector<std::string>& keys, const std::filesystem::path& screens = {}) {
+    const size_t shown = ProgramWindows();
+    Keys("alt+" + keys[0]);
+    for (size_t level = 1; level < keys.size(); ++level) {
+      ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= shown + level; }))
+          << "menu " << level << " of Alt+" << keys[0] << " did not open";
+      if (!screens.empty()) desktop_.Screenshot(screens / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
+      Keys(keys[level]);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus of Alt+" << keys[0] << " stayed";
+  }
   // A page opened from a file is edited as a draft: Ctrl+S keeps the
-  // draft, Page > Save and Publish writes it back to the file.
+  // draft, Page > Save and Publish writes it back to the file. The item is
+  // chosen once the program offers it: a greyed one leaves the menu open.
   void SaveAndPublish() {
     Keys("ctrl+s");
-    Keys("alt+p");
-    Keys("s");
+    ASSERT_TRUE(WaitFor([&] {
+      return Evaluate("CZWorkspaceManager.getManager().canProcessEvent('saveandpublish')") == "true";
+    })) << "Page > Save and Publish is not offered";
+    Menu({"p", "s"});
+  }
+  // Text typed into the page of the active window once the keyboard and
+  // the caret are in the page's BODY and the program has taken all input
+  // given before; done when the BODY holds the text, read back through the
+  // program. A busy program places the caret in a page it has just opened
+  // only later, and keys it meets before then land outside the BODY, where
+  // the page's file never gets them.
+  void TypeIntoPage(const std::string& text) {
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(kCaretInBody) == "true"; }))
+        << "the keyboard and the caret are not in the page's BODY";
+    ASSERT_TRUE(WaitForProgramIdle()) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text}));
+    std::string body;
+    ASSERT_TRUE(WaitFor([&] {
+      body = Evaluate(kActivePageBody);
+      return body.find(text) != std::string::npos;
+    })) << "the typed text never reached the page's BODY:\n"
+        << body;
+  }
+  // Whether the active window's event loop took all input given before
+  // within the tests' patience.
+  bool WaitForProgramIdle() {
+    const std::string window = desktop_.ActiveWindow();
+    return !window.empty() && ping_.Answered(window, kPatience);
+  }
+  // Alt+F4 once the program shows its main window alone, active, and has
+  // taken all input given before: a close given while a step of an
+  // earlier command still shows a window of its own goes to that window.
+  // The program's exit status.
+  int CloseByKeyboard() {
+    EXPECT_TRUE(WaitFor([&] { return ProgramWindows() == 1 && WaitForProgramIdle(); }))
+        << desktop_.ActiveWindowName() << " of " << ProgramWindows() << " windows";
+    Keys("alt+F4");
+    const int status = program_process::ProgramProcess::Wait(child_);
+    child_ = 0;
+    return status;
   }
   // The same from the page window's menus when a floating panel or bar has
   // the keyboard: the window whose name matches is brought to the front.
@@ -112,20 +168,34 @@ class ProgramDesktopTest : public testing::Test {
     ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
   }
 
-  // The state of the running program's active window ("edit", "browse", ...),
+  // What a script expression answers in the running program, as text,
   // asked through a second start; empty when the program did not answer.
-  std::string WorkspaceState() {
-    program_.ForgetOutput({"state.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
+  std::string Evaluate(const std::string& expression) {
+    program_.ForgetOutput({"evaluated.txt"});
+    if (program_.Run({program_.CommandFileSwitch("evaluate.htm", "var answer; try { answer = '' + (" + expression +
+                                                                     "); } catch (e) { answer = 'failed: ' + e; } "
+                                                                     "tl.snapshotString('evaluated.txt', answer);")}) !=
+        0)
       return std::string();
-    return program_.Snapshot("state.txt");
+    return program_.Snapshot("evaluated.txt");
   }
+  // The state of the running program's active window ("edit", "browse", ...).
+  std::string WorkspaceState() { return Evaluate("CZWorkspaceManager.getManager().getState()"); }
+  // The markup of the BODY of the active window's page (the first of the
+  // windows' list).
+  static constexpr char kActivePageBody[] = "tl.getDocumentList()[0].body.innerHTML";
+  // Whether the keyboard is in the active window's page and its caret lies
+  // in the page's BODY.
+  static constexpr char kCaretInBody[] =
+      "tl.getFocus(true) == 'document' && (function () { var node = tl.getDocumentList()[0].getSelectedNode(); "
+      "while (node && !(node.nodeType == 1 && node.tagName.toUpperCase() == 'BODY')) node = node.parentNode; "
+      "return !!node; })()";
 
   pl::ScratchFolder scratch_;
   DesktopSession desktop_{scratch_};
   program_process::ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
   pid_t child_ = 0;
+  EventLoopPing ping_{desktop_.Display()};
 };
 
 }  // namespace desktop_session
