@@ -435,10 +435,10 @@ def main():
     for label, page in big:
         print_page(label, page.stat().st_size, measure_page(tools, page, scratch))
     print(f"\nfolder of real pages, opened and saved over a copy of itself")
-    for name, program in tools.items():
+    for name, tool in tools.items():
         copy = scratch / f"{name}-folder"
         shutil.copytree(folder, copy)
-        f = run(program, "folder", copy, folder)
+        f = run(tool, "folder", copy, folder)
         print(f"  {name:<10} {int(f['identical_pages'])} of {int(f['pages'])} pages byte for byte, "
               f"{f['folder_ms']:.0f} ms")
         if name == "quillory" and f["identical_pages"] != f["pages"]:
