@@ -6,6 +6,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 # library whose symbols it uses (--no-undefined), as a static one need not,
 # and calls its own functions directly: the loader then looks up only what
 # crosses libraries, which at every program start was thousands of names.
+#
+# In the debug test build the libraries of the folders QUILLORY_DEBUG_O1_FOLDERS
+# names compile at -O1: the tests spend their time in the platform layer and
+# the engine, where unoptimised each string access, iterator step and
+# accessor is a call of its own. There -O1 halves the tests' user CPU time,
+# and their compiles, the tree's heaviest code, cost about 3 times -O0's: paid
+# once, where the tests pay at every run. The other libraries' code runs
+# little but would cost 1.8 times at -O1, the test programs' 3.7 times. The
+# sanitizers check optimised code as before, with the same -fsanitize flags
+# and line tables. An empty list compiles everything at -O0, for a debugger.
 function(quillory_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(QUILLORY_SHARED_LIBRARIES)
@@ -16,6 +26,11 @@ function(quillory_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
   quillory_unity(${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top_folder "${folder}")
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND top_folder IN_LIST QUILLORY_DEBUG_O1_FOLDERS)
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
