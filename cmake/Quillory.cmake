@@ -10,12 +10,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 # In the debug test build the libraries of the folders QUILLORY_DEBUG_O1_FOLDERS
 # names compile at -O1: the tests spend their time in the platform layer and
 # the engine, where unoptimised each string access, iterator step and
-# accessor is a call of its own. There -O1 halves the tests' user CPU time,
-# and their compiles, the tree's heaviest code, cost about 3 times -O0's: paid
-# once, where the tests pay at every run. The other libraries' code runs
-# little but would cost 1.8 times at -O1, the test programs' 3.7 times. The
-# sanitizers check optimised code as before, with the same -fsanitize flags
-# and line tables. An empty list compiles everything at -O0, for a debugger.
+# accessor is a call of its own. There -O1 nearly halves the tests' user CPU
+# time, and their compiles, the tree's heaviest code, cost 2.8 times -O0's:
+# paid once, where the tests pay at every run. The other libraries run little
+# but would compile at 1.8 times the cost, the test programs at 3.7 times.
+# The sanitizers check optimised code as before, with the same -fsanitize
+# flags and line tables. An empty list compiles everything at -O0.
 function(quillory_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(QUILLORY_SHARED_LIBRARIES)
