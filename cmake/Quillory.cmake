@@ -57,32 +57,74 @@ const char* BuiltProgramFile() { return \"$<TARGET_FILE:Quillory>\"; }
 endfunction()
 
 # quillory_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])
-# Each test program is one CTest test: starting a sanitized process per test
-# case cost several times what the cases themselves take. A long program runs
-# as n CTest tests, each a share of its cases, so that they run side by side
-# and none nears the time-out on a busy machine. Where no run has timed the
-# tests yet (a fresh build folder, as CI's), CTest starts the shares of the
-# programs split most first: they are the longest, and the short tests then
-# fill the cores at the end instead of one long share running on alone.
+# The tests of every library of one top-level folder make one test program,
+# <folder>_tests: each program costs its own compiles of GoogleTest, the
+# toolkit and the fixtures in every batch, and a link, which over some ninety
+# programs was a sixth of the build. <name> names the library's share of it
+# for quillory_test_program(). Each program is one CTest test: starting a
+# sanitized process per test case cost several times what the cases
+# themselves take. A long program runs as n CTest tests, each a share of its
+# cases, so that they run side by side and none nears the time-out on a busy
+# machine: n is the sum of its libraries' SHARDS (a library without counts
+# one), so a share takes about as long as each of the programs before it.
 function(quillory_test name)
   if(NOT QUILLORY_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  quillory_unity(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillory_build_paths quillory_test_main GTest::gtest GTest::gmock)
-  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND ${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*$" "" top "${folder}")
+  string(MAKE_C_IDENTIFIER "${top}_tests" program)
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    # Sources come from the folder's subfolders until the tree is read.
+    quillory_unity(${program} DIRECTORY ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${program} PRIVATE quillory_build_paths quillory_test_main GTest::gtest GTest::gmock)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL quillory_test_shards [[${program}]])")
+  endif()
+  target_sources(${program} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_SHARDS_${program} ${ARG_SHARDS})
+  set_property(GLOBAL PROPERTY QUILLORY_TEST_PROGRAM_${name} ${program})
+  set_property(DIRECTORY APPEND PROPERTY QUILLORY_TEST_PROGRAMS ${program})
+endfunction()
+
+# quillory_test_program(<out> <name>): the test program that holds the tests
+# quillory_test() was given as <name>, or nothing where there are none.
+function(quillory_test_program out name)
+  get_property(program GLOBAL PROPERTY QUILLORY_TEST_PROGRAM_${name})
+  set(${out} ${program} PARENT_SCOPE)
+endfunction()
+
+# The CTest tests of one test program, once every folder has added to it.
+# Where no run has timed the tests yet (a fresh build folder, as CI's), CTest
+# starts the shares of the programs whose longest library was split most
+# first: they are the longest, and the short tests then fill the cores at the
+# end instead of one long share running on alone.
+function(quillory_test_shards program)
+  get_property(shards GLOBAL PROPERTY QUILLORY_TEST_SHARDS_${program})
+  set(total 0)
+  set(longest 1)
+  foreach(count IN LISTS shards)
+    math(EXPR total "${total} + ${count}")
+    if(count GREATER longest)
+      set(longest ${count})
+    endif()
+  endforeach()
+  if(total LESS 2)
+    add_test(NAME ${program} COMMAND ${program})
     # A whole program takes about a minute at most: a hang fails, never holds CI.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${program} PROPERTIES TIMEOUT 600)
     return()
   endif()
-  math(EXPR last "${ARG_SHARDS} - 1")
+  math(EXPR last "${total} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}-${shard} COMMAND ${name})
-    set_tests_properties(${name}-${shard} PROPERTIES TIMEOUT 600 COST ${ARG_SHARDS}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    add_test(NAME ${program}-${shard} COMMAND ${program})
+    set_tests_properties(${program}-${shard} PROPERTIES TIMEOUT 600 COST ${longest}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${total};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 
@@ -145,7 +187,7 @@ function(quillory_folder name)
   quillory_library(${name} SOURCES ${sources} PUBLIC_DEPS ${ARG_DEPS})
   quillory_folder_sources(tests "*_test.cpp" "${ARG_RECURSE}")
   if(tests)
-    quillory_test(${name}_tests SOURCES ${tests} DEPS ${name} SHARDS ${ARG_SHARDS})
+    quillory_test(${name} SOURCES ${tests} DEPS ${name} SHARDS ${ARG_SHARDS})
   endif()
   quillory_folder_sources(benches "*_bench.cpp" "${ARG_RECURSE}")
   foreach(bench IN LISTS benches)
@@ -190,6 +232,10 @@ function(quillory_xml_pages)
     if(type STREQUAL "EXECUTABLE")
       target_link_libraries(${target} PRIVATE engine_xml)
     endif()
+  endforeach()
+  get_directory_property(programs QUILLORY_TEST_PROGRAMS)
+  foreach(program IN LISTS programs)
+    target_link_libraries(${program} PRIVATE engine_xml)
   endforeach()
 endfunction()
 

@@ -13,18 +13,28 @@ set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one 
 # of such a name but one are listed, since batches shift as files come and go
 # and a differing overload of the name could silently call the neighbour's.
 # The listed files of a target make batches of their own, in which no name
-# occurs twice. Empty: every clash is resolved in the code.
+# occurs twice. The printer driver's geometry never meets the drawing
+# layer's declarations (see printer/driver/hooks/outline_geometry.h), whose
+# Polyline call its point lists share a name with.
 set(QUILLORY_UNITY_SKIP
+  printer/driver/geometry/polygon_clip_test.cpp:Polyline
+  printer/driver/geometry/self_intersection_test.cpp:Polyline
 )
 
 # quillory_unity(<target>): batches the target's sources, those listed above
 # apart. Each file's batch is set here, since the listed files would otherwise
 # each cost a compile of their own, as much as a batch; a file the folder takes
 # out of unity builds (SKIP_UNITY_BUILD_INCLUSION) stays out. The batches are
-# made once the folder is read, so that sources it adds later join them.
+# made once the folder is read, so that sources it adds later join them; with
+# DIRECTORY, once that folder is read (a test program that several folders
+# add to).
 function(quillory_unity target)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "" ${ARGN})
   if(NOT QUILLORY_UNITY_BUILD)
     return()
+  endif()
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes a source included into a batch for a header and warns of every
@@ -33,23 +43,24 @@ function(quillory_unity target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   # A deferred call reads its arguments' variables when it runs: the name goes in as text.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL quillory_unity_batches [[${target}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ARG_DIRECTORY}]] CALL quillory_unity_batches [[${target}]])")
 endfunction()
 
 function(quillory_unity_batches target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  get_target_property(folder ${target} SOURCE_DIR)
   set(together 0)
   set(bins 0)
   foreach(source IN LISTS sources)
-    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     set(listed ${QUILLORY_UNITY_SKIP})
     list(FILTER listed INCLUDE REGEX "^${relative}(:|$)")
     if(NOT listed)
       math(EXPR batch "${together} / ${QUILLORY_UNITY_BATCH_SIZE}")
       math(EXPR together "${together} + 1")
-      set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${batch}")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${batch}")
       continue()
     endif()
     string(REGEX REPLACE "^.*:" "" names "${listed}")
@@ -74,6 +85,6 @@ function(quillory_unity_batches target)
     endif()
     math(EXPR files_${bin} "${files_${bin}} + 1")
     list(APPEND apart_${bin} ${names})
-    set_source_files_properties(${source} PROPERTIES UNITY_GROUP "apart${bin}")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "apart${bin}")
   endforeach()
 endfunction()

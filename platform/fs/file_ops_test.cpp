@@ -156,7 +156,7 @@ TEST(FileOps, BufferCallsFollowTheWin32Convention) {
 
   const DWORD length = GetModuleFileName(nullptr, buffer, MAX_PATH);
   ASSERT_GT(length, 0u);
-  EXPECT_EQ(std::u16string(buffer).substr(length - 17), u"platform_fs_tests");
+  EXPECT_EQ(std::u16string(buffer).substr(length - 14), u"platform_tests");
   EXPECT_EQ(GetModuleFileName(GetModuleHandle(nullptr), buffer, MAX_PATH), length);
   HMODULE library = LoadLibrary(u"libm.so.6");
   ASSERT_NE(library, nullptr);

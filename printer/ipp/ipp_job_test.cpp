@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
+std::string ReadJobOutput(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -209,7 +209,7 @@ std::vector<JobCase> FontCases() {
   {
     // The font file as Type 1 fonts are embedded: clear text, then the
     // encrypted part.
-    const std::string font = ReadAll(kType1Font);
+    const std::string font = ReadJobOutput(kType1Font);
     std::size_t clear = font.find("eexec") + 5;
     while (clear < font.size() && (font[clear] == '\r' || font[clear] == '\n')) ++clear;
     std::vector<std::string> objects = Pages({"BT /F1 36 Tf 72 600 Td (Type one) Tj ET"}, "/Font << /F1 5 0 R >>");
@@ -223,7 +223,7 @@ std::vector<JobCase> FontCases() {
   }
   {
     // The same outlines as a bare CFF font and in their OpenType file.
-    const std::string font = ReadAll(kOpenTypeCffFont);
+    const std::string font = ReadJobOutput(kOpenTypeCffFont);
     std::vector<std::string> objects = Pages(
         {"BT /F1 36 Tf 72 600 Td (Compact) Tj /F2 36 Tf 0 -60 Td (OpenType) Tj ET"}, "/Font << /F1 5 0 R /F2 8 0 R >>");
     const std::string simple = "/Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular " +
@@ -266,11 +266,11 @@ std::vector<JobCase> FontCases() {
     objects.push_back("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NimbusSans-Regular " + system +
                       "/FontDescriptor 13 0 R >>");
     objects.push_back(Descriptor("NimbusSans-Regular", "/FontFile3 16 0 R"));
-    const std::string ttf = ReadAll(kTrueTypeFont);
+    const std::string ttf = ReadJobOutput(kTrueTypeFont);
     objects.push_back(Stream("/Length1 " + std::to_string(ttf.size()), ttf));
     objects.push_back(Stream("/Type /CMap /CMapName /Test-Codes",
                              CodeMap({{1, cff.glyphs[0]}, {2, cff.glyphs[1]}, {3, cff.glyphs[2]}}, false)));
-    objects.push_back(Stream("/Subtype /CIDFontType0C", FontTable(ReadAll(kOpenTypeCffFont), "CFF ")));
+    objects.push_back(Stream("/Subtype /CIDFontType0C", FontTable(ReadJobOutput(kOpenTypeCffFont), "CFF ")));
     cases.push_back({"cid", Pdf(objects), 1, {}, {"f2.oskf", "f3.oskf"}});
   }
   return cases;
@@ -417,7 +417,7 @@ std::string QtTextPdf(const fs::path& file) {
     painter.setFont(font);
     painter.drawText(QPointF(72, 100), "Hello, printer");
   }
-  return ReadAll(file);
+  return ReadJobOutput(file);
 }
 
 class IppJobTest : public ::testing::Test {
@@ -435,7 +435,7 @@ class IppJobTest : public ::testing::Test {
                               << (fs::path(scratch_.path()) / "argv").string() << "\"\necho end >> \""
                               << (fs::path(scratch_.path()) / "argv").string() << "\"\n";
     fs::permissions(converter_, fs::perms::owner_all);
-    std::string table = ReadAll(fs::path(pl::SourceDir()) / "resources/registry/machine.reg");
+    std::string table = ReadJobOutput(fs::path(pl::SourceDir()) / "resources/registry/machine.reg");
     const std::string empty = "\"AppPath\"=\"\"";
     table.replace(table.find(empty), empty.size(), "\"AppPath\"=\"" + converter_.string() + "\"");
     std::ofstream(registry / "machine.reg") << table;
@@ -471,7 +471,7 @@ class IppJobTest : public ::testing::Test {
     std::vector<std::vector<std::string>> runs;
     for (int wait = 0; wait < 100; ++wait) {
       runs.clear();
-      std::istringstream lines(ReadAll(fs::path(scratch_.path()) / "argv"));
+      std::istringstream lines(ReadJobOutput(fs::path(scratch_.path()) / "argv"));
       std::vector<std::string> run;
       for (std::string line; std::getline(lines, line);) {
         if (line == "end") {
@@ -501,14 +501,14 @@ class IppJobTest : public ::testing::Test {
     const std::vector<fs::path> folders = JobFolders();
     ASSERT_EQ(folders.size(), 1u);
     const fs::path job = folders[0];
-    EXPECT_EQ(ReadAll(job / "_status"), std::to_string(3 + c.pages * 65536));
+    EXPECT_EQ(ReadJobOutput(job / "_status"), std::to_string(3 + c.pages * 65536));
     for (const std::string& file : c.files) EXPECT_TRUE(fs::exists(job / file)) << file;
     for (const std::string& file : c.privateFaces)
-      EXPECT_NE(ReadAll(job / file).find("Skellion Job Face"), std::string::npos) << file;
-    const std::string media = ReadAll(job / "media.oskl");
+      EXPECT_NE(ReadJobOutput(job / file).find("Skellion Job Face"), std::string::npos) << file;
+    const std::string media = ReadJobOutput(job / "media.oskl");
     const fs::path golden = fs::path(pl::SourceDir()) / "printer/ipp/testdata" / (std::string(c.name) + ".oskl");
     if (std::getenv("QUILLORY_UPDATE_GOLDEN_JOBS")) std::ofstream(golden, std::ios::binary) << media;
-    EXPECT_EQ(media, ReadAll(golden));
+    EXPECT_EQ(media, ReadJobOutput(golden));
     const auto runs = ConverterRuns(1);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], (std::vector<std::string>{"/attachedto", job.string() + "/"}));
@@ -535,22 +535,22 @@ TEST_F(IppJobTest, EmbeddedTrueTypeTextStaysTextWithItsOutlines) {
   const JobCase c{"text", QtTextPdf(fs::path(scratch_.path()) / "text.pdf"), 1, {"f2.oskf"}, {"f2.oskf"}};
   ASSERT_EQ(RunJob(fs::path(scratch_.path()) / "text.pdf"), 0);
   ExpectJob(c);
-  const std::string media = ReadAll(JobFolders()[0] / "media.oskl");
+  const std::string media = ReadJobOutput(JobFolders()[0] / "media.oskl");
   EXPECT_NE(media.find("Hello, printer"), std::string::npos);
   // The outlines are the embedded font's, found by its private face's name.
-  EXPECT_NE(ReadAll(JobFolders()[0] / "f2.oskf").find("Skellion Job Face 1"), std::string::npos);
+  EXPECT_NE(ReadJobOutput(JobFolders()[0] / "f2.oskf").find("Skellion Job Face 1"), std::string::npos);
 }
 
 TEST_F(IppJobTest, FailuresExitNonZero) {
   // Before the first page: no job, no converter.
   EXPECT_NE(RunJob(Write("broken.pdf", "%PDF-1.4\nthis is no document\n")), 0);
   EXPECT_TRUE(JobFolders().empty());
-  EXPECT_TRUE(ReadAll(fs::path(scratch_.path()) / "argv").empty());
+  EXPECT_TRUE(ReadJobOutput(fs::path(scratch_.path()) / "argv").empty());
   // Midway: the second page draws an image that does not exist.
   EXPECT_NE(RunJob(Write("midway.pdf", Pdf(Pages({"0 g 72 72 100 100 re f", "q 10 0 0 10 0 0 cm /Missing Do Q"})))), 0);
   const std::vector<fs::path> folders = JobFolders();
   ASSERT_EQ(folders.size(), 1u);
-  EXPECT_EQ(ReadAll(folders[0] / "_status"), "4");
+  EXPECT_EQ(ReadJobOutput(folders[0] / "_status"), "4");
 }
 
 TEST_F(IppJobTest, TwoJobsAtOnceGetTwoFolders) {
@@ -562,7 +562,7 @@ TEST_F(IppJobTest, TwoJobsAtOnceGetTwoFolders) {
   EXPECT_EQ(second->exitCode(), 0);
   const std::vector<fs::path> folders = JobFolders();
   ASSERT_EQ(folders.size(), 2u);
-  for (const fs::path& folder : folders) EXPECT_EQ(ReadAll(folder / "_status"), "65539");
+  for (const fs::path& folder : folders) EXPECT_EQ(ReadJobOutput(folder / "_status"), "65539");
   EXPECT_EQ(ConverterRuns(2).size(), 2u);
 }
 

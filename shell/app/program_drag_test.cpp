@@ -73,10 +73,10 @@ void PostMouse(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseBut
                               new QMouseEvent(type, local, local, global, button, buttons, Qt::NoModifier));
 }
 
-Run* FirstOfTag(Run* container, int tag) {
+Run* FirstRunOfTag(Run* container, int tag) {
   for (Run* run = container ? container->FirstChildRaw() : nullptr; run; run = run->NextRaw()) {
     if (run->IsTagged() && run->tag == tag) return run;
-    if (Run* below = FirstOfTag(run, tag)) return below;
+    if (Run* below = FirstRunOfTag(run, tag)) return below;
   }
   return nullptr;
 }
@@ -90,7 +90,7 @@ TEST_F(ProgramDragTest, DragChild) {
   CorvelDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(
       CString(pl::FromUtf8(scratch_.Write("page.html", "<html><body><p>one <b>two</b></p></body></html>")))));
-  ::Run* bold = FirstOfTag(doc.GetBodyRun(), TAG_B);
+  ::Run* bold = FirstRunOfTag(doc.GetBodyRun(), TAG_B);
   ASSERT_NE(bold, nullptr);
   RunRange range;
   range.SetRunSpan(bold, bold);

@@ -18,7 +18,7 @@
 
 namespace {
 
-class ToolbarTextTest : public RunningProgramTest {
+class ToolbarTextProgramTest : public RunningProgramTest {
  protected:
   // A toolbar of the scratch configuration with a gradient and a text item.
   void AdjustConfiguration(const std::filesystem::path& configuration) override {
@@ -39,7 +39,7 @@ class ToolbarTextTest : public RunningProgramTest {
   }
 };
 
-TEST_F(ToolbarTextTest, TheLabelStandsRightAlignedOverTheToolbarsGradient) {
+TEST_F(ToolbarTextProgramTest, TheLabelStandsRightAlignedOverTheToolbarsGradient) {
   CZCorvelFrame* frame = OpenPage("page.html", "<html><body><p>text</p></body></html>");
   ASSERT_NE(frame, nullptr);
   JSToolbarWnd* toolbar = ProbeToolbar(frame);

@@ -30,6 +30,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/objects/afxexcept.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
@@ -53,7 +54,7 @@ namespace fs = std::filesystem;
 using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
-CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 CString Local(const std::string& native) { return CString(pl::FromNative(native)); }
 
 void WriteFile(const std::string& path, const std::string& text) {

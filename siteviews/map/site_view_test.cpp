@@ -26,7 +26,7 @@
 namespace {
 
 // The site window as the map sees it, keeping what it was asked.
-class RecordingSiteWindow : public SiteMapSiteWindow {
+class RecordingMapSiteWindow : public SiteMapSiteWindow {
  public:
   CSiteView* MapView() override { return view; }
   void SetLastSiteView(CView* v) override { lastSiteView = v; }
@@ -136,7 +136,7 @@ class SiteMapViewTest : public ::testing::Test {
   }
 
   TestPaneParts parts_;
-  RecordingSiteWindow window_;
+  RecordingMapSiteWindow window_;
   CDocument document_;
   CFrameWnd* frame_ = nullptr;
   CSiteMapView* pane_ = nullptr;

@@ -79,7 +79,7 @@ class PaintCountingSiteBar : public CSiteBar {
 };
 
 // The site window around the bar, keeping what it was asked.
-class TestSiteWindow : public SiteBarSiteWindow {
+class TestSiteBarWindow : public SiteBarSiteWindow {
  public:
   CView* LocalFileView() override { return local; }
   CView* RemoteFileView() override { return remote; }
@@ -206,7 +206,7 @@ class SiteBarTest : public site_registry_testing::ScratchRegistry {
   }
 
   BlankPaneParts parts_;
-  TestSiteWindow window_;
+  TestSiteBarWindow window_;
   PaintCountingSiteBar bar_{window_};
   CDocument document_;
   CFrameWnd* frame_ = nullptr;

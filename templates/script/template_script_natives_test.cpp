@@ -27,7 +27,7 @@ constexpr char kTemplate[] =
     "<!-- TemplateBeginEditable name=\"main\" --><p>content</p><!-- TemplateEndEditable -->\n"
     "<p class=\"@@(tone)@@\">toned</p></body></html>";
 
-constexpr char kInstance[] =
+constexpr char kScriptInstance[] =
     "<html><!-- InstanceBegin template=\"Templates/main.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
     "<head><title>t</title>\n"
     "<!-- InstanceParam name=\"tone\" type=\"text\" value=\"bright\" -->\n"
@@ -56,7 +56,7 @@ class TemplateScriptNativesTest : public api_test::ScriptApiTest {
     site->m_RootURL = u"http://www.example.test/";
     site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "site")) + u"\\";
     site_ = CSites::Get().InsertSiteAt(0, std::move(site));
-    return OpenPage("page.html", kInstance);
+    return OpenPage("page.html", kScriptInstance);
   }
 
   CSiteInfo* site_ = nullptr;

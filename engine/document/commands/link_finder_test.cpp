@@ -19,14 +19,14 @@
 
 namespace {
 
-struct Found {
+struct SeenLink {
   std::string url;
   bool isLink;
   bool isDependent;
-  bool operator==(const Found&) const = default;
+  bool operator==(const SeenLink&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Found& f) {
+std::ostream& operator<<(std::ostream& out, const SeenLink& f) {
   return out << "{" << f.url << " " << f.isLink << f.isDependent << "}";
 }
 
@@ -42,10 +42,10 @@ class Recorder : public LinkFinderObserver {
   }
   std::vector<std::string> Urls() const {
     std::vector<std::string> urls;
-    for (const Found& f : found) urls.push_back(f.url);
+    for (const SeenLink& f : found) urls.push_back(f.url);
     return urls;
   }
-  std::vector<Found> found;
+  std::vector<SeenLink> found;
   CString from;
   CString to;
   bool stopAtReplacement = false;
@@ -74,7 +74,7 @@ class LinkFinderTest : public ::testing::Test {
   void Open(const std::string& body) {
     ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", "<html><head></head><body>" + body + "</body></html>")));
   }
-  std::vector<Found> Scan(const std::string& body, bool lockedToo = false, bool pathFilter = false) {
+  std::vector<SeenLink> Scan(const std::string& body, bool lockedToo = false, bool pathFilter = false) {
     Open(body);
     LinkFinder finder;
     finder.SetScanLockedRegions(lockedToo);
@@ -106,7 +106,7 @@ TEST_F(LinkFinderTest, EachReferenceComesWithItsTwoFlags) {
   const struct Case {
     const char* name;
     std::string body;
-    std::vector<Found> expected;
+    std::vector<SeenLink> expected;
   } cases[] = {
       {"trimmed anchor", "<a href=\" page.html \">a</a>", {{"page.html", true, false}}},
       {"style sheet link", "<link rel=\"stylesheet\" href=\"s.css\">", {{"s.css", false, true}}},
@@ -149,7 +149,7 @@ TEST_F(LinkFinderTest, FramesAndRefreshAreLinksAndDependentFiles) {
   recorder.to = u"other.html";
   EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, -55));
   EXPECT_EQ(recorder.found,
-            (std::vector<Found>{{"next.html", true, true}, {"f.html", true, true}, {"g.html", true, true}}));
+            (std::vector<SeenLink>{{"next.html", true, true}, {"f.html", true, true}, {"g.html", true, true}}));
   // Without a document a refresh is never rewritten.
   EXPECT_EQ(CString(AttrList::GetStringValue(&First(TAG_META)->attrs, ATTR_CONTENT, u"")), u"5; URL= next.html");
   recorder.found.clear();
@@ -162,15 +162,15 @@ TEST_F(LinkFinderTest, LockedRegionsOnlyThroughTheirMarkupUnlessAskedFor) {
       "<qv:beginlock translatorclass=\"QV_SSI\" orig=\"%3C!--#include file=%22f.inc%22 --%3E\">"
       "<a href=\"in.html\">x</a><qv:beginlock orig=\"%3C!--#include file=%22n.inc%22 --%3E\">y<qv:endlock>"
       "<qv:endlock><qv:endlock><a href=\"out.html\">z</a>";
-  EXPECT_EQ(Scan(body), (std::vector<Found>{{"f.inc", false, true}, {"out.html", true, false}}));
+  EXPECT_EQ(Scan(body), (std::vector<SeenLink>{{"f.inc", false, true}, {"out.html", true, false}}));
   EXPECT_EQ(Scan(body, true),
-            (std::vector<Found>{{"f.inc", false, true}, {"in.html", true, false}, {"out.html", true, false}}));
+            (std::vector<SeenLink>{{"f.inc", false, true}, {"in.html", true, false}, {"out.html", true, false}}));
 }
 
 TEST_F(LinkFinderTest, TheIncludePathFilterAppliesToVirtualIncludesOnly) {
   EXPECT_TRUE(Scan("<!--#include virtual=\"/inc/head.html\" -->", false, true).empty());
   EXPECT_EQ(Scan("<!--#include file=\"head.html\" --><a href=\"/abs.html\">a</a>", false, true),
-            (std::vector<Found>{{"head.html", false, true}, {"/abs.html", true, false}}));
+            (std::vector<SeenLink>{{"head.html", false, true}, {"/abs.html", true, false}}));
 }
 
 TEST_F(LinkFinderTest, ReplacementsAreWrittenBackAsUndoableEdits) {
@@ -230,7 +230,7 @@ TEST_F(LinkFinderTest, AStopWithAReplacementOfAListedAttributeEndsTheScanAfterIt
   recorder.to = u"z.htm";
   recorder.stopAtReplacement = true;
   EXPECT_FALSE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, -55));
-  EXPECT_EQ(recorder.found, (std::vector<Found>{{"a.htm", false, true}}));
+  EXPECT_EQ(recorder.found, (std::vector<SeenLink>{{"a.htm", false, true}}));
   EXPECT_NE(SourceOf(doc_).find("title=\"z.htm\" id=\"b.htm\""), std::string::npos) << SourceOf(doc_);
 }
 
@@ -345,7 +345,7 @@ TEST_F(LinkFinderTest, BehavioursReportThroughTheirOwnersHook) {
   };
   EXPECT_EQ(Scan("<a href=\"h.html\" onclick=\"go(b.html)\">a</a><script>go('s.htm')</script>"
                  "<script src=\"x.js\">go('t.htm')</script>"),
-            (std::vector<Found>{
+            (std::vector<SeenLink>{
                 {"h.html", true, false}, {"b.html", true, true}, {"s.htm", false, true}, {"x.js", false, true}}));
   // Event attributes are read only on elements whose attributes are read.
   EXPECT_TRUE(Scan("<p onclick=\"go(b.html)\">a</p>").empty());
@@ -355,7 +355,7 @@ TEST_F(LinkFinderTest, BehavioursReportThroughTheirOwnersHook) {
   recorder.to = u"c.html";
   LinkFinder finder;
   EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, -55));
-  EXPECT_EQ(recorder.found, (std::vector<Found>{{"b.html", true, true}}));
+  EXPECT_EQ(recorder.found, (std::vector<SeenLink>{{"b.html", true, true}}));
   EXPECT_NE(SourceOf(doc_).find("onclick=\"go(c.html)\""), std::string::npos) << SourceOf(doc_);
 }
 

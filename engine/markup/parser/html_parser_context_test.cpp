@@ -51,7 +51,7 @@ std::u16string Internal(const ::Run* run, int attrId) {
   return value ? value : u"";
 }
 
-std::u16string TextOf(const ::Run* run) {
+std::u16string TextUtf16Of(const ::Run* run) {
   const TextRun* text = run->AsText();
   return text->text ? std::u16string(text->text, static_cast<size_t>(text->length)) : std::u16string();
 }
@@ -212,7 +212,7 @@ TEST(HTMLParserContextEntries, PlainTextAndStyleSheetsAreOneLiteralRun) {
     ASSERT_EQ(page.Parse(u"<p>a &amp; b</p><%x%>\r\n", 0, flags), 0);
     ::Run* run = page.Root()->FirstChildRaw();
     ASSERT_TRUE(run && run->IsText() && !run->NextRaw());
-    EXPECT_EQ(TextOf(run), u"<p>a &amp; b</p><%x%>\n");
+    EXPECT_EQ(TextUtf16Of(run), u"<p>a &amp; b</p><%x%>\n");
     EXPECT_EQ(Internal(run, ATTR_EMIT_WITHOUT_ENTITY_ENCODING), u"1");
   }
 }
@@ -348,7 +348,7 @@ TEST(HTMLParserContextCharset, FileIsReadAgainInTheDeclaredCodePage) {
   EXPECT_EQ(page.Context().GetEncoding(), 1252);
   ::Run* p = FindTag(page.Root(), TAG_P);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(TextOf(p->FirstChildRaw()), u"caf\u00e9");
+  EXPECT_EQ(TextUtf16Of(p->FirstChildRaw()), u"caf\u00e9");
   // The first reading left nothing behind.
   EXPECT_EQ(page.Root()->FirstChildRaw()->NextRaw(), nullptr);
 }
@@ -498,7 +498,7 @@ TEST(HTMLParserContextNames, TextsReadWithoutACarriageReturnBuildWhatTheNormalis
 
 // ---- the document told -----------------------------------------------------------
 
-class RecordingTarget : public IHTMLParseTarget {
+class RecordingParseTarget : public IHTMLParseTarget {
  public:
   void ParseStarting() override { events.push_back("start"); }
   void ElementClosed(::Run* element) override { events.push_back(pl::ToUtf8(TagIdToName(element->tag))); }
@@ -521,7 +521,7 @@ TEST(HTMLParserContextTarget, HearsTheParse) {
   for (const Case& c : cases) {
     RunFactory factory(4096);
     ::Run* root = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-    RecordingTarget target;
+    RecordingParseTarget target;
     HTMLParserContext context(nullptr, nullptr, &DocumentEntityEncoder(), &factory, nullptr, nullptr, nullptr, nullptr,
                               &target);
     ASSERT_EQ(context.ParseString(c.markup, -1, root, kParseMarkup, 0, 1), 0);
@@ -609,7 +609,7 @@ class TextCollector : public HTMLParserContext {
  public:
   TextCollector(ICorvelRunFactory* factory) : HTMLParserContext(nullptr, nullptr, &DocumentEntityEncoder(), factory) {}
   bool HandleTextRun(::Run* run) override {
-    texts.push_back(pl::ToUtf8(TextOf(run)) + (IsLiteralMode() ? " literal" : ""));
+    texts.push_back(pl::ToUtf8(TextUtf16Of(run)) + (IsLiteralMode() ? " literal" : ""));
     return HTMLParserContext::HandleTextRun(run);
   }
   std::vector<std::string> texts;

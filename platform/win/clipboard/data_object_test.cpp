@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Bytes(const char* text) { return std::string(text, std::char_traits<char>::length(text) + 1); }
+std::string BytesWithNul(const char* text) { return std::string(text, std::char_traits<char>::length(text) + 1); }
 
 TEST(DataObject, BlocksGoToTheClipboardWholeOrNotAtAll) {
   const UINT custom = RegisterClipboardFormatW(u"Data Object Test");
@@ -35,7 +35,7 @@ TEST(DataObject, BlocksGoToTheClipboardWholeOrNotAtAll) {
   // data) leaves the clipboard empty rather than half set.
   DataObject bad;
   bad.SetBytes(custom, "kept?", 5);
-  const std::string broken = Bytes("StartHTML:0\r\nEndHTML:999\r\nStartFragment:0\r\nEndFragment:1\r\n<p>");
+  const std::string broken = BytesWithNul("StartHTML:0\r\nEndHTML:999\r\nStartFragment:0\r\nEndFragment:1\r\n<p>");
   bad.SetBytes(html, broken.data(), broken.size());
   EXPECT_FALSE(bad.SetClipboard());
   EXPECT_FALSE(DataObject::FromClipboard({custom})->HasFormat(custom));

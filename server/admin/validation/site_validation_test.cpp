@@ -193,7 +193,7 @@ bool AnswerRole(CSiteInfo&, bool, CString& role) {
 }
 
 class FakeServerSite : public PublishingServerSiteRecord {};
-class FakeServer : public PublishingServerRecord {
+class FakeValidationServer : public PublishingServerRecord {
  public:
   PublishingServerSiteRecord* FindSiteRecord(const CString&) override { return &site; }
   FakeServerSite site;
@@ -201,7 +201,7 @@ class FakeServer : public PublishingServerRecord {
 class FakeServers : public PublishingServerDirectory {
  public:
   PublishingServerRecord* FindServer(const CString&) override { return &server; }
-  FakeServer server;
+  FakeValidationServer server;
 };
 
 class PublishingServerRoleTest : public SiteValidationTest {

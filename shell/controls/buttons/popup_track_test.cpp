@@ -15,9 +15,9 @@ namespace {
 
 // A panel frame as the pop-up sees one: a window of the panels' class,
 // recording the menu commands it is sent.
-class TestPanel : public CWnd {
+class CommandPanelWindow : public CWnd {
  public:
-  TestPanel() {
+  CommandPanelWindow() {
     if (!pl::FindWindowClass(u"tl_floater")) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = DefWindowProcW;
@@ -32,7 +32,7 @@ class TestPanel : public CWnd {
   std::vector<WORD> commands;
 };
 
-class HostWindow : public controls_test::ParentWindow {};
+class PopupHostWindow : public controls_test::ParentWindow {};
 
 // What the pop-up showed each time it opened.
 struct Opened {
@@ -44,7 +44,7 @@ struct Opened {
 class PopupTrackTest : public testing::Test {
  protected:
   void SetUp() override {
-    panel_ = std::make_unique<TestPanel>();
+    panel_ = std::make_unique<CommandPanelWindow>();
     panel_->CreateEx(0, u"tl_floater", u"panel", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, host_.m_hWnd, nullptr);
     Place(100);
     pl::SetPopupMenuHook([this](const pl::PopupMenuRequest& request) {
@@ -71,8 +71,8 @@ class PopupTrackTest : public testing::Test {
   }
   void Press(UINT keys) { track_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(5, 5)); }
 
-  HostWindow host_;
-  std::unique_ptr<TestPanel> panel_;
+  PopupHostWindow host_;
+  std::unique_ptr<CommandPanelWindow> panel_;
   CPopupTrack track_;
   std::vector<Opened> opened_;
   UINT choose_ = 0;

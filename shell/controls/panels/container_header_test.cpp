@@ -15,16 +15,14 @@
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/panel_theme.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/testing/button_window.h"
 
 namespace {
 
 using panel_test::Group;
-using panel_test::Mouse;
+using PanelMouse = panel_test::Mouse;
 
-QImage Grab(HWND hwnd) {
-  PumpUntilIdle();
-  return pl::WidgetOf(hwnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+using controls_test::Grab;
 
 int TabWidth(CFloaterTab* tab) {
   RECT r;
@@ -95,13 +93,13 @@ TEST(ContainerHeader, ATitleClickTogglesAfterTwoHundredMilliseconds) {
   CFloaterContainer& c = group.container;
   Grab(c.m_hWnd);
   const ULONGLONG start = GetTickCount64();
-  panel_test::SendMouse(c.m_hWnd, Mouse::kPress, QPoint(20, 14));
-  panel_test::SendMouse(c.m_hWnd, Mouse::kRelease, QPoint(20, 14));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kPress, QPoint(20, 14));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kRelease, QPoint(20, 14));
   EXPECT_FALSE(c.IsExpanded());
   EXPECT_GE(GetTickCount64() - start, 200u) << "waited for a second click";
   EXPECT_EQ(c.GetHotPart(), kHeaderTitleCollapsed);
-  panel_test::SendMouse(c.m_hWnd, Mouse::kPress, QPoint(20, 14));
-  panel_test::SendMouse(c.m_hWnd, Mouse::kRelease, QPoint(20, 14));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kPress, QPoint(20, 14));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kRelease, QPoint(20, 14));
   EXPECT_TRUE(c.IsExpanded());
 }
 
@@ -111,10 +109,10 @@ TEST(ContainerHeader, ADoubleClickOnTheTitleTogglesOnce) {
   CFloaterContainer& c = group.container;
   Grab(c.m_hWnd);
   const HWND hwnd = c.m_hWnd;
-  panel_test::PostMouse(hwnd, Mouse::kPress, QPoint(20, 14));
-  panel_test::PostMouse(hwnd, Mouse::kRelease, QPoint(20, 14));
-  panel_test::PostMouse(hwnd, Mouse::kDoubleClick, QPoint(20, 14));
-  panel_test::PostMouse(hwnd, Mouse::kRelease, QPoint(20, 14));
+  panel_test::PostMouse(hwnd, PanelMouse::kPress, QPoint(20, 14));
+  panel_test::PostMouse(hwnd, PanelMouse::kRelease, QPoint(20, 14));
+  panel_test::PostMouse(hwnd, PanelMouse::kDoubleClick, QPoint(20, 14));
+  panel_test::PostMouse(hwnd, PanelMouse::kRelease, QPoint(20, 14));
   PumpRoutedUntilIdle();
   EXPECT_FALSE(c.IsExpanded());
   EXPECT_EQ(group.dock.layouts, (std::vector<int>{kDockLayoutCollapse}));
@@ -250,7 +248,7 @@ TEST(ContainerHeader, TheArrowIsThePictureOfTheStateAndTheMouse) {
                         {false, true, hot, "collapsed under the mouse"}};
   for (const Case& row : cases) {
     c.SetExpanded(row.expanded, false);
-    panel_test::SendMouse(c.m_hWnd, Mouse::kMove, row.hot ? QPoint(20, 12) : QPoint(200, 200));
+    panel_test::SendMouse(c.m_hWnd, PanelMouse::kMove, row.hot ? QPoint(20, 12) : QPoint(200, 200));
     c.Invalidate();
     const QImage image = Grab(c.m_hWnd);
     const RECT& arrow = c.GetArrowRect();
@@ -262,7 +260,7 @@ TEST(ContainerHeader, TheArrowIsThePictureOfTheStateAndTheMouse) {
   }
   // The expanded arrow points down: its widest row is above the middle.
   c.SetExpanded(true, false);
-  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(200, 200));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kMove, QPoint(200, 200));
   const QImage down = Grab(c.m_hWnd);
   const RECT& arrow = c.GetArrowRect();
   EXPECT_EQ(PixelAt(down, arrow.left + 2, arrow.top + 4), normal);
@@ -275,15 +273,15 @@ TEST(ContainerHeader, AHeaderGoneFromTheScreenLetsTheMouseGo) {
   Group group({5});
   CFloaterContainer& c = group.container;
   Grab(c.m_hWnd);
-  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(20, 14));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kMove, QPoint(20, 14));
   ASSERT_EQ(::GetCapture(), c.m_hWnd) << "held while the title is under the mouse";
   c.ShowWindow(SW_HIDE);
   c.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, 14));
   EXPECT_EQ(::GetCapture(), nullptr);
   c.ShowWindow(SW_SHOW);
-  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(20, 14));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kMove, QPoint(20, 14));
   EXPECT_EQ(::GetCapture(), c.m_hWnd) << "and takes it again once shown";
-  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(200, 200));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kMove, QPoint(200, 200));
   EXPECT_EQ(::GetCapture(), nullptr);
 }
 

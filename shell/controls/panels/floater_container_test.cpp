@@ -22,7 +22,7 @@
 namespace {
 
 using panel_test::Group;
-using panel_test::Mouse;
+using PanelMouse = panel_test::Mouse;
 
 TEST(FloaterContainer, APanelWithoutGroupHeaderShowsNoHeaderWhileAlone) {
   Group group({5}, 240, 300, /*header=*/false);
@@ -100,7 +100,7 @@ TEST(FloaterContainer, DockingAndSavingAskTheCurrentPanel) {
   EXPECT_FALSE(group.container.IsCurrentPanelSaved());
 }
 
-class RenameTest : public testing::Test {
+class FloaterRenameTest : public testing::Test {
  protected:
   void SetUp() override {
     gdi::EnsureGuiApplication();
@@ -128,7 +128,7 @@ class RenameTest : public testing::Test {
   HINSTANCE previous_ = nullptr;
 };
 
-TEST_F(RenameTest, AmpersandsAreStoredDoubledAndBlanksKeepTheTitle) {
+TEST_F(FloaterRenameTest, AmpersandsAreStoredDoubledAndBlanksKeepTheTitle) {
   Group group({5});
   CFloaterContainer& c = group.container;
   const CString original = c.GetTitle();
@@ -147,7 +147,7 @@ TEST_F(RenameTest, AmpersandsAreStoredDoubledAndBlanksKeepTheTitle) {
   (void)original;
 }
 
-TEST_F(RenameTest, TheDialogBelongsToTheActiveWindowAndBlocksTheOthers) {
+TEST_F(FloaterRenameTest, TheDialogBelongsToTheActiveWindowAndBlocksTheOthers) {
   panel_test::HostWindow active;
   panel_test::HostWindow other;
   SetActiveWindow(active.m_hWnd);
@@ -222,7 +222,7 @@ TEST_F(ContainerCommandsTest, GroupingWithAnotherGroupMovesThePanelThere) {
 // The move that starts the drag comes as the window's own message, so that
 // the toolkit's input for the rest reaches the drag's move loop.
 void DragTitle(CFloaterContainer& c, QPoint drop) {
-  panel_test::SendMouse(c.m_hWnd, Mouse::kPress, QPoint(20, 12));
+  panel_test::SendMouse(c.m_hWnd, PanelMouse::kPress, QPoint(20, 12));
   panel_test::QueueMouse(c.m_hWnd, QEvent::MouseMove, drop, Qt::LeftButton);
   panel_test::QueueMouse(c.m_hWnd, QEvent::MouseButtonRelease, drop, Qt::NoButton);
   c.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 16));
@@ -315,10 +315,10 @@ TEST_F(ContainerCommandsTest, ClosingHidesAndCollapsesTheContainer) {
 namespace {
 
 // A floating group: a container in a floating frame.
-class FloatingTest : public RenameTest {
+class FloatingTest : public FloaterRenameTest {
  protected:
   void SetUp() override {
-    RenameTest::SetUp();
+    FloaterRenameTest::SetUp();
     pl::InstallStringResourceLoader();
     frame_.Create(nullptr, u"Files", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{40, 40, 300, 400});
     panel_.needsDesignView = true;
@@ -330,7 +330,7 @@ class FloatingTest : public RenameTest {
     container_.DestroyWindow();
     panel_.DestroyWindow();
     frame_.DestroyWindow();
-    RenameTest::TearDown();
+    FloaterRenameTest::TearDown();
   }
   class Frame : public CMiniFrameWnd {
     void PostNcDestroy() override {}

@@ -18,7 +18,7 @@
 namespace {
 
 using panel_test::Group;
-using panel_test::Mouse;
+using PanelMouse = panel_test::Mouse;
 
 int TextWidth(CWnd* window, int fontSet, const CString& text) {
   CClientDC dc(window);
@@ -41,7 +41,7 @@ std::string ShippedPanelStrings() {
 // A mouse move to a screen point, wherever the tab stands now.
 void MoveHeldTo(HWND hwnd, QPoint screen) {
   QWidget* widget = pl::WidgetOf(hwnd);
-  panel_test::SendMouse(hwnd, Mouse::kMoveHeld, widget->mapFromGlobal(screen));
+  panel_test::SendMouse(hwnd, PanelMouse::kMoveHeld, widget->mapFromGlobal(screen));
 }
 
 class FloaterTabTest : public ConfigurationTest {
@@ -110,14 +110,14 @@ TEST_F(FloaterTabTest, DraggingTwentyPixelsExplainsRegroupingOnce) {
     ASSERT_NE(tab->m_hWnd, nullptr);
     g_explanations = 0;
     const QPoint press = pl::WidgetOf(tab->m_hWnd)->mapToGlobal(QPoint(5, 5));
-    panel_test::SendMouse(tab->m_hWnd, Mouse::kPress, QPoint(5, 5));
+    panel_test::SendMouse(tab->m_hWnd, PanelMouse::kPress, QPoint(5, 5));
     EXPECT_EQ(GetCapture(), tab->m_hWnd);
     MoveHeldTo(tab->m_hWnd, press + QPoint(c.dx, c.dy));
     EXPECT_EQ(GetCapture() == tab->m_hWnd, c.keepsCapture) << c.dx << "," << c.dy;
     EXPECT_EQ(g_explanations, c.keepsCapture ? 0 : 1) << c.dx << "," << c.dy;
     MoveHeldTo(tab->m_hWnd, press + QPoint(2 * c.dx, 2 * c.dy));
     EXPECT_LE(g_explanations, 1) << "explained once per drag";
-    panel_test::SendMouse(tab->m_hWnd, Mouse::kRelease, QPoint(5, 5));
+    panel_test::SendMouse(tab->m_hWnd, PanelMouse::kRelease, QPoint(5, 5));
     EXPECT_NE(GetCapture(), tab->m_hWnd);
     if (!c.keepsCapture) {
       EXPECT_GE(g_explained.Find(tab->GetWindowLabel()), 0) << "names the panel";
@@ -130,14 +130,14 @@ TEST_F(FloaterTabTest, OnlyUnselectedTabsHover) {
   CFloaterTab* selected = group.container.GetTab(0);
   CFloaterTab* other = group.container.GetTab(1);
   ASSERT_TRUE(selected->IsSelected());
-  panel_test::SendMouse(selected->m_hWnd, Mouse::kMove, QPoint(3, 3));
+  panel_test::SendMouse(selected->m_hWnd, PanelMouse::kMove, QPoint(3, 3));
   EXPECT_FALSE(selected->IsHover());
   EXPECT_NE(GetCapture(), selected->m_hWnd);
 
-  panel_test::SendMouse(other->m_hWnd, Mouse::kMove, QPoint(3, 3));
+  panel_test::SendMouse(other->m_hWnd, PanelMouse::kMove, QPoint(3, 3));
   EXPECT_TRUE(other->IsHover());
   EXPECT_EQ(GetCapture(), other->m_hWnd) << "held to notice the leave";
-  panel_test::SendMouse(other->m_hWnd, Mouse::kMove, QPoint(-30, 3));
+  panel_test::SendMouse(other->m_hWnd, PanelMouse::kMove, QPoint(-30, 3));
   EXPECT_FALSE(other->IsHover());
   EXPECT_NE(GetCapture(), other->m_hWnd);
 }
@@ -157,8 +157,8 @@ TEST_F(FloaterTabTest, SelectingATabDeselectsItsSiblingAndMovesTheTabStop) {
 TEST_F(FloaterTabTest, AClickShowsTheTabsPanel) {
   Group group({5, 6});
   CFloaterTab* second = group.container.GetTab(1);
-  panel_test::SendMouse(second->m_hWnd, Mouse::kPress, QPoint(4, 4));
-  panel_test::SendMouse(second->m_hWnd, Mouse::kRelease, QPoint(4, 4));
+  panel_test::SendMouse(second->m_hWnd, PanelMouse::kPress, QPoint(4, 4));
+  panel_test::SendMouse(second->m_hWnd, PanelMouse::kRelease, QPoint(4, 4));
   EXPECT_EQ(group.container.GetActivePanel(), group.panels[1].get());
   EXPECT_TRUE(second->IsSelected());
   EXPECT_TRUE(group.panels[1]->IsWindowVisible());
@@ -196,9 +196,9 @@ TEST_F(FloaterTabTest, TheRegroupExplanationIsANoticeTheUserMaySwitchOff) {
     Group group({5, 6});
     CFloaterTab* tab = group.container.GetTab(1);
     const QPoint press = pl::WidgetOf(tab->m_hWnd)->mapToGlobal(QPoint(5, 5));
-    panel_test::SendMouse(tab->m_hWnd, Mouse::kPress, QPoint(5, 5));
+    panel_test::SendMouse(tab->m_hWnd, PanelMouse::kPress, QPoint(5, 5));
     MoveHeldTo(tab->m_hWnd, press + QPoint(30, 0));
-    panel_test::SendMouse(tab->m_hWnd, Mouse::kRelease, QPoint(5, 5));
+    panel_test::SendMouse(tab->m_hWnd, PanelMouse::kRelease, QPoint(5, 5));
     if (drag == 0) {
       CString title;
       GetLocalizedString(title, u"panelWorkspace/regroupDlgTitle");

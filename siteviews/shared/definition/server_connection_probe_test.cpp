@@ -15,6 +15,7 @@
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/testing/wide_text.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/ssh_test_server.h"
 #include "siteviews/shared/definition/definition_test_support.h"
@@ -26,7 +27,7 @@ using definition_testing::SiteListTest;
 using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
-CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+using text_testing::Wide;
 
 std::string Passed() {
   CString text;

@@ -41,9 +41,9 @@ class CountingPage : public CWizardPage {
   }
 };
 
-class RecordingHost : public CorvelDialog {
+class RecordingWizardHost : public CorvelDialog {
  public:
-  RecordingHost() : CorvelDialog(kSiteDefinitionDialogTemplate, nullptr) {}
+  RecordingWizardHost() : CorvelDialog(kSiteDefinitionDialogTemplate, nullptr) {}
   void ResizeForSheet(const RECT&, int dx, int dy, int offsetX, int offsetY) override {
     ++resizes;
     grown = {dx, dy};
@@ -88,7 +88,7 @@ class WizardSheetTest : public definition_testing::SiteListTest {
     }
     CountingPage& Page(int index) const { return *pages[static_cast<size_t>(index)]; }
 
-    RecordingHost host;
+    RecordingWizardHost host;
     CWizardSheet sheet;
     std::array<CountingPage*, 5> pages{};
   };

@@ -253,7 +253,7 @@ class CountingFrame final : public CorvelFrame {
   int activated = 0;
 };
 
-std::vector<CorvelFrame*> g_frames;
+std::vector<CorvelFrame*> g_openFrames;
 
 TEST_F(PanelWindowNativesTest, TheActiveFramesDocumentAndBringingAnotherForward) {
   gdi::EnsureGuiApplication();
@@ -264,8 +264,8 @@ TEST_F(PanelWindowNativesTest, TheActiveFramesDocumentAndBringingAnotherForward)
   CorvelDoc* second = OpenPage("second.htm", "<html><body><p>2</p></body></html>");
   other->page = dynamic_cast<CZCorvelDoc*>(second);
   ASSERT_NE(other->page, nullptr);
-  g_frames = {active, other};
-  GetScriptApiNeighbours().documentFrames = [] { return g_frames; };
+  g_openFrames = {active, other};
+  GetScriptApiNeighbours().documentFrames = [] { return g_openFrames; };
   // The active frame shows no document yet.
   EXPECT_EQ(Evaluate(page_, u"tl.getActiveWindow()"), "null");
   active->page = dynamic_cast<CZCorvelDoc*>(page_);
@@ -279,7 +279,7 @@ TEST_F(PanelWindowNativesTest, TheActiveFramesDocumentAndBringingAnotherForward)
   Evaluate(page_, u"tl.setActiveWindow(document, true)");
   EXPECT_EQ(active->activated, 0);
   GetScriptApiNeighbours().documentFrames = nullptr;
-  g_frames.clear();
+  g_openFrames.clear();
   EXPECT_EQ(Evaluate(page_, u"typeof tl.getActiveWindow()"), "undefined");
   active->DestroyWindow();
   other->DestroyWindow();
@@ -295,8 +295,8 @@ TEST_F(PanelWindowNativesTest, PropertyDialogsOfTheActiveView) {
   ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, frame, AFX_IDW_PANE_FIRST));
   page_->AddView(view);
   frame->SetActiveView(view);
-  g_frames = {frame};
-  GetScriptApiNeighbours().documentFrames = [] { return g_frames; };
+  g_openFrames = {frame};
+  GetScriptApiNeighbours().documentFrames = [] { return g_openFrames; };
   ApplicationNeighbours& n = GetApplicationNeighbours();
   n.showPictureProperties = [](CView*) {
     Note("picture");
@@ -312,7 +312,7 @@ TEST_F(PanelWindowNativesTest, PropertyDialogsOfTheActiveView) {
 
   page_->RemoveView(view);
   GetScriptApiNeighbours().documentFrames = nullptr;
-  g_frames.clear();
+  g_openFrames.clear();
   frame->DestroyWindow();
   CWnd::DeleteTempMap();
 }

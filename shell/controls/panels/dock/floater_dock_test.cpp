@@ -14,7 +14,7 @@
 
 namespace {
 
-using panel_test::Mouse;
+using PanelMouse = panel_test::Mouse;
 
 // Panel ids without a table entry: their panels' minimum is 40 x 40.
 constexpr int kFirstPanelId = 9001;
@@ -22,7 +22,7 @@ constexpr UINT kDockBarId = 0xE900;
 
 // Real input at a screen point of the window's widget.
 // Real input at a screen point, given relative to the window's place.
-void MouseAt(HWND hwnd, Mouse kind, POINT screen) {
+void MouseAt(HWND hwnd, PanelMouse kind, POINT screen) {
   RECT place;
   ::GetWindowRect(hwnd, &place);
   panel_test::SendMouse(hwnd, kind, QPoint(screen.x - place.left, screen.y - place.top));
@@ -137,11 +137,11 @@ TEST_F(FloaterDockTest, ACollapsedLeftDockSnapsBackOrExpandsByItsEdgeAndAClickTo
     CollapseButton* button = dock_->GetCollapseButton();
     ASSERT_TRUE(button && button->IsWindowVisible());
     const POINT press = Center(WindowRect(button));
-    MouseAt(button->m_hWnd, Mouse::kPress, press);
+    MouseAt(button->m_hWnd, PanelMouse::kPress, press);
     ASSERT_TRUE(dock_->IsTracking());
     const POINT to{press.x + (c.dragTo - kDockCollapsedExtent), press.y};
-    MouseAt(dock_->m_hWnd, Mouse::kMoveHeld, to);
-    MouseAt(dock_->m_hWnd, Mouse::kRelease, to);
+    MouseAt(dock_->m_hWnd, PanelMouse::kMoveHeld, to);
+    MouseAt(dock_->m_hWnd, PanelMouse::kRelease, to);
     PumpRoutedUntilIdle();
     EXPECT_EQ(DockWidth(), c.width) << "dragged to " << c.dragTo;
     EXPECT_EQ(dock_->IsExpanded(), c.expanded) << "dragged to " << c.dragTo;
@@ -152,9 +152,9 @@ TEST_F(FloaterDockTest, ACollapsedLeftDockSnapsBackOrExpandsByItsEdgeAndAClickTo
   for (bool expanded : {false, true}) {
     CollapseButton* button = dock_->GetCollapseButton();
     const POINT press = Center(WindowRect(button));
-    MouseAt(button->m_hWnd, Mouse::kPress, press);
-    MouseAt(dock_->m_hWnd, Mouse::kMoveHeld, POINT{press.x, press.y + 4});
-    MouseAt(dock_->m_hWnd, Mouse::kRelease, POINT{press.x, press.y + 4});
+    MouseAt(button->m_hWnd, PanelMouse::kPress, press);
+    MouseAt(dock_->m_hWnd, PanelMouse::kMoveHeld, POINT{press.x, press.y + 4});
+    MouseAt(dock_->m_hWnd, PanelMouse::kRelease, POINT{press.x, press.y + 4});
     PumpRoutedUntilIdle();
     EXPECT_EQ(dock_->IsExpanded(), expanded);
   }
@@ -197,8 +197,8 @@ TEST_F(FloaterDockTest, TheSplitterShrinksThoseAboveButNotBelowTheirMinimum) {
   dock_->BeginSplitDrag(bottom, grab);
   // Far up, past the middle one's minimum and the top one's.
   const POINT to{grab.x, grab.y - 1000};
-  MouseAt(dock_->m_hWnd, Mouse::kMoveHeld, to);
-  MouseAt(dock_->m_hWnd, Mouse::kRelease, to);
+  MouseAt(dock_->m_hWnd, PanelMouse::kMoveHeld, to);
+  MouseAt(dock_->m_hWnd, PanelMouse::kRelease, to);
   const std::vector<int> after = Heights();
   EXPECT_EQ(after[0], minimum);
   EXPECT_EQ(after[1], minimum);
