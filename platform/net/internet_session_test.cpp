@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/strings/utf.h"
@@ -74,7 +75,17 @@ TEST(CInternetSession, KeepsTheTimeoutOptions) {
 // Each test talks to its own server on loopback, never through a proxy.
 class HttpRequestTest : public ::testing::Test {
  protected:
-  HttpRequestTest() { setenv("no_proxy", "*", 1); }
+  HttpRequestTest() {
+    if (const char* kept = std::getenv("no_proxy")) keptNoProxy_ = kept;
+    setenv("no_proxy", "*", 1);
+  }
+  // Later tests of the program choose their own proxies.
+  ~HttpRequestTest() override {
+    if (keptNoProxy_)
+      setenv("no_proxy", keptNoProxy_->c_str(), 1);
+    else
+      unsetenv("no_proxy");
+  }
 
   void Serve(LoopbackHttpServer::Handler handler) { server_ = std::make_unique<LoopbackHttpServer>(handler); }
 
@@ -120,6 +131,7 @@ class HttpRequestTest : public ::testing::Test {
   std::unique_ptr<LoopbackHttpServer> server_;
   std::unique_ptr<CHttpConnection> connection_;
   std::unique_ptr<CHttpFile> file_;
+  std::optional<std::string> keptNoProxy_;
 };
 
 TEST_F(HttpRequestTest, GetAnswersStatusHeadersAndBody) {

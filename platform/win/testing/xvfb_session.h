@@ -67,8 +67,11 @@ class XvfbSession {
   XvfbSession& operator=(const XvfbSession&) = delete;
 
   bool Started() const { return server_ > 0; }
-  // The variables a child needs to run on this server.
-  std::vector<std::string> Environment() const { return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display_}; }
+  // The variables a child needs to run on this server, whichever test entry
+  // it starts with (the drawing tests' names the platform of its children).
+  std::vector<std::string> Environment() const {
+    return {"QT_QPA_PLATFORM=xcb", "QUILLORY_CHILD_QPA_PLATFORM=xcb", "DISPLAY=" + display_};
+  }
 
  private:
   std::string display_;
