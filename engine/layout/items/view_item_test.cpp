@@ -210,6 +210,9 @@ TEST(ViewItemKinds, CaretStopsAndTypeTests) {
 TEST(ViewItemRegistry, MakesItemsByTypeCode) {
   TestItemRegistration registration;
   ViewItemRegistry& registry = ViewItemRegistry::Instance();
+  // The table library's tests in this program register its class for
+  // themselves; this case is of a registry without it.
+  registry.Unregister(kItemTable);
   EXPECT_TRUE(registry.Has(kItemText));
   EXPECT_FALSE(registry.Has(kItemTable));
   EXPECT_FALSE(registry.Register(kItemText, [](CorvelLayerPos*, POINT, ViewItemBox*, int) -> std::unique_ptr<ViewItem> {

@@ -134,11 +134,15 @@ TEST(BlockOutlineRecords, TheSelectionMovesWithItsLine) {
 }
 
 TEST(BlockOutlineRecords, NoRecordsWithoutTheOutlineLibrary) {
+  // The table library's tests in this program may have installed it.
+  OutlineServices* installed = GetOutlineServices();
+  SetOutlineServices(nullptr);
   LinePage page;
   page.Text(page.body, u"aaa");
   page.layouter.renderFlags = 1;
   page.Layout(40);
   EXPECT_EQ(page.list.Block(0)->outlines, nullptr);
+  SetOutlineServices(installed);
 }
 
 // An item that ends leaving its own outlined region (here a FONT with

@@ -27,6 +27,8 @@ class FileViewCommandRulesTest : public FileViewCommandsTest {
  protected:
   void TearDown() override {
     CSites::Get().RemoveAll();
+    // The page types a case loads are the process's; later tests start without them.
+    ClearDocumentTypes();
     FileViewCommandsTest::TearDown();
   }
   bool Enabled(UINT id) {
