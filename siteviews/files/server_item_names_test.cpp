@@ -74,6 +74,8 @@ class ServerItemNamesTest : public ConfigurationTest {
     pl::SetMessageBoxHook(nullptr);
     pl::SetDialogAutomation(nullptr);
     sites.RemoveAll();
+    // The page types a case loads are the process's; later tests start without them.
+    ClearDocumentTypes();
     ConfigurationTest::TearDown();
   }
 

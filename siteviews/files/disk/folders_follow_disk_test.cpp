@@ -150,6 +150,8 @@ class FoldersFollowDiskTest : public testing::Test {
     pl::MapDrive(u'Q', "");
     pl::MapDrive(u'R', "");
     CSites::Get().RemoveAll();
+    // The page types a case loads are the process's; later tests start without them.
+    ClearDocumentTypes();
     pl::NoteKey(VK_CONTROL, false);
     unsetenv("QUILLORY_REGISTRY_DIR");
   }
