@@ -10,6 +10,7 @@
 #include "engine/css/parsing/style_parser.h"
 #include "engine/css/rules/style_sheet.h"
 #include "engine/css/sheets/style_sheet_file.h"
+#include "engine/document/commands/page_link_scan.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
@@ -49,6 +50,7 @@ void DependentFilesMgr::CollectDependents() {
     CollectStyleSheetDependents();
     return;
   }
+  if (ScanPageFileLinks(pagePath_, *this)) return;
   TempCorvelDoc document;
   int error = 0;
   if (!document.OpenWithErrorCode(pagePath_, &error) || !document.GetRootRun()) return;

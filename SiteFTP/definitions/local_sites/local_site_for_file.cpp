@@ -6,6 +6,7 @@
 #include "SiteFTP/definitions/neighbours/site_manager_access.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
+#include "engine/document/commands/page_link_scan.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "platform/base/strings/utf.h"
@@ -61,7 +62,18 @@ bool IsExistingFile(const CString& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsOpenDocument(const CString& path) {
+  OpenDocumentIterator iterator;
+  CorvelDoc* open = nullptr;
+  while (GetNextDocument(iterator, &open)) {
+    if (open->GetPathName().CompareNoCase(path) == 0) return true;
+  }
+  return false;
+}
+
 void ReadPageLinks(const CString& path, SiteRootObserver& observer) {
+  // An open page's links are those of its document, edits included.
+  if (!IsOpenDocument(path) && ScanPageFileLinks(path, observer)) return;
   DocumentForPath page(path, true);
   CorvelDoc* document = page.GetDocument();
   if (document && document->GetRootRun())

@@ -466,6 +466,14 @@ void CorvelDoc::Serialize(CArchive& ar) {
   changedBytes_ = std::move(page.firstChange);
 }
 
+bool CorvelDoc::ReadPageText(const CString& path, PageFileText& page, int& codePage) {
+  codePage = keepEncoding_ && codePage_ > 0 ? codePage_ : forcedCodePage_;
+  bool hasBOM = false;
+  const bool read = ReadPageFile(path, page, codePage, hasBOM);
+  loadError_.Empty();
+  return read;
+}
+
 void CorvelDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) {
   if (loadError_.IsEmpty()) {
     CDocument::ReportSaveLoadException(lpszPathName, e, bSaving);

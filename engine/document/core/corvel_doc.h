@@ -353,6 +353,9 @@ class CorvelDoc : public CDocument {
   // Whether text read for this page is XML; the DOCTYPE it declares goes to
   // doctypeText. An XSL style sheet is not taken as XML.
   bool SniffXMLDoctype(std::u16string_view text, CString& doctypeText);
+  // Reads a page file as an open would, without parsing it; false when the
+  // open would refuse it.
+  bool ReadPageText(const CString& path, PageFileText& page, int& codePage);
   // The same for a file, from its position, which is kept.
   bool SniffXMLDoctypeFromSource(TLFileWrapper& source, CString& doctypeText);
   // Parses XML text into the root; nonzero when it was taken as XML, else

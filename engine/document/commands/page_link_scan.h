@@ -1,0 +1,15 @@
+// The links of a page file without its run tree: one pass of the markup
+// tokenizer gives the reports the link finder would give over the runs of
+// the page opened as a document or as a temporary document. Where the
+// page holds markup whose runs only a parse can tell (server code, locked
+// regions, template comments, misnesting around a link that a parse would
+// repair, style sheets naming files, non-HTML pages...) the scan says so and
+// reports nothing, and the caller parses the page.
+#pragma once
+
+#include "engine/document/commands/link_finder.h"
+#include "platform/base/strings/cstring.h"
+
+// False, with nothing reported, when the page needs its parse; true when
+// observer was told every link (or stopped the telling).
+bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer);
