@@ -6,49 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/commands/page_link_scan_test_support.h"
 #include "engine/document/core/corvel_doc_test_support.h"
-#include "engine/document/files/temp_corvel_doc.h"
 
 namespace {
-
-class Recorded final : public LinkFinderObserver {
- public:
-  int FoundLink(const CString& url, const CString&, bool isLink, bool isDependent, CString&) override {
-    lines.push_back(pl::ToUtf8(url) + (isLink ? " link" : "") + (isDependent ? " needed" : ""));
-    return 0;
-  }
-  std::vector<std::string> lines;
-};
-
-// What the link finder reports over the page's runs, opened as a document
-// (as the site-root guess opens it) or as a temporary document (as the
-// dependent-file collector does).
-std::vector<std::string> TreeReports(const CString& path, bool asDocument) {
-  Recorded found;
-  if (asDocument) {
-    DocumentForPath page(path, true);
-    if (page.GetDocument() && page.GetDocument()->GetRootRun())
-      LinkFinder().FindLinks(page.GetDocument()->GetRootRun(), &found, nullptr, kUnspecifiedEncoding);
-  } else {
-    TempCorvelDoc document;
-    int error = 0;
-    if (document.OpenWithErrorCode(path, &error) && document.GetRootRun())
-      LinkFinder().FindLinks(document.GetRootRun(), &found, nullptr, kUnspecifiedEncoding);
-  }
-  return found.lines;
-}
-
-// The scan's reports, which must be both parses' when it is sure.
-bool ScanMatchesBothParses(const CString& path) {
-  Recorded scanned;
-  if (!ScanPageFileLinks(path, scanned)) {
-    EXPECT_TRUE(scanned.lines.empty()) << pl::ToUtf8(path) << ": an unsure scan reports nothing";
-    return false;
-  }
-  EXPECT_EQ(scanned.lines, TreeReports(path, true)) << pl::ToUtf8(path) << " as a document";
-  EXPECT_EQ(scanned.lines, TreeReports(path, false)) << pl::ToUtf8(path) << " as a temporary document";
-  return true;
-}
 
 // Behaviours as the script subsystem gives them, reduced to what a scan
 // must pass on: every single-quoted text of an event attribute is a link,
@@ -166,14 +127,14 @@ TEST_F(PageLinkScan, ReportsWhatBothParsesReportOrLeavesThePageToThem) {
 
 TEST_F(PageLinkScan, OnlyMarkupFilesAreScanned) {
   const std::string markup = "<a href=a.htm>a</a>";
-  Recorded found;
+  RecordedLinks found;
   EXPECT_TRUE(ScanPageFileLinks(files_.Write("page.HTML", markup), found));
   EXPECT_EQ(found.lines, (std::vector<std::string>{"a.htm link"}));
   for (const char* name : {"page.php", "page.xml", "page", "page.htm.txt"}) {
-    Recorded none;
+    RecordedLinks none;
     EXPECT_FALSE(ScanPageFileLinks(files_.Write(name, markup), none)) << name;
   }
-  Recorded none;
+  RecordedLinks none;
   EXPECT_FALSE(ScanPageFileLinks(files_.Path("missing.htm"), none));
 }
 
