@@ -257,7 +257,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   ASSERT_TRUE(desktop_.ClickPage(120, 190));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shared page]")) << desktop_.ActiveWindowName();
   int left = 0, top = 0;
-  ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top));
+  ASSERT_TRUE(WaitFor([&] { return desktop_.FindColour(kBarColour, left, top); }));
   EXPECT_GT(top, 130) << "below the browse bars, above the page";
   ASSERT_TRUE(ClickBarLink(0, left + 60)) << "the lock owner's link";
   std::string opened;
@@ -277,7 +277,8 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
   ASSERT_TRUE(fs::exists(ftp_.root() + "/www/free.htm.LCK")) << "the draft holds the page's lock";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top)) << "the bar above the edit pane";
+  // A busy program may show the bar only after a still moment of the screen.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.FindColour(kBarColour, left, top); })) << "the bar above the edit pane";
   EXPECT_GT(top, 100) << "below the menu and the toolbars";
   desktop_.Screenshot(ScreenshotFolder("workspace") / "edit.xwd");
   ASSERT_TRUE(ClickBarLink()) << "the publish link";
@@ -362,7 +363,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
       << WorkspaceURL();
   ASSERT_TRUE(WaitFor([&] { return EditAllowed() == "false"; })) << "Ann edits the page";
   fs::remove(scratch_ / "opened.txt");
-  ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top));
+  ASSERT_TRUE(WaitFor([&] { return desktop_.FindColour(kBarColour, left, top); }));
   ASSERT_TRUE(ClickBarLink(0, left + 60)) << "the lock owner's link";
   EXPECT_TRUE(WaitFor([&] {
     opened = program_process::ReadFile(scratch_ / "opened.txt");
