@@ -264,6 +264,9 @@ int CVerIRAgent::Disconnect(CSiteInfo* site) {
   m_Connected = false;
   m_Busy = false;
   m_TransferType = -1;
+  // The home is that server's: a site whose channel logs in by itself later
+  // must not look for its files there.
+  m_HomeFolder.Empty();
   ForgetCurrentFolder();
   return 0;
 }

@@ -590,6 +590,20 @@ TEST(SftpAgent, FilesAndListingsWorkOverSftpToo) {
   int offset = 0;
   EXPECT_FALSE(agent.GetServerTimeOffset(offset, &site));
   agent.Disconnect(&site);
+
+  // The home folder went with that connection: another site whose channel
+  // logs in by itself finds its files from its own server's home.
+  FtpTestServer ftp;
+  std::ofstream(ftp.root() + "/page.LCK") << "ann";
+  CSiteInfo other;
+  other.m_SiteName = u"Stall";
+  other.m_RemoteAccess.m_AccessType = kAccessFTP;
+  other.m_RemoteAccess.m_Host = Wide("127.0.0.1:" + std::to_string(ftp.port()));
+  other.m_RemoteAccess.m_User = Wide(FtpTestServer::kUser);
+  other.m_RemoteAccess.m_Password = Wide(FtpTestServer::kPassword);
+  EXPECT_EQ(agent.DeleteFile(CString(u"page.LCK"), &other), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  EXPECT_FALSE(fs::exists(ftp.root() + "/page.LCK"));
+  agent.Disconnect(&other);
 }
 
 TEST(AgentHelpers, KeptListingsAreFoundByTheFolderResolvedFromHome) {
