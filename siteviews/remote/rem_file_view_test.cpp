@@ -8,6 +8,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/window_dc.h"
@@ -244,8 +245,11 @@ void RecordPanelEdit(int siteIndex) {
 }
 
 TEST_F(RemFileViewTest, TheNoticePanelStandsInTheEmptyTreeAndItsLinksEditTheCurrentSite) {
+  // The panel measures its texts in the interface font the program's
+  // start-up chooses, whichever case came first in this process.
+  if (!UIFontTable::Instance().IsInitialized()) UIFontTable::Instance().Initialize();
   auto* wide = new CRemFileView;
-  ASSERT_TRUE(wide->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 380}, frame_, 3));
+  ASSERT_TRUE(wide->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 380}, frame_, 3));
   struct Placed {
     CWnd* control;
     int id;
@@ -259,10 +263,10 @@ TEST_F(RemFileViewTest, TheNoticePanelStandsInTheEmptyTreeAndItsLinksEditTheCurr
     const RECT box = PanelPlace(*placed.control);
     EXPECT_EQ(box.left, 10) << placed.id;
     EXPECT_EQ(box.top, 30) << placed.id;
-    EXPECT_LE(box.right, 340) << placed.id;
+    EXPECT_LE(box.right, 240) << placed.id;
   }
   const RECT a = PanelPlace(wide->noticeLabel);
-  EXPECT_GT(a.bottom - a.top, 15) << "the long notice wraps at 340";
+  EXPECT_GT(a.bottom - a.top, 15) << "the long notice wraps at 240";
   const RECT icon = PanelPlace(wide->noticeIcon);
   EXPECT_EQ(icon.left, a.right);
   EXPECT_EQ(icon.top, a.top);
