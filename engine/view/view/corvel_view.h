@@ -752,6 +752,8 @@ class CorvelView : public CScrollView32,
   void EnsureResolver();
   // Positioned DIVs and SPANs take their layer tags before the first layout.
   void RefreshLayerTags();
+  // The reset selection: a caret at the start of the BODY, not yet mapped.
+  void PutSelectionAtBodyStart();
   void CaretAtFirstLine();
   // A frameset page's frame changes are told to the frameset window.
   void NotifyFramesetOfEdit();
@@ -831,6 +833,7 @@ class CorvelView : public CScrollView32,
   bool NoEditingFrame() const;
   // The result of a document key edit: a failure beeps.
   void AfterKeyEdit(HRESULT result);
+  void TakeSelectionForKeys();
   // Page Up or Page Down as one selection step of the history.
   void PageKey(int key);
   bool KeyTakenByTrackedItem(UINT key, bool pressed);

@@ -64,6 +64,7 @@ void CorvelView::AfterKeyEdit(HRESULT result) {
 void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
   if (NoEditingFrame() || !document_) return;
   const bool ctrl = IsKeyHeld(VK_CONTROL);
+  TakeSelectionForKeys();
   if (selection_->range.QuerySelectedObject(0)) {
     // A block of table cells takes only the cell commands.
     if (ch == 8 || ch == 127)
@@ -158,14 +159,25 @@ void CorvelView::FlushTypedChars() {
   typedChars_[typedCount_] = 0;
   const int count = typedCount_;
   typedCount_ = 0;
+  TakeSelectionForKeys();
   RunRange& range = selection_->range;
-  if (!range.type) return;
+  if (!range.type) {
+    AfterKeyEdit(E_FAIL);
+    return;
+  }
   // A caret placed before the page's locks were known may stand on the
   // locked side of an editable region's edge: it takes its legal place, as
   // a moved caret does, so the keys go where the caret shows.
   if (!range.IsNonEmpty() && document_->GetLockedRegionSet()) selection_->Validate(this, 0, true);
   const HRESULT result = document_->InsertText(range, typedChars_, count);
   AfterKeyEdit(result);
+}
+
+// Keys that come before the view has had its first update have no selection
+// yet: they go where the first caret goes, at the start of the BODY, rather
+// than nowhere.
+void CorvelView::TakeSelectionForKeys() {
+  if (!selection_->range.type && document_->GetBodyRun()) PutSelectionAtBodyStart();
 }
 
 bool CorvelView::IsKeyHeld(int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; }

@@ -140,15 +140,7 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
     font.lfWeight = FW_NORMAL;
     SetCompositionFont(m_hWnd, font);
   }
-  if (resetSelection) {
-    Run* body = document_->GetBodyRun();
-    selection_->range.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, 2);
-    selection_->ResetViewSide();
-    selection_->unit = 0;
-    selection_->isRange = 0;
-    selection_->marginSelection = 0;
-    if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
-  }
+  if (resetSelection) PutSelectionAtBodyStart();
   if (updateHolds_ > 0) {
     rebuildPending_ = 1;
     ResetLayout();
@@ -188,6 +180,16 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   SetScrollSizes(0, docExtent_, pageSize_, lineSize_, true);
   if (resetSelection && !selection_->IsValid()) CaretAtFirstLine();
   return blockList_.get();
+}
+
+void CorvelView::PutSelectionAtBodyStart() {
+  Run* body = document_->GetBodyRun();
+  selection_->range.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, 2);
+  selection_->ResetViewSide();
+  selection_->unit = 0;
+  selection_->isRange = 0;
+  selection_->marginSelection = 0;
+  if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
 }
 
 void CorvelView::RefreshLayerTags() {
