@@ -893,6 +893,8 @@ class CorvelView : public CScrollView32,
   SIZE pageSize_{0, 0};
   SIZE lineSize_{0, 0};
   int ready_ = 0;
+  // Keys met the view without a selection and put one at the BODY's start.
+  int keysPlacedSelection_ = 0;
   int overtype_ = 0;
   int rebuildPending_ = 0;
   int updatePending_ = 0;

@@ -13,9 +13,12 @@ TEST_F(ViewWindowTest, KeysTypedBeforeTheViewIsBuiltAreSavedInTheBody) {
   ASSERT_NE(view, nullptr);
   ASSERT_FALSE(view->IsReady());
   ASSERT_FALSE(view->GetViewSelection()->IsValid());
-  Type(view, "Quill");
+  Type(view, "Qu");
   PumpUntilIdle();
   frame_->InitialUpdateFrame(doc_, TRUE);
+  PumpUntilIdle();
+  // The keys after it follow those before.
+  Type(view, "ill");
   PumpUntilIdle();
   ASSERT_TRUE(doc_->OnSaveDocument(CString(pl::FromUtf8(SitePath("early.html")))));
   EXPECT_EQ(pl::ReadFileBytes(SitePath("early.html")),

@@ -177,7 +177,9 @@ void CorvelView::FlushTypedChars() {
 // yet: they go where the first caret goes, at the start of the BODY, rather
 // than nowhere.
 void CorvelView::TakeSelectionForKeys() {
-  if (!selection_->range.type && document_->GetBodyRun()) PutSelectionAtBodyStart();
+  if (selection_->range.type || !document_->GetBodyRun()) return;
+  PutSelectionAtBodyStart();
+  keysPlacedSelection_ = 1;
 }
 
 bool CorvelView::IsKeyHeld(int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; }

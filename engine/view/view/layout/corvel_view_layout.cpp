@@ -5,6 +5,7 @@
 // view.
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
@@ -287,7 +288,9 @@ int CorvelView::FlushPendingLayout() {
   return holds;
 }
 
-void CorvelView::OnInitialUpdate() { RebuildView(true); }
+// Keys typed before the first update have left the selection after their
+// text; the next keys follow it there.
+void CorvelView::OnInitialUpdate() { RebuildView(!std::exchange(keysPlacedSelection_, 0)); }
 
 void CorvelView::OnUpdate(CView*, LPARAM, CObject*) {
   NestedWalkModeScope walk(1);
