@@ -70,6 +70,8 @@ TEST_F(LockedEditDesktopTest, KeyboardEditsStayInTheEditableRegionAndTheSavedPag
   // page moves down then, and keys given meanwhile may be lost.
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0; }));
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The splash screen may outlast the page's first still screen.
+  ASSERT_TRUE(WaitForSplashGone());
   const size_t shown = ProgramWindows();
   // The caret starts in the content region: Select All takes that region
   // only, and Backspace at its start would reach into the locked navigation.
