@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "foundation/config/config_test_fixture.h"
@@ -26,4 +27,33 @@ class ProgramDialogTest : public ConfigurationTest {
     UseResourceLibrary();
     LoadStringTables();
   }
+
+ private:
+  // The process's registry folder and profile key as the test found them,
+  // given back however the test ends: left set, a later test's settings
+  // would go to this one's registry or to the user's own.
+  class FormerRegistry {
+   public:
+    FormerRegistry()
+        : company_(pl::AppProfile().Company()),
+          profileName_(pl::AppProfile().ProfileName()),
+          folder_(std::getenv("QUILLORY_REGISTRY_DIR")
+                      ? std::optional<std::string>(std::getenv("QUILLORY_REGISTRY_DIR"))
+                      : std::nullopt) {}
+    ~FormerRegistry() {
+      pl::AppProfile().SetRegistryKey(company_, profileName_);
+      if (folder_)
+        setenv("QUILLORY_REGISTRY_DIR", folder_->c_str(), 1);
+      else
+        unsetenv("QUILLORY_REGISTRY_DIR");
+    }
+    FormerRegistry(const FormerRegistry&) = delete;
+    FormerRegistry& operator=(const FormerRegistry&) = delete;
+
+   private:
+    CString company_;
+    CString profileName_;
+    std::optional<std::string> folder_;
+  };
+  FormerRegistry formerRegistry_;
 };

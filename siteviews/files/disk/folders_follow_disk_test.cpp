@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,7 @@ class DragFileView : public CFileView {
 class FoldersFollowDiskTest : public testing::Test {
  protected:
   void SetUp() override {
+    if (const char* former = std::getenv("QUILLORY_REGISTRY_DIR")) formerRegistry_ = former;
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     for (const char* folder : {"drive/open/inner", "drive/listed", "drive/never"})
       fs::create_directories(scratch_ / folder);
@@ -153,7 +155,12 @@ class FoldersFollowDiskTest : public testing::Test {
     // The page types a case loads are the process's; later tests start without them.
     ClearDocumentTypes();
     pl::NoteKey(VK_CONTROL, false);
-    unsetenv("QUILLORY_REGISTRY_DIR");
+    // Unset, a registry key an earlier test left would send later tests'
+    // settings to the user's own registry.
+    if (formerRegistry_)
+      setenv("QUILLORY_REGISTRY_DIR", formerRegistry_->c_str(), 1);
+    else
+      unsetenv("QUILLORY_REGISTRY_DIR");
   }
 
   void Write(const std::string& name, const std::string& content) {
@@ -184,6 +191,7 @@ class FoldersFollowDiskTest : public testing::Test {
   }
 
   pl::ScratchFolder scratch_{"ql-follow-disk"};
+  std::optional<std::string> formerRegistry_;
   RecordingStatus status_;
   StoppingSiteWindow window_;
   SiteStatusReporter* formerStatus_ = nullptr;
