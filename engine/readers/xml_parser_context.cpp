@@ -10,6 +10,7 @@
 #include "engine/readers/intl_strings_parser_context.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/declared_encoding.h"
+#include "foundation/markup_lexing/tag_source_text.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ std::u16string_view TextOf(const Run* run) {
   const TextRun* text = run->AsText();
   return text->text ? std::u16string_view(text->text, static_cast<size_t>(text->length)) : std::u16string_view();
 }
-
-bool EndsWithSlash(std::u16string_view text) {
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\n' || text.back() == u'\r'))
-    text.remove_suffix(1);
-  return !text.empty() && text.back() == u'/';
-}
-
-bool EndsWithQuote(std::u16string_view text) { return !text.empty() && (text.back() == u'"' || text.back() == u'\''); }
 
 // How a processing instruction is kept: without "<?" and "?>", which the
 // writer adds again, unless the brackets would not come back as written.

@@ -4,7 +4,6 @@
 // them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -83,18 +82,6 @@ TEST_F(PageLinkScanProgramTest, PagesReadAsTheirParsesReadThemOrAreLeftToThem) {
   }
 }
 
-TEST_F(PageLinkScanProgramTest, EveryShippedPageReadsAsItsParses) {
-  int pages = 0, sure = 0;
-  for (const char* folder : {"config", "resources"}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/" + folder)) {
-      const std::string extension = entry.path().extension().string();
-      if (!entry.is_regular_file() || (extension != ".htm" && extension != ".html")) continue;
-      ++pages;
-      if (ScanMatchesBothParses(CString(pl::FromUtf8(entry.path().string())))) ++sure;
-    }
-  }
-  EXPECT_GT(pages, 50);
-  EXPECT_GT(sure, pages / 2);
-}
+TEST_F(PageLinkScanProgramTest, EveryShippedPageReadsAsItsParses) { ExpectShippedPagesReadAsTheirParses(); }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/document/commands/url_attribute_table.h"
 #include "engine/document/files/page_file_text.h"
 #include "engine/document/files/temp_corvel_doc.h"
+#include "engine/markup/parser/structure_slot.h"
 #include "engine/markup/parser/template_comment.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
@@ -23,6 +24,7 @@
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
+#include "foundation/markup_lexing/tag_source_text.h"
 #include "platform/fs/path_within.h"
 
 namespace {
@@ -82,24 +84,6 @@ bool IsPlainTagName(std::u16string_view name) {
   return std::all_of(name.begin(), name.end(), [](char16_t ch) {
     return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9');
   });
-}
-
-bool EndsWithQuote(std::u16string_view text) { return !text.empty() && (text.back() == u'"' || text.back() == u'\''); }
-
-bool EndsWithSlash(std::u16string_view trailer) {
-  while (!trailer.empty() &&
-         (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\n' || trailer.back() == u'\r'))
-    trailer.remove_suffix(1);
-  return !trailer.empty() && trailer.back() == u'/';
-}
-
-int StructureSlot(int tag) {
-  switch (tag) {
-    case TAG_HTML: return 0;
-    case TAG_HEAD: return 1;
-    case TAG_BODY: return 2;
-    default: return -1;
-  }
 }
 
 // Follows the tokenizer's events as the parser would read them and keeps

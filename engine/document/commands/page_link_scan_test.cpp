@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,21 +151,6 @@ TEST_F(PageLinkScan, AnObserverThatStopsHearsNoMore) {
   EXPECT_EQ(observer.heard, (std::vector<std::string>{"1.htm", "2.htm"}));
 }
 
-// The shipped pages: every one is scanned as both parses read it, or left
-// to them.
-TEST_F(PageLinkScan, EveryShippedPageReadsAsItsParses) {
-  int pages = 0, sure = 0;
-  for (const char* folder : {"config", "resources"}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/" + folder)) {
-      const std::string extension = entry.path().extension().string();
-      if (!entry.is_regular_file() || (extension != ".htm" && extension != ".html")) continue;
-      ++pages;
-      if (ScanMatchesBothParses(CString(pl::FromUtf8(entry.path().string())))) ++sure;
-    }
-  }
-  EXPECT_GT(pages, 50);
-  // Most are plain pages the scan answers for.
-  EXPECT_GT(sure, pages / 2);
-}
+TEST_F(PageLinkScan, EveryShippedPageReadsAsItsParses) { ExpectShippedPagesReadAsTheirParses(); }
 
 }  // namespace

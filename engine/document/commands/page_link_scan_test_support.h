@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/document/commands/page_link_scan.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
 
 class RecordedLinks final : public LinkFinderObserver {
  public:
@@ -48,4 +50,20 @@ inline bool ScanMatchesBothParses(const CString& path) {
   EXPECT_EQ(scanned.lines, TreeReports(path, true)) << pl::ToUtf8(path) << " as a document";
   EXPECT_EQ(scanned.lines, TreeReports(path, false)) << pl::ToUtf8(path) << " as a temporary document";
   return true;
+}
+
+// Every shipped page is scanned as both parses read it, or left to them; the
+// scan answers for most of them, which are plain pages.
+inline void ExpectShippedPagesReadAsTheirParses() {
+  int pages = 0, sure = 0;
+  for (const char* folder : {"config", "resources"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/" + folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() || (extension != ".htm" && extension != ".html")) continue;
+      ++pages;
+      if (ScanMatchesBothParses(CString(pl::FromUtf8(entry.path().string())))) ++sure;
+    }
+  }
+  EXPECT_GT(pages, 50);
+  EXPECT_GT(sure, pages / 2);
 }

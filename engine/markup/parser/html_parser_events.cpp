@@ -8,6 +8,7 @@
 
 #include "engine/markup/parser/character_references.h"
 #include "engine/markup/parser/html_parser_context.h"
+#include "engine/markup/parser/structure_slot.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/pair_table.h"
@@ -20,6 +21,7 @@
 #include "foundation/markup_lexing/custom_tags.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "foundation/markup_lexing/tag_source_text.h"
 
 namespace {
 
@@ -82,29 +84,10 @@ std::u16string DecimalText(int value) {
   return text;
 }
 
-bool EndsWithQuote(std::u16string_view text) { return !text.empty() && (text.back() == u'"' || text.back() == u'\''); }
-
 // The closing quote a value's source form calls for, or none.
 std::u16string_view ClosingQuote(std::u16string_view sourceText, bool hasValue) {
   if (!hasValue || !EndsWithQuote(sourceText)) return {};
   return sourceText.substr(sourceText.size() - 1);
-}
-
-bool EndsWithSlash(std::u16string_view trailer) {
-  while (!trailer.empty() &&
-         (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\n' || trailer.back() == u'\r'))
-    trailer.remove_suffix(1);
-  return !trailer.empty() && trailer.back() == u'/';
-}
-
-// The first, second and third slot of the structure tags.
-int StructureSlot(int tag) {
-  switch (tag) {
-    case TAG_HTML: return 0;
-    case TAG_HEAD: return 1;
-    case TAG_BODY: return 2;
-    default: return -1;
-  }
 }
 
 }  // namespace
