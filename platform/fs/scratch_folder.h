@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pl {
 
@@ -43,9 +45,13 @@ class ScratchFolder {
     std::ofstream(full, std::ios::binary) << content;
     return full;
   }
+  // Copied by the stream buffer in blocks: a character iterator compiled
+  // unoptimised and sanitized takes seconds over a file of some megabytes.
   static std::string Read(const std::string& native) {
     std::ifstream in(native, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
   }
 
  private:

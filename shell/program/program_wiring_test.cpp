@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_process.h"
@@ -54,19 +56,36 @@ TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
     EXPECT_TRUE(empty.count(seam)) << seam << " is filled now: take it off the seams";
 }
 
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether the text holds a function pointer ("(*name)(") or a std::function.
+bool HoldsFunctionSlot(std::string_view text) {
+  if (text.find("std::function<") != std::string_view::npos) return true;
+  for (size_t at = text.find("(*"); at != std::string_view::npos; at = text.find("(*", at + 1)) {
+    size_t end = at + 2;
+    while (end < text.size() && IsWordChar(text[end])) ++end;
+    if (end > at + 2 && text.substr(end, 2) == ")(") return true;
+  }
+  return false;
+}
+
 // The tables a header declares with a global accessor ("Table& GetTable();")
-// whose members include function slots.
+// whose members include function slots. Searched without regular
+// expressions but for the accessor: unoptimised, they took half a minute
+// over the tree's headers.
 std::set<std::string> ServiceTablesOf(const std::string& text) {
   std::set<std::string> tables;
-  const std::regex opening(R"(\nstruct (\w+) \{)");
-  const std::regex slot(R"(\(\*\w+\)\(|std::function<)");
-  for (std::sregex_iterator it(text.begin(), text.end(), opening), end; it != end; ++it) {
-    const std::string name = (*it)[1];
-    size_t at = it->position() + it->length();
+  constexpr std::string_view kOpening = "\nstruct ";
+  for (size_t start = text.find(kOpening); start != std::string::npos; start = text.find(kOpening, start + 1)) {
+    size_t at = start + kOpening.size();
+    while (at < text.size() && IsWordChar(text[at])) ++at;
+    if (at == start + kOpening.size() || text.compare(at, 2, " {") != 0) continue;
+    const std::string name = text.substr(start + kOpening.size(), at - start - kOpening.size());
+    at += 2;
     for (int depth = 1; at < text.size() && depth > 0; ++at) depth += text[at] == '{' ? 1 : text[at] == '}' ? -1 : 0;
-    const std::string body = text.substr(it->position(), at - it->position());
+    if (!HoldsFunctionSlot(std::string_view(text).substr(start, at - start))) continue;
     const std::regex accessor("\n(?:static |const )?" + name + "& \\w+\\(\\);|\n\\s*static " + name + "& Get\\(\\);");
-    if (std::regex_search(body, slot) && std::regex_search(text, accessor)) tables.insert(name);
+    if (std::regex_search(text, accessor)) tables.insert(name);
   }
   return tables;
 }

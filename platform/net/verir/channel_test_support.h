@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/net_channel.h"
 #include "platform/net/verir/verir_exception.h"
 
@@ -20,10 +20,7 @@ struct ChannelDeleter {
 using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
 
 // The bytes of a file on the local disk, as a channel left them there.
-inline std::string ReadLocal(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string ReadLocal(const std::filesystem::path& path) { return pl::ScratchFolder::Read(path.string()); }
 
 inline void WriteLocal(const std::filesystem::path& path, const std::string& data) {
   std::ofstream(path, std::ios::binary) << data;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/ftp_test_server.h"
@@ -101,15 +102,17 @@ TEST(FtpChannel, ConnectsAtTheEntryPathAndOneLoginServesEveryOperation) {
 
 TEST(FtpChannel, TransfersEverySizeInPassiveAndActiveMode) {
   FtpTestServer server;
+  // Made once: unoptimised, twenty megabytes take a while to fill.
+  const std::vector<std::string> payloads = {Pattern(0), Pattern(1), Pattern(size_t{20} << 20)};
   // Both spellings of the switch: sites write "true"/"false".
   for (const char* passive : {"1", "0", "true", "false"}) {
     const bool isPassive = *passive == '1' || *passive == 't';
     ChannelPtr channel = MakeFtp({{"IsPASV", passive}, {"XfrTyp", isPassive ? "I" : "BINARY"}});
     RecordingCallback cb;
     ASSERT_EQ(Connect(*channel, cb, server.address()), 0);
-    for (size_t size : {size_t{0}, size_t{1}, size_t{20} << 20}) {
+    for (const std::string& data : payloads) {
+      const size_t size = data.size();
       SCOPED_TRACE(std::string("IsPASV ") + passive + ", " + std::to_string(size) + " bytes");
-      const std::string data = Pattern(size);
       const std::string name = std::string("f") + passive + "-" + std::to_string(size) + ".bin";
       std::istringstream in(data);
       ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI(name), 0, c); }), 0) << cb.transcript();

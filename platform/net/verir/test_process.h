@@ -164,9 +164,6 @@ inline std::string SourceFile(const std::string& relative) {
   return relative;
 }
 
-inline std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string ReadWhole(const std::filesystem::path& path) { return pl::ScratchFolder::Read(path.string()); }
 
 }  // namespace QVVerIR::testing

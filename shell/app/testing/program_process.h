@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,10 +27,7 @@ extern char** environ;
 
 namespace program_process {
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadFile(const std::filesystem::path& path) { return pl::ScratchFolder::Read(path.string()); }
 
 // A file's address as the program writes it ("file:///Z|/..."), for the
 // scripts of a test to name a page by.
