@@ -20,6 +20,7 @@ function(quillory_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(QUILLORY_SHARED_LIBRARIES)
     add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QUILLORY_LIBRARY_FOLDER})
     target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
     set_property(GLOBAL APPEND PROPERTY QUILLORY_LIBRARIES ${name})
   else()
@@ -36,14 +37,16 @@ function(quillory_library name)
 endfunction()
 
 # Test and benchmark programs read their data from the source tree they were
-# built from and start the program built beside them. The two paths are
-# compiled into one small file of the build folder, never onto every
-# compile line, so that a compiler cache serves another checkout's build.
+# built from and start the program and load the modules built beside them.
+# The paths of the two trees are compiled into one small file of the build
+# folder, never onto every compile line, so that a compiler cache serves
+# another checkout's build.
 function(quillory_build_paths)
   set(source ${PROJECT_BINARY_DIR}/quillory_build_paths.cpp)
   file(GENERATE OUTPUT ${source} CONTENT
 "namespace pl {
 const char* BuiltSourceDir() { return \"${PROJECT_SOURCE_DIR}\"; }
+const char* BuiltBinaryDir() { return \"${PROJECT_BINARY_DIR}\"; }
 const char* BuiltProgramFile() { return \"$<TARGET_FILE:Quillory>\"; }
 }  // namespace pl
 ")
@@ -54,6 +57,18 @@ const char* BuiltProgramFile() { return \"$<TARGET_FILE:Quillory>\"; }
     target_link_libraries(quillory_test_main PUBLIC GTest::gtest)
     target_include_directories(quillory_test_main PRIVATE ${PROJECT_SOURCE_DIR})
   endif()
+endfunction()
+
+# quillory_built_files(<target> <macro>=<built target>...): the target's code
+# names each built target's file by the string macro, its path in the build
+# folder, which pl::BuiltFile() completes. The whole path on the compile line
+# would make every object of the target depend on where the build folder lies.
+function(quillory_built_files target)
+  foreach(pair IN LISTS ARGN)
+    string(REGEX MATCH "^([^=]+)=(.+)$" matched "${pair}")
+    target_compile_definitions(${target} PRIVATE
+      "${CMAKE_MATCH_1}=\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${CMAKE_MATCH_2}>,${PROJECT_BINARY_DIR}>\"")
+  endforeach()
 endfunction()
 
 # quillory_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])

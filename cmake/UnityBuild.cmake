@@ -24,10 +24,18 @@ set(QUILLORY_UNITY_SKIP
 # quillory_unity(<target>): batches the target's sources, those listed above
 # apart. Each file's batch is set here, since the listed files would otherwise
 # each cost a compile of their own, as much as a batch; a file the folder takes
-# out of unity builds (SKIP_UNITY_BUILD_INCLUSION) stays out. The batches are
-# made once the folder is read, so that sources it adds later join them; with
-# DIRECTORY, once that folder is read (a test program that several folders
-# add to).
+# out of unity builds (SKIP_UNITY_BUILD_INCLUSION) or gives flags of its own
+# stays out. The batches are made once the folder is read, so that sources it
+# adds later join them; with DIRECTORY, once that folder is read (a test
+# program that several folders add to).
+#
+# The batch files are written here rather than by CMake's own unity build,
+# whose batches include each source by its absolute path: a batch's text then
+# differed from one checkout to the next, and a compiler cache could not take
+# another checkout's object from the batch and its headers alone (its direct
+# mode) but ran the preprocessor over all sixty-four files to find it. Here a
+# source of the tree is included by its path below the source root, which every
+# target has on its include path, so that a batch reads the same in any clone.
 function(quillory_unity target)
   cmake_parse_arguments(ARG "" "DIRECTORY" "" ${ARGN})
   if(NOT QUILLORY_UNITY_BUILD)
@@ -36,7 +44,7 @@ function(quillory_unity target)
   if(NOT ARG_DIRECTORY)
     set(ARG_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # GCC takes a source included into a batch for a header and warns of every
   # class there that uses the file's anonymous namespace.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -46,45 +54,85 @@ function(quillory_unity target)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ARG_DIRECTORY}]] CALL quillory_unity_batches [[${target}]])")
 endfunction()
 
+# Whether <source> of <target> compiles alone, as CMake's unity builds leave
+# files with flags of their own.
+function(quillory_unity_alone out target source)
+  set(${out} ON PARENT_SCOPE)
+  foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
+                            INCLUDE_DIRECTORIES HEADER_FILE_ONLY)
+    get_source_file_property(value ${source} TARGET_DIRECTORY ${target} ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
 function(quillory_unity_batches target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   get_target_property(folder ${target} SOURCE_DIR)
-  set(together 0)
-  set(bins 0)
+  get_target_property(binary_folder ${target} BINARY_DIR)
+  set(absolute)
   foreach(source IN LISTS sources)
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+    list(APPEND absolute ${source})
+  endforeach()
+  list(REMOVE_DUPLICATES absolute)
+  set(together 0)
+  set(bins 0)
+  set(batches)
+  foreach(source IN LISTS absolute)
+    quillory_unity_alone(alone ${target} ${source})
+    if(alone)
+      continue()
+    endif()
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative MATCHES "^\\.\\./")
+      set(relative ${source})
+    endif()
     set(listed ${QUILLORY_UNITY_SKIP})
     list(FILTER listed INCLUDE REGEX "^${relative}(:|$)")
     if(NOT listed)
       math(EXPR batch "${together} / ${QUILLORY_UNITY_BATCH_SIZE}")
       math(EXPR together "${together} + 1")
-      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${batch}")
-      continue()
-    endif()
-    string(REGEX REPLACE "^.*:" "" names "${listed}")
-    string(REPLACE "," ";" names "${names}")
-    # The first batch apart that has room and no file of these names.
-    set(bin 0)
-    while(bin LESS bins)
-      set(clash OFF)
-      foreach(name IN LISTS names)
-        if(name IN_LIST apart_${bin})
-          set(clash ON)
+    else()
+      string(REGEX REPLACE "^.*:" "" names "${listed}")
+      string(REPLACE "," ";" names "${names}")
+      # The first batch apart that has room and no file of these names.
+      set(bin 0)
+      while(bin LESS bins)
+        set(clash OFF)
+        foreach(name IN LISTS names)
+          if(name IN_LIST apart_${bin})
+            set(clash ON)
+          endif()
+        endforeach()
+        if(files_${bin} LESS QUILLORY_UNITY_BATCH_SIZE AND NOT clash)
+          break()
         endif()
-      endforeach()
-      if(files_${bin} LESS QUILLORY_UNITY_BATCH_SIZE AND NOT clash)
-        break()
+        math(EXPR bin "${bin} + 1")
+      endwhile()
+      if(bin EQUAL bins)
+        math(EXPR bins "${bins} + 1")
+        set(files_${bin} 0)
       endif()
-      math(EXPR bin "${bin} + 1")
-    endwhile()
-    if(bin EQUAL bins)
-      math(EXPR bins "${bins} + 1")
-      set(files_${bin} 0)
+      math(EXPR files_${bin} "${files_${bin}} + 1")
+      list(APPEND apart_${bin} ${names})
+      set(batch apart${bin})
     endif()
-    math(EXPR files_${bin} "${files_${bin}} + 1")
-    list(APPEND apart_${bin} ${names})
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "apart${bin}")
+    if(NOT batch IN_LIST batches)
+      list(APPEND batches ${batch})
+      set(text_${batch} "/* generated by CMake */\n\n")
+    endif()
+    string(APPEND text_${batch} "#include \"${relative}\"\n\n")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  # Named and worded as CMake names and words its own batches, so that the
+  # objects a compiler cache holds from those serve these.
+  foreach(batch IN LISTS batches)
+    set(file ${binary_folder}/CMakeFiles/${target}.dir/Unity/unity_${batch}_cxx.cxx)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text_${batch}}" @ONLY)
+    target_sources(${target} PRIVATE ${file})
   endforeach()
 endfunction()

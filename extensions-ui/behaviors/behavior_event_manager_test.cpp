@@ -9,6 +9,7 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "foundation/config/config_test_fixture.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(BehaviorEventManagerTest, AnEmptyValueDeclaresNothingAndValuesStayAsWritt
 }
 
 TEST_F(BehaviorEventManagerTest, TheShippedProfileOffersEventsForPagesAndForms) {
-  std::ifstream shipped(QV_SHIPPED_EVENT_PROFILE, std::ios::binary);
+  std::ifstream shipped(pl::SourceConfigDir() + "/Behaviors/Events/Browsers.htm", std::ios::binary);
   std::stringstream markup;
   markup << shipped.rdbuf();
   ASSERT_FALSE(markup.str().empty());

@@ -8,6 +8,7 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "script/extensions/extension_test_fixture.h"
 
 namespace extlib_test {
@@ -23,9 +24,7 @@ inline std::u16string Quoted(const std::string& text) {
 }
 
 // The library as the build made it.
-inline std::string BuiltLibrary(const std::string& name) {
-  return std::string(QUILLORY_EXTENSIONS_DIR) + "/" + name + ".so";
-}
+inline std::string BuiltLibrary(const std::string& name) { return pl::BuiltFile("Extensions") + "/" + name + ".so"; }
 
 class ExtensionLibraryTest : public script_test::ExtensionTest {
  protected:

@@ -10,6 +10,7 @@
 #include "media/player/vyrel_player_manager.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/system/library.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/messages/window_messages.h"
@@ -27,7 +28,7 @@ class PlayerHostTest : public ProgramServicesTest {
     ProgramServicesTest::SetUp();
     const std::string player = scratch_ / "program/Vyrel Player/VyrelPlayerW.dll";
     std::filesystem::create_directories(scratch_ / "program/Vyrel Player");
-    std::filesystem::copy_file(QUILLORY_FAKE_VYREL_PLAYER, player);
+    std::filesystem::copy_file(pl::BuiltFile(QUILLORY_FAKE_VYREL_PLAYER), player);
     held_ = LoadLibraryW(pl::FromUtf8(player).c_str());
     ASSERT_NE(held_, nullptr);
     frame_ = new CFrameWnd;

@@ -12,6 +12,7 @@
 #include "media/swf/swf_pictures.h"
 #include "media/swf/testing/swf_fixture.h"
 #include "platform/fs/program_folder.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class MoviePreviewsTest : public ::testing::Test {
   void SetUp() override {
     configFolder_ = GetAppConfigurationFolder();
     std::filesystem::create_directories(scratch_ / "config/Extensions");
-    std::filesystem::copy_file(QUILLORY_FAKE_SWF_FILE, scratch_ / "config/Extensions/SWFFile.so");
+    std::filesystem::copy_file(pl::BuiltFile(QUILLORY_FAKE_SWF_FILE), scratch_ / "config/Extensions/SWFFile.so");
     pl::MountFolder(MountPoint(), scratch_ / "config");
     SetURLObjectStore(store_.get());
     scratch_.Write("site/wide.swf", swf_fixture::Movie(6, swf_fixture::End(), 200, 100));

@@ -21,6 +21,7 @@
 #include "platform/base/system/library.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/message_box.h"
@@ -53,7 +54,7 @@ class PluginHostTest : public ViewWindowTest {
   void SetUp() override {
     configFolder_ = GetAppConfigurationFolder();
     std::filesystem::create_directories(scratch_ / "config/Plugins");
-    std::filesystem::copy_file(QUILLORY_TEST_NP_PLUGIN, scratch_ / "config/Plugins/nptestplayer.so");
+    std::filesystem::copy_file(pl::BuiltFile(QUILLORY_TEST_NP_PLUGIN), scratch_ / "config/Plugins/nptestplayer.so");
     pl::MountFolder(MountPoint(), scratch_ / "config");
     testModule_ = LoadPluginModule(configFolder_ + u"Plugins\\nptestplayer.so");
     ASSERT_NE(testModule_, nullptr);

@@ -14,6 +14,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "media/plugins/netscape_plugin.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/program_test_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ class PluginSupportTest : public ProgramServicesTest {
   std::filesystem::path ProgramPlugins() { return std::filesystem::path(scratch_ / "program") / "Plugins"; }
   void Install(const std::filesystem::path& folder, const std::string& name) {
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(QUILLORY_TEST_NP_PLUGIN, folder / name,
+    std::filesystem::copy_file(pl::BuiltFile(QUILLORY_TEST_NP_PLUGIN), folder / name,
                                std::filesystem::copy_options::overwrite_existing);
   }
   void Unsupported(const std::string& lines) {

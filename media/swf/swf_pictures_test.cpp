@@ -12,6 +12,7 @@
 #include "media/swf/testing/swf_fixture.h"
 #include "platform/base/system/library.h"
 #include "platform/fs/program_folder.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ class SWFPicturesTest : public ::testing::Test {
   // unload.
   void InstallLibrary() {
     const std::string path = scratch_ / "config/Extensions/SWFFile.so";
-    std::filesystem::copy_file(QUILLORY_FAKE_SWF_FILE, path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(pl::BuiltFile(QUILLORY_FAKE_SWF_FILE), path,
+                               std::filesystem::copy_options::overwrite_existing);
     held_ = LoadLibraryW(pl::FromUtf8(path).c_str());
     ASSERT_NE(held_, nullptr);
   }

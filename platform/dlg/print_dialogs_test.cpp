@@ -21,6 +21,7 @@
 
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/ddi/testing/test_driver_options.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/gui_runtime.h"
@@ -81,7 +82,7 @@ class PrintDialogsTest : public ::testing::Test {
     const std::u16string path = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\" + name;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const std::string driver = QUILLORY_MINIMAL_DRIVER;
+    const std::string driver = pl::BuiltFile(QUILLORY_MINIMAL_DRIVER);
     const std::u16string file(driver.begin(), driver.end());
     const auto set = [key](const char16_t* value, const std::u16string& text) {
       RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),

@@ -1,6 +1,6 @@
 // Files of the source tree for tests: the tree the test program was built
-// from, unless $QUILLORY_SOURCE_DIR names another; and the program built
-// beside them.
+// from, unless $QUILLORY_SOURCE_DIR names another; and the program and
+// modules built beside them.
 #pragma once
 
 #include <cstdlib>
@@ -13,11 +13,18 @@ namespace pl {
 // Written by the build into a file of its own (quillory_build_paths).
 const char* BuiltSourceDir();
 const char* BuiltProgramFile();
+const char* BuiltBinaryDir();
+
+// A file the build made, named by its path in the build folder.
+inline std::string BuiltFile(const char* path) { return std::string(BuiltBinaryDir()) + "/" + path; }
 
 inline std::string SourceDir() {
   if (const char* root = std::getenv("QUILLORY_SOURCE_DIR"); root && *root) return root;
   return BuiltSourceDir();
 }
+
+// A file of the source tree, named by its path in the tree.
+inline std::string SourceFile(const char* path) { return SourceDir() + "/" + path; }
 
 // The shipped configuration folder of the source tree.
 inline std::string SourceConfigDir() { return SourceDir() + "/config"; }

@@ -97,7 +97,7 @@ class LoopbackDocumentPrinter {
       return;
     }
     printer_.setProcessChannelMode(QProcess::ForwardedChannels);
-    printer_.start(QUILLORY_IPP_JOB, {"--serve"});
+    printer_.start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {"--serve"});
     for (int wait = 0; wait < 600 && !skellion_ipp::PrinterAccepts(port_); ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

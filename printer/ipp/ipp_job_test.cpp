@@ -456,7 +456,7 @@ class IppJobTest : public ::testing::Test {
   static QProcess* StartJob(const fs::path& pdf) {
     auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QUILLORY_IPP_JOB, {QString::fromStdString(pdf.string())});
+    process->start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {QString::fromStdString(pdf.string())});
     return process;
   }
 
@@ -572,7 +572,7 @@ TEST_F(IppJobTest, PrintsThroughTheLoopbackPrinter) {
   const int port = ipp_testing::FreePort();
   setenv("QUILLORY_IPP_PORT", std::to_string(port).c_str(), 1);
   QProcess printer;
-  printer.start(QUILLORY_IPP_JOB, {"--serve"});
+  printer.start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {"--serve"});
   unsetenv("QUILLORY_IPP_PORT");
   for (int wait = 0; wait < 200 && !skellion_ipp::PrinterAccepts(port); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -11,6 +11,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "script/runtime/script_test_fixture.h"
 
 namespace script_test {
@@ -48,7 +49,7 @@ class ExtensionTest : public ScriptTest {
   // Copies the test library into the extension folder under the name.
   std::string InstallLibrary(const std::string& fileName) {
     const std::string target = scratch_ / ("program/Extensions/" + fileName);
-    std::filesystem::copy_file(QV_TEST_EXTENSION_PATH, target);
+    std::filesystem::copy_file(pl::BuiltFile(QV_TEST_EXTENSION_PATH), target);
     return target;
   }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -37,7 +38,7 @@ class LivePluginDesktopTest : public desktop_session::ProgramDesktopTest {
     fs::create_directories(configuration.parent_path());
     fs::copy(pl::SourceDir() + "/config", configuration, fs::copy_options::recursive);
     fs::create_directories(configuration / "Plugins");
-    fs::copy_file(QUILLORY_TEST_NP_PLUGIN, configuration / "Plugins" / "nptestplayer.so");
+    fs::copy_file(pl::BuiltFile(QUILLORY_TEST_NP_PLUGIN), configuration / "Plugins" / "nptestplayer.so");
     program_.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch_ / "program"));
     program_.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
     program_.AddEnvironment("QUILLORY_TEST_PLUGIN_LOG=" + PluginLog().string());

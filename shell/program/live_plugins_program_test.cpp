@@ -20,6 +20,7 @@
 #include "media/plugins/npapi.h"
 #include "media/plugins/plugin_support.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/test_files.h"
 #include "platform/win/clipboard/data_object.h"
 #include "platform/win/clipboard/drag_drop.h"
 #include "platform/win/input/window_input.h"
@@ -52,7 +53,7 @@ class LivePluginsProgramTest : public RunningProgramTest {
   }
   void AdjustConfiguration(const std::filesystem::path& configuration) override {
     std::filesystem::create_directories(configuration / "Plugins");
-    std::filesystem::copy_file(QUILLORY_TEST_NP_PLUGIN, configuration / "Plugins" / "nptestplayer.so");
+    std::filesystem::copy_file(pl::BuiltFile(QUILLORY_TEST_NP_PLUGIN), configuration / "Plugins" / "nptestplayer.so");
     // A command whose form holds a movie, and a script the plug-in asks for.
     std::ofstream(configuration / "Commands" / "Live Movie.htm")
         << "<html><head><title>Live Movie</title><script>"

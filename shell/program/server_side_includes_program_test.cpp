@@ -15,6 +15,7 @@
 #include "engine/model/runs/run.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {
@@ -46,7 +47,7 @@ class ServerSideIncludesProgramTest : public RunningProgramTest {
   void AdjustConfiguration(const std::filesystem::path& program) override {
     std::filesystem::create_directories(program / "Extensions");
     std::filesystem::permissions(program / "Extensions", std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(QUILLORY_EXTENSIONS_DIR "/Inclusor.so", program / "Extensions/Inclusor.so");
+    std::filesystem::copy_file(pl::BuiltFile("Extensions/Inclusor.so"), program / "Extensions/Inclusor.so");
   }
   void TearDown() override {
     CSites::Get().RemoveAll();

@@ -33,7 +33,7 @@ TEST(SWFMoviesProgramTest, AnInsertedMovieIsSizedFromItsHeaderAndPreviewedThroug
                 "value=\"intro.swf\"><embed src=\"intro.swf\"></object>'; }"
                 "</script></head><body></body></html>");
   fs::create_directories(configuration / "Extensions");
-  fs::copy_file(QUILLORY_FAKE_SWF_FILE, configuration / "Extensions/SWFFile.so");
+  fs::copy_file(pl::BuiltFile(QUILLORY_FAKE_SWF_FILE), configuration / "Extensions/SWFFile.so");
   const std::string movie =
       scratch.Write("pages/intro.swf", swf_fixture::Compressed(swf_fixture::Movie(8, swf_fixture::End(), 320, 240)));
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>first</p></body></html>");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/fs/test_files.h"
 #include "platform/gdi/ddi/ddi.h"
 #include "platform/gdi/ddi/testing/test_driver_options.h"
 #include "platform/gdi/display_dc.h"
@@ -72,8 +73,8 @@ void PrintPages(benchmark::State& state, const char16_t* printer, int width, int
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "ddi-bench-registry";
   std::filesystem::create_directories(scratch);
   setenv("QUILLORY_REGISTRY_DIR", scratch.c_str(), 1);
-  AddBenchPrinter(u"Recorder", QUILLORY_RECORDING_DRIVER);
-  AddBenchPrinter(u"Plain", QUILLORY_MINIMAL_DRIVER);
+  AddBenchPrinter(u"Recorder", pl::BuiltFile(QUILLORY_RECORDING_DRIVER));
+  AddBenchPrinter(u"Plain", pl::BuiltFile(QUILLORY_MINIMAL_DRIVER));
   HDC dc = OpenBenchPrinter(printer, width, height, bandHeight, output);
   if (!dc) {
     state.SkipWithError("the printer did not open");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/test_files.h"
 #include "platform/gdi/ddi/testing/printer_fixture.h"
 #include "platform/gdi/test_font.h"
 
@@ -35,7 +36,7 @@ RecorderMode ModeOf(const std::filesystem::path& output, int width, int height) 
 }
 
 const std::u16string kRecorderFile = [] {
-  const std::string file = QUILLORY_RECORDING_DRIVER;
+  const std::string file = pl::BuiltFile(QUILLORY_RECORDING_DRIVER);
   return std::u16string(file.begin(), file.end());
 }();
 

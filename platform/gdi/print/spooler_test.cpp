@@ -31,7 +31,7 @@ TEST_F(SpoolerTest, OpensOnlyPrintersOfTheTable) {
   ASSERT_TRUE(OpenPrinterW(u"recorder", &printer, nullptr));  // names ignore case, as keys do
   pl::PrinterDriverFiles files;
   ASSERT_TRUE(pl::GetPrinterDriverFiles(printer, files));
-  const std::string driver = QUILLORY_RECORDING_DRIVER;
+  const std::string driver = pl::BuiltFile(QUILLORY_RECORDING_DRIVER);
   EXPECT_EQ(files.driver, std::u16string(driver.begin(), driver.end()));
   EXPECT_TRUE(ClosePrinter(printer));
   EXPECT_FALSE(ClosePrinter(printer));

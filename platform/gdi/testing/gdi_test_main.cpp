@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cmake/test_shards.h"
+#include "platform/fs/test_files.h"
 
 int main(int argc, char** argv) {
   RunNamedCasesUnsharded(argc, argv);
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   // platform for those children.
   const char* childPlatform = std::getenv("QUILLORY_CHILD_QPA_PLATFORM");
   setenv("QT_QPA_PLATFORM", childPlatform ? childPlatform : "offscreen", 1);
-  setenv("FONTCONFIG_FILE", QUILLORY_TEST_FONTCONFIG, 1);
+  setenv("FONTCONFIG_FILE", pl::SourceFile("platform/gdi/fonts.conf").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 0);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

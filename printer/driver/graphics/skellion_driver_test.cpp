@@ -17,6 +17,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/print/winspool.h"
 #include "platform/gdi/printing.h"
@@ -74,7 +75,7 @@ class SkellionDriverTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", data_.c_str(), 1);
     fs::create_directories(spool_);
     SetString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Orvanel Skellion",
-              u"Driver File", Wide(QUILLORY_SKELLION_DRIVER));
+              u"Driver File", Wide(pl::BuiltFile(QUILLORY_SKELLION_DRIVER)));
     SetString(HKEY_CURRENT_USER, u"Control Panel\\International", u"iCountry", u"1");
     converter_ = fs::path(scratch_ / "converter");
     std::ofstream(converter_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
@@ -463,7 +464,7 @@ TEST_F(SkellionDriverTest, RefusedBitmapsBandWithTheLargestGrant) {
 }
 
 TEST_F(SkellionDriverTest, EntryPointsCheckTheirArguments) {
-  void* library = dlopen(QUILLORY_SKELLION_DRIVER, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(pl::BuiltFile(QUILLORY_SKELLION_DRIVER).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   auto query = reinterpret_cast<PFN_DrvQueryDriverInfo>(dlsym(library, "DrvQueryDriverInfo"));
   auto enable = reinterpret_cast<PFN_DrvEnableDriver>(dlsym(library, "DrvEnableDriver"));

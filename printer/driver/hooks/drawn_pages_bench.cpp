@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/reg/registry.h"
 #include "printer/driver/hooks/print_job_drawing.h"
 #include "printer/support/devmode/private_devmode.h"
@@ -26,7 +27,7 @@ class BenchSpool {
     HKEY key = nullptr;
     RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Orvanel Skellion", 0,
                     nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    const std::string_view driver = QUILLORY_SKELLION_DRIVER;
+    const std::string driver = pl::BuiltFile(QUILLORY_SKELLION_DRIVER);
     const std::u16string file(driver.begin(), driver.end());
     RegSetValueExW(key, u"Driver File", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
                    static_cast<DWORD>((file.size() + 1) * 2));
@@ -97,7 +98,7 @@ BENCHMARK(PageAt1200Dpi)->Unit(benchmark::kMillisecond);
 // Drawing needs no display, and faces map to the fonts the project pins.
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("FONTCONFIG_FILE", QUILLORY_TEST_FONTCONFIG, 1);
+  setenv("FONTCONFIG_FILE", pl::SourceFile("platform/gdi/fonts.conf").c_str(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

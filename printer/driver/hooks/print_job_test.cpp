@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/printing.h"
 #include "platform/reg/registry.h"
@@ -100,7 +101,7 @@ class PrintJobTest : public ::testing::Test {
   void SetUp() override {
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     setenv("XDG_DATA_HOME", data_.c_str(), 1);
-    const std::string_view driver = QUILLORY_SKELLION_DRIVER;
+    const std::string driver = pl::BuiltFile(QUILLORY_SKELLION_DRIVER);
     SetRegistryString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Orvanel Skellion",
                       u"Driver File", std::u16string(driver.begin(), driver.end()));
     SetRegistryString(HKEY_CURRENT_USER, u"Control Panel\\International", u"iCountry", u"1");
@@ -135,7 +136,7 @@ TEST_F(PrintJobTest, APrintedPageBecomesShapesTextAndAnImageInItsJobFolder) {
   DeleteDC(dc);
 
   EXPECT_EQ(status.Written(), std::string("1") + "65538" + "65539");
-  const fs::path golden = fs::path(QUILLORY_HOOKS_TESTDATA) / "print_job";
+  const fs::path golden = fs::path(pl::SourceFile("printer/driver/hooks/testdata")) / "print_job";
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(job)) files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());

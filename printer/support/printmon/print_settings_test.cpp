@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/print/winspool.h"
 #include "platform/reg/registry.h"
 
@@ -20,7 +21,7 @@ class PrintSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    module_ = dlopen(QUILLORY_SKPRINTMON, RTLD_NOW | RTLD_LOCAL);
+    module_ = dlopen(pl::BuiltFile(QUILLORY_SKPRINTMON).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module_, nullptr) << dlerror();
     printSettings_ = reinterpret_cast<PrintSettingsFn>(dlsym(module_, "PrintSettings"));
     ASSERT_NE(printSettings_, nullptr);

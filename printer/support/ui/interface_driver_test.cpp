@@ -11,6 +11,7 @@
 #include "platform/base/system/winerror.h"
 #include "platform/dlg/printer_properties.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/print/winddiui.h"
 #include "platform/reg/registry.h"
 #include "printer/support/devmode/printer_preferences.h"
@@ -30,7 +31,7 @@ class InterfaceDriverTest : public ::testing::Test {
                         nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
         ERROR_SUCCESS);
     SetText(key, u"Driver File", u"drivers/skellionprinterdrv2.so");
-    const std::string ui = QUILLORY_SKELLION_UI;
+    const std::string ui = pl::BuiltFile(QUILLORY_SKELLION_UI);
     SetText(key, u"Configuration File", std::u16string(ui.begin(), ui.end()));
     RegCloseKey(key);
   }
@@ -148,7 +149,7 @@ TEST_F(InterfaceDriverTest, FixedCapabilities) {
 }
 
 TEST_F(InterfaceDriverTest, ConversionServesOnlyTheDriverDefault) {
-  void* module = dlopen(QUILLORY_SKELLION_UI, RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(pl::BuiltFile(QUILLORY_SKELLION_UI).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   const auto convert = reinterpret_cast<DrvConvertDevModeFn>(dlsym(module, "DrvConvertDevMode"));
   ASSERT_NE(convert, nullptr);
@@ -199,7 +200,7 @@ TEST_F(InterfaceDriverTest, DocumentPropertiesWithoutPromptMakeOurBlocks) {
 }
 
 TEST_F(InterfaceDriverTest, EventsAndQueriesAreAlwaysAccepted) {
-  void* module = dlopen(QUILLORY_SKELLION_UI, RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(pl::BuiltFile(QUILLORY_SKELLION_UI).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   const auto documentEvent =
       reinterpret_cast<INT (*)(HANDLE, HDC, INT, ULONG, void*, ULONG, void*)>(dlsym(module, "DrvDocumentEvent"));

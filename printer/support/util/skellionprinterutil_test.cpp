@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/reg/registry.h"
 
 namespace {
@@ -23,7 +24,7 @@ class PrinterUtilTest : public ::testing::Test {
   void TearDown() override { unsetenv("QUILLORY_REGISTRY_DIR"); }
 
   static UtilRun Run(const std::vector<std::string>& arguments) {
-    std::string line = QUILLORY_SKELLION_UTIL;
+    std::string line = pl::BuiltFile(QUILLORY_SKELLION_UTIL);
     for (const std::string& argument : arguments) line += " '" + argument + "'";
     UtilRun run;
     FILE* pipe = popen(line.c_str(), "r");

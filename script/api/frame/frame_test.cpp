@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/fs/test_files.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/global_names.h"
@@ -155,7 +156,7 @@ TEST_F(FrameTest, AFailingCreatorLeavesOutOnlyItsOwnNames) {
 TEST_F(FrameTest, ReadingTlLoadsNoExtensionAndTheExtensionsObjectLoadsItOnce) {
   std::filesystem::create_directories(scratch_ / "program/Extensions");
   std::filesystem::permissions(scratch_ / "program/Extensions", std::filesystem::perms::owner_all);
-  std::filesystem::copy_file(QV_TEST_EXTENSION_PATH, scratch_ / "program/Extensions/QVTest.so");
+  std::filesystem::copy_file(pl::BuiltFile(QV_TEST_EXTENSION_PATH), scratch_ / "program/Extensions/QVTest.so");
   CorvelDoc* page = OpenPage("ext.htm", "<html><body></body></html>");
   EXPECT_EQ(Evaluate(page, u"[typeof tl, typeof app, typeof navigator, typeof site].join()"),
             "object,object,object,object");

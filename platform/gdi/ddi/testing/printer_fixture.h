@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/test_files.h"
 #include "platform/gdi/ddi/testing/test_driver_options.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/print/winspool.h"
@@ -25,8 +26,8 @@ class PrinterFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     scratch_ = folder;
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    AddPrinter(u"Recorder", QUILLORY_RECORDING_DRIVER);
-    AddPrinter(u"Plain", QUILLORY_MINIMAL_DRIVER);
+    AddPrinter(u"Recorder", pl::BuiltFile(QUILLORY_RECORDING_DRIVER));
+    AddPrinter(u"Plain", pl::BuiltFile(QUILLORY_MINIMAL_DRIVER));
     AddPrinter(u"Missing", (scratch_ / "none.so").string());
   }
   void TearDown() override {

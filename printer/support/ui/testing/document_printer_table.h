@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/test_files.h"
 #include "platform/reg/registry.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/window_class_name.h"
@@ -25,7 +26,7 @@ inline void RegisterDocumentPrinter(bool withDefaultBlock) {
       RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Orvanel Skellion", 0,
                       nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
       ERROR_SUCCESS);
-  const std::string driver = QUILLORY_SKELLION_DRIVER, ui = QUILLORY_SKELLION_UI;
+  const std::string driver = pl::BuiltFile(QUILLORY_SKELLION_DRIVER), ui = pl::BuiltFile(QUILLORY_SKELLION_UI);
   for (const auto& [name, file] : {std::pair{u"Driver File", std::u16string(driver.begin(), driver.end())},
                                    std::pair{u"Configuration File", std::u16string(ui.begin(), ui.end())}})
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
