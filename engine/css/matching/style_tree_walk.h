@@ -35,7 +35,7 @@ inline Run* NextSourceRunInDocumentOrder(const Run* run) {
 template <typename Visit>
 bool ForEachRunInRange(const RunRange& range, Visit visit) {
   Run* const stop = range.end.run ? NextRunAfterSubtree(range.end.run) : nullptr;
-  const bool source = NestedWalkMode == 0;
+  const bool source = !WalksAcrossNesting();
   for (Run* run = range.start.run; run && run != stop;
        run = source ? NextSourceRunInDocumentOrder(run) : NextRunInDocumentOrder(run)) {
     if (!visit(run)) return false;

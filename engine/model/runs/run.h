@@ -3,6 +3,7 @@
 // of the kind records below a run is.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -50,6 +51,14 @@ constexpr int kOffsetAfter = -1;
 // out or shows a page sets 1 for its work, code that edits the source sets 0;
 // both restore the previous value (NestedWalkModeScope).
 extern int NestedWalkMode;
+
+// How many nested-tree links (a host's top, a top's host) the runs of every
+// tree hold. While there are none, mode 1 sees what mode 0 sees, and walks
+// follow the source tree's own links without asking each run.
+extern std::atomic<long> NestedTreeLinks;
+
+// Mode 1 with a nested tree somewhere to cross into.
+inline bool WalksAcrossNesting() { return NestedWalkMode == 1 && NestedTreeLinks.load(std::memory_order_relaxed) != 0; }
 
 // Grows with every link and unlink of a run in any tree: answers derived from
 // the shape of a tree (the pre-order index of a run) stay valid while it has
@@ -205,18 +214,21 @@ struct Run : RunLink {
   // and steps through every run of a page. Always: left to itself the
   // compiler keeps a called copy, for the nested host's check.
   [[gnu::always_inline]] Run* GetParent() const {
-    if (NestedWalkMode != 1 || !parent || !parent->NestedHost()) return parent;
+    if (!WalksAcrossNesting() || !parent || !parent->NestedHost()) return parent;
     return ParentAcrossNesting();
   }
   Run* GetNextSibling() const {
     Run* following = NextRaw();
-    if (NestedWalkMode != 1) return following;
+    if (!WalksAcrossNesting()) return following;
     // A last child has a next only when its parent tops a nested tree.
     if (following ? !following->NestedTop() : !parent || !parent->NestedHost()) return following;
     return NextSiblingAcrossNesting();
   }
   Run* GetPrevSibling() const;
-  Run* GetFirstChild() const;
+  Run* GetFirstChild() const {
+    Run* first = FirstChildRaw();
+    return first && WalksAcrossNesting() ? FirstChildAcrossNesting(first) : first;
+  }
   Run* GetLastChild() const;
   bool HasNoChildren() const;
   bool IsEmptyContainer() const;
@@ -403,6 +415,7 @@ struct Run : RunLink {
  private:
   Run* ParentAcrossNesting() const;
   Run* NextSiblingAcrossNesting() const;
+  static Run* FirstChildAcrossNesting(Run* first);
   void LinkAt(RunLink** link, Run* newParent);
   void UnlinkCells();
   void MarkLinked();
@@ -482,3 +495,4 @@ inline ElementRun* Run::AsElement() { return static_cast<ElementRun*>(this); }
 inline ObjectElementRun* Run::AsObjectElement() { return static_cast<ObjectElementRun*>(this); }
 inline RunList* Run::Children() { return IsContainer() ? &AsContainer()->children : nullptr; }
 inline const RunList* Run::Children() const { return IsContainer() ? &AsContainer()->children : nullptr; }
+inline Run* Run::FirstChildRaw() const { return IsContainer() ? AsContainer()->children.First() : nullptr; }

@@ -8,6 +8,7 @@
 #include "foundation/memory/size_class_pool.h"
 
 int NestedWalkMode = 0;
+std::atomic<long> NestedTreeLinks{0};
 
 namespace {
 
@@ -15,6 +16,12 @@ namespace {
 std::atomic<unsigned long long> shapeEpoch{0};
 std::atomic<unsigned long long> remarks{0};
 thread_local bool privateTreeWork = false;
+
+// One link set, cleared or replaced.
+void CountNestedLink(const Run* before, const Run* after) {
+  NestedTreeLinks.fetch_add(static_cast<long>(after != nullptr) - static_cast<long>(before != nullptr),
+                            std::memory_order_relaxed);
+}
 
 void NoteShapeChange() {
   if (!privateTreeWork) shapeEpoch.fetch_add(1, std::memory_order_relaxed);
@@ -27,7 +34,7 @@ bool IsNestedTop(const Run* run) { return run && run->NestedHost() != nullptr; }
 Run* StepForward(const Run* run) {
   for (;;) {
     if (Run* next = run->NextRaw()) return next;
-    if (NestedWalkMode != 1 || !IsNestedTop(run->parent)) return nullptr;
+    if (!WalksAcrossNesting() || !IsNestedTop(run->parent)) return nullptr;
     run = run->parent->NestedHost();
   }
 }
@@ -35,7 +42,7 @@ Run* StepForward(const Run* run) {
 Run* StepBackward(const Run* run) {
   for (;;) {
     if (Run* prev = run->PrevRaw()) return prev;
-    if (NestedWalkMode != 1 || !IsNestedTop(run->parent)) return nullptr;
+    if (!WalksAcrossNesting() || !IsNestedTop(run->parent)) return nullptr;
     run = run->parent->NestedHost();
   }
 }
@@ -44,7 +51,7 @@ Run* StepBackward(const Run* run) {
 // resolves a candidate to the first (last) visible run at or after (before)
 // it, descending into nested tops and skipping hosts of empty ones.
 Run* EnterForward(Run* run) {
-  while (run && NestedWalkMode == 1 && run->NestedTop()) {
+  while (run && WalksAcrossNesting() && run->NestedTop()) {
     if (Run* first = run->NestedTop()->FirstChildRaw())
       run = first;
     else
@@ -54,7 +61,7 @@ Run* EnterForward(Run* run) {
 }
 
 Run* EnterBackward(Run* run) {
-  while (run && NestedWalkMode == 1 && run->NestedTop()) {
+  while (run && WalksAcrossNesting() && run->NestedTop()) {
     if (Run* last = run->NestedTop()->LastChildRaw())
       run = last;
     else
@@ -74,13 +81,11 @@ Run* Run::PrevRaw() const {
   return static_cast<Run*>(reinterpret_cast<RunLink*>(prevLink));
 }
 
-Run* Run::FirstChildRaw() const { return IsContainer() ? AsContainer()->children.First() : nullptr; }
-
 Run* Run::LastChildRaw() const { return IsContainer() ? AsContainer()->children.Last() : nullptr; }
 
 Run* Run::ParentAcrossNesting() const {
   Run* up = parent;
-  if (NestedWalkMode == 1)
+  if (WalksAcrossNesting())
     while (IsNestedTop(up)) up = up->NestedHost()->parent;
   return up;
 }
@@ -95,7 +100,7 @@ Run* Run::GetPrevSibling() const {
   return prev ? EnterBackward(prev) : nullptr;
 }
 
-Run* Run::GetFirstChild() const { return EnterForward(FirstChildRaw()); }
+Run* Run::FirstChildAcrossNesting(Run* first) { return EnterForward(first); }
 
 Run* Run::GetLastChild() const { return EnterBackward(LastChildRaw()); }
 
@@ -348,6 +353,7 @@ bool Run::SetNestedTop(Run* top) {
   if (!top && !GetExtras()) return true;
   RunExtras* held = Extras();
   if (!held) return false;
+  CountNestedLink(held->nestedRoot, top);
   held->nestedRoot = top;
   TrimExtras();
   return true;
@@ -357,6 +363,7 @@ bool Run::SetNestedHost(Run* owner) {
   if (!owner && !GetExtras()) return true;
   RunExtras* held = Extras();
   if (!held) return false;
+  CountNestedLink(held->host, owner);
   held->host = owner;
   TrimExtras();
   return true;
@@ -413,7 +420,11 @@ void Run::DestroyCommon() {
     SetViewCache(nullptr);
     SetScriptData(nullptr);
     SetSelectionData(nullptr);
-    if (side) delete side->extras;
+    if (side && side->extras) {
+      CountNestedLink(side->extras->nestedRoot, nullptr);
+      CountNestedLink(side->extras->host, nullptr);
+      delete side->extras;
+    }
     delete side;
     side = nullptr;
   }

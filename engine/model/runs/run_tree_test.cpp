@@ -349,6 +349,70 @@ TEST_F(RunTreeTest, ANestedTreeOutlivesTheOtherExtrasOfItsHost) {
   factory_.Free(nested);
 }
 
+// Mode 1 walks take the source tree's own links while no run anywhere holds
+// a nested-tree link, so the count of links must follow every way one is
+// made or ends: a walk that missed one would not cross into a nested tree.
+TEST_F(RunTreeTest, TheCountOfNestedLinksFollowsEveryLinkAndEveryEnd) {
+  const long before = NestedTreeLinks.load();
+  const auto held = [&] { return NestedTreeLinks.load() - before; };
+  ::Run* top = Top();
+  ::Run* x = Text(top, u"x");
+  ::Run* host = Element(top, TAG_SPAN);
+  ::Run* nested = Nest(host);
+  ::Run* a = Element(nested, TAG_B);
+  EXPECT_EQ(held(), 2);
+  {
+    NestedWalkModeScope rendered(1);
+    EXPECT_TRUE(WalksAcrossNesting());
+    EXPECT_EQ(Children(top), (std::vector<::Run*>{x, a}));
+  }
+  // The same link set again, cleared where none was, and replaced: no change.
+  host->SetNestedTop(nested);
+  x->SetNestedTop(nullptr);
+  x->SetNestedHost(nullptr);
+  ::Run* other = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  host->SetNestedTop(other);
+  EXPECT_EQ(held(), 2);
+  host->SetNestedTop(nested);
+  factory_.Free(other);
+  EXPECT_EQ(held(), 2);
+  // Other extras come and go beside the links.
+  host->SetScriptData(new JSRunData);
+  host->SetScriptData(nullptr);
+  EXPECT_EQ(held(), 2);
+  // Cleared one by one.
+  nested->SetNestedHost(nullptr);
+  EXPECT_EQ(held(), 1);
+  host->SetNestedTop(nullptr);
+  EXPECT_EQ(held(), 0);
+  nested->SetNestedHost(host);
+  host->SetNestedTop(nested);
+  EXPECT_EQ(held(), 2);
+  // A nested top freed by itself ends both links.
+  factory_.Free(nested);
+  EXPECT_EQ(host->NestedTop(), nullptr);
+  EXPECT_EQ(held(), 0);
+  // A host freed with its trees, one nested inside the other, ends all four.
+  ::Run* outer = Nest(host);
+  ::Run* inner = Element(outer, TAG_B);
+  ::Run* innerTop = Nest(inner);
+  Text(innerTop, u"deep");
+  EXPECT_EQ(held(), 4);
+  factory_.Free(host);
+  EXPECT_EQ(held(), 0);
+  // A run destroyed while still holding a link ends it too.
+  ::Run* loose = Element(nullptr, TAG_SPAN);
+  loose->SetNestedHost(top);
+  EXPECT_EQ(held(), 1);
+  factory_.Free(loose);
+  EXPECT_EQ(held(), 0);
+  {
+    NestedWalkModeScope rendered(1);
+    EXPECT_EQ(WalksAcrossNesting(), before != 0);
+    EXPECT_EQ(Children(top), (std::vector<::Run*>{x}));
+  }
+}
+
 TEST_F(RunTreeTest, ElementInPlaceOutsideTheFactory) {
   ElementRun onStack;
   AttrList attrs;
