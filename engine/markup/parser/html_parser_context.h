@@ -437,7 +437,9 @@ class HTMLParserContext : public IHTMLParserContext {
     // none before a tag first asks.
     int formId = kNoValue;
   };
-  using KnownNames = std::array<KnownName, 64>;
+  // Pages use some eighty spellings of tag names (case kept) and fewer of
+  // attributes: room for them all, spread by the whole name.
+  using KnownNames = std::array<KnownName, 256>;
   static KnownName& KnownNameSlot(KnownNames& names, std::u16string_view name);
   static void Remember(KnownName& known, std::u16string_view name, int id);
   // Empties the slots, giving their internal values back.

@@ -4,6 +4,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/markup/parser/character_references.h"
@@ -317,7 +318,9 @@ void HTMLParserContext::ForgetKnownNames() {
 }
 
 HTMLParserContext::KnownName& HTMLParserContext::KnownNameSlot(KnownNames& names, std::u16string_view name) {
-  return names[(name.size() * 31 + name.front() * 7 + name.back()) % names.size()];
+  std::uint32_t hash = 2166136261u;
+  for (const char16_t c : name) hash = (hash ^ c) * 16777619u;
+  return names[hash % names.size()];
 }
 
 // A name Normalized would change (or learn the line ends from) is not kept.
