@@ -6,39 +6,19 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/states/op_args.h"
 #include "SiteManager/states/page_state_tables.h"
-#include "foundation/support/listener.h"
 #include "media/browser/tl_browser.h"
-#include "platform/base/time/clock.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/direct_edit_workspace.h"
 #include "shell/app/utilities/message_pump.h"
+#include "shell/program/wiring/frameset_load_watch.h"
 #include "workflow/workspace/events/fsm_op.h"
 #include "workflow/workspace/events/fsm_ops.h"
-#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
 constexpr DWORD kFramesetLoadLimitMs = 5000;
-
-// Hears the browser finish loading the page it was sent to, not one it
-// was still loading before (the start page, at start-up).
-class PageLoadWatch final : public TLBrowserListener {
- public:
-  PageLoadWatch(TLBrowser& browser, const CString& address) : address_(address) { ListenTo(&browser.Listeners()); }
-  int ListenToMessage(TLBrowser* browser, const long& notice) override {
-    if (notice != DocumentComplete || !browser) return 0;
-    CString loaded;
-    browser->GetURL(loaded);
-    if (URLsEqual(loaded, address_)) done = true;
-    return 0;
-  }
-  bool done = false;
-
- private:
-  CString address_;
-};
 
 // The workspace is looked up by its window each time: the window, and its
 // workspace with it, may close while a frameset's pages load.
@@ -51,12 +31,9 @@ class WindowDirectEditWorkspace final : public DirectEditWorkspace {
     if (!workspace) return CString();
     if (CZCorvelFrame* frame = workspace->Frame()) frame->GetBrowser(true);
     if (TLBrowser* browser = workspace->Browser()) {
-      PageLoadWatch watch(*browser, framesetAddress);
+      FramesetLoadWatch watch(*browser, framesetAddress);
       workspace->GoToURL(framesetAddress, kWorkspaceBrowse, 1, 0);
-      const DWORD start = ::GetTickCount();
-      while (!watch.done && ::GetTickCount() - start < kFramesetLoadLimitMs) {
-        if (PumpWaitingMessages(TRUE, 0)) break;
-      }
+      watch.Wait(kFramesetLoadLimitMs, [this] { return PumpWaitingMessages(TRUE, 0) || !Workspace(); });
     }
     workspace = Workspace();
     if (!workspace) return CString();
