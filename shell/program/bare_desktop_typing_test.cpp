@@ -33,7 +33,7 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
   ProgramProcess program{pl::BuiltProgramFile(), scratch};
   for (const std::string& entry : desktop.Environment()) program.AddEnvironment(entry);
   const pid_t child = program.Start({page});
-  ASSERT_TRUE(WaitFor([&] { return !desktop.WindowNamed("Quillory - \\[About us").empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !desktop.WindowNamed("Quillory - \\[About us").empty(); })) << program.Printed();
   ASSERT_TRUE(desktop.CloseSidebar());
 
   // Just before the first paragraph's first word.
