@@ -1,5 +1,8 @@
 #include "script/runtime/js_watchdog.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -21,6 +24,8 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
 std::uint32_t g_branchCount = 0;
 std::int64_t g_budgetStart = 0;
 std::uint64_t g_waitedAtBudgetStart = 0;
+std::int64_t g_processorAtBudgetStart = 0;
+ScriptProcessorClock g_processorClock = nullptr;
 bool g_asking = false;
 ScriptCollectionGate g_collectionGate = nullptr;
 
@@ -52,15 +57,24 @@ void WatchLoop() {
   }
 }
 
+std::int64_t ProcessorMilliseconds() {
+  if (g_processorClock) return g_processorClock();
+  if (pl::Clock::IsVirtual()) return static_cast<std::int64_t>(pl::Clock::TickMilliseconds());
+  timespec used{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<std::int64_t>(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
+}
+
 // The time the script has had since the budget started. A native that runs
 // a message loop (a dialog, a progress window) waits on the user, and that
 // time is not the script's: the question is about loops, not about a person
-// filling in a form.
+// filling in a form. Nor is time the thread had no processor: a native
+// waiting on a slow server, or a busy machine running other programs.
 std::int64_t ScriptBudgetUsed() {
   const std::int64_t elapsed = static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart;
   const auto waited =
       static_cast<std::int64_t>(pl::MessageQueue::Current().WaitedMilliseconds() - g_waitedAtBudgetStart);
-  return elapsed - waited;
+  return std::min(elapsed - waited, ProcessorMilliseconds() - g_processorAtBudgetStart);
 }
 
 // The runaway question; true when the user lets the script go on.
@@ -101,11 +115,14 @@ bool ScriptBranchCallback(JSContext* cx) {
 void ResetScriptLoopCounter() {
   g_budgetStart = static_cast<std::int64_t>(pl::Clock::TickMilliseconds());
   g_waitedAtBudgetStart = pl::MessageQueue::Current().WaitedMilliseconds();
+  g_processorAtBudgetStart = ProcessorMilliseconds();
 }
 
 std::uint32_t GetScriptBranchCount() { return g_branchCount; }
 
 void SetScriptCollectionGate(ScriptCollectionGate gate) { g_collectionGate = gate; }
+
+void SetScriptProcessorClock(ScriptProcessorClock clock) { g_processorClock = clock; }
 
 void StartScriptWatchdog(JSContext* cx) {
   Watchdog& w = TheWatchdog();

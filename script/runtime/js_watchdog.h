@@ -2,7 +2,9 @@
 // interrupt at short intervals while scripts run; the interrupt callback
 // counts the calls (a collection chance every 4096th) and, once a script has
 // run for the time budget since the last reset, asks the user whether to go
-// on. The budget is measured on the program's clock, so tests drive it.
+// on. The budget is measured on the program's clock, so tests drive it, and
+// in the processor time of the script's thread, so that neither a loaded
+// machine nor a native blocked on a slow server passes for a runaway loop.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,12 @@ std::uint32_t GetScriptBranchCount();
 // installed; false skips the collection (a script suspended collecting).
 using ScriptCollectionGate = bool (*)();
 void SetScriptCollectionGate(ScriptCollectionGate gate);
+
+// The processor time of the script's thread in milliseconds, from any
+// start; null: the thread's own, or the virtual clock's time while the
+// program's clock is virtual.
+using ScriptProcessorClock = std::int64_t (*)();
+void SetScriptProcessorClock(ScriptProcessorClock clock);
 
 void StartScriptWatchdog(JSContext* cx);
 void StopScriptWatchdog();

@@ -1,6 +1,7 @@
 #include "script/runtime/js_watchdog.h"
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "platform/base/threads/msgqueue.h"
@@ -75,6 +76,32 @@ TEST_F(WatchdogTest, TimeANativeSpendsWaitingForMessagesIsNotTheScripts) {
 
   host.answers = {IDNO};
   EXPECT_EQ(Evaluate(doc, u"askUser(); while (true) tick();"), 1);
+  EXPECT_FALSE(host.messages.empty()) << "a loop after the wait is still asked about";
+}
+
+// A native waiting twenty seconds on a slow server, or a script waiting for
+// a processor on a busy machine: the program's clock moves on, the script's
+// thread gets no processor time.
+TEST_F(WatchdogTest, TimeTheScriptsThreadHasNoProcessorIsNotTheScripts) {
+  static std::int64_t withheld;
+  withheld = 0;
+  struct ProcessorClock {
+    ProcessorClock() {
+      SetScriptProcessorClock([] { return static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - withheld; });
+    }
+    ~ProcessorClock() { SetScriptProcessorClock(nullptr); }
+  } processor;
+  DefineNative(doc, "slowServer", [](JSContext*, unsigned argc, JS::Value* vp) {
+    pl::VirtualClock::AdvanceTime(20'000);
+    withheld += 20'000;
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+  });
+  EXPECT_EQ(Evaluate(doc, u"slowServer(); for (var i = 0; i < 8; i++) tick(); i"), 0);
+  EXPECT_TRUE(host.messages.empty()) << "28 s passed, 8 of them with the processor";
+
+  host.answers = {IDNO};
+  EXPECT_EQ(Evaluate(doc, u"slowServer(); while (true) tick();"), 1);
   EXPECT_FALSE(host.messages.empty()) << "a loop after the wait is still asked about";
 }
 
