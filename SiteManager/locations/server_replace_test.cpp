@@ -177,7 +177,9 @@ class SftpServerReplace : public ::testing::Test {
   ChannelPtr Connect() const { return ConnectTo(server_); }
   ChannelPtr ConnectTo(const SshTestServer& server) const {
     ChannelPtr channel(NetChannelFactory::createNetChannel("NetIOSFTP"));
-    channel->setOptions({{"TimeOut", "1"},
+    // A killed server closes its socket, so nothing here waits out the limit;
+    // its key exchange on a busy machine can outlast a second.
+    channel->setOptions({{"TimeOut", "10"},
                          {"known_hosts_file", keys_.path() + "/known_hosts"},
                          {"ssh_private_key", server.clientKey()},
                          {"accept_hostkey_hash", server.hostKeyHash()}});

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <utility>
+
+#include "platform/fs/test_files.h"
 
 namespace pl {
 
@@ -45,14 +45,7 @@ class ScratchFolder {
     std::ofstream(full, std::ios::binary) << content;
     return full;
   }
-  // Copied by the stream buffer in blocks: a character iterator compiled
-  // unoptimised and sanitized takes seconds over a file of some megabytes.
-  static std::string Read(const std::string& native) {
-    std::ifstream in(native, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-  }
+  static std::string Read(const std::string& native) { return ReadFileBytes(native); }
 
  private:
   std::string path_;
