@@ -1,8 +1,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 
 # quillory_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
-# Static, or with QUILLORY_SHARED_LIBRARIES shared: each library is then linked
-# once, not again into every program above it. A shared library names every
+# Static, or with QUILLORY_SHARED_LIBRARIES shared, in the build's one folder
+# of libraries (CMakeLists.txt says why): each library is then linked once,
+# not again into every program above it. A shared library names every
 # library whose symbols it uses (--no-undefined), as a static one need not,
 # and calls its own functions directly: the loader then looks up only what
 # crosses libraries, which at every program start was thousands of names.
