@@ -8,10 +8,22 @@ include(GNUInstallDirs)
 set(QUILLORY_INSTALL_FOLDER lib/quillory)
 install(TARGETS Quillory RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER})
 # A build of shared libraries installs them beside the executable, which with
-# each of them finds the others there, wherever the folder is moved.
+# each of them finds the others there, wherever the folder is moved; a
+# sanitized one finds the sanitizer runtime where the compiler keeps it.
+function(quillory_install_run_path target folder)
+  if(QUILLORY_SHARED_LIBRARIES)
+    set(run_path ${folder})
+    if(QUILLORY_SANITIZER_RUNTIME_DIR)
+      list(APPEND run_path ${QUILLORY_SANITIZER_RUNTIME_DIR})
+    endif()
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${run_path}")
+  endif()
+endfunction()
 if(QUILLORY_SHARED_LIBRARIES)
   get_property(libraries GLOBAL PROPERTY QUILLORY_LIBRARIES)
-  set_target_properties(Quillory ${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  foreach(target IN ITEMS Quillory ${libraries})
+    quillory_install_run_path(${target} "$ORIGIN")
+  endforeach()
   install(TARGETS ${libraries} LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER})
   if(QUILLORY_TESTS)
     list(TRANSFORM libraries REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE library_files)
@@ -33,9 +45,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/registry/machine.reg DESTINATION $
 # finds its resource script beside it, and the tool the program's libraries
 # one folder up.
 install(TARGETS skellionprinterdrv2 skellionprinterui2 skprintmon LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
-if(QUILLORY_SHARED_LIBRARIES)
-  set_target_properties(skellionprinterutil PROPERTIES INSTALL_RPATH "$ORIGIN/..")
-endif()
+quillory_install_run_path(skellionprinterutil "$ORIGIN/..")
 install(TARGETS skellionprinterutil RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
 install(FILES ${PROJECT_SOURCE_DIR}/printer/support/ui/skellionprinterui2.rc
   ${PROJECT_SOURCE_DIR}/printer/support/util/skellionprinterutil.rc DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
@@ -43,9 +53,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/printer/support/ui/pictures DESTINATION 
 # The document printer for other programs: its job command beside the
 # program, and the user unit that serves it, naming the job command where it
 # is installed; systemd finds the unit in lib/systemd/user too.
-if(QUILLORY_SHARED_LIBRARIES)
-  set_target_properties(skellion-ipp-job PROPERTIES INSTALL_RPATH "$ORIGIN")
-endif()
+quillory_install_run_path(skellion-ipp-job "$ORIGIN")
 install(TARGETS skellion-ipp-job RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER})
 install(CODE "
   set(QUILLORY_IPP_JOB \"\${CMAKE_INSTALL_PREFIX}/${QUILLORY_INSTALL_FOLDER}/skellion-ipp-job\")
