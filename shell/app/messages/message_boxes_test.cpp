@@ -58,6 +58,7 @@ TEST_F(MessageBoxTest, InTestModeEveryBoxAnswersOkAndIsLoggedEscapedWithOneByteO
   EXPECT_EQ(Log("messages.xml"), kBom + "<message> Replace &lt;b&gt; &amp; keep \"it\"? </message>\n" +
                                      "<message> From the framework </message>\n" + "<message> " +
                                      pl::ToUtf8(text.View()) + " </message>\n");
+  app_.SetAutomatedTest(FALSE);
 }
 
 TEST_F(MessageBoxTest, TestOutputIsAppendedNeverTruncatedAndTheEnvironmentRecordsQuitOnAssert) {

@@ -129,6 +129,9 @@ class StartAndExitTest : public ProgramServicesTest {
     app_->ExitInstance();
     UnloadTranslators();
     RunPendingScriptEngineStop();
+    // A start with "-at" put the whole process in test mode, in which later
+    // tests' dialogs would answer themselves.
+    app_->SetAutomatedTest(FALSE);
     app_.reset();
     CSites::Get().RemoveAll();
     CWnd::DeleteTempMap();

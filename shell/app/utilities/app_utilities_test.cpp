@@ -201,6 +201,7 @@ TEST_F(AppUtilitiesTest, TheFinishedMarkerIsWrittenOnlyInAutomatedTestMode) {
   app_.WriteTestFinishedMarker();
   EXPECT_TRUE(exists());
   ::DeleteFile(marker);
+  app_.SetAutomatedTest(FALSE);
 }
 
 TEST_F(AppUtilitiesTest, ABrokenTagSpecificationIsShownAndStartUpGoesOn) {
