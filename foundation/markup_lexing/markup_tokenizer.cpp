@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -31,6 +32,14 @@ bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <
 
 // Tag names end at white space, "/" and ">"; everything else belongs to them.
 bool EndsName(int c) { return c == kEnd || IsHtmlSpace(c) || c == u'/' || c == u'>'; }
+
+// The ASCII characters an attribute name's scan looks at closely: those
+// that end a name, and "=".
+constexpr std::array<bool, 128> kNameStops = [] {
+  std::array<bool, 128> stops{};
+  for (const char16_t c : std::u16string_view(u" \t\n\r\f/>=")) stops[c] = true;
+  return stops;
+}();
 
 int FoldAscii(int c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
 
@@ -614,6 +623,12 @@ bool MarkupTokenizer::ScanStartTag() {
   return true;
 }
 
+size_t MarkupTokenizer::PlainNameRunEnd(size_t from) const {
+  size_t i = from;
+  while (i < avail_ && (data_[i] >= 128 || !(kNameStops[data_[i]] || IsServerStart(data_[i])))) ++i;
+  return i;
+}
+
 // Reads attributes and the end of a start tag; true once EndStartTag was
 // answered with "go on".
 bool MarkupTokenizer::ScanAttributes(size_t from) {
@@ -635,7 +650,7 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
     spans_.clear();
     const size_t nameStart = i;
     i = SplicedSpanEnd(i, false);  // the first character may be anything, even "="
-    for (c = CharAt(i); !EndsName(c) && c != u'='; c = CharAt(i))
+    for (c = CharAt(i = PlainNameRunEnd(i)); !EndsName(c) && c != u'='; c = CharAt(i = PlainNameRunEnd(i)))
       i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
     const size_t nameEnd = i;
 

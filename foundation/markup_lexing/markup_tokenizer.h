@@ -137,6 +137,10 @@ class MarkupTokenizer final : private ITextSourceListener {
   // span, among the characters read.
   size_t QuotedValueRunEnd(size_t from, char16_t quote);
   bool IsServerStart(int c) const { return serverMarkup_ && c >= 0 && c < 128 && serverStart_[c]; }
+  // Past the characters from from on, among those read, that an attribute
+  // name simply takes in: none that ends a name, "=" or a server markup
+  // start.
+  size_t PlainNameRunEnd(size_t from) const;
   bool StartsValueSpan(int c) const { return IsServerStart(c) || (c == u'#' && hashActive_); }
   void RefreshServerMarkupState();
 

@@ -54,6 +54,14 @@ TEST_P(TokenizerEvents, Table) {
        "SetAttribute \"y\" none \" y\" \"\" @19\n"
        "EndStartTag \"\" 0 @20\n"
        "EndOfInput @20\n"},
+      {"server blocks inside tag and attribute names", u"<a<%=t%>b c<%=v%>d=1 e></a<%=t%>b>",
+       "StartTag \"a<%=t%>b\" @10\n"
+       "SetAttribute \"c<%=v%>d\" \"1\" \" c<%=v%>d=\" \"1\" @20\n"
+       "SetAttribute \"e\" none \" e\" \"\" @22\n"
+       "EndStartTag \"\" 0 @23\n"
+       "EndTag \"a<%=t%>b\" @34\n"
+       "EndEndTag \"\" 0 @34\n"
+       "EndOfInput @34\n"},
       {"server block where an attribute would stand", u"<input <%=on%>>",
        "StartTag \"input\" @7\n"
        "SetAttribute \"<%=on%>\" none \" <%=on%>\" \"\" @14\n"
