@@ -375,13 +375,15 @@ class DesktopSession {
   };
 
   // The server picks a free display itself and names it once it takes
-  // connections, so parallel tests never race for one number.
+  // connections, so parallel tests never race for one number. It repeats no
+  // key: on a loaded machine xdotool may let go of a key only after the
+  // repeat delay, and the letter would be typed twice.
   void StartServer() {
     int ready[2];
     if (::pipe(ready) != 0) return;
     std::filesystem::create_directories(scratch_ / "framebuffer");
-    const pid_t server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
-                                "1024x768x24", "-fbdir", scratch_ / "framebuffer"},
+    const pid_t server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-r", "-screen",
+                                "0", "1024x768x24", "-fbdir", scratch_ / "framebuffer"},
                                "xvfb", ready[0]);
     ::close(ready[1]);
     std::string number;
