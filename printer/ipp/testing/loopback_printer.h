@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 // A DNS-SD daemon of the test's own on a message bus of its own, which the
 // printer's server registers with as it would with the session's. The daemon
 // keeps its pid file at a fixed place, so tests running side by side take
-// turns: each holds a machine-wide lock while its daemon lives.
+// turns: each holds a machine-wide lock while its daemon lives, kept at a
+// fixed place too, as runs with temporary folders of their own share the
+// one pid file.
 class PrivateDnsSd {
  public:
   explicit PrivateDnsSd(const fs::path& folder) : folder_(folder) {}
@@ -43,8 +45,7 @@ class PrivateDnsSd {
   }
 
   bool Start() {
-    turn_ =
-        open((fs::temp_directory_path() / "quillory-private-dns-sd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    turn_ = open("/tmp/quillory-private-dns-sd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (turn_ < 0 || flock(turn_, LOCK_EX) != 0) return false;
     fs::create_directories(folder_);
     const fs::path socket = folder_ / "bus";
