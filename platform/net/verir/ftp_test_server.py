@@ -31,6 +31,10 @@ import tempfile
 import time
 
 from fault_switch import Switch
+
+# The server speaks no TLS: pyftpdlib's optional import of pyOpenSSL alone
+# took two thirds of each test server's start.
+sys.modules["OpenSSL"] = None
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
