@@ -94,7 +94,7 @@ function(quillory_test name)
   if(NOT TARGET ${program})
     add_executable(${program})
     # Sources come from the folder's subfolders until the tree is read.
-    quillory_unity(${program} DIRECTORY ${PROJECT_SOURCE_DIR})
+    quillory_unity(${program} DIRECTORY ${PROJECT_SOURCE_DIR} BATCH_SIZE ${QUILLORY_UNITY_TEST_BATCH_SIZE})
     target_link_libraries(${program} PRIVATE quillory_build_paths quillory_test_main GTest::gtest GTest::gmock)
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL quillory_test_shards [[${program}]])")
   endif()

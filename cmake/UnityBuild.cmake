@@ -7,6 +7,10 @@
 # (the list below) costs a compile of its own, about as much as a whole batch.
 
 set(QUILLORY_UNITY_BATCH_SIZE 64 CACHE STRING "Sources compiled together in one unity batch")
+# A test program's batches are larger: each parses GoogleTest, the toolkit and
+# the fixtures' headers and generates their inline code again: two batches
+# of 64 tests compiled as one took a tenth to a seventh less CPU time.
+set(QUILLORY_UNITY_TEST_BATCH_SIZE 128 CACHE STRING "Sources compiled together in one unity batch of a test program")
 
 # Files batched apart, relative to the source root, each with the file-local
 # names (after the colon) that other files of its target define too: all files
@@ -21,8 +25,9 @@ set(QUILLORY_UNITY_SKIP
   printer/driver/geometry/self_intersection_test.cpp:Polyline
 )
 
-# quillory_unity(<target>): batches the target's sources, those listed above
-# apart. Each file's batch is set here, since the listed files would otherwise
+# quillory_unity(<target> [DIRECTORY <folder>] [BATCH_SIZE <n>]): batches the
+# target's sources, n to a batch (QUILLORY_UNITY_BATCH_SIZE unless given),
+# those listed above apart. Each file's batch is set here, since the listed files would otherwise
 # each cost a compile of their own, as much as a batch; a file the folder takes
 # out of unity builds (SKIP_UNITY_BUILD_INCLUSION) or gives flags of its own
 # stays out. The batches are made once the folder is read, so that sources it
@@ -37,12 +42,15 @@ set(QUILLORY_UNITY_SKIP
 # source of the tree is included by its path below the source root, which every
 # target has on its include path, so that a batch reads the same in any clone.
 function(quillory_unity target)
-  cmake_parse_arguments(ARG "" "DIRECTORY" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY;BATCH_SIZE" "" ${ARGN})
   if(NOT QUILLORY_UNITY_BUILD)
     return()
   endif()
   if(NOT ARG_DIRECTORY)
     set(ARG_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT ARG_BATCH_SIZE)
+    set(ARG_BATCH_SIZE ${QUILLORY_UNITY_BATCH_SIZE})
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # GCC takes a source included into a batch for a header and warns of every
@@ -51,7 +59,7 @@ function(quillory_unity target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   # A deferred call reads its arguments' variables when it runs: the name goes in as text.
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ARG_DIRECTORY}]] CALL quillory_unity_batches [[${target}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ARG_DIRECTORY}]] CALL quillory_unity_batches [[${target}]] ${ARG_BATCH_SIZE})")
 endfunction()
 
 # Whether <source> of <target> compiles alone, as CMake's unity builds leave
@@ -68,7 +76,7 @@ function(quillory_unity_alone out target source)
   set(${out} OFF PARENT_SCOPE)
 endfunction()
 
-function(quillory_unity_batches target)
+function(quillory_unity_batches target size)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   get_target_property(folder ${target} SOURCE_DIR)
@@ -94,7 +102,7 @@ function(quillory_unity_batches target)
     set(listed ${QUILLORY_UNITY_SKIP})
     list(FILTER listed INCLUDE REGEX "^${relative}(:|$)")
     if(NOT listed)
-      math(EXPR batch "${together} / ${QUILLORY_UNITY_BATCH_SIZE}")
+      math(EXPR batch "${together} / ${size}")
       math(EXPR together "${together} + 1")
     else()
       string(REGEX REPLACE "^.*:" "" names "${listed}")
@@ -108,7 +116,7 @@ function(quillory_unity_batches target)
             set(clash ON)
           endif()
         endforeach()
-        if(files_${bin} LESS QUILLORY_UNITY_BATCH_SIZE AND NOT clash)
+        if(files_${bin} LESS size AND NOT clash)
           break()
         endif()
         math(EXPR bin "${bin} + 1")

@@ -11,9 +11,9 @@ namespace {
 
 using Attrs = std::vector<SAXToRunHandler::Attribute>;
 
-CString Internal(const ::Run* run, int attrId) { return CString(run->internalAttrs.GetValue(attrId, u"")); }
+CString InternalAttr(const ::Run* run, int attrId) { return CString(run->internalAttrs.GetValue(attrId, u"")); }
 
-CString TextOf(const ::Run* run) {
+CString RunText(const ::Run* run) {
   CString out;
   run->GetText(out);
   return out;
@@ -44,23 +44,23 @@ TEST_F(SAXToRunHandlerTest, BalancedDocumentBecomesOneWrapperUnderTheHost) {
   ASSERT_EQ(top.size(), 1u);
   ::Run* wrapper = top[0];
   EXPECT_EQ(wrapper->tag, TAG_CONTENT_ANY);
-  EXPECT_EQ(Internal(wrapper, ATTR_OMIT_START_TAG), u"1");
-  EXPECT_EQ(Internal(wrapper, ATTR_OMIT_END_TAG), u"1");
+  EXPECT_EQ(InternalAttr(wrapper, ATTR_OMIT_START_TAG), u"1");
+  EXPECT_EQ(InternalAttr(wrapper, ATTR_OMIT_END_TAG), u"1");
   const std::vector<::Run*> body = ChildrenOf(wrapper);
   ASSERT_EQ(body.size(), 2u);
   EXPECT_EQ(body[0]->AsDirective()->markup, u"xml version=\"1.0\" encoding=\"UTF-8\"");
   EXPECT_EQ(body[0]->tag, 2);
   ::Run* doc = body[1];
-  EXPECT_EQ(Internal(doc, ATTR_ORIG_START_TAG_NAME), u"doc");
-  EXPECT_EQ(Internal(doc, ATTR_ORIG_END_TAG_NAME), u"doc");
+  EXPECT_EQ(InternalAttr(doc, ATTR_ORIG_START_TAG_NAME), u"doc");
+  EXPECT_EQ(InternalAttr(doc, ATTR_ORIG_END_TAG_NAME), u"doc");
   const std::vector<::Run*> inner = ChildrenOf(doc);
   ASSERT_EQ(inner.size(), 4u);
-  EXPECT_EQ(TextOf(inner[0]), u"one two");  // chunks join into one run
+  EXPECT_EQ(RunText(inner[0]), u"one two");  // chunks join into one run
   EXPECT_EQ(inner[1]->kind, RUN_EMPTY_TAG);
-  EXPECT_EQ(Internal(inner[2], ATTR_XML_CDATA_TAG), u"1");
+  EXPECT_EQ(InternalAttr(inner[2], ATTR_XML_CDATA_TAG), u"1");
   ::Run* cdataText = inner[2]->Children()->First();
-  EXPECT_EQ(TextOf(cdataText), u"x<y");
-  EXPECT_EQ(Internal(cdataText, ATTR_EMIT_WITHOUT_ENTITY_ENCODING), u"1");
+  EXPECT_EQ(RunText(cdataText), u"x<y");
+  EXPECT_EQ(InternalAttr(cdataText, ATTR_EMIT_WITHOUT_ENTITY_ENCODING), u"1");
   EXPECT_EQ(inner[3]->AsDirective()->markup, u"-- note --");
   EXPECT_EQ(handler_.GetEncoding(), u"UTF-8");
 }
@@ -86,10 +86,10 @@ TEST_F(SAXToRunHandlerTest, MismatchedEndTagMarksTheRunsInBetweenInvalid) {
   ::Run* doc = ChildrenOf(ChildrenOf(host_)[0])[0];
   ::Run* a = ChildrenOf(doc)[0];
   ::Run* b = ChildrenOf(a)[0];
-  EXPECT_EQ(Internal(a, ATTR_XML_INVALID), u"1");
-  EXPECT_EQ(Internal(b, ATTR_XML_INVALID), u"1");
-  EXPECT_EQ(Internal(a, ATTR_ORIG_END_TAG_NAME), u"a");
-  EXPECT_EQ(Internal(doc, ATTR_XML_INVALID), u"");
+  EXPECT_EQ(InternalAttr(a, ATTR_XML_INVALID), u"1");
+  EXPECT_EQ(InternalAttr(b, ATTR_XML_INVALID), u"1");
+  EXPECT_EQ(InternalAttr(a, ATTR_ORIG_END_TAG_NAME), u"a");
+  EXPECT_EQ(InternalAttr(doc, ATTR_XML_INVALID), u"");
 
   // An end tag no open element has: everything up to the wrapper is invalid.
   SAXToRunHandler other(tree_.Factory(), host_, 65001, true, nullptr);
@@ -100,8 +100,8 @@ TEST_F(SAXToRunHandlerTest, MismatchedEndTagMarksTheRunsInBetweenInvalid) {
   other.EndDocument();
   ASSERT_EQ(ChildrenOf(host_).size(), 2u);
   ::Run* doc2 = ChildrenOf(ChildrenOf(host_)[1])[0];
-  EXPECT_EQ(Internal(doc2, ATTR_XML_INVALID), u"1");
-  EXPECT_EQ(Internal(ChildrenOf(doc2)[0], ATTR_ORIG_END_TAG_NAME), u"zzz");
+  EXPECT_EQ(InternalAttr(doc2, ATTR_XML_INVALID), u"1");
+  EXPECT_EQ(InternalAttr(ChildrenOf(doc2)[0], ATTR_ORIG_END_TAG_NAME), u"zzz");
 }
 
 TEST_F(SAXToRunHandlerTest, EntityReferenceTextAppearsOnce) {
@@ -118,9 +118,9 @@ TEST_F(SAXToRunHandlerTest, EntityReferenceTextAppearsOnce) {
   const std::vector<::Run*> inner = ChildrenOf(doc);
   ASSERT_EQ(inner.size(), 3u);
   EXPECT_EQ(inner[1]->tag, TEXT_ENTITY);
-  EXPECT_EQ(Internal(inner[1], ATTR_TEXT_ENTITY_NAME), u"&name;");
-  EXPECT_EQ(TextOf(inner[1]), u"Value");
-  EXPECT_EQ(TextOf(inner[2]), u"b");
+  EXPECT_EQ(InternalAttr(inner[1], ATTR_TEXT_ENTITY_NAME), u"&name;");
+  EXPECT_EQ(RunText(inner[1]), u"Value");
+  EXPECT_EQ(RunText(inner[2]), u"b");
 }
 
 TEST_F(SAXToRunHandlerTest, SchemaLocationOnlyFromTheRootAndNotAfterADoctype) {

@@ -90,7 +90,7 @@ TEST(IHTMLParserContext, ReleaseCallbackRunsAtDestruction) {
   EXPECT_EQ(released, 1);
 }
 
-class Listener : public ITextSourceListener {
+class SourceChangeCounter : public ITextSourceListener {
  public:
   void OnTextSourceChanged(IHTMLParserContext& context) override {
     ++notices;
@@ -102,7 +102,7 @@ class Listener : public ITextSourceListener {
 
 TEST(IHTMLParserContext, SourceChangesAreAnnounced) {
   IHTMLParserContext context(nullptr);
-  Listener first, second;
+  SourceChangeCounter first, second;
   first.removeSelf = true;
   context.AddTextSourceListener(&first);
   context.AddTextSourceListener(&second);

@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "foundation/files/line_ends.h"
+#include "platform/base/collections/testing/string_array_items.h"
 
 namespace {
 
-std::vector<CString> Items(const CStringArray& array) {
-  std::vector<CString> items;
-  for (INT_PTR i = 0; i < array.GetSize(); ++i) items.push_back(array[i]);
-  return items;
-}
+using collection_testing::Items;
 
 TEST(WhitespaceText, CollapsesRunsWithoutTrimming) {
   CString out;

@@ -77,13 +77,13 @@ class DialogTest : public testing::Test {
 
 std::vector<int> commands;
 
-INT_PTR CALLBACK Recording(HWND, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) commands.push_back(LOWORD(wParam));
   return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
 TEST_F(DialogTest, ControlsSitAtTheDialogUnitsOfTheTemplateFont) {
-  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &Recording, 0);
+  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
   // The test font: 8 points are 11 pixels, every advance 5 pixels, so a
   // horizontal unit is 5/4 pixel and a vertical one 11/8.
@@ -122,7 +122,7 @@ TEST_F(DialogTest, ControlsSitAtTheDialogUnitsOfTheTemplateFont) {
 
 TEST_F(DialogTest, KeysFollowTabOrderGroupsAndTheDefaultButton) {
   commands.clear();
-  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &Recording, 0);
+  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
   ShowWindow(dialog, SW_SHOW);
   dlgtest::Pump(dialog);
@@ -166,7 +166,7 @@ TEST_F(DialogTest, KeysFollowTabOrderGroupsAndTheDefaultButton) {
 }
 
 TEST_F(DialogTest, ItemHelpersReadAndWriteControls) {
-  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &Recording, 0);
+  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
   struct Case {
     const char16_t* text;
@@ -315,14 +315,14 @@ TEST_F(DialogTest, AHandlerMayDestroyItsDialogWhileAKeyPressesItsButton) {
 
 TEST_F(DialogTest, ModalDialogBoxEndsWithItsResult) {
   pl::SetDialogAutomation([](HWND hwnd) { EndDialog(hwnd, 77); });
-  EXPECT_EQ(DialogBoxParamW(library_, MAKEINTRESOURCE(kSample), nullptr, &Recording, 0), 77);
-  EXPECT_EQ(DialogBoxParamW(library_, MAKEINTRESOURCE(999), nullptr, &Recording, 0), -1);
+  EXPECT_EQ(DialogBoxParamW(library_, MAKEINTRESOURCE(kSample), nullptr, &RecordingDialogProc, 0), 77);
+  EXPECT_EQ(DialogBoxParamW(library_, MAKEINTRESOURCE(999), nullptr, &RecordingDialogProc, 0), -1);
 }
 
 TEST_F(DialogTest, GrabbedPictureIsStableFromRunToRun) {
   std::vector<QByteArray> pictures;
   for (int run = 0; run < 2; ++run) {
-    const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &Recording, 0);
+    const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     SetDlgItemTextW(dialog, 101, u"Text");
     SendDlgItemMessageW(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Item"));

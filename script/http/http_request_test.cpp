@@ -42,9 +42,9 @@ pl::ScratchFolder& UserData() {
   return folder;
 }
 
-CString WindowsPath(const std::string& native) { return CString(pl::FromNative(native).c_str()); }
+CString WindowsFormOf(const std::string& native) { return CString(pl::FromNative(native).c_str()); }
 
-CString TempFolder() { return WindowsPath(UserData().path()) + u"\\Temp\\"; }
+CString TempFolder() { return WindowsFormOf(UserData().path()) + u"\\Temp\\"; }
 
 std::string Native(const CString& path) {
   std::string native;
@@ -101,7 +101,7 @@ class HttpRequestTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("no_proxy", "*", 1);
     GetAppNeighbours().getUserDataFolder = [](CString& folder) {
-      folder = WindowsPath(UserData().path()) + u"\\";
+      folder = WindowsFormOf(UserData().path()) + u"\\";
       return true;
     };
     InitCharSets();
@@ -230,7 +230,7 @@ TEST_F(HttpRequestTest, AFileWithoutDestinationLandsBelowTheTemporaryFolder) {
 
 TEST_F(HttpRequestTest, AFileGoesToTheDestinationItIsGivenOrNowhereWhenTheStatusIsNot200) {
   pl::ScratchFolder scratch;
-  const CString path = WindowsPath(scratch.path()) + u"\\new folder\\saved.htm";
+  const CString path = WindowsFormOf(scratch.path()) + u"\\new folder\\saved.htm";
   CString url;
   PathToFileURL(path, url);
   auto request = Request(kHttpGetFile, server_.Url("/page.htm"));
@@ -239,7 +239,7 @@ TEST_F(HttpRequestTest, AFileGoesToTheDestinationItIsGivenOrNowhereWhenTheStatus
   EXPECT_EQ(request->data.View(), url.View());
   EXPECT_EQ(pl::ScratchFolder::Read(Native(path)), "page /page.htm");
 
-  const CString missing = WindowsPath(scratch.path()) + u"\\missing.htm";
+  const CString missing = WindowsFormOf(scratch.path()) + u"\\missing.htm";
   PathToFileURL(missing, url);
   request = Request(kHttpGetFile, server_.Url("/missing.htm"));
   request->data = url;
@@ -312,7 +312,7 @@ TEST_F(HttpRequestTest, TheTimeoutComesFromTheFtpTimeoutPreference) {
 
 TEST(HttpSettings, TemporaryNamesAndFolderTrees) {
   pl::ScratchFolder scratch;
-  const CString base = WindowsPath(scratch.path());
+  const CString base = WindowsFormOf(scratch.path());
   const CString name = MakeHttpTempFileName(u"C:\\temp\\");
   EXPECT_TRUE(name.View().starts_with(u"C:\\temp\\TMP"));
   EXPECT_TRUE(name.View().ends_with(u".htm"));
@@ -345,7 +345,7 @@ class HttpCallbackTest : public script_test::ScriptTest {
   static void SetUpTestSuite() {
     setenv("no_proxy", "*", 1);
     GetAppNeighbours().getUserDataFolder = [](CString& folder) {
-      folder = WindowsPath(UserData().path()) + u"\\";
+      folder = WindowsFormOf(UserData().path()) + u"\\";
       return true;
     };
   }

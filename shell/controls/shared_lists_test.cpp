@@ -1,4 +1,5 @@
 #include "shell/controls/shared_lists.h"
+#include "platform/base/collections/testing/string_array_items.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<CString> Items(const CStringArray& array) {
-  std::vector<CString> items;
-  for (INT_PTR i = 0; i < array.GetSize(); ++i) items.push_back(array[i]);
-  return items;
-}
+using collection_testing::Items;
 
 TEST(SortedStringArrayTest, InsertsInCaseInsensitiveOrder) {
   SortedStringArray names;

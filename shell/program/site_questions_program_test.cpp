@@ -99,7 +99,7 @@ void RunSiteCall(CZCorvelApp& app, const std::filesystem::path& folder, const ch
   app.RunScriptFromCommandLine(u"-qvjs=" + commandAddress);
 }
 
-std::string ReadSiteFile(const std::filesystem::path& path) {
+std::string ReadServerFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -187,7 +187,7 @@ TEST_F(SiteQuestionsTest, ThePutOfAPageHeldByAnotherUserGoesUpOnlyWhenTheUserSay
     ASSERT_EQ(asked.size(), 1u) << messages_;
     EXPECT_NE(asked[0].find(u"Bob"), std::u16string::npos) << "the question names the holder";
     EXPECT_NE(asked[0].find(pl::FromUtf8(c.page)), std::u16string::npos);
-    EXPECT_EQ(ReadSiteFile(serverRoot / c.page), c.onServer);
+    EXPECT_EQ(ReadServerFile(serverRoot / c.page), c.onServer);
   }
 }
 

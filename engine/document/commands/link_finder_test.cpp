@@ -31,7 +31,7 @@ std::ostream& operator<<(std::ostream& out, const SeenLink& f) {
 }
 
 // Records every report; replaces one address (optionally stopping there).
-class Recorder : public LinkFinderObserver {
+class LinkRecorder : public LinkFinderObserver {
  public:
   int FoundLink(const CString& url, const CString& extra, bool isLink, bool isDependent, CString& newUrl) override {
     EXPECT_TRUE(extra.IsEmpty());
@@ -79,7 +79,7 @@ class LinkFinderTest : public ::testing::Test {
     LinkFinder finder;
     finder.SetScanLockedRegions(lockedToo);
     if (pathFilter) finder.EnableIncludePathFilter();
-    Recorder recorder;
+    LinkRecorder recorder;
     EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, -55));
     return recorder.found;
   }
@@ -144,7 +144,7 @@ TEST_F(LinkFinderTest, FramesAndRefreshAreLinksAndDependentFiles) {
                    "<html><head><meta http-equiv=\"Refresh\" content=\"5; URL= next.html\"></head>"
                    "<frameset cols=\"*,*\"><frame src=\"f.html\"><frame src=\"g.html\"></frameset></html>")));
   LinkFinder finder;
-  Recorder recorder;
+  LinkRecorder recorder;
   recorder.from = u"next.html";
   recorder.to = u"other.html";
   EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, -55));
@@ -194,7 +194,7 @@ TEST_F(LinkFinderTest, ReplacementsAreWrittenBackAsUndoableEdits) {
     SCOPED_TRACE(c.name);
     Open(c.body);
     const std::string before = SourceOf(doc_);
-    Recorder recorder;
+    LinkRecorder recorder;
     recorder.from = c.from;
     recorder.to = c.to;
     LinkFinder finder;
@@ -210,7 +210,7 @@ TEST_F(LinkFinderTest, ReplacementsAreWrittenBackAsUndoableEdits) {
 
 TEST_F(LinkFinderTest, AStopThatComesWithAReplacementEndsTheScanAfterItsWriteBack) {
   Open("<?php echo '<bqinclude template=\"a.htm\"><bqinclude template=\"b.htm\">'; ?><a href=\"c.html\">c</a>");
-  Recorder recorder;
+  LinkRecorder recorder;
   recorder.from = u"a.htm";
   recorder.to = u"z.htm";
   recorder.stopAtReplacement = true;
@@ -225,7 +225,7 @@ TEST_F(LinkFinderTest, AStopWithAReplacementOfAListedAttributeEndsTheScanAfterIt
   LinkFinder finder;
   finder.ListedAttributes().push_back(std::make_unique<UrlTagInfo>(UrlTagInfo{TAG_DIV, ATTR_TITLE}));
   finder.ListedAttributes().push_back(std::make_unique<UrlTagInfo>(UrlTagInfo{TAG_DIV, ATTR_ID}));
-  Recorder recorder;
+  LinkRecorder recorder;
   recorder.from = u"a.htm";
   recorder.to = u"z.htm";
   recorder.stopAtReplacement = true;
@@ -238,7 +238,7 @@ TEST_F(LinkFinderTest, AReEvaluatedRunReportsOnlyWhatItHadNotReportedYet) {
   Open(
       "<p style=\"background: url(a.gif); list-style-image: url(b.gif); cursor: url(c.cur)\">x</p>"
       "<a href=\"d.html\">d</a>");
-  Recorder recorder;
+  LinkRecorder recorder;
   recorder.from = u"b.gif";
   recorder.to = u"bb.gif";
   LinkFinder finder;
@@ -295,14 +295,14 @@ TEST_F(LinkFinderTest, ServerCodeIsSearchedAsThePagesEncodingCarriesIt) {
   } cases[] = {{65001, "caf\u00e9.htm"}, {1252, "caf\u00e9.htm"}, {1251, "caf?.htm"}};
   for (const auto& c : cases) {
     LinkFinder finder;
-    Recorder recorder;
+    LinkRecorder recorder;
     EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, c.encoding));
     EXPECT_EQ(recorder.Urls(), std::vector<std::string>{c.expected}) << c.encoding;
   }
   // With a document, the document's encoding decides.
   doc_.ChangeEncoding(1251, FALSE, FALSE);
   LinkFinder finder;
-  Recorder recorder;
+  LinkRecorder recorder;
   finder.FindLinks(doc_.GetRootRun(), &recorder, &doc_, 65001);
   EXPECT_EQ(recorder.Urls(), std::vector<std::string>{"caf?.htm"});
 }
@@ -350,7 +350,7 @@ TEST_F(LinkFinderTest, BehavioursReportThroughTheirOwnersHook) {
   // Event attributes are read only on elements whose attributes are read.
   EXPECT_TRUE(Scan("<p onclick=\"go(b.html)\">a</p>").empty());
   Open("<a onclick=\"go(b.html)\">a</a>");
-  Recorder recorder;
+  LinkRecorder recorder;
   recorder.from = u"b.html";
   recorder.to = u"c.html";
   LinkFinder finder;

@@ -30,7 +30,7 @@ const std::string kEntry = "QVTInstance:RepeatEntry";
   return found;
 }
 
-RunRange Inside(::Run* run) {
+RunRange RangeInside(::Run* run) {
   RunRange range;
   range.Set(run, kOffsetInsideStart, run, kOffsetInsideEnd, 2);
   return range;
@@ -77,7 +77,7 @@ TEST_F(RepeatNesting, DepthAndSiblingNames) {
     const bool parsedRepeats =
         Innermost(doc.GetRootRun(), TAG_QVTEMPLATE_REPEAT) || Innermost(doc.GetRootRun(), TAG_QVTINSTANCE_REPEATENTRY);
     ASSERT_TRUE(parsedRepeats) << c.what;
-    const RepeatNestingFlags flags = CheckRepeatNesting(Inside(doc.GetRootRun()));
+    const RepeatNestingFlags flags = CheckRepeatNesting(RangeInside(doc.GetRootRun()));
     EXPECT_EQ(flags.templateRepeats, c.templateFlag) << c.what;
     EXPECT_EQ(flags.instanceEntries, c.instanceFlag) << c.what;
   }
@@ -114,7 +114,7 @@ TEST_F(RepeatNesting, AnEditThatNestsEntriesTooDeepIsUndoneWithTheLockedMessage)
     ::Run* innermost = Innermost(doc.GetRootRun(), TAG_QVTINSTANCE_REPEATENTRY);
     ASSERT_NE(innermost, nullptr);
     ASSERT_EQ(doc.BeginEdit(RunRange(), EditDescriptor(122)), S_OK);
-    ASSERT_EQ(doc.BeginRangeEdit(Inside(innermost)), S_OK);
+    ASSERT_EQ(doc.BeginRangeEdit(RangeInside(innermost)), S_OK);
     ::Run* entry = doc.GetRunFactory().CreateElement(TAG_QVTINSTANCE_REPEATENTRY, nullptr, nullptr);
     ASSERT_NE(entry, nullptr);
     innermost->AppendChild(entry);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string U8(const CString& text) { return pl::ToUtf8(text.View()); }
+std::string Utf8Text(const CString& text) { return pl::ToUtf8(text.View()); }
 
 TEST(LayerMarkup, BehaviorBlocksAreStripped) {
   struct Case {
@@ -26,26 +26,26 @@ TEST(LayerMarkup, BehaviorBlocksAreStripped) {
            Case{u"keep<!-- #BeginBehavior --> never ended", "keep"},
            Case{u"keep<!-- #BeginBehavior --><!-- #EndBehavior", "keep"},
        }) {
-    EXPECT_EQ(U8(StripBehaviors(c.text)), c.expected) << U8(c.text);
+    EXPECT_EQ(Utf8Text(StripBehaviors(c.text)), c.expected) << Utf8Text(c.text);
   }
 }
 
 TEST(LayerMarkup, StyleCarriesGeometryThenCellStyles) {
   LayerDescription plain;
   plain.rect = {10, 20, 110, 60};
-  EXPECT_EQ(U8(FormatLayerStyle(plain, 1, 15)),
+  EXPECT_EQ(Utf8Text(FormatLayerStyle(plain, 1, 15)),
             "position: absolute; left: 10px; top: 20px; width: 100px; height: 40px; z-index: 1");
 
   // A layer lower than the threshold gets its line height.
   LayerDescription low;
   low.rect = {0, 0, 50, 5};
-  EXPECT_EQ(U8(FormatLayerStyle(low, 2, 15)),
+  EXPECT_EQ(Utf8Text(FormatLayerStyle(low, 2, 15)),
             "position: absolute; left: 0px; top: 0px; width: 50px; height: 5px; z-index: 2; line-height: 5px");
 
   // No height: written one pixel high, one pixel higher up.
   LayerDescription flat;
   flat.rect = {3, 30, 13, 30};
-  EXPECT_EQ(U8(FormatLayerStyle(flat, 3, 0)),
+  EXPECT_EQ(Utf8Text(FormatLayerStyle(flat, 3, 0)),
             "position: absolute; left: 3px; top: 29px; width: 10px; height: 1px; z-index: 3");
 
   LayerDescription cell;
@@ -58,7 +58,7 @@ TEST(LayerMarkup, StyleCarriesGeometryThenCellStyles) {
   cell.textAlign = 3;
   cell.verticalAlign = 2;
   cell.bold = true;
-  EXPECT_EQ(U8(FormatLayerStyle(cell, 4, 0)),
+  EXPECT_EQ(Utf8Text(FormatLayerStyle(cell, 4, 0)),
             "position: absolute; left: 0px; top: 0px; width: 10px; height: 20px; z-index: 4; background: #AB0CFF; "
             "text-align: center; vertical-align: bottom; font-weight: bold");
 }
@@ -72,15 +72,15 @@ TEST(LayerMarkup, LayersAreNumberedAndTheirNamesMapped) {
   layers[1].content = u"<p>two</p>";
   std::map<CString, CString> names;
   const CString markup = BuildLayersMarkup(u"<!-- kept -->\r\n", layers, 3, 0, names);
-  EXPECT_EQ(U8(markup),
+  EXPECT_EQ(Utf8Text(markup),
             "\r\n<!-- kept -->\r\n"
             "<div id=\"Layer3\" style=\"position: absolute; left: 0px; top: 0px; width: 10px; height: 20px; "
             "z-index: 1\"><p>one</p></div>\r\n"
             "<div id=\"Layer4\" style=\"position: absolute; left: 0px; top: 30px; width: 10px; height: 20px; "
             "z-index: 2\"><p>two</p></div>\r\n");
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(U8(names.begin()->first), "document.pic");
-  EXPECT_EQ(U8(names.begin()->second), "document.layers['Layer3'].document.pic");
+  EXPECT_EQ(Utf8Text(names.begin()->first), "document.pic");
+  EXPECT_EQ(Utf8Text(names.begin()->second), "document.layers['Layer3'].document.pic");
 }
 
 TEST(LayerMarkup, ScriptNamesAreRewrittenOnlyAsWholeReferences) {
@@ -97,7 +97,7 @@ TEST(LayerMarkup, ScriptNamesAreRewrittenOnlyAsWholeReferences) {
                 "document.picture; mydocument.pic; a.document.pic"},
            Case{u"", ""},
        }) {
-    EXPECT_EQ(U8(RewriteScriptNames(c.text, names)), c.expected) << U8(c.text);
+    EXPECT_EQ(Utf8Text(RewriteScriptNames(c.text, names)), c.expected) << Utf8Text(c.text);
   }
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-class Sequence {
+class StressRandom {
  public:
-  explicit Sequence(std::uint64_t seed) : state_(seed) {}
+  explicit StressRandom(std::uint64_t seed) : state_(seed) {}
   unsigned Next(unsigned n) {
     state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<unsigned>(state_ >> 33) % n;
@@ -22,7 +22,7 @@ class Sequence {
   std::uint64_t state_;
 };
 
-void Grow(LinePage& page, ::Run* parent, Sequence& random, int depth) {
+void Grow(LinePage& page, ::Run* parent, StressRandom& random, int depth) {
   static const char16_t* const kTexts[] = {
       u"aaa bbb", u"  ", u"ab-cd ef", u"\u4e00\u4e8c\u4e09", u"x\ty\r\nz", u"\n", u"word", u"a\u00a0b c", u""};
   static const int kElements[] = {TAG_P,      TAG_B,  TAG_DIV, TAG_PRE,  TAG_A,      TAG_TABLE, TAG_TD,
@@ -54,7 +54,7 @@ TEST(LineLayouterStress, RandomTreesReachTheirEnd) {
   Registered images(kItemGraphic, &InlineImage::Make);
   Registered tables(kItemTable, &Table::Make);
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-    Sequence random(seed);
+    StressRandom random(seed);
     LinePage page;
     Grow(page, page.body, random, 0);
     const int width = 1 + static_cast<int>(random.Next(300));

@@ -32,7 +32,7 @@ using pl::LoopbackHttpServer;
 using pl::LoopbackRequest;
 using pl::LoopbackResponse;
 
-LoopbackResponse Site(const LoopbackRequest& request) {
+LoopbackResponse EchoingSite(const LoopbackRequest& request) {
   LoopbackResponse r;
   r.status = 200;
   r.reason = "OK";
@@ -65,7 +65,7 @@ class HttpNativesTest : public FormViewPageTest {
     return Evaluate(page_, script.c_str(), expectOk);
   }
 
-  LoopbackHttpServer server_{&Site};
+  LoopbackHttpServer server_{&EchoingSite};
 };
 
 TEST_F(HttpNativesTest, TheObjectListsItsEightFunctionsInOrder) {

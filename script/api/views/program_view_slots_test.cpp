@@ -43,7 +43,7 @@ class RecordedToolbars final : public FrameToolbars {
   std::map<std::string, bool>& shown_;
 };
 
-std::map<std::string, bool>* g_shown = nullptr;
+std::map<std::string, bool>* g_shownViews = nullptr;
 CView* g_frameView = nullptr;
 
 class ProgramViewSlotsTest : public api_test::ScriptApiTest {
@@ -52,9 +52,9 @@ class ProgramViewSlotsTest : public api_test::ScriptApiTest {
 
   void SetUp() override {
     ScriptApiTest::SetUp();
-    g_shown = &shown_;
+    g_shownViews = &shown_;
     GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd*, UINT&) -> std::unique_ptr<FrameToolbars> {
-      return std::make_unique<RecordedToolbars>(*g_shown);
+      return std::make_unique<RecordedToolbars>(*g_shownViews);
     };
     frame_ = new CZCorvelFrame;
     ASSERT_TRUE(frame_->Create(nullptr, u"page", WS_POPUP, RECT{0, 0, 300, 200}));
@@ -72,7 +72,7 @@ class ProgramViewSlotsTest : public api_test::ScriptApiTest {
     GetFrameToolbarHooks() = FrameToolbarHooks{};
     GetScriptViewServices() = ScriptViewServices{};
     g_frameView = nullptr;
-    g_shown = nullptr;
+    g_shownViews = nullptr;
     CWnd::DeleteTempMap();
     ScriptApiTest::TearDown();
   }

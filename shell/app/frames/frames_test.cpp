@@ -12,6 +12,7 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/testing/same_rect.h"
 #include "platform/win/windows/window_class.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/placement_text.h"
@@ -33,9 +34,7 @@ HWND MakeWindow(HWND parent, DWORD style, RECT rect) {
                          rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+using rect_testing::SameRect;
 
 class PlacementTest : public ::testing::Test {
  protected:

@@ -31,7 +31,7 @@ namespace {
 constexpr int kStylesPanel = 11;
 constexpr int kHtmlStylesPanel = 3;
 
-CFloaterFrame* MakePanel(int id) {
+CFloaterFrame* MakeStylesPanel(int id) {
   return id == kStylesPanel || id == kHtmlStylesPanel ? new panel_test::TestPanel(id) : nullptr;
 }
 
@@ -46,7 +46,7 @@ class ProgramFrameNeighboursTest : public ::testing::Test {
   static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
 
   void SetUp() override {
-    SetPanelFactory(MakePanel);
+    SetPanelFactory(MakeStylesPanel);
     frame_ = new CFrameWnd;
     ASSERT_TRUE(frame_->Create(nullptr, u"Editor", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 700}));
     frame_->EnableDocking(CBRS_ALIGN_ANY);

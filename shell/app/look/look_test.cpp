@@ -26,7 +26,7 @@ namespace {
 
 using namespace uilook;
 
-constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kWhitePaper = RGB(255, 255, 255);
 constexpr COLORREF kAny = 0xFF000000;  // a gradient pixel: not compared
 
 // A memory surface of the given depth, cleared to white.
@@ -76,7 +76,7 @@ class Expected {
     for (int y = 0; y < s.height(); ++y) {
       for (int x = 0; x < s.width(); ++x) {
         auto it = pixels_.find({x, y});
-        const COLORREF want = it == pixels_.end() ? kPaper : it->second;
+        const COLORREF want = it == pixels_.end() ? kWhitePaper : it->second;
         if (want == kAny) continue;
         ASSERT_EQ(s.At(x, y), want) << "at " << x << "," << y;
       }
@@ -555,7 +555,7 @@ TEST(InterfaceFonts, BoldCaptionsDrawInsideTheirRectangle) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 120; ++x) {
       const bool inside = x >= 10 && x < 109 && y >= 5 && y < 25;
-      if (s.At(x, y) != kPaper) {
+      if (s.At(x, y) != kWhitePaper) {
         ++inked;
         EXPECT_TRUE(inside) << x << "," << y;
       }
@@ -570,7 +570,7 @@ TEST(FrameDrawing, VisualStylesDrawTheirButtonStatesWithTheClassicFaces) {
     COLORREF fill;
   };
   // Hot (3 and above 6) raised, checked (4) white, the rest pressed.
-  const Case cases[] = {{3, t.face}, {7, t.face}, {4, RGB(255, 255, 255)}, {5, BlendColors(t.face, 0.5, kPaper)}};
+  const Case cases[] = {{3, t.face}, {7, t.face}, {4, RGB(255, 255, 255)}, {5, BlendColors(t.face, 0.5, kWhitePaper)}};
   SetVisualStyleColors({true, RGB(0, 84, 229)});
   for (const Case& k : cases) {
     Surface s(12, 10);

@@ -11,6 +11,7 @@
 
 #include "foundation/drawing/image_data.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/paint/testing/same_rect.h"
 #include "shell/controls/testing/scratch_bitmaps.h"
 
 namespace {
@@ -25,9 +26,7 @@ struct InkPicture : controls_test::FakePicture {
   explicit InkPicture(SIZE size) : controls_test::FakePicture(size, kInk) {}
 };
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+using rect_testing::SameRect;
 
 // The painted block's bounds on the canvas, found from its pixels.
 RECT InkBounds(Canvas& canvas, int w, int h) {

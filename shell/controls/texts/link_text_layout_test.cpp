@@ -13,14 +13,14 @@ namespace {
 
 SIZE Measure(const CString& text) { return SIZE{6 * text.GetLength(), 10}; }
 
-struct Expected {
+struct ExpectedItem {
   const char16_t* text;
   int linkNumber;
   const char16_t* target;
   RECT rect;
 };
 
-void ExpectItems(const std::vector<LinkTextItem>& items, const std::vector<Expected>& expected) {
+void ExpectItems(const std::vector<LinkTextItem>& items, const std::vector<ExpectedItem>& expected) {
   ASSERT_EQ(items.size(), expected.size());
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(i);
@@ -36,7 +36,7 @@ void ExpectItems(const std::vector<LinkTextItem>& items, const std::vector<Expec
 TEST(LinkTextLayout, MarkupSplitsIntoPlainAndLinkPieces) {
   const struct {
     const char16_t* markup;
-    std::vector<Expected> items;
+    std::vector<ExpectedItem> items;
   } cases[] = {
       {u"see <a href=\"x\">here</a> now",
        {{u"see ", -1, u"", {0, 0, 24, 10}}, {u"here", 0, u"x", {24, 0, 48, 10}}, {u" now", -1, u"", {48, 0, 72, 10}}}},
@@ -59,7 +59,7 @@ TEST(LinkTextLayout, LinesBreakAtSpacesSlashesWideCharactersAndNewlines) {
     const char16_t* markup;
     int width;
     bool paths;
-    std::vector<Expected> items;
+    std::vector<ExpectedItem> items;
   } cases[] = {
       {u"aa bb cc", 36, false, {{u"aa bb ", -1, u"", {0, 0, 36, 10}}, {u"cc", -1, u"", {0, 10, 12, 20}}}},
       {u"a\nb", 100, false, {{u"a", -1, u"", {0, 0, 6, 10}}, {u"b", -1, u"", {0, 10, 6, 20}}}},

@@ -26,7 +26,7 @@ constexpr UINT kQuestion = 3201;
 constexpr UINT kNotice = 3202;
 constexpr const char16_t* kName = u"Quit Warning";
 
-void Press(HWND dialog, int id) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+void ClickButton(HWND dialog, int id) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 void Tick(HWND dialog) { ::SendMessageW(::GetDlgItem(dialog, kDoNotShowAgainId), BM_CLICK, 0, 0); }
 
 class OptionalDialogTest : public testing::Test {
@@ -50,7 +50,7 @@ class OptionalDialogTest : public testing::Test {
     pl::SetDialogAutomation([this, button, tick](HWND dialog) {
       ++shown_;
       if (tick) Tick(dialog);
-      Press(dialog, button);
+      ClickButton(dialog, button);
     });
   }
   static CString Stored(const CString& name) {
@@ -197,7 +197,7 @@ TEST_F(OptionalDialogTest, TextsIconAndFittedNotice) {
       seen.message1000 = dlgtest::ItemRect(dialog, kOptionalMessageId);
       seen.ok1 = dlgtest::ItemRect(dialog, IDOK);
       seen.check = dlgtest::ItemRect(dialog, kDoNotShowAgainId);
-      Press(dialog, IDOK);
+      ClickButton(dialog, IDOK);
     };
   };
   Seen plain, withTexts;
@@ -241,8 +241,8 @@ TEST_F(OptionalDialogTest, HelpOpensTheDialogsTopic) {
     topics.push_back(data);
   });
   pl::SetDialogAutomation([](HWND dialog) {
-    Press(dialog, IDHELP);
-    Press(dialog, IDOK);
+    ClickButton(dialog, IDHELP);
+    ClickButton(dialog, IDOK);
   });
   CorvelWarningHelpDialog dialog(u"Help Notice", u"See help.", CString(), CString(), kNotice, nullptr, FALSE, FALSE, -1,
                                  -1, 77);

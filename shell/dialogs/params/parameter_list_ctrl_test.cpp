@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/base/collections/testing/string_array_items.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/window_text.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-std::vector<CString> Items(const CStringArray& array) {
-  std::vector<CString> items;
-  for (INT_PTR i = 0; i < array.GetSize(); ++i) items.push_back(array[i]);
-  return items;
-}
+using collection_testing::Items;
 
 class ParameterListTest : public testing::Test {
  protected:

@@ -41,9 +41,9 @@ class LinearController : public CWizardController {
   bool IsLastPage() override { return View() && View()->CurrentId() == 3; }
 };
 
-class Owner : public CorvelDialog {
+class WizardOwner : public CorvelDialog {
  public:
-  Owner() : CorvelDialog(4700, nullptr) {}
+  WizardOwner() : CorvelDialog(4700, nullptr) {}
   bool Open() {
     if (!Create(4700u, nullptr)) return false;
     ShowWindow(SW_SHOW);
@@ -98,7 +98,7 @@ class WizardViewTest : public ConfigurationTest {
   }
 
   std::unique_ptr<dlgtest::TestResources> resources_;
-  Owner owner_;
+  WizardOwner owner_;
 };
 
 TEST_F(WizardViewTest, BackFollowsTheHistoryAndDoneEndsTheOwnerUnasked) {

@@ -100,8 +100,8 @@ TEST_F(DragPhantomTest, WithTranslucencyThePhantomIsAHalfTransparentPicture) {
 }
 
 // A memory surface to draw outlines on and compare.
-struct Surface {
-  Surface() {
+struct OutlineSurface {
+  OutlineSurface() {
     dc.CreateCompatibleDC(nullptr);
     bitmap.CreateBitmap(60, 40, 1, 32, nullptr);
     dc.SelectObject(&bitmap);
@@ -121,7 +121,7 @@ struct Surface {
 };
 
 TEST_F(DragPhantomTest, AnInvertedOutlineDrawnTwiceRestoresThePixels) {
-  Surface surface;
+  OutlineSurface surface;
   const auto before = surface.Pixels();
   DrawInvertedFrame(&surface.dc, RECT{5, 5, 50, 30}, 4, RGB(192, 192, 192));
   const auto drawn = surface.Pixels();
@@ -133,7 +133,7 @@ TEST_F(DragPhantomTest, AnInvertedOutlineDrawnTwiceRestoresThePixels) {
 }
 
 TEST_F(DragPhantomTest, ADockOutlineDrawnTwiceOnTheScreenRestoresIt) {
-  Surface surface;
+  OutlineSurface surface;
   const auto before = surface.Pixels();
   DockOutline outline;
   outline.outline = {{4, 4}, {40, 4}, {40, 30}, {4, 30}};
