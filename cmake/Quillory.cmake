@@ -16,7 +16,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 # paid once, where the tests pay at every run. The other libraries run little
 # but would compile at 1.8 times the cost, the test programs at 3.7 times.
 # The sanitizers check optimised code as before, with the same -fsanitize
-# flags and line tables. An empty list compiles everything at -O0.
+# flags and line tables. An empty list compiles everything at -O0. Clang
+# picks their instructions one at a time, as at -O0: a tenth of those
+# compiles less, where the tests ran no slower.
 function(quillory_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(QUILLORY_SHARED_LIBRARIES)
@@ -32,6 +34,9 @@ function(quillory_library name)
   string(REGEX REPLACE "/.*" "" top_folder "${folder}")
   if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND top_folder IN_LIST QUILLORY_DEBUG_O1_FOLDERS)
     target_compile_options(${name} PRIVATE -O1)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${name} PRIVATE "SHELL:-mllvm -fast-isel")
+    endif()
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
