@@ -1,11 +1,16 @@
 #include "engine/document/commands/page_link_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/document/commands/text_digest.h"
 #include "engine/document/commands/url_attribute_table.h"
 #include "engine/document/files/page_file_text.h"
 #include "engine/document/files/temp_corvel_doc.h"
@@ -35,21 +40,56 @@ struct FoundReference {
   bool isDependent;
 };
 
-// Values are held as the parser holds them: line ends as LF, NUL as U+FFFD.
+// Names and values are held as the parser holds them: line ends as LF, NUL
+// as U+FFFD.
+void AppendHeldForm(std::u16string_view text, std::u16string& held) {
+  const size_t start = held.size();
+  held.resize(start + text.size());
+  char16_t* out = held.data() + start;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t ch = text[i];
+    if (ch == u'\r') {
+      ch = u'\n';
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else if (ch == 0) {
+      ch = u'\uFFFD';
+    }
+    *out++ = ch;
+  }
+  held.resize(static_cast<size_t>(out - held.data()));
+}
+
 std::u16string HeldForm(std::u16string_view text) {
   std::u16string held;
-  held.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t ch = text[i];
-    if (ch == u'\r') {
-      held.push_back(u'\n');
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      held.push_back(ch == 0 ? u'\uFFFD' : ch);
-    }
-  }
+  AppendHeldForm(text, held);
   return held;
 }
+
+// The ids of names read lately, by the name as written: a page uses a few
+// tag and attribute names over and over.
+class KnownNames {
+ public:
+  // lookUp answers the id of a name not known yet; only ids keep answers
+  // true are kept.
+  template <typename LookUp, typename Keep>
+  int IdOf(std::u16string_view name, LookUp lookUp, Keep keep) {
+    Slot& slot = slots_[(name.size() * 31 + name.front() * 7 + name.back()) % slots_.size()];
+    if (slot.id && slot.name == name) return slot.id;
+    const int id = lookUp(name);
+    if (keep(id)) {
+      slot.name.assign(name);
+      slot.id = id;
+    }
+    return id;
+  }
+
+ private:
+  struct Slot {
+    std::u16string name;
+    int id = 0;
+  };
+  std::array<Slot, 64> slots_;
+};
 
 bool ContainsAsciiNoCase(std::u16string_view text, std::u16string_view lower) {
   if (lower.size() > text.size()) return false;
@@ -95,7 +135,7 @@ class LinkScanContext final : public IHTMLParserContext {
   LinkScanContext(EntityEncoder* encoder, int codePage) : IHTMLParserContext(encoder), codePage_(codePage) {}
 
   bool Sure() const { return sure_; }
-  const std::vector<FoundReference>& References() const { return references_; }
+  std::vector<FoundReference> TakeReferences() { return std::move(references_); }
 
   bool InRawText() override { return rawTag_ != 0; }
   bool OutsideRawText() override { return rawTag_ == 0; }
@@ -136,24 +176,36 @@ class LinkScanContext final : public IHTMLParserContext {
     sure_ = false;
     return false;
   }
-  const std::u16string* Value(int attrId) const {
-    for (const auto& [id, value] : attrs_) {
-      if (id == attrId) return &value;
+  struct Attribute {
+    int id;
+    size_t at;  // the value's place in values_
+    size_t length;
+  };
+
+  std::u16string_view ValueOf(const Attribute& attr) const { return {values_.data() + attr.at, attr.length}; }
+  std::optional<std::u16string_view> Value(int attrId) const {
+    for (const Attribute& attr : attrs_) {
+      if (attr.id == attrId) return ValueOf(attr);
     }
-    return nullptr;
+    return std::nullopt;
   }
+  int TagIdOf(std::u16string_view name);
   void Add(const CString& url, bool isLink, bool isDependent) { references_.push_back({url, isLink, isDependent}); }
   bool ProcessElement(bool emptyKind);
   bool ProcessAttributes(bool& handled);
-  void ProcessBehaviors(int attrId, const std::u16string& value);
-  bool DeclaresOtherCodePage(int attrId, const std::u16string& value) const;
+  void ProcessBehaviors(int attrId, std::u16string_view value);
+  bool DeclaresOtherCodePage(int attrId, std::u16string_view value) const;
   bool FinishRawElement();
 
   const int codePage_;
   bool sure_ = true;
   std::vector<FoundReference> references_;
   int tag_ = 0;
-  std::vector<std::pair<int, std::u16string>> attrs_;
+  std::vector<Attribute> attrs_;
+  std::u16string values_;  // the tag's values, held
+  std::u16string heldName_;
+  KnownNames tagNames_;
+  KnownNames attrNames_;
   bool trailer_ = false;
   bool structureSeen_[3] = {};
   std::vector<OpenElement> open_;
@@ -163,13 +215,24 @@ class LinkScanContext final : public IHTMLParserContext {
   std::u16string text_;
 };
 
+// Plain built-in names are remembered: the only ones a start tag takes
+// without a further question.
+int LinkScanContext::TagIdOf(std::u16string_view name) {
+  if (!IsPlainTagName(name)) return 0;
+  return tagNames_.IdOf(
+      name,
+      [this](std::u16string_view plain) {
+        heldName_.assign(plain);
+        return TagNameToId(heldName_.c_str(), false);
+      },
+      [](int id) { return id > 0 && id < kBuiltInTagCount && !IsAppServerTagId(id); });
+}
+
 bool LinkScanContext::StartTag(std::u16string_view name) {
   attrs_.clear();
+  values_.clear();
   trailer_ = false;
-  tag_ = 0;
-  if (!IsPlainTagName(name)) return Unsure();
-  const std::u16string key(name);
-  tag_ = TagNameToId(key.c_str(), false);
+  tag_ = TagIdOf(name);
   if (tag_ <= 0 || IsAppServerTagId(tag_)) return Unsure();
   // A custom tag may be read as raw text, which only its definition tells.
   bool parsed = true;
@@ -177,7 +240,7 @@ bool LinkScanContext::StartTag(std::u16string_view name) {
   return true;
 }
 
-bool LinkScanContext::DeclaresOtherCodePage(int attrId, const std::u16string& value) const {
+bool LinkScanContext::DeclaresOtherCodePage(int attrId, std::u16string_view value) const {
   int codePage = -1;
   if (attrId == ATTR_CONTENT) {
     CString name;
@@ -193,20 +256,29 @@ bool LinkScanContext::SetAttribute(std::u16string_view name, std::u16string_view
   if (trailer_) return true;
   // Server code written into a value is the server's to read.
   if (rawValue.find(u'<') != std::u16string_view::npos) return Unsure();
-  const std::u16string key = HeldForm(name);
-  const int attrId = AttrNameToId(key.c_str(), false, true);
+  const int attrId = name.empty() ? AttrNameToId(u"", false, true)
+                                  : attrNames_.IdOf(
+                                        name,
+                                        [this](std::u16string_view written) {
+                                          heldName_.clear();
+                                          AppendHeldForm(written, heldName_);
+                                          return AttrNameToId(heldName_.c_str(), false, true);
+                                        },
+                                        [](int id) { return id > 0 && id < kBuiltInAttrCount; });
   // A name met again, and a name ending in a quote, begin the tag's
   // trailer: nothing after them is an attribute.
   const bool again = attrId >= 0 && std::any_of(attrs_.begin(), attrs_.end(),
-                                                [attrId](const auto& attr) { return attr.first == attrId; });
+                                                [attrId](const Attribute& attr) { return attr.id == attrId; });
   if (again || (!hasValue && EndsWithQuote(sourceText))) {
     trailer_ = true;
     return true;
   }
   if (attrId < 0) return Unsure();
-  attrs_.emplace_back(attrId, HeldForm(value));
+  const size_t at = values_.size();
+  AppendHeldForm(value, values_);
+  attrs_.push_back({attrId, at, values_.size() - at});
   // A declared encoding other than the one read would change the decoding.
-  if (tag_ == TAG_META && DeclaresOtherCodePage(attrId, attrs_.back().second)) return Unsure();
+  if (tag_ == TAG_META && DeclaresOtherCodePage(attrId, ValueOf(attrs_.back()))) return Unsure();
   return true;
 }
 
@@ -223,8 +295,8 @@ bool LinkScanContext::EndStartTag(std::u16string_view trailer, int flags) {
     structureSeen_[slot] = true;
   }
   if (tag_ == TAG_SELECT) {
-    const std::u16string* onChange = Value(ATTR_ONCHANGE);
-    if (onChange && onChange->find(u"QV_jumpMenu") != std::u16string::npos) return Unsure();
+    const auto onChange = Value(ATTR_ONCHANGE);
+    if (onChange && onChange->find(u"QV_jumpMenu") != std::u16string_view::npos) return Unsure();
   }
   const size_t before = references_.size();
   pendingTag_ = 0;
@@ -244,7 +316,7 @@ bool LinkScanContext::EndStartTag(std::u16string_view trailer, int flags) {
 
 bool LinkScanContext::ProcessElement(bool emptyKind) {
   UrlAttributeTable& table = UrlAttributeTable::Get();
-  const std::u16string* style = Value(ATTR_STYLE);
+  const auto style = Value(ATTR_STYLE);
   bool handled = false;
   if (table.TagHasURLAttributes(tag_) || (style && !style->empty())) {
     if (!ProcessAttributes(handled)) return false;
@@ -252,17 +324,17 @@ bool LinkScanContext::ProcessElement(bool emptyKind) {
   if (handled) return true;
   switch (tag_) {
     case TAG_META: {
-      const std::u16string* equiv = Value(ATTR_HTTP_EQUIV);
+      const auto equiv = Value(ATTR_HTTP_EQUIV);
       if (!emptyKind || !equiv || CString(*equiv).CompareNoCase(u"refresh") != 0) return true;
-      const std::u16string* content = Value(ATTR_CONTENT);
+      const auto content = Value(ATTR_CONTENT);
       const CString text = content ? CString(*content) : CString();
       const int urlAt = FindRefreshURL(text);
       if (urlAt >= 0) Add(text.Mid(urlAt), true, true);
       return true;
     }
     case TAG_PARAM: {
-      const std::u16string* name = Value(ATTR_NAME);
-      const std::u16string* value = Value(ATTR_VALUE);
+      const auto name = Value(ATTR_NAME);
+      const auto value = Value(ATTR_VALUE);
       if (name && value && IsMovieParamName(CString(*name))) Add(CString(*value), false, true);
       return true;
     }
@@ -278,7 +350,9 @@ bool LinkScanContext::ProcessElement(bool emptyKind) {
 
 bool LinkScanContext::ProcessAttributes(bool& handled) {
   UrlAttributeTable& table = UrlAttributeTable::Get();
-  for (const auto& [attrId, value] : attrs_) {
+  for (const Attribute& attr : attrs_) {
+    const int attrId = attr.id;
+    const std::u16string_view value = ValueOf(attr);
     bool isLink = false, isDependent = false;
     if (table.GetAttrKind(tag_, attrId, nullptr, isLink, isDependent)) {
       CString url(value);
@@ -299,7 +373,7 @@ bool LinkScanContext::ProcessAttributes(bool& handled) {
   return true;
 }
 
-void LinkScanContext::ProcessBehaviors(int attrId, const std::u16string& value) {
+void LinkScanContext::ProcessBehaviors(int attrId, std::u16string_view value) {
   const auto find = GetLinkFinderServices().findBehaviorURLsInAttribute;
   const char16_t* name = AttrIdToName(attrId);
   if (!find || !name) return;
@@ -335,10 +409,7 @@ bool LinkScanContext::FinishRawElement() {
 }
 
 bool LinkScanContext::EndTag(std::u16string_view name) {
-  tag_ = 0;
-  if (!IsPlainTagName(name)) return true;
-  const std::u16string key(name);
-  tag_ = TagNameToId(key.c_str(), false);
+  tag_ = TagIdOf(name);
   return true;
 }
 
@@ -396,7 +467,126 @@ bool HasMarkupExtension(const CString& path) {
   return extension.CompareNoCase(u"htm") == 0 || extension.CompareNoCase(u"html") == 0;
 }
 
+using References = std::shared_ptr<const std::vector<FoundReference>>;
+
+// The answer of the last scan made while a PageLinkScanSharing lives.
+class SharedScan {
+ public:
+  static SharedScan& Get() {
+    static SharedScan shared;
+    return shared;
+  }
+
+  void Enter() {
+    std::lock_guard hold(lock_);
+    ++scopes_;
+  }
+  void Leave() {
+    std::lock_guard hold(lock_);
+    if (--scopes_ == 0) {
+      held_ = false;
+      references_ = nullptr;
+    }
+  }
+  bool Active() {
+    std::lock_guard hold(lock_);
+    return scopes_ > 0;
+  }
+  bool Held() {
+    std::lock_guard hold(lock_);
+    return held_;
+  }
+  // Whether the text's last answer is known; sure and references are then
+  // that answer. The behaviours read links too: they must be the same ones.
+  bool Answer(const TextDigest::Value& digest, int codePage, bool& sure, References& references) {
+    std::lock_guard hold(lock_);
+    if (!held_ || digest_ != digest || codePage_ != codePage || services_ != CurrentServices()) return false;
+    sure = sure_;
+    references = references_;
+    return true;
+  }
+  void Keep(const TextDigest::Value& digest, int codePage, bool sure, const References& references) {
+    std::lock_guard hold(lock_);
+    if (scopes_ == 0) return;
+    held_ = true;
+    digest_ = digest;
+    codePage_ = codePage;
+    services_ = CurrentServices();
+    sure_ = sure;
+    references_ = sure ? references : nullptr;
+  }
+
+ private:
+  using Services = std::pair<decltype(LinkFinderServices::findBehaviorURLsInAttribute),
+                             decltype(LinkFinderServices::findBehaviorURLsInScript)>;
+  static Services CurrentServices() {
+    const LinkFinderServices& services = GetLinkFinderServices();
+    return {services.findBehaviorURLsInAttribute, services.findBehaviorURLsInScript};
+  }
+
+  std::mutex lock_;
+  int scopes_ = 0;
+  bool held_ = false;
+  TextDigest::Value digest_;
+  int codePage_ = 0;
+  Services services_{};
+  bool sure_ = false;
+  References references_;
+};
+
+// Hands a stream's pieces on to the tokenizer, taking each into a digest.
+class DigestingSource final : public MarkupChunkSource {
+ public:
+  DigestingSource(MarkupChunkSource& source, TextDigest& digest) : source_(source), digest_(digest) {}
+
+ protected:
+  bool ReadNext(std::u16string& out) override {
+    const size_t before = out.size();
+    if (!source_.ReadChunk(out)) return false;
+    digest_.Add(std::u16string_view(out).substr(before));
+    return true;
+  }
+
+ private:
+  MarkupChunkSource& source_;
+  TextDigest& digest_;
+};
+
+// Takes the rest of a source into its digest.
+void ReadToEnd(MarkupChunkSource& source) {
+  std::u16string piece;
+  while (source.ReadChunk(piece)) piece.clear();
+}
+
+// The digest of a page's whole text; false when a stream could not be read
+// to its end.
+bool DigestOfPage(PageFileText& page, TextDigest::Value& value) {
+  TextDigest digest;
+  if (page.stream) {
+    DigestingSource source(*page.stream, digest);
+    ReadToEnd(source);
+    if (page.stream->Failed()) return false;
+  } else {
+    digest.Add(page.text.View());
+  }
+  value = digest.Finish();
+  return true;
+}
+
+bool TellReferences(const std::vector<FoundReference>& references, LinkFinderObserver& observer) {
+  // Observers place each link in its site; a page's links share a few folders.
+  pl::WithinScanCache folders;
+  for (const FoundReference& found : references) {
+    CString newUrl;
+    if (observer.FoundLink(found.url, CString(), found.isLink, found.isDependent, newUrl) & LINK_STOP) break;
+  }
+  return true;
+}
+
 }  // namespace
+
+PageLinkScanSharing::PageLinkScanSharing() { SharedScan::Get().Enter(); }
+PageLinkScanSharing::~PageLinkScanSharing() { SharedScan::Get().Leave(); }
 
 bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer) {
   if (!HasMarkupExtension(path)) return false;
@@ -408,23 +598,49 @@ bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer) {
   CString doctype;
   if (reader.SniffXMLDoctype(prolog, doctype) && doctype.Find(u"XHTML") < 0) return false;
 
+  SharedScan& shared = SharedScan::Get();
+  const bool sharing = shared.Active();
+  std::optional<TextDigest::Value> known;
+  if (sharing && (shared.Held() || !page.stream)) {
+    TextDigest::Value digest;
+    if (DigestOfPage(page, digest)) {
+      known = digest;
+      bool sure = false;
+      References references;
+      if (shared.Answer(digest, codePage, sure, references)) return sure && TellReferences(*references, observer);
+    }
+    // A stream read for its digest is read again for the scan, and taken
+    // into a digest again: the file may have changed in between.
+    if (page.stream) {
+      known.reset();
+      page = PageFileText();
+      if (!reader.ReadPageText(path, page, codePage)) return false;
+    }
+  }
+
   EntityEncoder encoder(nullptr, codePage);
   LinkScanContext context(&encoder, codePage);
   MarkupTextSource whole(page.text.View());
-  if (page.stream) {
+  TextDigest digest;
+  std::optional<DigestingSource> digesting;
+  if (page.stream && sharing) {
+    digesting.emplace(*page.stream, digest);
+    context.SetTextSource(&*digesting);
+  } else if (page.stream) {
     context.SetTextSource(page.stream.get());
   } else {
     context.SetTextSource(&whole);
   }
   const int result = MarkupTokenizer(&context, MarkupTokenizer::kFlagServerMarkup).Run();
   context.SetTextSource(static_cast<MarkupTextSource*>(nullptr));
-  if (!context.Sure() || result != MarkupTokenizer::kDone || (page.stream && page.stream->Failed())) return false;
-
-  // Observers place each link in its site; a page's links share a few folders.
-  pl::WithinScanCache folders;
-  for (const FoundReference& found : context.References()) {
-    CString newUrl;
-    if (observer.FoundLink(found.url, CString(), found.isLink, found.isDependent, newUrl) & LINK_STOP) break;
-  }
-  return true;
+  const bool sure = context.Sure() && result == MarkupTokenizer::kDone;
+  // An unsure scan stops early: the rest of the text still counts.
+  if (digesting && !sure) ReadToEnd(*digesting);
+  const bool failed = page.stream && page.stream->Failed();
+  // A whole text's digest was taken before the scan.
+  const References references = std::make_shared<const std::vector<FoundReference>>(context.TakeReferences());
+  if (sharing && !failed && (sure || !context.Sure()) && (digesting || known))
+    shared.Keep(digesting ? digest.Finish() : *known, codePage, sure, references);
+  if (!sure || failed) return false;
+  return TellReferences(*references, observer);
 }

@@ -13,3 +13,15 @@
 // False, with nothing reported, when the page needs its parse; true when
 // observer was told every link (or stopped the telling).
 bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer);
+
+// While one lives, a page whose text (and code page) is the text of the
+// page scanned last gives that scan's answer without being read through
+// again: a page and the copy fetched of it for editing are read once. The
+// last scan is forgotten when the last one ends.
+class PageLinkScanSharing {
+ public:
+  PageLinkScanSharing();
+  ~PageLinkScanSharing();
+  PageLinkScanSharing(const PageLinkScanSharing&) = delete;
+  PageLinkScanSharing& operator=(const PageLinkScanSharing&) = delete;
+};

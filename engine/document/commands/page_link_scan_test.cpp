@@ -116,6 +116,10 @@ TEST_F(PageLinkScan, ReportsWhatBothParsesReportOrLeavesThePageToThem) {
        "<a href=\"a.htm\">a</a></body></html>",
        true},
       {"declared encoding", "<meta charset=\"iso-8859-1\"><a href=\"caf\xc3\xa9.htm\">c</a>", true},
+      {"names met in several cases", "<A href=1.htm>1</A><a HREF=2.htm>2</a><Img Src=i.gif sRC=j.gif><img SRC=k.gif>",
+       true},
+      {"names sharing a first and a last letter",
+       "<img sxc=x src=1.gif><img src=2.gif sxc=y><tt>t</tt><td background=t.gif><tbody><a href=a.htm></a>", true},
   };
   for (const TrickyPage& page : pages) {
     SCOPED_TRACE(page.name);
@@ -149,6 +153,43 @@ TEST_F(PageLinkScan, AnObserverThatStopsHearsNoMore) {
   EXPECT_TRUE(ScanPageFileLinks(files_.Write("page.htm", "<a href=1.htm>1</a><a href=2.htm>2</a><a href=3.htm>3</a>"),
                                 observer));
   EXPECT_EQ(observer.heard, (std::vector<std::string>{"1.htm", "2.htm"}));
+}
+
+// While scans are shared, a copy of the page scanned last is answered as
+// its own parses answer: a copy whose text differs anywhere, or read while
+// other behaviours are installed, is read for itself.
+TEST_F(PageLinkScan, WhileScansAreSharedEachCopyGivesWhatItsParsesGive) {
+  const std::string page = "<a href=a.htm onclick=\"go('b.htm')\">a</a><img src=i.gif>";
+  // Mixed line ends keep a page from streaming: it is read whole.
+  const std::string whole = "<a href=a.htm>a</a>\r\n<img src=i.gif>\n";
+  struct Copy {
+    const char* name;
+    std::string markup;
+    bool sure;
+    bool behaviours;
+  };
+  const Copy copies[] = {
+      {"the same text", page, true, true},
+      {"the same text again", page, true, true},
+      {"one letter changed", "<a href=a.htm onclick=\"go('b.htm')\">a</a><img src=j.gif>", true, true},
+      {"longer", page + "<a href=c.htm>c</a>", true, true},
+      {"the first text again", page, true, true},
+      {"without behaviours", page, true, false},
+      {"unsure", "<a href=\"<%= x %>\">a</a>", false, true},
+      {"the same unsure text", "<a href=\"<%= x %>\">a</a>", false, true},
+      {"read whole", whole, true, true},
+      {"read whole again", whole, true, true},
+      {"read whole with a letter changed", "<a href=b.htm>a</a>\r\n<img src=i.gif>\n", true, true},
+  };
+  const PageLinkScanSharing sharing;
+  RecordedLinks first;
+  ASSERT_TRUE(ScanPageFileLinks(files_.Write("page.htm", page), first));
+  for (const Copy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    if (!copy.behaviours) TearDown();
+    EXPECT_EQ(ScanMatchesBothParses(files_.Write("copy.htm", copy.markup)), copy.sure);
+    InstallBehaviors();
+  }
 }
 
 TEST_F(PageLinkScan, EveryShippedPageReadsAsItsParses) { ExpectShippedPagesReadAsTheirParses(); }

@@ -6,6 +6,7 @@
 #include "SiteManager/locations/location_base.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "engine/document/commands/page_link_scan.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "foundation/files/file_names.h"
@@ -164,6 +165,9 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   // by their native form.
   CString siteAddress;
   LocalPathToFileAddress(path, siteAddress);
+  // The site's root is guessed from the page's links and the copy fetched
+  // for editing is read for its dependent files: one reading serves both.
+  const PageLinkScanSharing sharedScan;
   if (!CSites::Get().AddSiteForURL(siteAddress)) return finished();
   if (!workspace || !EditInWorkspace(*workspace, siteAddress)) {
     // Through the page template: the program's own open comes back here.
