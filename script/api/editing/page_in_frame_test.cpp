@@ -217,6 +217,8 @@ TEST_F(PageInFrameTest, APagesNewEncodingShowsInItsFrame) {
   ASSERT_EQ(frames.size(), 1u);
   CorvelView* view = CorvelView::CastToCorvelView(frames[0]->GetActiveView());
   ASSERT_NE(view, nullptr);
+  // Reckoned at the first idle time, once the page shows.
+  app_->OnIdle(0);
   const CString narrowSize = frames[0]->downloadSizeText;
   ASSERT_FALSE(narrowSize.IsEmpty());
   const int rebuilds = view->RebuildCount();

@@ -199,6 +199,9 @@ class CZCorvelFrame : public CorvelFrame {
   void DestroyToolbars();
   // Kept for the status bar, which shows it unless the frame is hidden.
   void SetDownloadSizeText(const CString& text) override;
+  // The download size is reckoned at the frame's next idle time: a big
+  // page's count is a pass over all of it, which waits until the page shows.
+  void UpdateDownloadSizeWhenIdle() { downloadSizeDue_ = true; }
 
   // The view that shows the frame's page: the active view when it is an
   // editing or frameset view, else the editing view of the page remembered
@@ -572,6 +575,7 @@ class CZCorvelFrame : public CorvelFrame {
   FrameStatusMessage statusMessage_;
   bool linkStatusBusy_ = false;
   ULONGLONG linkStatusTick_ = 0;
+  bool downloadSizeDue_ = false;
   std::vector<int> lastFadeAlphas_;
   std::vector<ULONGLONG> lastFadeTicks_;
 

@@ -34,6 +34,10 @@ void CZCorvelFrame::UnlockStatusMessage() {
 
 void CZCorvelFrame::OnIdleStatus() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  if (downloadSizeDue_) {
+    downloadSizeDue_ = false;
+    UpdateDownloadSize();
+  }
   if (m_nIDLastMessage == kIdlePromptId && statusMessage_.OnIdle(pl::Clock::TickMilliseconds()))
     SetMessageText(kIdlePromptId);
   UpdateStatusPanes();

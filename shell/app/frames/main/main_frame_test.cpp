@@ -452,10 +452,13 @@ TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatu
   ASSERT_NE(frame->BusyAnimation(), nullptr);
   EXPECT_EQ(::GetParent(frame->BusyAnimation()->m_hWnd), frame->ToolbarRow().m_hWnd) << "at the toolbar row's end";
   EXPECT_EQ(frame->StatusBar().paneState, kPaneMinimized) << "the one-line pane once the frame is active";
-  // The page's views answer for it, and its download size was reckoned.
+  // The page's views answer for it, and its download size is reckoned at
+  // the first idle time, once the page shows.
   EXPECT_EQ(frame->ActiveViewKind(), FrameViewKind::Editing);
   EXPECT_EQ(frame->DocumentViewDocument(), view->GetCorvelDocument());
   EXPECT_EQ(app_->GetFrameManager()->FindFrameForDocumentURL(CString(pl::FromUtf8(Page("about.html")))), frame);
+  EXPECT_TRUE(frame->downloadSizeText.IsEmpty()) << pl::ToUtf8(std::u16string_view(frame->downloadSizeText));
+  app_->OnIdle(0);
   EXPECT_NE(frame->downloadSizeText.Find(u"K / "), -1) << pl::ToUtf8(std::u16string_view(frame->downloadSizeText));
 
   // The window shows the page's title and name, marked once it changes.

@@ -370,7 +370,11 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   // A new page has no type of its own yet: it is the default, a page.
   if (auto* page = dynamic_cast<CorvelDoc*>(document); withPath && page != nullptr && page->IsSourceOnlyDocument())
     if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(1, 0);
-  if (!frame->IsHidden()) UpdateDownloadSize();
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame); page != nullptr && !frame->IsHidden()) {
+    page->UpdateDownloadSizeWhenIdle();
+  } else if (!frame->IsHidden()) {
+    UpdateDownloadSize();
+  }
   if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->initialised)
     if (CorvelSelectionManager* selection = TemplateSelectionManager()) selection->Update();
   hold.End();
