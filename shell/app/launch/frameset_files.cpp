@@ -16,21 +16,14 @@ constexpr UINT kChunk = 1 << 20;
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-struct AsciiCaseBlindHash {
-  size_t operator()(char c) const { return std::hash<char>()(AsciiLower(c)); }
-};
-
-struct AsciiCaseBlindEqual {
-  bool operator()(char a, char b) const { return AsciiLower(a) == AsciiLower(b); }
-};
-
 }  // namespace
 
 bool MayHoldFrameset(const CString& path) {
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return true;
-  const std::boyer_moore_horspool_searcher search(kName.begin(), kName.end(), AsciiCaseBlindHash(),
-                                                  AsciiCaseBlindEqual());
+  // Bytes are searched in lower case: the searcher's own table of bytes is
+  // far quicker than one keyed by a case-blind hash.
+  const std::boyer_moore_horspool_searcher search(kName.begin(), kName.end());
   // Each chunk is read after the end of the one before, so that a name
   // across the two is still seen.
   std::vector<char> buffer(kName.size() - 1 + kChunk);
@@ -38,7 +31,10 @@ bool MayHoldFrameset(const CString& path) {
   try {
     while (const UINT read = file.Read(buffer.data() + kept, kChunk)) {
       const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(kept + read);
-      if (std::memchr(buffer.data() + kept, 0, read) || std::search(buffer.begin(), end, search) != end) return true;
+      if (std::memchr(buffer.data() + kept, 0, read)) return true;
+      std::transform(buffer.begin() + static_cast<std::ptrdiff_t>(kept), end,
+                     buffer.begin() + static_cast<std::ptrdiff_t>(kept), AsciiLower);
+      if (std::search(buffer.begin(), end, search) != end) return true;
       kept = std::min(kName.size() - 1, kept + read);
       std::copy(end - static_cast<std::ptrdiff_t>(kept), end, buffer.begin());
     }
