@@ -69,8 +69,8 @@ std::u16string HeldForm(std::u16string_view text) {
 // tag and attribute names over and over.
 class KnownNames {
  public:
-  // lookUp answers the id of a name not known yet; only ids keep answers
-  // true are kept.
+  // lookUp answers the id of a name not known yet; an id is remembered
+  // only where keep answers true for it.
   template <typename LookUp, typename Keep>
   int IdOf(std::u16string_view name, LookUp lookUp, Keep keep) {
     Slot& slot = slots_[(name.size() * 31 + name.front() * 7 + name.back()) % slots_.size()];
