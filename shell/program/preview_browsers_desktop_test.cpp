@@ -4,6 +4,7 @@
 // edited, its draft, arrives as the browser's one argument.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,11 @@ TEST_F(PreviewBrowsersDesktopTest, FileMenuPreviewsTheSamplePageInTheListedBrows
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("(about.html)]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  const size_t shown = ProgramWindows();
+  const std::set<std::string> shown = ProgramWindowIds();
   Keys("alt+f");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
+  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(shown) > 0; })) << "the File menu did not open";
   Keys("b");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "Preview in Browser did not open";
+  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(shown) > 1; })) << "Preview in Browser did not open";
   Keys("l");
   // The browser shows the page as it is being edited: its draft.
   const std::vector<std::string> previewed = lumen_.NextArgs();
@@ -63,7 +64,7 @@ TEST_F(PreviewBrowsersDesktopTest, FileMenuPreviewsTheSamplePageInTheListedBrows
   EXPECT_TRUE(previewed[0].ends_with("/Sites/Local1/about.html")) << previewed[0];
   EXPECT_EQ(ReadFile(previewed[0]), ReadFile(page));
   EXPECT_EQ(lumen_.LastFolder(), scratch_.path()) << "the browser starts in its own folder";
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus closed";
+  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(shown) == 0; })) << "the menus closed";
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;

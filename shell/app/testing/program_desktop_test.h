@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,15 +46,15 @@ class ProgramDesktopTest : public testing::Test {
   // for shows; the screen is kept with each menu open when a folder is
   // named.
   void Menu(const std::vector<std::string>& keys, const std::filesystem::path& screens = {}) {
-    const size_t shown = ProgramWindows();
+    const std::set<std::string> before = ProgramWindowIds();
     Keys("alt+" + keys[0]);
     for (size_t level = 1; level < keys.size(); ++level) {
-      ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= shown + level; }))
+      ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) >= level; }))
           << "menu " << level << " of Alt+" << keys[0] << " did not open";
       if (!screens.empty()) desktop_.Screenshot(screens / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
       Keys(keys[level]);
     }
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus of Alt+" << keys[0] << " stayed";
+    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0; })) << "the menus of Alt+" << keys[0] << " stayed";
   }
   // A page opened from a file is edited as a draft: Ctrl+S keeps the
   // draft, Page > Save and Publish writes it back to the file. The item is
@@ -111,9 +113,20 @@ class ProgramDesktopTest : public testing::Test {
   }
   // The program's windows on the screen: its main window, and one more for
   // each open menu or dialog.
-  size_t ProgramWindows() {
-    const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
-    return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
+  size_t ProgramWindows() { return ProgramWindowIds().size(); }
+  std::set<std::string> ProgramWindowIds() {
+    std::istringstream found(desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"}));
+    std::set<std::string> ids;
+    for (std::string id; std::getline(found, id);)
+      if (!id.empty()) ids.insert(id);
+    return ids;
+  }
+  // The program's windows shown that were not among `before`: told by id,
+  // since the start's splash screen may go meanwhile and keep a count level.
+  size_t WindowsBesides(const std::set<std::string>& before) {
+    const std::set<std::string> now = ProgramWindowIds();
+    return static_cast<size_t>(
+        std::count_if(now.begin(), now.end(), [&](const std::string& id) { return !before.contains(id); }));
   }
 
   // Format > Image opened by its keys over the `shown` windows, still and
