@@ -64,7 +64,8 @@ TEST_F(PreviewBrowsersDesktopTest, FileMenuPreviewsTheSamplePageInTheListedBrows
   EXPECT_TRUE(previewed[0].ends_with("/Sites/Local1/about.html")) << previewed[0];
   EXPECT_EQ(ReadFile(previewed[0]), ReadFile(page));
   EXPECT_EQ(lumen_.LastFolder(), scratch_.path()) << "the browser starts in its own folder";
-  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(shown) == 0; })) << "the menus closed";
+  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(shown) == 0; }))
+      << "the menus closed; still shown:" << DescribeWindowsBesides(shown);
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;

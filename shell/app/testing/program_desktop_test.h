@@ -54,7 +54,8 @@ class ProgramDesktopTest : public testing::Test {
       if (!screens.empty()) desktop_.Screenshot(screens / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
       Keys(keys[level]);
     }
-    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0; })) << "the menus of Alt+" << keys[0] << " stayed";
+    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0; }))
+        << "the menus of Alt+" << keys[0] << " stayed:" << DescribeWindowsBesides(before);
   }
   // A page opened from a file is edited as a draft: Ctrl+S keeps the
   // draft, Page > Save and Publish writes it back to the file. The item is
@@ -127,6 +128,16 @@ class ProgramDesktopTest : public testing::Test {
     const std::set<std::string> now = ProgramWindowIds();
     return static_cast<size_t>(
         std::count_if(now.begin(), now.end(), [&](const std::string& id) { return !before.contains(id); }));
+  }
+  // Those windows by name and size, for a failure to say what stayed.
+  std::string DescribeWindowsBesides(const std::set<std::string>& before) {
+    std::string described;
+    for (const std::string& id : ProgramWindowIds()) {
+      if (before.contains(id)) continue;
+      described += "\n  window " + id + " \"" + desktop_.Output({"xdotool", "getwindowname", id}) + "\" " +
+                   desktop_.Output({"xdotool", "getwindowgeometry", id});
+    }
+    return described;
   }
 
   // Format > Image opened by its keys over the `shown` windows, still and
