@@ -14,6 +14,7 @@
 #include "engine/document/commands/url_attribute_table.h"
 #include "engine/document/files/page_file_text.h"
 #include "engine/document/files/temp_corvel_doc.h"
+#include "engine/markup/parser/held_text.h"
 #include "engine/markup/parser/structure_slot.h"
 #include "engine/markup/parser/template_comment.h"
 #include "engine/model/names/attr_ids.h"
@@ -40,28 +41,9 @@ struct FoundReference {
   bool isDependent;
 };
 
-// Names and values are held as the parser holds them: line ends as LF, NUL
-// as U+FFFD.
-void AppendHeldForm(std::u16string_view text, std::u16string& held) {
-  const size_t start = held.size();
-  held.resize(start + text.size());
-  char16_t* out = held.data() + start;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch == u'\r') {
-      ch = u'\n';
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else if (ch == 0) {
-      ch = u'\uFFFD';
-    }
-    *out++ = ch;
-  }
-  held.resize(static_cast<size_t>(out - held.data()));
-}
-
 std::u16string HeldForm(std::u16string_view text) {
   std::u16string held;
-  AppendHeldForm(text, held);
+  AppendHeldText(text, held);
   return held;
 }
 
@@ -261,7 +243,7 @@ bool LinkScanContext::SetAttribute(std::u16string_view name, std::u16string_view
                                         name,
                                         [this](std::u16string_view written) {
                                           heldName_.clear();
-                                          AppendHeldForm(written, heldName_);
+                                          AppendHeldText(written, heldName_);
                                           return AttrNameToId(heldName_.c_str(), false, true);
                                         },
                                         [](int id) { return id > 0 && id < kBuiltInAttrCount; });
@@ -275,7 +257,7 @@ bool LinkScanContext::SetAttribute(std::u16string_view name, std::u16string_view
   }
   if (attrId < 0) return Unsure();
   const size_t at = values_.size();
-  AppendHeldForm(value, values_);
+  AppendHeldText(value, values_);
   attrs_.push_back({attrId, at, values_.size() - at});
   // A declared encoding other than the one read would change the decoding.
   if (tag_ == TAG_META && DeclaresOtherCodePage(attrId, ValueOf(attrs_.back()))) return Unsure();

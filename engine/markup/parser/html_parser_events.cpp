@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/markup/parser/character_references.h"
+#include "engine/markup/parser/held_text.h"
 #include "engine/markup/parser/html_parser_context.h"
 #include "engine/markup/parser/structure_slot.h"
 #include "engine/model/names/attr_ids.h"
@@ -132,15 +133,7 @@ std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std:
   }
   if (first == text.size()) return text;
   buffer.assign(text.substr(0, first));
-  for (size_t i = first; i < text.size(); ++i) {
-    const char16_t ch = text[i];
-    if (ch == u'\r') {
-      buffer.push_back(u'\n');
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      buffer.push_back(ch == 0 ? u'\uFFFD' : ch);
-    }
-  }
+  AppendHeldText(text.substr(first), buffer);
   return buffer;
 }
 

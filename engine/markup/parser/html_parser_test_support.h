@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/markup/parser/held_text.h"
 #include "engine/markup/parser/html_parser_context.h"
 #include "engine/markup/parser/run_tree_dump.h"
 #include "engine/markup/parser/server_languages.h"
@@ -143,16 +144,7 @@ inline std::u16string SourceOfRuns(const Run* top) {
 // The input as the parser holds it: line ends as LF, NUL as U+FFFD.
 inline std::u16string NormalizedInput(std::u16string_view text) {
   std::u16string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch == u'\r') {
-      ch = u'\n';
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else if (ch == 0) {
-      ch = 0xFFFD;
-    }
-    out.push_back(ch);
-  }
+  AppendHeldText(text, out);
   return out;
 }
 
