@@ -34,6 +34,8 @@ class MessageBoxTest : public ConfigurationTest {
   }
   void TearDown() override {
     pl::SetDialogAutomation(nullptr);
+    // Test mode is the whole process's: later tests' boxes would answer unseen.
+    app_.SetAutomatedTest(FALSE);
     ConfigurationTest::TearDown();
   }
 
@@ -58,7 +60,6 @@ TEST_F(MessageBoxTest, InTestModeEveryBoxAnswersOkAndIsLoggedEscapedWithOneByteO
   EXPECT_EQ(Log("messages.xml"), kBom + "<message> Replace &lt;b&gt; &amp; keep \"it\"? </message>\n" +
                                      "<message> From the framework </message>\n" + "<message> " +
                                      pl::ToUtf8(text.View()) + " </message>\n");
-  app_.SetAutomatedTest(FALSE);
 }
 
 TEST_F(MessageBoxTest, TestOutputIsAppendedNeverTruncatedAndTheEnvironmentRecordsQuitOnAssert) {

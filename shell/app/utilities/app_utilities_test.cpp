@@ -62,6 +62,8 @@ class AppUtilitiesTest : public ::testing::Test {
     events.clear();
     app_.SetServices(&frames_);
   }
+  // Test mode is the whole process's: later tests' dialogs would answer unseen.
+  void TearDown() override { app_.SetAutomatedTest(FALSE); }
 
   static inline HINSTANCE previousResources_ = nullptr;
   pl::ScratchFolder scratch_{"app-utilities"};
@@ -201,7 +203,6 @@ TEST_F(AppUtilitiesTest, TheFinishedMarkerIsWrittenOnlyInAutomatedTestMode) {
   app_.WriteTestFinishedMarker();
   EXPECT_TRUE(exists());
   ::DeleteFile(marker);
-  app_.SetAutomatedTest(FALSE);
 }
 
 TEST_F(AppUtilitiesTest, ABrokenTagSpecificationIsShownAndStartUpGoesOn) {
