@@ -261,16 +261,22 @@ function(quillory_xml_pages)
 endfunction()
 
 # quillory_link_time_optimised(<target>): the program is optimised across
-# libraries at link time (Release, GCC). GNU ld links it, the one linker that
-# reads GCC's intermediate code; it keeps every shared library a program
-# names, which costs nothing where the program lays pages out and so loads
-# the toolkit's graphics anyway, but would load them into a program that only
-# opens pages.
+# libraries at link time (Release, where the compiler's linker can). With
+# GCC, GNU ld links it, the one linker that reads GCC's intermediate code; it
+# keeps every shared library a program names, which costs nothing where the
+# program lays pages out and so loads the toolkit's graphics anyway, but
+# would load them into a program that only opens pages. With Clang, lld
+# reads the intermediate code the fat objects carry.
 function(quillory_link_time_optimised target)
-  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(NOT QUILLORY_LINK_TIME_OPTIMISATION)
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # At link time GCC also sees the toolkit's and the standard library's
     # inline code whole, and reports impossible sizes in them: GCC 12's
     # false alarms, nothing of ours.
     target_link_options(${target} PRIVATE -flto=auto -fuse-ld=bfd -Wno-alloc-size-larger-than -Wno-stringop-overread)
+  else()
+    target_link_options(${target} PRIVATE ${QUILLORY_LINK_TIME_OPTIMISATION} -ffat-lto-objects)
   endif()
 endfunction()
