@@ -1,5 +1,6 @@
 #include "engine/layout/styles/view_cache.h"
 
+#include <cstddef>
 #include <new>
 
 #include "engine/layout/lines/layout_edit_helpers.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr uint32_t kReplacesContent = 0x8000;
+
+// Layout runs on one thread, as its pool does.
+std::size_t liveLayoutCaches = 0;
 
 bool HasPositionAttribute(const Run* run) {
   return run->internalAttrs.GetValueId(ATTR_ABSOLUTELY_POSITIONED) != kNoValue ||
@@ -104,10 +108,15 @@ bool NestedLayoutRef::Equals(const NestedLayoutRef& other) const {
          list_->SameLayoutParams(*other.list_);
 }
 
+LayoutViewCache::LayoutViewCache() { ++liveLayoutCaches; }
+
 LayoutViewCache::~LayoutViewCache() {
   SetNestedLayout(nullptr);
   FreeComputed();
+  --liveLayoutCaches;
 }
+
+bool LayoutViewCache::AnyLive() { return liveLayoutCaches != 0; }
 
 void LayoutViewCache::SetNestedLayout(NestedLayoutRef* ref) {
   if (ref) ref->AddRef();

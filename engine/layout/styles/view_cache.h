@@ -85,10 +85,14 @@ struct PooledBoxMetrics : CachedBoxMetrics, LayoutPooled {};
 
 class LayoutViewCache : public ViewCache, public LayoutPooled {
  public:
-  LayoutViewCache() = default;
+  LayoutViewCache();
   ~LayoutViewCache() override;
   LayoutViewCache(const LayoutViewCache&) = delete;
   LayoutViewCache& operator=(const LayoutViewCache&) = delete;
+
+  // Whether a run of any page holds one: until layout has made one, a
+  // whole page's invalidation has nothing to empty.
+  static bool AnyLive();
 
   void OnAncestorEdit(const RunRange& range, int opcode) override;
   void OnEdit(int opcode) override;

@@ -78,7 +78,7 @@ void InvalidateRange(const RunRange& range) {
 // it of a whole page at every rebuild, a walker's entering and leaving of
 // each container costs several times as much.
 void InvalidateDocument(Run* top) {
-  if (!top) return;
+  if (!top || !LayoutViewCache::AnyLive()) return;
   for (Run* run = top->FirstChildRaw(); run;) {
     if (auto* cache = dynamic_cast<LayoutViewCache*>(run->GetViewCache())) cache->Invalidate();
     Run* next = run->FirstChildRaw();
