@@ -26,6 +26,7 @@
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window_on_screen.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/fader_wnd.h"
@@ -623,6 +624,16 @@ void CZCorvelFrame::PlaceSpecialMessage(RECT& area) {
 
 void CZCorvelFrame::FadeToolbars(bool fadeIn) {
   if (!::IsWindow(simpleDock_.m_hWnd) || !::IsWindow(toolbar_.m_hWnd) || !throbber_) return;
+  // A fade no one can see yet (the first page's, before the program's first
+  // idle time) or any more would only hold the program up: the row just
+  // shows or goes.
+  if (!pl::IsWindowOnScreen(m_hWnd)) {
+    simpleDock_.ShowWindow(fadeIn ? SW_SHOWNA : SW_HIDE);
+    lastFadeAlphas_.clear();
+    lastFadeTicks_.clear();
+    RecalcLayout();
+    return;
+  }
   // The gradient band spans the toolbar that heads the row: the browser's
   // while it shows, else the objects toolbar, else the frame's own; the
   // rest fades on plain face.

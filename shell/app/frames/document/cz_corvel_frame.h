@@ -341,9 +341,10 @@ class CZCorvelFrame : public CorvelFrame {
   void HideSpecialMessage();
   bool IsSpecialMessageShown() const { return specialMessageShown_; }
   CStatic& SpecialMessageBar() { return specialMessage_; }
-  // Fades the toolbar dock (toolbars and information bar) in or out.
+  // Fades the toolbar dock (toolbars and information bar) in or out; while
+  // the frame is not on screen the dock is shown or hidden at once.
   void FadeToolbars(bool fadeIn);
-  // The alphas and ticks of the last fade's steps.
+  // The alphas and ticks of the last fade's steps; none when it was not seen.
   const std::vector<int>& LastFadeAlphas() const { return lastFadeAlphas_; }
   const std::vector<ULONGLONG>& LastFadeTicks() const { return lastFadeTicks_; }
 

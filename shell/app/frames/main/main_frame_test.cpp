@@ -735,6 +735,22 @@ TEST_F(MainFrameTest, TheToolbarDockFadesInSeventeenStepsAndEndsShownOrHidden) {
   SetUILook(installed);
 }
 
+TEST_F(MainFrameTest, AToolbarDockNoOneCanSeeShowsOrGoesAtOnce) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  pl::VirtualClock clock;
+  main->ShowWindow(SW_HIDE);
+  for (const bool fadeIn : {false, true}) {
+    const ULONGLONG before = pl::Clock::TickMilliseconds();
+    frame->FadeToolbars(fadeIn);
+    EXPECT_EQ(pl::Clock::TickMilliseconds(), before) << fadeIn << ": no step waited";
+    EXPECT_TRUE(frame->LastFadeAlphas().empty()) << fadeIn << ": no step drawn";
+    EXPECT_EQ((frame->ToolbarDock().GetStyle() & WS_VISIBLE) != 0, fadeIn);
+  }
+  main->ShowWindow(SW_SHOW);
+}
+
 TEST_F(MainFrameTest, AltLeftRightAndHomeBecomeKeypadKeysInTheEditState) {
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   ASSERT_NE(main, nullptr);
