@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 
 #include "shell/app/testing/program_desktop_test.h"
@@ -75,12 +76,16 @@ TEST_F(HelperAppsDesktopTest, AnEditorChosenOnTheHelperPageIsThePngGroupsPrimary
   StartOn(page);
   OpenHelperPage();
   Click(kPngGroupRow);
+  // Told by id: a splash screen still waiting out its time when the
+  // preferences opened stays, disabled with the other windows, until they close.
+  const std::set<std::string> before = ProgramWindowIds();
   Click(kAddEditorButton);
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= 3; })) << "the file dialog opened";
+  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 1; })) << "the file dialog opened";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", editor}));
   Keys("Return");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "the file dialog closed";
+  ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0; }))
+      << "the file dialog closed:" << DescribeWindowsBesides(before);
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Click(kOkButton);
   const std::string primary = "\"Primary Editor\"=dword:00000000";

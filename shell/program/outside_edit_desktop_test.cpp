@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,12 +81,16 @@ class OutsideEditDesktopTest : public desktop_session::ProgramDesktopTest {
     Click(kPngGroupRow);
     for (int row = 0; row < rowsBelow; ++row) Keys("Down");
     desktop_.Screenshot(ScreenshotFolder("outside_edit") / "helper-applications.xwd");
+    // Told by id: a splash screen still waiting out its time when the
+    // preferences opened stays, disabled with the other windows, until they close.
+    const std::set<std::string> before = ProgramWindowIds();
     Click(kAddEditorButton);
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= 3; })) << "the file dialog opened";
+    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 1; })) << "the file dialog opened";
     ASSERT_TRUE(desktop_.WaitUntilStill());
     ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", editor}));
     Keys("Return");
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "the file dialog closed";
+    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0; }))
+        << "the file dialog closed:" << DescribeWindowsBesides(before);
     ASSERT_TRUE(desktop_.WaitUntilStill());
     Click(kOkButton);
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
