@@ -446,6 +446,11 @@ class CorvelDoc : public CDocument {
   // The same over the whole tree, outside any edit, as the last layer pass:
   // the next edit's pass looks at what that edit changed only.
   void ReEvaluateAllLayerTags();
+  // The pass of ReEvaluateAllLayerTags over a stretch of the tree only, which
+  // leaves the pass over the whole tree still to come: a view lays out its
+  // first screen before the rest is looked at. Answers whether it changed a
+  // run; holdsLayer, whether a run of the range may be a layer then.
+  bool ReEvaluateLayerTagsAhead(const RunRange& range, bool* holdsLayer);
   // Brackets a load: the listeners hear of the whole tree changing, without
   // a history step.
   void BeginWholeDocumentEdit(const EditDescriptor& descriptor);

@@ -390,6 +390,15 @@ void CorvelDoc::ReEvaluateAllLayerTags() {
   ReEvaluateLayers(false);
 }
 
+bool CorvelDoc::ReEvaluateLayerTagsAhead(const RunRange& range, bool* holdsLayer) {
+  // Unstyled, only markup layers are layers: not looked for here.
+  *holdsLayer = true;
+  if (!styles_->HasStyles() && !styledAtLastLayerPass_) return false;
+  const unsigned long long epoch = RunTreeMarkEpoch();
+  *holdsLayer = ReEvaluateLayerTags(range, false);
+  return RunTreeMarkEpoch() != epoch;
+}
+
 // Every computed style goes and the sheets are found again, at the next
 // style query: a freshly loaded tree may never be asked.
 void CorvelDoc::RebuildAllStyles() {

@@ -750,8 +750,19 @@ class CorvelView : public CScrollView32,
   bool IsInBody(const RunRange& range) const;
   void MapSelection();
   void EnsureResolver();
-  // Positioned DIVs and SPANs take their layer tags before the first layout.
-  void RefreshLayerTags();
+  // A page read into an empty document went through no edit that would
+  // have turned its positioned DIVs and SPANs into layers
+  // (corvel_view_layer_tags.cpp). Its first screen takes them over the
+  // stretch it laid out and some way past it, answering whether a run
+  // changed; the whole page is looked at before a block past that stretch
+  // is laid out, by the first edit, or in idle time.
+  bool RetagFirstScreen();
+  bool WithinRetaggedStretch();
+  // A block laid out past the stretch: what it holds is looked at, and the
+  // page laid out again in idle time when that changed a run.
+  void RetagPastStretch();
+  void SettleLayerTags();
+  void RebuildLayers();
   // The reset selection: a caret at the start of the BODY, not yet mapped.
   void PutSelectionAtBodyStart();
   void CaretAtFirstLine();
@@ -893,6 +904,12 @@ class CorvelView : public CScrollView32,
   SIZE pageSize_{0, 0};
   SIZE lineSize_{0, 0};
   int ready_ = 0;
+  enum class LayerTags { kSettled, kOwed, kRelayoutOwed };
+  LayerTags layerTags_ = LayerTags::kSettled;
+  // The last run (with its subtree) of the stretch the first screen looked
+  // at, and whether a run of it may be a layer.
+  Run* retaggedTo_ = nullptr;
+  bool firstScreenLayers_ = false;
   // Keys met the view without a selection and put one at the BODY's start.
   int keysPlacedSelection_ = 0;
   int overtype_ = 0;

@@ -63,7 +63,7 @@ void CorvelView::OnActivateView(BOOL activate, CView* activateView, CView* deact
   CScrollView32::OnActivateView(activate, activateView, deactivateView);
   active_ = activate ? 1 : 0;
   if (idleNode_) ViewSetIdlePriority(idleNode_, active_ ? 1 : -1, nullptr);
-  if (activate) layers_->Rebuild();
+  if (activate) RebuildLayers();
   if (!activate && !hasFocus_) LoseFocus(activateView);
 }
 

@@ -166,16 +166,26 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   document_->GetStyleLookupTable().SetViewport(MediaViewport{pageSize_.cx, pageSize_.cy});
   InvalidateDocument(document_->GetRootRun());
   resolver_.reset();
-  if (!ready_) RefreshLayerTags();
+  // The first build lays its screen out before the whole page is looked
+  // at for layers; any later one after.
+  if (!ready_) {
+    layerTags_ = LayerTags::kOwed;
+    firstScreenLayers_ = false;
+  } else if (layerTags_ == LayerTags::kOwed) {
+    SettleLayerTags();
+  }
   ResetLayout();
   LayOutBody();
   layers_->Clear();
-  layers_->Rebuild();
+  RebuildLayers();
   InvalidateAll();
   ++rebuilding_;
   CScrollView32::OnInitialUpdate();
   --rebuilding_;
   ready_ = 1;
+  // A positioned element on the first screen: laid out again, after the
+  // pass over the whole page.
+  if (layerTags_ == LayerTags::kOwed && RetagFirstScreen()) return RebuildView(resetSelection);
   RefreshTracingImage();
   if (resetSelection) ScrollToPosition(POINT{0, 0});
   SetScrollSizes(0, docExtent_, pageSize_, lineSize_, true);
@@ -191,15 +201,6 @@ void CorvelView::PutSelectionAtBodyStart() {
   selection_->isRange = 0;
   selection_->marginSelection = 0;
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
-}
-
-void CorvelView::RefreshLayerTags() {
-  // A page read into an empty document went through no edit that would
-  // have turned its positioned DIVs and SPANs into layers (every edit and
-  // reload does after that); an unstyled page positions nothing. The
-  // document notes the pass, so that the first edit checks only its own
-  // changes.
-  document_->ReEvaluateAllLayerTags();
 }
 
 void CorvelView::CaretAtFirstLine() {
@@ -302,6 +303,8 @@ void CorvelView::OnUpdate(CView*, LPARAM, CObject*) {
 
 bool CorvelView::LayOutNextBlock(CDC32* dc) {
   if (!blockList_->start.run) return false;
+  // The next block starts past the stretch the first screen looked at.
+  if (ready_ && layerTags_ == LayerTags::kOwed && !WithinRetaggedStretch()) SettleLayerTags();
   const int before = blockList_->cursor;
   // A block laid out again and those it moves are repainted where they
   // show; the band below the page's last block too, when the page got
@@ -310,6 +313,7 @@ bool CorvelView::LayOutNextBlock(CDC32* dc) {
   GetVisibleRect(&visible);
   try {
     blockList_->LayoutNextBlock(dc, 0, &visible, 0);
+    if (ready_ && layerTags_ == LayerTags::kOwed && !WithinRetaggedStretch()) RetagPastStretch();
   } catch (const LayoutPaginationError&) {
     // A line found no run to stand on: this layout of the page ends here,
     // as when no block gets down.
@@ -474,6 +478,16 @@ void CorvelView::MarkRangeDirty(const RunRange& range) {
 
 BOOL CorvelView::LayoutInIdle(LONG) {
   if (!ready_ || updateHolds_ > 0 || !selection_->settled || paginationFailed_) return FALSE;
+  // The pass over the whole page takes an idle call of its own.
+  if (layerTags_ == LayerTags::kOwed) {
+    SettleLayerTags();
+    return TRUE;
+  }
+  if (layerTags_ == LayerTags::kRelayoutOwed) {
+    layerTags_ = LayerTags::kSettled;
+    ForceRebuild();
+    return TRUE;
+  }
   if (blockList_->complete) {
     if (notifyLayoutDone_) {
       notifyLayoutDone_ = 0;
@@ -638,6 +652,8 @@ bool CorvelView::IsInBody(const RunRange& range) const {
 }
 
 int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) {
+  // The edit's own pass looks at what it changes only.
+  if (layerTags_ == LayerTags::kOwed) SettleLayerTags();
   NoteEditInTable(range);
   AddHold();
   editKind_ = descriptor ? descriptor->GetOpcode() : 0;

@@ -139,7 +139,7 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     ResetLayout();
     // Layers without a width of their own take the new one.
     layers_->Clear();
-    layers_->Rebuild();
+    RebuildLayers();
     RefreshTracingImage();
     OnUpdate(this, 0, nullptr);
   } else {
