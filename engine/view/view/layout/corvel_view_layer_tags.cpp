@@ -21,15 +21,18 @@ bool CorvelView::RetagFirstScreen() {
   Run* body = document_->GetBodyRun();
   if (!body || blockList_->cursor < 0) return false;
   NestedWalkModeScope walk(1);
-  // From the BODY on in document order: the elements around the laid-out
-  // blocks come before them.
+  // From the BODY on in document order (the elements around the laid-out
+  // blocks come before them) through the whole of the last block's end run,
+  // and on.
   Run* last = blockList_->Block(blockList_->cursor)->end.run;
   if (!last) last = body;
-  int count = 0;
-  ForEachRunInRange(RunRange(RunPos{last, kOffsetBefore}, RunPos{}, 2), [&](Run* run) {
-    last = run;
-    return ++count < kRunsPastFirstScreen;
-  });
+  if (Run* past = NextRunAfterSubtree(last)) {
+    int count = 0;
+    ForEachRunInRange(RunRange(RunPos{past, kOffsetBefore}, RunPos{}, 2), [&](Run* run) {
+      last = run;
+      return ++count < kRunsPastFirstScreen;
+    });
+  }
   retaggedTo_ = last;
   bool holdsLayer = false;
   const RunRange stretch(RunPos{body, kOffsetBefore}, RunPos{last, kOffsetAfter}, 2);
