@@ -94,11 +94,13 @@ void DrawTextRun(Dc& dc, QPoint origin, UINT align, UINT options, const QRect* r
     spaced = SpacedAdvances(*engine, text, count, dc.s.charExtra);
     dx = spaced.data();
   }
-  const TEXTMETRICW& tm = engine->Metrics();
+  // An opaque rectangle without characters (a background fill) asks nothing
+  // of the font, whose first engine would otherwise be loaded for it.
+  const TEXTMETRICW tm = count > 0 ? engine->Metrics() : TEXTMETRICW{};
   int width = 0;
   if (dx)
     for (int i = 0; i < count; ++i) width += dx[i];
-  else
+  else if (count > 0)
     width = engine->Extent(text, count);
   int x = origin.x(), y = origin.y();
   if ((align & TA_CENTER) == TA_CENTER)

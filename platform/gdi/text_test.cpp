@@ -188,6 +188,19 @@ TEST(Text, AlignmentOpaqueBackgroundAndCurrentPosition) {
   DeleteObject(f);
 }
 
+TEST(Text, AnOpaqueRectangleWithoutCharactersFillsItAlone) {
+  HFONT f = MakeFont(gdi::kTestFontFace, -10);
+  TextCanvas c(60, 20, f);
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  SetTextAlign(c.dc, TA_RIGHT | TA_BOTTOM);
+  const RECT fill{10, 4, 30, 12};
+  EXPECT_TRUE(ExtTextOutW(c.dc, 50, 18, ETO_OPAQUE, &fill, u"", 0, nullptr));
+  EXPECT_EQ(c.InkIn(10, 4, 30, 12), 20 * 8);
+  EXPECT_EQ(GetPixel(c.dc, 29, 11), RGB(0, 0, 255));
+  EXPECT_EQ(c.InkIn(0, 0, 60, 20), 20 * 8);
+  DeleteObject(f);
+}
+
 TEST(DrawText, FlagsTable) {
   HFONT f = MakeFont(gdi::kTestFontFace, -10);  // 5 pixels a character, lines of 10
   TextCanvas c(200, 100, f);
