@@ -86,13 +86,49 @@ TEST_F(LayerTagsTest, TheFirstScreensLayersComeBeforeItsPaintAndTheRestInIdleTim
 }
 
 TEST_F(LayerTagsTest, LayingOutPastTheFirstScreenBeforeIdleTimeLooksAtTheWholePageFirst) {
-  ASSERT_TRUE(OpenUnsettled(false));
-  EXPECT_EQ(RunOf(u"far")->tag, TAG_DIV);
-  SIZE measured{0, 0};
-  ASSERT_TRUE(view_->MeasureWholePage(&measured));
-  ExpectLayersAtEnd();
-  const std::vector<RECT> whole = BlockBounds(*view_->GetBlockList());
-  EXPECT_TRUE(SameBounds(whole, RebuiltLayout()));
+  for (const bool measure : {true, false}) {
+    SCOPED_TRACE(measure ? "the whole page measured" : "a caret put at the end");
+    ASSERT_TRUE(OpenUnsettled(false));
+    EXPECT_EQ(RunOf(u"far")->tag, TAG_DIV);
+    SIZE measured{0, 0};
+    if (measure)
+      ASSERT_TRUE(view_->MeasureWholePage(&measured));
+    else
+      ASSERT_TRUE(view_->PlaceCaret(RunPos{RunOf(u"farspan")->FirstChildRaw(), 0}));
+    ExpectLayersAtEnd();
+    // The blocks laid out so far lie as in the layout from the settled tags.
+    std::vector<RECT> laidOut = BlockBounds(*view_->GetBlockList());
+    std::vector<RECT> rebuilt = RebuiltLayout();
+    ASSERT_LE(laidOut.size(), rebuilt.size());
+    rebuilt.resize(laidOut.size());
+    EXPECT_TRUE(SameBounds(laidOut, rebuilt));
+  }
+}
+
+TEST_F(LayerTagsTest, ABlockReachingPastTheStretchLookedAtIsLaidOutAgainWhenItHoldsALayer) {
+  // The table is one block that starts within the first screen's stretch
+  // and ends far past it, with a positioned element in its last cell.
+  std::string body;
+  for (int i = 0; i < 40; ++i) body += "<p>Paragraph " + std::to_string(i) + ".</p>\r\n";
+  body += "<table>";
+  for (int i = 0; i < 1200; ++i) body += "<tr><td>cell " + std::to_string(i) + "</td></tr>";
+  body +=
+      "<tr><td>last <div id=\"inside\" style=\"position:absolute; left:5px; top:5px; width:50px; height:300px\">"
+      "r</div></td></tr></table>\r\n"
+      "<p id=\"after\">after</p>";
+  WritePage("straddle.html", "<html><head><title>Straddle</title></head><body>\r\n" + body + "\r\n</body></html>\r\n");
+  view_ = Open("straddle.html");
+  ASSERT_NE(view_, nullptr);
+  EXPECT_EQ(RunOf(u"inside")->tag, TAG_DIV);
+  // A caret put at the end before idle time lays the table out with the
+  // element in its flow first.
+  ASSERT_TRUE(view_->PlaceCaret(RunPos{RunOf(u"after")->FirstChildRaw(), 0}));
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  EXPECT_EQ(RunOf(u"inside")->tag, TAG_PSEUDO_XLAYERDIV);
+  EXPECT_NE(NodeOf(u"inside"), nullptr);
+  const std::vector<RECT> idle = BlockBounds(*view_->GetBlockList());
+  EXPECT_TRUE(SameBounds(idle, RebuiltLayout()));
 }
 
 }  // namespace

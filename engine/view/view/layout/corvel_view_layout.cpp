@@ -556,6 +556,8 @@ int CorvelView::LayoutUntil(CDC32* dc, int y) {
 int CorvelView::MeasureWholePage(SIZE* out) {
   FlushPendingLayout();
   if (!selection_->settled) return 0;
+  // Measured at once, the page takes all its layer tags first.
+  if (layerTags_ == LayerTags::kOwed) SettleLayerTags();
   BoxModelScope model(document_);
   try {
     CClientDC32 dc(this);
