@@ -117,18 +117,28 @@ TEST_F(LayerTagsTest, ABlockReachingPastTheStretchLookedAtIsLaidOutAgainWhenItHo
       "r</div></td></tr></table>\r\n"
       "<p id=\"after\">after</p>";
   WritePage("straddle.html", "<html><head><title>Straddle</title></head><body>\r\n" + body + "\r\n</body></html>\r\n");
-  view_ = Open("straddle.html");
-  ASSERT_NE(view_, nullptr);
-  EXPECT_EQ(RunOf(u"inside")->tag, TAG_DIV);
-  // A caret put at the end before idle time lays the table out with the
-  // element in its flow first.
-  ASSERT_TRUE(view_->PlaceCaret(RunPos{RunOf(u"after")->FirstChildRaw(), 0}));
-  double_.RunIdleUntilDone();
-  PumpUntilIdle();
-  EXPECT_EQ(RunOf(u"inside")->tag, TAG_PSEUDO_XLAYERDIV);
-  EXPECT_NE(NodeOf(u"inside"), nullptr);
-  const std::vector<RECT> idle = BlockBounds(*view_->GetBlockList());
-  EXPECT_TRUE(SameBounds(idle, RebuiltLayout()));
+  // Laid out again from the settled tags in idle time, or at once when the
+  // whole page is measured.
+  for (const bool measure : {false, true}) {
+    SCOPED_TRACE(measure ? "measured" : "idle time");
+    view_ = Open("straddle.html");
+    ASSERT_NE(view_, nullptr);
+    EXPECT_EQ(RunOf(u"inside")->tag, TAG_DIV);
+    // A caret put at the end before idle time lays the table out with the
+    // element in its flow first.
+    ASSERT_TRUE(view_->PlaceCaret(RunPos{RunOf(u"after")->FirstChildRaw(), 0}));
+    EXPECT_EQ(RunOf(u"inside")->tag, TAG_PSEUDO_XLAYERDIV);
+    if (measure) {
+      SIZE measured{0, 0};
+      ASSERT_TRUE(view_->MeasureWholePage(&measured));
+    } else {
+      double_.RunIdleUntilDone();
+      PumpUntilIdle();
+    }
+    EXPECT_NE(NodeOf(u"inside"), nullptr);
+    const std::vector<RECT> laidOut = BlockBounds(*view_->GetBlockList());
+    EXPECT_TRUE(SameBounds(laidOut, RebuiltLayout()));
+  }
 }
 
 }  // namespace

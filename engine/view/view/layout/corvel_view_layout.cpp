@@ -556,8 +556,13 @@ int CorvelView::LayoutUntil(CDC32* dc, int y) {
 int CorvelView::MeasureWholePage(SIZE* out) {
   FlushPendingLayout();
   if (!selection_->settled) return 0;
-  // Measured at once, the page takes all its layer tags first.
+  // Measured at once, the page takes all its layer tags first, and is laid
+  // out again when a block laid out before them held a layer.
   if (layerTags_ == LayerTags::kOwed) SettleLayerTags();
+  if (layerTags_ == LayerTags::kRelayoutOwed) {
+    layerTags_ = LayerTags::kSettled;
+    ForceRebuild();
+  }
   BoxModelScope model(document_);
   try {
     CClientDC32 dc(this);
