@@ -149,7 +149,9 @@ TEST_F(PreviewTest, TemporaryNamesNeverMeetAFileThatIsThere) {
   std::filesystem::create_directories(folder);
   const CString windowsFolder(pl::FromUtf8(folder));
   std::set<std::string> made;
-  for (int i = 0; i < 40; ++i) {
+  // As many tick-made names as there are tries: made in one burst, the last
+  // of them moves the tick part on past all the others.
+  for (int i = 0; i < 2 * kPreviewNameTries; ++i) {
     const CString path = MakePreviewTempFile(windowsFolder, CString(), i % 2 == 1);
     ASSERT_FALSE(path.IsEmpty());
     const std::string native = pl::ToUtf8(path.View());
