@@ -37,6 +37,10 @@ struct Entry {
   ULONGLONG time = 0;
   std::u16string stored;  // compressed bytes two to a unit when length * 2 >= 256
   DWORD length = 0;       // characters before compression
+  // Written this run and not yet compressed: stored holds the text itself.
+  // A first start writes megabytes of derived text, which then costs its
+  // compression at exit instead of before the first window.
+  bool plain = false;
 };
 
 struct Cache {
@@ -76,13 +80,10 @@ CString OwnCopy(const CString& path) {
   return GetUserConfigurationPath(path, userCopy, false) ? userCopy : path;
 }
 
+// Compresses data of kCompressFromBytes and more into the entry.
 bool Encode(std::u16string_view data, Entry& entry) {
   entry.length = static_cast<DWORD>(data.size());
   const size_t bytes = data.size() * 2;
-  if (bytes < kCompressFromBytes) {
-    entry.stored = data;
-    return true;
-  }
   std::vector<Bytef> raw(bytes);
   for (size_t i = 0; i < data.size(); ++i) {
     raw[2 * i] = static_cast<Bytef>(data[i]);
@@ -103,7 +104,7 @@ bool Encode(std::u16string_view data, Entry& entry) {
 
 bool Decode(const Entry& entry, CString& data) {
   const size_t bytes = static_cast<size_t>(entry.length) * 2;
-  if (bytes < kCompressFromBytes) {
+  if (bytes < kCompressFromBytes || entry.plain) {
     if (entry.stored.size() != entry.length) return false;
     data = entry.stored;
     return true;
@@ -151,7 +152,25 @@ void ReadCacheFile(CFile& file, Cache& cache) {
   }
 }
 
-void WriteCacheFile(const Cache& cache) {
+// Compresses the entries written this run; one that does not compress is
+// dropped, as a failed write drops it.
+void PackWrittenEntries(Cache& cache) {
+  for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+    Entry& entry = it->second;
+    if (entry.plain) {
+      const std::u16string text = std::move(entry.stored);
+      entry.plain = false;
+      if (!Encode(text, entry)) {
+        it = cache.entries.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+}
+
+void WriteCacheFile(Cache& cache) {
+  PackWrittenEntries(cache);
   CString name;
   GetFileCacheName(name, true);
   const CString target = OwnCopy(name);
@@ -229,12 +248,10 @@ void WriteFileCacheEntry(const CString& path, ULONGLONG fileTime, const CString&
   if (length >= 0 && static_cast<size_t>(length) < text.size()) text = text.substr(0, static_cast<size_t>(length));
   Entry entry;
   entry.time = fileTime;
-  const std::u16string key = KeyOf(path, kind);
-  if (!Encode(text, entry)) {
-    cache.dirty = cache.entries.erase(key) > 0 || cache.dirty;
-    return;
-  }
-  cache.entries[key] = std::move(entry);
+  entry.length = static_cast<DWORD>(text.size());
+  entry.stored = text;
+  entry.plain = text.size() * 2 >= kCompressFromBytes;
+  cache.entries[KeyOf(path, kind)] = std::move(entry);
   cache.dirty = true;
 }
 

@@ -42,6 +42,11 @@ TEST_F(FileCache, EntriesLiveWhileTheFileTimeStays) {
   WriteFileCacheEntry(path, 5, u"strings", u"abcdef", 3);
   EXPECT_TRUE(ReadFileCacheEntry(path, 5, u"strings", data));
   EXPECT_EQ(data, u"abc");
+
+  const CString longText(std::u16string(300, u'l').c_str());
+  WriteFileCacheEntry(path, 6, u"long", longText);
+  EXPECT_TRUE(ReadFileCacheEntry(path, 6, u"long", data)) << "long data before the cache file is written";
+  EXPECT_EQ(data, longText);
 }
 
 TEST_F(FileCache, LongDataIsCompressedAndEverythingSurvivesARestart) {
