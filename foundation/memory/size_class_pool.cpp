@@ -166,7 +166,10 @@ void SizeClassPool::FreeChunks() {
     POOL_POISON(next_ + sizeof(FreePiece), ClassBytes(index) - sizeof(FreePiece));
     next_ += ClassBytes(index);
   }
-  auto* chunk = static_cast<char*>(pl::AllocateLargePages(chunkBytes_));
+  // A huge page is zeroed whole at its first write, some milliseconds here:
+  // the first chunk is left to small pages, so that a pool with a blank
+  // page's few pieces costs a few small pages.
+  auto* chunk = static_cast<char*>(pl::AllocateLargePages(chunkBytes_, !chunks_.empty()));
   if (!chunk) return false;
   chunks_.push_back(chunk);
   POOL_POISON(chunk, chunkBytes_);

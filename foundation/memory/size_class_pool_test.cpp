@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -90,6 +94,37 @@ TEST(SizeClassPool, APoolThatReleasesWhenEmptyKeepsNothingOnceTheLastPieceGoes) 
   EXPECT_GE(pool.ChunkCount(), 2u) << "a piece is still in use";
   pool.Release(pieces[0], 240);
   EXPECT_EQ(pool.ChunkCount(), 0u);
+}
+
+// Whether the mapping that holds address is advised to huge pages, by the
+// flags the system lists for it.
+bool AdvisedToHugePages(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> start >> dash >> end && dash == '-') inside = start <= at && at < end;
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line.find(" hg") != std::string::npos;
+  }
+  return false;
+}
+
+TEST(SizeClassPool, OnlyChunksAfterTheFirstAreAdvisedToHugePages) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) GTEST_SKIP() << "no huge pages here";
+  SizeClassPool pool(kChunk, kLargest, true);
+  std::vector<void*> pieces{pool.Allocate(kLargest)};
+  EXPECT_FALSE(AdvisedToHugePages(pieces[0])) << "a pool with few pieces costs a few small pages";
+  while (pool.ChunkCount() < 2) pieces.push_back(pool.Allocate(kLargest));
+  EXPECT_TRUE(AdvisedToHugePages(pieces.back()));
+  for (void* piece : pieces) pool.Release(piece, kLargest);
+  EXPECT_EQ(pool.ChunkCount(), 0u);
+  void* again = pool.Allocate(64);
+  EXPECT_FALSE(AdvisedToHugePages(again)) << "an emptied pool starts over on small pages";
+  pool.Release(again, 64);
 }
 
 // Threads that take pieces at once (one waits for the lock another holds,

@@ -14,7 +14,7 @@ std::size_t RoundUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugeP
 
 }  // namespace
 
-void* AllocateLargePages(std::size_t bytes) {
+void* AllocateLargePages(std::size_t bytes, bool hugePages) {
   if (bytes == 0) return nullptr;
   const std::size_t size = RoundUp(bytes);
   // Mapping one huge page more leaves room to start on a huge-page boundary;
@@ -29,7 +29,7 @@ void* AllocateLargePages(std::size_t bytes) {
   const std::uintptr_t end = start + mapped;
   if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
   void* block = reinterpret_cast<void*>(aligned);
-  madvise(block, size, MADV_HUGEPAGE);  // only advice: small pages serve as well
+  if (hugePages) madvise(block, size, MADV_HUGEPAGE);  // only advice: small pages serve as well
   return block;
 }
 

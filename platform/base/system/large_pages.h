@@ -8,8 +8,9 @@
 namespace pl {
 
 // Zeroed memory of at least bytes, aligned to 2 MiB; null when the system
-// refuses.
-void* AllocateLargePages(std::size_t bytes);
+// refuses. Without hugePages it is left to small pages, which come resident
+// one at a time as they are first written.
+void* AllocateLargePages(std::size_t bytes, bool hugePages = true);
 // Gives back a block of AllocateLargePages with the same size.
 void FreeLargePages(void* block, std::size_t bytes);
 
