@@ -140,6 +140,10 @@ int StartScriptEngine() {
   return 1;
 }
 
+void PrepareScriptEngine() {
+  if (!Engine().cx && InitProcessEngine()) ParseSelfHostedCodeAside();
+}
+
 void StopScriptEngine() {
   EngineState& e = Engine();
   if (!e.started) return;

@@ -13,6 +13,10 @@ JSContext* GetJSContext();
 JSContext* CurrentJSContext();
 // 1 on success (also when already started), 0 on failure.
 int StartScriptEngine();
+// Readies what the engine's start needs, beside the rest of the program's
+// start: the engine's library code, when no earlier run kept it, is parsed
+// on a thread of its own. Nothing once the engine has started.
+void PrepareScriptEngine();
 // Takes the engine down. Asked for while scripts run (a script closing the
 // last document), the stop waits for the application's next idle time, when
 // no script or native holds engine values on the stack. Callers must hold no

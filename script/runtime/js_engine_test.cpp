@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "script/runtime/idle_recipient.h"
@@ -127,6 +128,17 @@ TEST_F(EngineTest, AStartAfterAStopTakesTheLibraryCodeAnEarlierStartEncoded) {
   StoreSelfHostedCode(kept);
   ASSERT_TRUE(LoadStoredSelfHostedCode(read));
   EXPECT_TRUE(std::equal(read.begin(), read.end(), kept.begin(), kept.end()));
+}
+
+// A first run's code is parsed on a thread of its own, as the engine's own
+// start parses it.
+TEST_F(EngineTest, LibraryCodeEncodedOnAThreadOfItsOwnIsTheCodeAStartEncodes) {
+  EXPECT_EQ(EvaluateToText(NewDocument(u"C:\\site\\a.htm"), u"[2, 1].sort().join()"), u"1,2");
+  const JS::SelfHostedCache kept = CachedSelfHostedCode();
+  std::vector<std::uint8_t> aside;
+  std::thread([&aside] { aside = EncodeSelfHostedCode(); }).join();
+  ASSERT_GT(aside.size(), 1000u);
+  EXPECT_TRUE(std::equal(aside.begin(), aside.end(), kept.begin(), kept.end()));
 }
 
 // The current page is named by the selection, whether or not it ever had a

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "foundation/config/file_cache.h"
@@ -29,6 +30,29 @@ struct Kept {
 Kept& KeptCode() {
   static auto* kept = new Kept;
   return *kept;
+}
+
+// The parse of ParseSelfHostedCodeAside: its bytes are written by its thread
+// only and read once it is joined.
+struct Aside {
+  std::thread parse;
+  std::vector<std::uint8_t> bytes;
+  // Made after the engine's initialisation, so gone before its shutdown.
+  ~Aside() {
+    if (parse.joinable()) parse.join();
+  }
+};
+
+Aside& AsideParse() {
+  static Aside aside;
+  return aside;
+}
+
+thread_local std::vector<std::uint8_t>* encodedHere = nullptr;
+
+bool KeepEncodedHere(JSContext*, JS::SelfHostedCache encoded) {
+  encodedHere->assign(encoded.begin(), encoded.end());
+  return true;
 }
 
 CString Packed(JS::SelfHostedCache bytes) {
@@ -74,7 +98,32 @@ JS::SelfHostedCache CachedSelfHostedCode() {
     kept.looked = true;
     LoadStoredSelfHostedCode(kept.bytes);
   }
+  Aside& aside = AsideParse();
+  if (aside.parse.joinable()) {
+    aside.parse.join();
+    if (kept.bytes.empty() && !aside.bytes.empty()) {
+      kept.bytes = std::move(aside.bytes);
+      StoreSelfHostedCode(JS::SelfHostedCache(kept.bytes.data(), kept.bytes.size()));
+    }
+  }
   return JS::SelfHostedCache(kept.bytes.data(), kept.bytes.size());
+}
+
+void ParseSelfHostedCodeAside() {
+  Aside& aside = AsideParse();
+  if (aside.parse.joinable() || !CachedSelfHostedCode().empty()) return;
+  aside.parse = std::thread([&aside] { aside.bytes = EncodeSelfHostedCode(); });
+}
+
+std::vector<std::uint8_t> EncodeSelfHostedCode() {
+  std::vector<std::uint8_t> bytes;
+  JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+  if (!cx) return bytes;
+  encodedHere = &bytes;
+  if (!JS::InitSelfHostedCode(cx, JS::SelfHostedCache(), KeepEncodedHere)) bytes.clear();
+  encodedHere = nullptr;
+  JS_DestroyContext(cx);
+  return bytes;
 }
 
 bool KeepSelfHostedCode(JSContext*, JS::SelfHostedCache encoded) {

@@ -2,6 +2,7 @@
 
 #include "script/api/script_api.h"
 #include "script/menus/frames/program_menus.h"
+#include "script/runtime/js_engine.h"
 #include "shell/app/program_services.h"
 #include "shell/program/wiring/active_content_wiring.h"
 #include "shell/program/wiring/asset_preview_wiring.h"
@@ -50,6 +51,8 @@
 
 void InstallProgramServices(IConfigProblemReport& problems) {
   StartProgramServices(problems);
+  // Once the configuration folders are known, where earlier runs kept it.
+  PrepareScriptEngine();
   WireEngineServices();
   // Every page opened from here on clips its edits through its locked regions.
   InstallTemplateRegionGuards();
