@@ -66,9 +66,16 @@ HKEY Profile::GetSectionKey(LPCTSTR section) const {
   return key;
 }
 
+HKEY Profile::OpenSectionKey(LPCTSTR section) const {
+  if (section == nullptr || !HasRegistryKey()) return nullptr;
+  const CString path = CString(u"Software\\") + company_ + u"\\" + profileName_ + u"\\" + section;
+  HKEY key = nullptr;
+  return RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+}
+
 CString Profile::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) const {
   const CString fallback = defaultValue ? CString(defaultValue) : CString();
-  KeyHolder key(GetSectionKey(section));
+  KeyHolder key(OpenSectionKey(section));
   if (!key.get()) return fallback;
   DWORD type = 0;
   DWORD size = 0;
@@ -108,7 +115,7 @@ BOOL Profile::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) 
 }
 
 UINT Profile::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const {
-  KeyHolder key(GetSectionKey(section));
+  KeyHolder key(OpenSectionKey(section));
   if (!key.get()) return static_cast<UINT>(defaultValue);
   DWORD type = 0;
   DWORD value = 0;
@@ -132,7 +139,7 @@ BOOL Profile::GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT
   if (data == nullptr || bytes == nullptr) return FALSE;
   *data = nullptr;
   *bytes = 0;
-  KeyHolder key(GetSectionKey(section));
+  KeyHolder key(OpenSectionKey(section));
   if (!key.get()) return FALSE;
   DWORD type = 0;
   DWORD size = 0;

@@ -21,6 +21,10 @@ class Profile {
   // registry key. The caller closes them.
   HKEY GetAppRegistryKey() const;
   HKEY GetSectionKey(LPCTSTR section) const;
+  // A section's key for reading; null when it is missing. Reading leaves
+  // the settings file as it is: a first start reads a hundred settings of
+  // sections that do not exist yet, and made each it wrote the file through.
+  HKEY OpenSectionKey(LPCTSTR section) const;
 
   // A string value (REG_SZ or REG_EXPAND_SZ), else the default.
   CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr) const;

@@ -319,6 +319,9 @@ TEST_F(Registry, ProfileStoresTypedValuesUnderTheMakerKey) {
   EXPECT_EQ(profile.GetProfileString(u"Settings", u"Name", u"none"), CString(u"none"));
   EXPECT_FALSE(profile.WriteProfileInt(u"Settings", u"Pages", 2));  // no registry key yet
   profile.SetRegistryKey(u"Orvanel", u"Quillory 3");
+  EXPECT_EQ(profile.GetProfileString(u"Settings", u"Name", u"none"), CString(u"none"));
+  EXPECT_EQ(profile.GetProfileInt(u"Settings\\Deeper", u"Pages", 4), 4u);
+  EXPECT_FALSE(std::filesystem::exists(UserFile())) << "reading missing settings writes nothing";
 
   EXPECT_TRUE(profile.WriteProfileString(u"Settings", u"Name", u"value"));
   EXPECT_EQ(profile.GetProfileString(u"settings", u"NAME"), CString(u"value"));
