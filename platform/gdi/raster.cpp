@@ -122,11 +122,23 @@ void DrawThroughPainter(Dc& dc, const QRect& dest, const QImage& source, const Q
   if (!dc.Shows(dest)) return;
   dc.NoteDrawn(dest);
   QPainter& p = dc.Painter();
-  dc.ApplyClip(p);
   p.setCompositionMode(rop == SRCAND     ? QPainter::RasterOp_SourceAndDestination
                        : rop == SRCPAINT ? QPainter::RasterOp_SourceOrDestination
                                          : QPainter::CompositionMode_Source);
-  p.drawImage(dest.topLeft(), source, from);
+  if (!dc.s.hasClip || dc.s.clip.rectCount() <= 1) {
+    dc.ApplyClip(p);
+    p.drawImage(dest.topLeft(), source, from);
+    return;
+  }
+  // One rectangle of the clip at a time: through a clip of several the
+  // toolkit copies span by span, handing rows to its thread pool, where
+  // within one it copies rows as they are.
+  for (const QRect& rect : dc.s.clip) {
+    const QRect part = rect & dest;
+    if (part.isEmpty()) continue;
+    p.setClipRect(part);
+    p.drawImage(dest.topLeft(), source, from);
+  }
 }
 
 void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* pattern, DWORD rop) {

@@ -207,6 +207,18 @@ HWND DeepestWindowAt(POINT point, HWND leftOut) {
   return found;
 }
 
+// An image drawn at a point into the parts of a region, one rectangle at a
+// time: through a clip of several rectangles the toolkit blends the image
+// span by span, handing rows to its thread pool, where within one rectangle
+// it copies rows as they are.
+void DrawByRectangles(QPainter& painter, const QRegion& parts, QPoint at, const QImage& image) {
+  for (const QRect& part : parts) {
+    painter.setClipRect(part);
+    painter.drawImage(at, image);
+  }
+  painter.setClipping(false);
+}
+
 class WindowWidget : public QWidget {
  public:
   WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
@@ -256,7 +268,8 @@ class WindowWidget : public QWidget {
     const RECT inset = InsetOf(hwnd_);
     const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
     QPainter painter(this);
-    if (const QImage* surface = SurfaceImage(hwnd_)) painter.drawImage(inset.left, inset.top, *surface);
+    if (const QImage* surface = SurfaceImage(hwnd_))
+      DrawByRectangles(painter, event->region(), QPoint(inset.left, inset.top), *surface);
     RECT caretRect;
     const QImage* caretShape = nullptr;
     if (CaretShownOn(hwnd_, caretRect, &caretShape)) {
@@ -283,10 +296,7 @@ class WindowWidget : public QWidget {
         PaintNonClient(hwnd_, painter, style());
       } else if (const QImage* frame = FrameImage(hwnd_)) {
         // The window drew its own frame: everything but the client area.
-        painter.save();
-        painter.setClipRegion(QRegion(rect()) - QRegion(client));
-        painter.drawImage(0, 0, *frame);
-        painter.restore();
+        DrawByRectangles(painter, event->region() - QRegion(client), QPoint(0, 0), *frame);
       }
     }
   }
