@@ -120,6 +120,12 @@ function(quillory_test_program out name)
   set(${out} ${program} PARENT_SCOPE)
 endfunction()
 
+# quillory_test_environment(<program> <NAME=value>...): variables of the
+# environment every CTest test of a test program runs in.
+function(quillory_test_environment program)
+  set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_ENVIRONMENT_${program} ${ARGN})
+endfunction()
+
 # The CTest tests of one test program, once every folder has added to it.
 # Where no run has timed the tests yet (a fresh build folder, as CI's), CTest
 # starts the shares of the programs whose longest library was split most
@@ -127,6 +133,7 @@ endfunction()
 # end instead of one long share running on alone.
 function(quillory_test_shards program)
   get_property(shards GLOBAL PROPERTY QUILLORY_TEST_SHARDS_${program})
+  get_property(environment GLOBAL PROPERTY QUILLORY_TEST_ENVIRONMENT_${program})
   set(total 0)
   set(longest 1)
   foreach(count IN LISTS shards)
@@ -138,14 +145,15 @@ function(quillory_test_shards program)
   if(total LESS 2)
     add_test(NAME ${program} COMMAND ${program})
     # A whole program takes about a minute at most: a hang fails, never holds CI.
-    set_tests_properties(${program} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${program} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
     return()
   endif()
   math(EXPR last "${total} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${program}-${shard} COMMAND ${program})
+    set(share_environment GTEST_TOTAL_SHARDS=${total} GTEST_SHARD_INDEX=${shard} ${environment})
     set_tests_properties(${program}-${shard} PROPERTIES TIMEOUT 600 COST ${longest}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${total};GTEST_SHARD_INDEX=${shard}")
+      ENVIRONMENT "${share_environment}")
   endforeach()
 endfunction()
 
