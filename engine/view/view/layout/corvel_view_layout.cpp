@@ -20,6 +20,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/frames/frame_elements.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/services/view_shell_services.h"
@@ -55,15 +56,6 @@ Run* EnclosingBody(const RunPos& pos) {
     if (run->kind == RUN_ELEMENT && run->tag == TAG_BODY && run != pos.run) return run;
   return pos.run && pos.run->tag == TAG_BODY && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter ? pos.run
                                                                                                           : nullptr;
-}
-
-// Whether a FRAMESET element lies at or under the run.
-bool PageHasFramesetElement(Run* run) {
-  if (!run) return false;
-  if (run->IsTagged() && run->tag == TAG_FRAMESET) return true;
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
-    if (PageHasFramesetElement(child)) return true;
-  return false;
 }
 
 }  // namespace
@@ -760,7 +752,7 @@ void CorvelView::NotifyFramesetOfEdit() {
   auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
   CorvelFramesetView* frameset = frame ? frame->GetFramesetView() : nullptr;
   // The page's whole tree is searched only when there is a window to tell.
-  if (frameset && frameset->m_hWnd && PageHasFramesetElement(document_->GetRootRun()))
+  if (frameset && frameset->m_hWnd && FirstElementWithTag(document_->GetRootRun(), {TAG_FRAMESET}))
     frameset->PostMessage(WM_INITIALUPDATE, 0, 0);
 }
 
