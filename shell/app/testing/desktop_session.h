@@ -20,12 +20,15 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
+#include "shell/app/testing/desktop_windows.h"
 
 extern char** environ;
 
@@ -111,11 +114,7 @@ class DesktopSession {
     const std::string found = Output({"xdotool", "search", "--onlyvisible", "--name", pattern});
     return found.substr(0, found.find('\n'));
   }
-  std::string ActiveWindowName() {
-    std::string name = Output({"xdotool", "getactivewindow", "getwindowname"});
-    while (!name.empty() && name.back() == '\n') name.pop_back();
-    return name;
-  }
+  std::string ActiveWindowName() { return Windows().Name(ActiveWindow()); }
   // Waits until a window other than those named is active and answers its
   // id; empty when none came. Between one window closing and the next
   // showing, none is active at all.
@@ -173,11 +172,9 @@ class DesktopSession {
     return Screenshot(now) && !AtMostACaretApart(ReadAll(picture), ReadAll(now));
   }
   // The active window's id as xdotool names it, or "".
-  std::string ActiveWindow() {
-    std::string id = Output({"xdotool", "getactivewindow"});
-    while (!id.empty() && id.back() == '\n') id.pop_back();
-    return id;
-  }
+  std::string ActiveWindow() { return Windows().Active(); }
+  // The windows shown whose class name holds the text, by id.
+  std::set<std::string> VisibleWindowsOfClass(const std::string& part) { return Windows().VisibleOfClass(part); }
 
   // How far the action bar pushes the page down: the height of its pale
   // yellow strip, 0 while it is hidden.
@@ -426,6 +423,11 @@ class DesktopSession {
     }
     return true;
   }
+  // Opened at the first question, once the server runs.
+  DesktopWindows& Windows() {
+    if (!windows_) windows_ = std::make_unique<DesktopWindows>(display_);
+    return *windows_;
+  }
   std::filesystem::path Framebuffer() const { return scratch_ / "framebuffer/Xvfb_screen0"; }
   // In one read: the screen's picture is megabytes, read many times a second.
   static std::string ReadAll(const std::filesystem::path& file) {
@@ -482,6 +484,7 @@ class DesktopSession {
   bool managerWanted_;
   pid_t manager_ = 0;
   bool managed_ = false;
+  std::unique_ptr<DesktopWindows> windows_;
 };
 
 }  // namespace desktop_session

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,13 +114,7 @@ class ProgramDesktopTest : public testing::Test {
   // The program's windows on the screen: its main window, and one more for
   // each open menu or dialog.
   size_t ProgramWindows() { return ProgramWindowIds().size(); }
-  std::set<std::string> ProgramWindowIds() {
-    std::istringstream found(desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"}));
-    std::set<std::string> ids;
-    for (std::string id; std::getline(found, id);)
-      if (!id.empty()) ids.insert(id);
-    return ids;
-  }
+  std::set<std::string> ProgramWindowIds() { return desktop_.VisibleWindowsOfClass("uillory"); }
   // The program's windows shown that were not among `before`: told by id,
   // since the start's splash screen may go meanwhile and keep a count level.
   size_t WindowsBesides(const std::set<std::string>& before) {
