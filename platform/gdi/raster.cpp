@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/dib.h"
+#include "platform/gdi/image_by_rectangles.h"
 
 namespace gdi {
 namespace {
@@ -130,15 +131,7 @@ void DrawThroughPainter(Dc& dc, const QRect& dest, const QImage& source, const Q
     p.drawImage(dest.topLeft(), source, from);
     return;
   }
-  // One rectangle of the clip at a time: through a clip of several the
-  // toolkit copies span by span, handing rows to its thread pool, where
-  // within one it copies rows as they are.
-  for (const QRect& rect : dc.s.clip) {
-    const QRect part = rect & dest;
-    if (part.isEmpty()) continue;
-    p.setClipRect(part);
-    p.drawImage(dest.topLeft(), source, from);
-  }
+  DrawImageByRectangles(p, dc.s.clip, dest, dest.topLeft(), source, from);
 }
 
 void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* pattern, DWORD rop) {

@@ -18,6 +18,7 @@
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/icons.h"
+#include "platform/gdi/image_by_rectangles.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/caret.h"
 #include "platform/win/input/cursor.h"
@@ -207,18 +208,6 @@ HWND DeepestWindowAt(POINT point, HWND leftOut) {
   return found;
 }
 
-// An image drawn at a point into the parts of a region, one rectangle at a
-// time: through a clip of several rectangles the toolkit blends the image
-// span by span, handing rows to its thread pool, where within one rectangle
-// it copies rows as they are.
-void DrawByRectangles(QPainter& painter, const QRegion& parts, QPoint at, const QImage& image) {
-  for (const QRect& part : parts) {
-    painter.setClipRect(part);
-    painter.drawImage(at, image);
-  }
-  painter.setClipping(false);
-}
-
 class WindowWidget : public QWidget {
  public:
   WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
@@ -269,7 +258,8 @@ class WindowWidget : public QWidget {
     const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
     QPainter painter(this);
     if (const QImage* surface = SurfaceImage(hwnd_))
-      DrawByRectangles(painter, event->region(), QPoint(inset.left, inset.top), *surface);
+      gdi::DrawImageByRectangles(painter, event->region(), rect(), QPoint(inset.left, inset.top), *surface,
+                                 surface->rect());
     RECT caretRect;
     const QImage* caretShape = nullptr;
     if (CaretShownOn(hwnd_, caretRect, &caretShape)) {
@@ -296,7 +286,8 @@ class WindowWidget : public QWidget {
         PaintNonClient(hwnd_, painter, style());
       } else if (const QImage* frame = FrameImage(hwnd_)) {
         // The window drew its own frame: everything but the client area.
-        DrawByRectangles(painter, event->region() - QRegion(client), QPoint(0, 0), *frame);
+        gdi::DrawImageByRectangles(painter, event->region() - QRegion(client), rect(), QPoint(0, 0), *frame,
+                                   frame->rect());
       }
     }
   }
