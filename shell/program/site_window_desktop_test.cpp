@@ -10,7 +10,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -150,6 +152,12 @@ TEST_F(SiteWindowDesktopTest, ForwardPanelChild) {
     return StackPlace(panelFrame) >= 0 && StackPlace(cover->m_hWnd) > StackPlace(panelFrame) &&
            ::GetActiveWindow() == cover->m_hWnd;
   })) << "the cover never came over the panel";
+  // The toolkit holds the program's activation of a window until it hears
+  // the window was mapped, and asks the window manager only then: a visit
+  // elsewhere made before that would be taken back by the late request.
+  QWindow* const coverShown = pl::WidgetOf(cover->m_hWnd)->windowHandle();
+  ASSERT_TRUE(PumpUntil([&] { return QGuiApplication::focusWindow() == coverShown; }))
+      << "the desktop never gave the cover the focus";
 
   // The user goes to another program and comes back to the cover.
   ForeignWindow elsewhere;
