@@ -1,6 +1,7 @@
 #include "SiteFTP/definitions/local_sites/site_root_observer.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -16,28 +17,19 @@ bool LinkHasScheme(const CString& link) {
 
 // How far above its page's folder the link's path reaches: "a/../../x"
 // climbs one folder, "../../x" two.
-int ClimbOf(const CString& link) {
+int ClimbOf(std::u16string_view link) {
+  link = link.substr(0, std::min(link.find_first_of(u"?#"), link.size()));
   int depth = 0;
   int lowest = 0;
-  int start = 0;
-  const int end = [&] {
-    for (int i = 0; i < link.GetLength(); ++i)
-      if (link[i] == u'?' || link[i] == u'#') return i;
-    return link.GetLength();
-  }();
-  while (start < end) {
-    int stop = start;
-    while (stop < end && link[stop] != u'/' && link[stop] != u'\\') ++stop;
-    const CString segment = link.Mid(start, stop - start);
+  size_t start = 0;
+  while (start < link.size()) {
+    const size_t stop = std::min(link.find_first_of(u"/\\", start), link.size());
+    const std::u16string_view segment = link.substr(start, stop - start);
     // Only segments followed by a separator are folders.
-    if (stop < end) {
-      if (segment == u"..") {
-        lowest = std::min(lowest, --depth);
-      } else if (!segment.IsEmpty() && segment != u".") {
-        ++depth;
-      }
-    } else if (segment == u"..") {
+    if (segment == u"..") {
       lowest = std::min(lowest, --depth);
+    } else if (stop < link.size() && !segment.empty() && segment != u".") {
+      ++depth;
     }
     start = stop + 1;
   }
@@ -56,6 +48,6 @@ int SiteRootObserver::FoundLink(const CString& link, const CString& /*extra*/, b
     if (text.GetLength() < 2 || (text[1] != u'/' && text[1] != u'\\')) rootRelative_ = true;
     return 0;
   }
-  parentSteps_ = std::max(parentSteps_, ClimbOf(text));
+  parentSteps_ = std::max(parentSteps_, ClimbOf(text.View()));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/markup_lexing/tag_source_text.h"
+#include "foundation/strings/text_utils.h"
 #include "platform/fs/path_within.h"
 
 namespace {
@@ -55,7 +57,8 @@ class KnownNames {
   // only where keep answers true for it.
   template <typename LookUp, typename Keep>
   int IdOf(std::u16string_view name, LookUp lookUp, Keep keep) {
-    Slot& slot = slots_[(name.size() * 31 + name.front() * 7 + name.back()) % slots_.size()];
+    const size_t mix = name.size() * 31 + name.front() * 7 + name.back() + (name.size() > 1 ? name[1] * 3 : 0);
+    Slot& slot = slots_[mix % slots_.size()];
     if (slot.id && slot.name == name) return slot.id;
     const int id = lookUp(name);
     if (keep(id)) {
@@ -70,7 +73,7 @@ class KnownNames {
     std::u16string name;
     int id = 0;
   };
-  std::array<Slot, 64> slots_;
+  std::array<Slot, 256> slots_;
 };
 
 bool ContainsAsciiNoCase(std::u16string_view text, std::u16string_view lower) {
@@ -160,11 +163,14 @@ class LinkScanContext final : public IHTMLParserContext {
   }
   struct Attribute {
     int id;
-    size_t at;  // the value's place in values_
+    bool inTag;  // the value stands in the tag's text as read, else in values_
+    size_t at;
     size_t length;
   };
 
-  std::u16string_view ValueOf(const Attribute& attr) const { return {values_.data() + attr.at, attr.length}; }
+  std::u16string_view ValueOf(const Attribute& attr) const {
+    return (attr.inTag ? tagText_ : std::u16string_view(values_)).substr(attr.at, attr.length);
+  }
   std::optional<std::u16string_view> Value(int attrId) const {
     for (const Attribute& attr : attrs_) {
       if (attr.id == attrId) return ValueOf(attr);
@@ -172,7 +178,9 @@ class LinkScanContext final : public IHTMLParserContext {
     return std::nullopt;
   }
   int TagIdOf(std::u16string_view name);
-  void Add(const CString& url, bool isLink, bool isDependent) { references_.push_back({url, isLink, isDependent}); }
+  Attribute Keep(int attrId, std::u16string_view value);
+  bool HasURLAttributes(int tag);
+  void Add(CString url, bool isLink, bool isDependent) { references_.push_back({std::move(url), isLink, isDependent}); }
   bool ProcessElement(bool emptyKind);
   bool ProcessAttributes(bool& handled);
   void ProcessBehaviors(int attrId, std::u16string_view value);
@@ -184,7 +192,9 @@ class LinkScanContext final : public IHTMLParserContext {
   std::vector<FoundReference> references_;
   int tag_ = 0;
   std::vector<Attribute> attrs_;
-  std::u16string values_;  // the tag's values, held
+  std::u16string_view tagText_;       // the start tag read so far
+  std::u16string values_;             // the tag's values that are not its text, held
+  std::vector<signed char> urlTags_;  // per built-in tag: unknown, has none, has some
   std::u16string heldName_;
   KnownNames tagNames_;
   KnownNames attrNames_;
@@ -197,25 +207,37 @@ class LinkScanContext final : public IHTMLParserContext {
   std::u16string text_;
 };
 
-// Plain built-in names are remembered: the only ones a start tag takes
-// without a further question.
+// Plain built-in names other than the application server's are
+// remembered: the only ones a start tag takes without a further question.
+// A remembered name is plain; the others are looked up without one.
 int LinkScanContext::TagIdOf(std::u16string_view name) {
-  if (!IsPlainTagName(name)) return 0;
+  if (name.empty()) return 0;
   return tagNames_.IdOf(
       name,
-      [this](std::u16string_view plain) {
-        heldName_.assign(plain);
-        return TagNameToId(heldName_.c_str(), false);
+      [this](std::u16string_view written) {
+        if (!IsPlainTagName(written)) return 0;
+        heldName_.assign(written);
+        const int id = TagNameToId(heldName_.c_str(), false);
+        return id > 0 && IsAppServerTagId(id) ? -id : id;
       },
-      [](int id) { return id > 0 && id < kBuiltInTagCount && !IsAppServerTagId(id); });
+      [](int id) { return id > 0 && id < kBuiltInTagCount; });
+}
+
+bool LinkScanContext::HasURLAttributes(int tag) {
+  if (tag >= kBuiltInTagCount) return UrlAttributeTable::Get().TagHasURLAttributes(tag);
+  if (urlTags_.empty()) urlTags_.assign(kBuiltInTagCount, -1);
+  signed char& known = urlTags_[tag];
+  if (known < 0) known = UrlAttributeTable::Get().TagHasURLAttributes(tag) ? 1 : 0;
+  return known != 0;
 }
 
 bool LinkScanContext::StartTag(std::u16string_view name) {
   attrs_.clear();
   values_.clear();
   trailer_ = false;
+  // An application server's tag comes as its id negated.
   tag_ = TagIdOf(name);
-  if (tag_ <= 0 || IsAppServerTagId(tag_)) return Unsure();
+  if (tag_ <= 0) return Unsure();
   // A custom tag may be read as raw text, which only its definition tells.
   bool parsed = true;
   if (tag_ >= kBuiltInTagCount && IsKnownCustomTag(name, parsed)) return Unsure();
@@ -233,11 +255,24 @@ bool LinkScanContext::DeclaresOtherCodePage(int attrId, std::u16string_view valu
   return codePage > 0 && codePage != codePage_;
 }
 
+// A value as read is found again in the tag's text at its end, unless the
+// parse holds other characters for it; those values are copied, held.
+LinkScanContext::Attribute LinkScanContext::Keep(int attrId, std::u16string_view value) {
+  const std::less<const char16_t*> before;
+  const bool read =
+      !before(value.data(), tagText_.data()) && !before(tagText_.data() + tagText_.size(), value.data() + value.size());
+  if (read && (GetTokenizer()->ReadNoCROrNul() || (!ContainsUnit(value, u'\r') && !ContainsUnit(value, 0))))
+    return {attrId, true, static_cast<size_t>(value.data() - tagText_.data()), value.size()};
+  const size_t at = values_.size();
+  AppendHeldText(value, values_);
+  return {attrId, false, at, values_.size() - at};
+}
+
 bool LinkScanContext::SetAttribute(std::u16string_view name, std::u16string_view value, std::u16string_view sourceText,
                                    std::u16string_view rawValue, bool hasValue) {
   if (trailer_) return true;
   // Server code written into a value is the server's to read.
-  if (rawValue.find(u'<') != std::u16string_view::npos) return Unsure();
+  if (ContainsUnit(rawValue, u'<')) return Unsure();
   const int attrId = name.empty() ? AttrNameToId(u"", false, true)
                                   : attrNames_.IdOf(
                                         name,
@@ -256,9 +291,8 @@ bool LinkScanContext::SetAttribute(std::u16string_view name, std::u16string_view
     return true;
   }
   if (attrId < 0) return Unsure();
-  const size_t at = values_.size();
-  AppendHeldText(value, values_);
-  attrs_.push_back({attrId, at, values_.size() - at});
+  tagText_ = GetTokenizer()->StartTagText();
+  attrs_.push_back(Keep(attrId, value));
   // A declared encoding other than the one read would change the decoding.
   if (tag_ == TAG_META && DeclaresOtherCodePage(attrId, ValueOf(attrs_.back()))) return Unsure();
   return true;
@@ -267,6 +301,7 @@ bool LinkScanContext::SetAttribute(std::u16string_view name, std::u16string_view
 bool LinkScanContext::EndStartTag(std::u16string_view trailer, int flags) {
   // A tag the input ends inside is kept as written, not as an element.
   if (flags & kTagEndMissing) return Unsure();
+  tagText_ = GetTokenizer()->StartTagText();
   const DWORD format = ParsingTagRules().GetTagFormat(tag_).flags;
   const bool emptyKind = (format & kTagFormatEmpty) || EndsWithSlash(trailer);
   const int slot = StructureSlot(tag_);
@@ -297,10 +332,9 @@ bool LinkScanContext::EndStartTag(std::u16string_view trailer, int flags) {
 }
 
 bool LinkScanContext::ProcessElement(bool emptyKind) {
-  UrlAttributeTable& table = UrlAttributeTable::Get();
   const auto style = Value(ATTR_STYLE);
   bool handled = false;
-  if (table.TagHasURLAttributes(tag_) || (style && !style->empty())) {
+  if (HasURLAttributes(tag_) || (style && !style->empty())) {
     if (!ProcessAttributes(handled)) return false;
   }
   if (handled) return true;
@@ -339,7 +373,7 @@ bool LinkScanContext::ProcessAttributes(bool& handled) {
     if (table.GetAttrKind(tag_, attrId, nullptr, isLink, isDependent)) {
       CString url(value);
       url.Trim();
-      Add(url, isLink, isDependent);
+      Add(std::move(url), isLink, isDependent);
       handled = true;
     } else if (attrId == ATTR_STYLE) {
       if (StyleMayNameFiles(value)) return Unsure();

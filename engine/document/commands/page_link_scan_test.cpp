@@ -120,11 +120,29 @@ TEST_F(PageLinkScan, ReportsWhatBothParsesReportOrLeavesThePageToThem) {
        true},
       {"names sharing a first and a last letter",
        "<img sxc=x src=1.gif><img src=2.gif sxc=y><tt>t</tt><td background=t.gif><tbody><a href=a.htm></a>", true},
+      {"line ends read before the values",
+       "<p>a</p>\r\n<a href=a.htm title=\"t\">a</a>\r\n<img src=\"b\r\nc.gif\" alt=x>\r\n", true},
+      {"application server tag", "<bqField name=x><a href=a.htm>a</a>", false},
+      {"application server end tag", "<a href=a.htm>a</bqField></a><img src=i.gif>", true},
   };
   for (const TrickyPage& page : pages) {
     SCOPED_TRACE(page.name);
     const CString path = files_.Write("page.htm", page.markup);
     EXPECT_EQ(ScanMatchesBothParses(path), page.sure);
+  }
+}
+
+// A streamed page comes to the tokenizer a piece at a time: a tag may begin
+// in one piece and end in the next, wherever it is cut.
+TEST_F(PageLinkScan, TagsAcrossTheStreamsPiecesReadAsTheirParses) {
+  constexpr size_t kPiece = 1 << 14;
+  const std::string tag =
+      "<img alt=\"a picture\" src=\"i.gif\" lowsrc=l&amp;.gif onclick=\"go('b.htm')\" title=\"t\" >";
+  const std::string before = "<p>";
+  for (size_t cut = 0; cut <= tag.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::string page = before + std::string(kPiece - before.size() - cut, 'x') + tag + "<a href=a.htm>a</a>\n";
+    EXPECT_TRUE(ScanMatchesBothParses(files_.Write("page.htm", page)));
   }
 }
 
