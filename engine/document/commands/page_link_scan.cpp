@@ -33,6 +33,9 @@
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/markup_lexing/tag_source_text.h"
 #include "foundation/strings/text_utils.h"
+#include "platform/fs/file.h"
+#include "platform/fs/file_exception.h"
+#include "platform/fs/file_status.h"
 #include "platform/fs/path_within.h"
 
 namespace {
@@ -485,6 +488,14 @@ bool HasMarkupExtension(const CString& path) {
 
 using References = std::shared_ptr<const std::vector<FoundReference>>;
 
+// While scans are shared a page is known by its bytes and by what else
+// decides how they read as text: the encoding that detection falls back on.
+struct PageKey {
+  TextDigest::Value digest;
+  int fallbackEncoding = 0;
+  bool operator==(const PageKey&) const = default;
+};
+
 // The answer of the last scan made while a PageLinkScanSharing lives.
 class SharedScan {
  public:
@@ -508,25 +519,20 @@ class SharedScan {
     std::lock_guard hold(lock_);
     return scopes_ > 0;
   }
-  bool Held() {
-    std::lock_guard hold(lock_);
-    return held_;
-  }
-  // Whether the text's last answer is known; sure and references are then
+  // Whether the page's last answer is known; sure and references are then
   // that answer. The behaviours read links too: they must be the same ones.
-  bool Answer(const TextDigest::Value& digest, int codePage, bool& sure, References& references) {
+  bool Answer(const PageKey& key, bool& sure, References& references) {
     std::lock_guard hold(lock_);
-    if (!held_ || digest_ != digest || codePage_ != codePage || services_ != CurrentServices()) return false;
+    if (!held_ || key_ != key || services_ != CurrentServices()) return false;
     sure = sure_;
     references = references_;
     return true;
   }
-  void Keep(const TextDigest::Value& digest, int codePage, bool sure, const References& references) {
+  void Keep(const PageKey& key, bool sure, const References& references) {
     std::lock_guard hold(lock_);
     if (scopes_ == 0) return;
     held_ = true;
-    digest_ = digest;
-    codePage_ = codePage;
+    key_ = key;
     services_ = CurrentServices();
     sure_ = sure;
     references_ = sure ? references : nullptr;
@@ -543,50 +549,41 @@ class SharedScan {
   std::mutex lock_;
   int scopes_ = 0;
   bool held_ = false;
-  TextDigest::Value digest_;
-  int codePage_ = 0;
+  PageKey key_;
   Services services_{};
   bool sure_ = false;
   References references_;
 };
 
-// Hands a stream's pieces on to the tokenizer, taking each into a digest.
-class DigestingSource final : public MarkupChunkSource {
- public:
-  DigestingSource(MarkupChunkSource& source, TextDigest& digest) : source_(source), digest_(digest) {}
-
- protected:
-  bool ReadNext(std::u16string& out) override {
-    const size_t before = out.size();
-    if (!source_.ReadChunk(out)) return false;
-    digest_.Add(std::u16string_view(out).substr(before));
-    return true;
+// The key of the file's bytes as they are now; false when they cannot be
+// read to their end.
+bool KeyOfFile(const CString& path, PageKey& key) {
+  constexpr UINT kPiece = 1 << 20;
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) return false;
+  TextDigest digest;
+  try {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    while (const UINT got = file.Read(buffer.get(), kPiece)) digest.Add(std::string_view(buffer.get(), got));
+  } catch (CFileException* e) {
+    e->Delete();
+    return false;
   }
-
- private:
-  MarkupChunkSource& source_;
-  TextDigest& digest_;
-};
-
-// Takes the rest of a source into its digest.
-void ReadToEnd(MarkupChunkSource& source) {
-  std::u16string piece;
-  while (source.ReadChunk(piece)) piece.clear();
+  key = {digest.Finish(), GetEncodingTable().GetDefaultEncoding()};
+  return true;
 }
 
-// The digest of a page's whole text; false when a stream could not be read
-// to its end.
-bool DigestOfPage(PageFileText& page, TextDigest::Value& value) {
-  TextDigest digest;
-  if (page.stream) {
-    DigestingSource source(*page.stream, digest);
-    ReadToEnd(source);
-    if (page.stream->Failed()) return false;
-  } else {
-    digest.Add(page.text.View());
-  }
-  value = digest.Finish();
-  return true;
+// The file's size and last write, which a change of its bytes moves.
+struct ScannedFileStamp {
+  CTime written;
+  ULONGLONG size = 0;
+  bool operator==(const ScannedFileStamp&) const = default;
+};
+
+std::optional<ScannedFileStamp> ScannedStampOf(const CString& path) {
+  CFileStatus status;
+  if (!CFile::GetStatus(path, status)) return std::nullopt;
+  return ScannedFileStamp{status.m_mtime, status.m_size};
 }
 
 bool TellReferences(const std::vector<FoundReference>& references, LinkFinderObserver& observer) {
@@ -606,6 +603,18 @@ PageLinkScanSharing::~PageLinkScanSharing() { SharedScan::Get().Leave(); }
 
 bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer) {
   if (!HasMarkupExtension(path)) return false;
+  // Read apart from the text, the bytes tell a copy of the page scanned
+  // last without its text being decoded again.
+  SharedScan& shared = SharedScan::Get();
+  std::optional<PageKey> key;
+  const std::optional<ScannedFileStamp> stamp = shared.Active() ? ScannedStampOf(path) : std::nullopt;
+  if (PageKey read; stamp && KeyOfFile(path, read)) {
+    key = read;
+    bool sure = false;
+    References references;
+    if (shared.Answer(read, sure, references)) return sure && TellReferences(*references, observer);
+  }
+
   TempCorvelDoc reader;
   PageFileText page;
   int codePage = -1;
@@ -614,35 +623,10 @@ bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer) {
   CString doctype;
   if (reader.SniffXMLDoctype(prolog, doctype) && doctype.Find(u"XHTML") < 0) return false;
 
-  SharedScan& shared = SharedScan::Get();
-  const bool sharing = shared.Active();
-  std::optional<TextDigest::Value> known;
-  if (sharing && (shared.Held() || !page.stream)) {
-    TextDigest::Value digest;
-    if (DigestOfPage(page, digest)) {
-      known = digest;
-      bool sure = false;
-      References references;
-      if (shared.Answer(digest, codePage, sure, references)) return sure && TellReferences(*references, observer);
-    }
-    // A stream read for its digest is read again for the scan, and taken
-    // into a digest again: the file may have changed in between.
-    if (page.stream) {
-      known.reset();
-      page = PageFileText();
-      if (!reader.ReadPageText(path, page, codePage)) return false;
-    }
-  }
-
   EntityEncoder encoder(nullptr, codePage);
   LinkScanContext context(&encoder, codePage);
   MarkupTextSource whole(page.text.View());
-  TextDigest digest;
-  std::optional<DigestingSource> digesting;
-  if (page.stream && sharing) {
-    digesting.emplace(*page.stream, digest);
-    context.SetTextSource(&*digesting);
-  } else if (page.stream) {
+  if (page.stream) {
     context.SetTextSource(page.stream.get());
   } else {
     context.SetTextSource(&whole);
@@ -650,13 +634,11 @@ bool ScanPageFileLinks(const CString& path, LinkFinderObserver& observer) {
   const int result = MarkupTokenizer(&context, MarkupTokenizer::kFlagServerMarkup).Run();
   context.SetTextSource(static_cast<MarkupTextSource*>(nullptr));
   const bool sure = context.Sure() && result == MarkupTokenizer::kDone;
-  // An unsure scan stops early: the rest of the text still counts.
-  if (digesting && !sure) ReadToEnd(*digesting);
   const bool failed = page.stream && page.stream->Failed();
-  // A whole text's digest was taken before the scan.
   const References references = std::make_shared<const std::vector<FoundReference>>(context.TakeReferences());
-  if (sharing && !failed && (sure || !context.Sure()) && (digesting || known))
-    shared.Keep(digesting ? digest.Finish() : *known, codePage, sure, references);
+  // The answer belongs to the bytes read first only while the file stayed
+  // as it was.
+  if (key && !failed && (sure || !context.Sure()) && ScannedStampOf(path) == stamp) shared.Keep(*key, sure, references);
   if (!sure || failed) return false;
   return TellReferences(*references, observer);
 }

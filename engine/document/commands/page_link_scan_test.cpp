@@ -198,6 +198,8 @@ TEST_F(PageLinkScan, WhileScansAreSharedEachCopyGivesWhatItsParsesGive) {
       {"read whole", whole, true, true},
       {"read whole again", whole, true, true},
       {"read whole with a letter changed", "<a href=b.htm>a</a>\r\n<img src=i.gif>\n", true, true},
+      {"the first text with a byte-order mark", "\xEF\xBB\xBF" + page, true, true},
+      {"the first text again after it", page, true, true},
   };
   const PageLinkScanSharing sharing;
   RecordedLinks first;

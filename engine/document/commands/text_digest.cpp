@@ -25,34 +25,34 @@ uint64_t Avalanche(uint64_t h) {
 
 }  // namespace
 
-void TextDigest::MixBlock(const char16_t* units) {
+void TextDigest::MixBlock(const char* bytes) {
   uint64_t words[2];
-  std::memcpy(words, units, sizeof words);
+  std::memcpy(words, bytes, sizeof words);
   first_ = Round(first_, words[0]);
   second_ = Round(second_, words[1]);
 }
 
-void TextDigest::Add(std::u16string_view text) {
-  length_ += text.size();
+void TextDigest::Add(std::string_view bytes) {
+  length_ += bytes.size();
   size_t at = 0;
-  if (pendingUnits_ > 0) {
-    at = std::min(text.size(), kBlock - pendingUnits_);
-    std::copy_n(text.data(), at, pending_ + pendingUnits_);
-    pendingUnits_ += at;
-    if (pendingUnits_ < kBlock) return;
+  if (pendingBytes_ > 0) {
+    at = std::min(bytes.size(), kBlock - pendingBytes_);
+    std::copy_n(bytes.data(), at, pending_ + pendingBytes_);
+    pendingBytes_ += at;
+    if (pendingBytes_ < kBlock) return;
     MixBlock(pending_);
-    pendingUnits_ = 0;
+    pendingBytes_ = 0;
   }
-  for (; at + kBlock <= text.size(); at += kBlock) MixBlock(text.data() + at);
-  std::copy(text.data() + at, text.data() + text.size(), pending_);
-  pendingUnits_ = text.size() - at;
+  for (; at + kBlock <= bytes.size(); at += kBlock) MixBlock(bytes.data() + at);
+  std::copy(bytes.data() + at, bytes.data() + bytes.size(), pending_);
+  pendingBytes_ = bytes.size() - at;
 }
 
 TextDigest::Value TextDigest::Finish() const {
-  // The last block's units, padded, and the length, which tells padding
-  // from units of zero.
-  char16_t last[kBlock] = {};
-  std::copy_n(pending_, pendingUnits_, last);
+  // The last block's bytes, padded, and the length, which tells padding
+  // from bytes of zero.
+  char last[kBlock] = {};
+  std::copy_n(pending_, pendingBytes_, last);
   uint64_t words[2];
   std::memcpy(words, last, sizeof words);
   const uint64_t first = Round(Round(first_, words[0]), length_);

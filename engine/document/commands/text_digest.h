@@ -1,6 +1,7 @@
-// A 128-bit fingerprint of a text read a piece at a time: the same text
-// gives the same digest however it was cut into pieces, and texts that
-// differ anywhere give different ones (short of a deliberate collision).
+// A 128-bit fingerprint of a text's bytes read a piece at a time: the same
+// bytes give the same digest however they were cut into pieces, and bytes
+// that differ anywhere give different ones (short of a deliberate
+// collision).
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 class TextDigest {
  public:
-  void Add(std::u16string_view text);
+  void Add(std::string_view bytes);
 
   struct Value {
     uint64_t first = 0;
@@ -20,13 +21,13 @@ class TextDigest {
   Value Finish() const;
 
  private:
-  // Units are taken eight at a time, counted from the text's start.
-  static constexpr size_t kBlock = 8;
-  void MixBlock(const char16_t* units);
+  // Bytes are taken sixteen at a time, counted from the first.
+  static constexpr size_t kBlock = 16;
+  void MixBlock(const char* bytes);
 
   uint64_t first_ = 0x243F6A8885A308D3u;
   uint64_t second_ = 0x13198A2E03707344u;
   uint64_t length_ = 0;
-  char16_t pending_[kBlock] = {};  // the last block's first units
-  size_t pendingUnits_ = 0;
+  char pending_[kBlock] = {};  // the last block's first bytes
+  size_t pendingBytes_ = 0;
 };
