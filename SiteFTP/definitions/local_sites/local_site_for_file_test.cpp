@@ -240,6 +240,11 @@ TEST(SiteRootObserverLinks, RootRelativeLinksAndTheMostParentSteps) {
       {u"http://a.test/../../x", false, 0},
       {u"mailto:ann@a.test", false, 0},
       {u"#../../top", false, 0},
+      {u"  ../a.htm\t", false, 1},
+      {u"\r\n/index.htm ", true, 0},
+      {u"./../a.htm", false, 1},
+      {u"a/..", false, 0},
+      {u":../x.htm", false, 0},
   };
   for (const auto& c : cases) {
     SiteRootObserver observer;

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/base/strings/chartype.h"
+
 namespace {
 
+// The link without the white space around it, as CString::Trim leaves it.
+std::u16string_view Trimmed(std::u16string_view link) {
+  while (!link.empty() && _istspace(link.front())) link.remove_prefix(1);
+  while (!link.empty() && _istspace(link.back())) link.remove_suffix(1);
+  return link;
+}
+
 // "scheme:" before any separator: the link names another place.
-bool LinkHasScheme(const CString& link) {
-  for (int i = 0; i < link.GetLength(); ++i) {
-    const char16_t c = link[i];
-    if (c == u':') return i > 0;
-    if (c == u'/' || c == u'\\' || c == u'?' || c == u'#') return false;
-  }
-  return false;
+bool LinkHasScheme(std::u16string_view link) {
+  const size_t at = link.find_first_of(u":/\\?#");
+  return at != std::u16string_view::npos && at > 0 && link[at] == u':';
 }
 
 // How far above its page's folder the link's path reaches: "a/../../x"
@@ -40,14 +45,13 @@ int ClimbOf(std::u16string_view link) {
 
 int SiteRootObserver::FoundLink(const CString& link, const CString& /*extra*/, bool /*isLink*/, bool /*isDependent*/,
                                 CString& /*newUrl*/) {
-  CString text = link;
-  text.Trim();
-  if (text.IsEmpty() || text[0] == u'#' || LinkHasScheme(text)) return 0;
+  const std::u16string_view text = Trimmed(link.View());
+  if (text.empty() || text[0] == u'#' || LinkHasScheme(text)) return 0;
   if (text[0] == u'/' || text[0] == u'\\') {
     // "//host/..." names another server, not this site's root.
-    if (text.GetLength() < 2 || (text[1] != u'/' && text[1] != u'\\')) rootRelative_ = true;
+    if (text.size() < 2 || (text[1] != u'/' && text[1] != u'\\')) rootRelative_ = true;
     return 0;
   }
-  parentSteps_ = std::max(parentSteps_, ClimbOf(text.View()));
+  parentSteps_ = std::max(parentSteps_, ClimbOf(text));
   return 0;
 }

@@ -183,6 +183,7 @@ class LinkScanContext final : public IHTMLParserContext {
   int TagIdOf(std::u16string_view name);
   Attribute Keep(int attrId, std::u16string_view value);
   bool HasURLAttributes(int tag);
+  const std::optional<CString>& NameOf(int attrId);
   void Add(CString url, bool isLink, bool isDependent) { references_.push_back({std::move(url), isLink, isDependent}); }
   bool ProcessElement(bool emptyKind);
   bool ProcessAttributes(bool& handled);
@@ -195,9 +196,11 @@ class LinkScanContext final : public IHTMLParserContext {
   std::vector<FoundReference> references_;
   int tag_ = 0;
   std::vector<Attribute> attrs_;
-  std::u16string_view tagText_;       // the start tag read so far
-  std::u16string values_;             // the tag's values that are not its text, held
-  std::vector<signed char> urlTags_;  // per built-in tag: unknown, has none, has some
+  std::u16string_view tagText_;                        // the start tag read so far
+  std::u16string values_;                              // the tag's values that are not its text, held
+  std::vector<signed char> urlTags_;                   // per built-in tag: unknown, has none, has some
+  std::vector<std::optional<CString>> attrNameTexts_;  // per built-in attribute, once asked
+  std::optional<CString> otherAttrName_;
   std::u16string heldName_;
   KnownNames tagNames_;
   KnownNames attrNames_;
@@ -232,6 +235,22 @@ bool LinkScanContext::HasURLAttributes(int tag) {
   signed char& known = urlTags_[tag];
   if (known < 0) known = UrlAttributeTable::Get().TagHasURLAttributes(tag) ? 1 : 0;
   return known != 0;
+}
+
+// Nothing for an id without a name.
+const std::optional<CString>& LinkScanContext::NameOf(int attrId) {
+  const auto look = [attrId] {
+    const char16_t* name = AttrIdToName(attrId);
+    return name ? std::optional<CString>(name) : std::nullopt;
+  };
+  if (attrId < 0 || attrId >= kBuiltInAttrCount) {
+    otherAttrName_ = look();
+    return otherAttrName_;
+  }
+  if (attrNameTexts_.empty()) attrNameTexts_.resize(kBuiltInAttrCount);
+  std::optional<CString>& known = attrNameTexts_[attrId];
+  if (!known) known = look();
+  return known;
 }
 
 bool LinkScanContext::StartTag(std::u16string_view name) {
@@ -394,11 +413,12 @@ bool LinkScanContext::ProcessAttributes(bool& handled) {
 
 void LinkScanContext::ProcessBehaviors(int attrId, std::u16string_view value) {
   const auto find = GetLinkFinderServices().findBehaviorURLsInAttribute;
-  const char16_t* name = AttrIdToName(attrId);
-  if (!find || !name) return;
+  if (!find) return;
+  const std::optional<CString>& name = NameOf(attrId);
+  if (!name) return;
   CString rewritten;
   find(
-      CString(name), CString(value),
+      *name, CString(value),
       [this](const CString& url, int kind, CString&) {
         if (kind >= 0 && kind <= 2) Add(url, kind != 1, kind != 0);
         return false;
