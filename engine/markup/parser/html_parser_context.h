@@ -255,7 +255,13 @@ class HTMLParserContext : public IHTMLParserContext {
     bool barrier;            // end tags of elements further out do not reach past it
     size_t previousSame;     // the depth of the next open element of its kind, or 0
     bool serverOutput;       // its content is a server's output
+    // Text, and the last tag, placed in it while it was the innermost
+    // element without ending it (kNoAcceptedTag: none yet): while it is
+    // innermost the elements below it, and so the answer, stay the same.
+    bool holdsText;
+    int acceptedTag;
   };
+  static constexpr int kNoAcceptedTag = -0x7FFFFFFF;
   // How many open elements of an excluding tag there are.
   struct ExcluderCount {
     int tag;
@@ -311,12 +317,16 @@ class HTMLParserContext : public IHTMLParserContext {
   bool IsUnknownTag(int tag) const;
   bool Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders);
   void CloseForPlacement(int tag);
+  // CloseForPlacement where the innermost element does not take the tag.
+  void CloseToPlace(int tag);
   // The tag rules' answers for built-in tags, asked for every run placed:
   // by parent (or excluding) tag, a row by child tag of 1 yes, 0 no, -1 not
   // yet asked. Rows are made when first needed and dropped when a parse
   // begins.
   using TagPairRows = std::vector<std::unique_ptr<signed char[]>>;
   static signed char& TagPairSlot(TagPairRows& rows, int tag, int child);
+  // The answer kept for the pair, or -1.
+  static signed char KnownPair(const TagPairRows& rows, int tag, int child);
   bool AllowsInside(int parentTag, int tag) const;
   bool Allowed(int parentTag, int tag);
   bool Excluded(int excluderTag, int tag);

@@ -94,20 +94,24 @@ signed char& HTMLParserContext::TagPairSlot(TagPairRows& rows, int tag, int chil
   return row[static_cast<size_t>(child)];
 }
 
+signed char HTMLParserContext::KnownPair(const TagPairRows& rows, int tag, int child) {
+  if (tag < 0 || tag >= kBuiltInTagCount || child < 0 || child >= kBuiltInTagCount || rows.empty()) return -1;
+  const std::unique_ptr<signed char[]>& row = rows[static_cast<size_t>(tag)];
+  return row ? row[static_cast<size_t>(child)] : -1;
+}
+
 bool HTMLParserContext::Allowed(int parentTag, int tag) {
+  if (const signed char known = KnownPair(allowedRows_, parentTag, tag); known >= 0) return known != 0;
   if (parentTag < 0 || parentTag >= kBuiltInTagCount || tag < 0 || tag >= kBuiltInTagCount)
     return AllowsInside(parentTag, tag);
-  signed char& known = TagPairSlot(allowedRows_, parentTag, tag);
-  if (known < 0) known = AllowsInside(parentTag, tag) ? 1 : 0;
-  return known != 0;
+  return (TagPairSlot(allowedRows_, parentTag, tag) = AllowsInside(parentTag, tag) ? 1 : 0) != 0;
 }
 
 bool HTMLParserContext::Excluded(int excluderTag, int tag) {
+  if (const signed char known = KnownPair(excludedRows_, excluderTag, tag); known >= 0) return known != 0;
   if (excluderTag < 0 || excluderTag >= kBuiltInTagCount || tag < 0 || tag >= kBuiltInTagCount)
     return rules_->Excludes(excluderTag, tag);
-  signed char& known = TagPairSlot(excludedRows_, excluderTag, tag);
-  if (known < 0) known = rules_->Excludes(excluderTag, tag) ? 1 : 0;
-  return known != 0;
+  return (TagPairSlot(excludedRows_, excluderTag, tag) = rules_->Excludes(excluderTag, tag) ? 1 : 0) != 0;
 }
 
 bool HTMLParserContext::Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) {
@@ -125,8 +129,20 @@ bool HTMLParserContext::Accepts(int parentTag, int tag, const std::vector<Exclud
 // list). Otherwise the run goes where it is. Tags without rules end nothing.
 void HTMLParserContext::CloseForPlacement(int tag) {
   if (!impliedStructure_ || open_.size() < 2 || (tag >= kFirstRunTimeTagId && IsUnknownTag(tag))) return;
+  OpenElement& innermost = open_.back();
+  const bool text = tag == TAG_CONTENT_CDATA;
+  if (text ? innermost.holdsText : innermost.acceptedTag == tag) return;
+  if (!Accepts(innermost.tag, tag, excluders_)) {
+    CloseToPlace(tag);
+  } else if (text) {
+    innermost.holdsText = true;
+  } else {
+    innermost.acceptedTag = tag;
+  }
+}
+
+void HTMLParserContext::CloseToPlace(int tag) {
   const size_t top = open_.size() - 1;
-  if (Accepts(open_[top].tag, tag, excluders_)) return;
   searchExcluders_ = excluders_;
   size_t sameKind = 0;
   size_t d = top;
@@ -206,6 +222,8 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   }
   element.serverOutput = facts.serverOutput;
   if (element.serverOutput) ++serverOutputDepth_;
+  element.holdsText = false;
+  element.acceptedTag = kNoAcceptedTag;
   open_.push_back(element);
 }
 
