@@ -41,6 +41,13 @@ constexpr std::array<bool, 128> kNameStops = [] {
   return stops;
 }();
 
+// Those a tag name's scan looks at closely.
+constexpr std::array<bool, 128> kTagNameStops = [] {
+  std::array<bool, 128> stops{};
+  for (const char16_t c : std::u16string_view(u" \t\n\r\f/>")) stops[c] = true;
+  return stops;
+}();
+
 int FoldAscii(int c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
 
 int DigitValue(int c, bool hex) {
@@ -50,37 +57,8 @@ int DigitValue(int c, bool hex) {
   return -1;
 }
 
-// From at, eight characters at a time while none of them is one of the
-// stops (at most eight): where the first stop is, or where fewer than eight
-// characters are left before end. Without the processor's vectors, at.
-size_t SkipBlocksWithout([[maybe_unused]] const char16_t* data, size_t at, [[maybe_unused]] size_t end,
-                         [[maybe_unused]] std::u16string_view stops) {
-#if defined(__SSE2__)
-  if (!stops.empty() && stops.size() <= 4) {
-    // Texts and values have two to four stops: compared without a loop,
-    // the missing ones standing in as the first again.
-    auto stop = [&](size_t k) { return _mm_set1_epi16(static_cast<short>(stops[k < stops.size() ? k : 0])); };
-    const __m128i first = stop(0), second = stop(1), third = stop(2), fourth = stop(3);
-    for (; at + 8 <= end; at += 8) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, first), _mm_cmpeq_epi16(block, second)),
-                                       _mm_or_si128(_mm_cmpeq_epi16(block, third), _mm_cmpeq_epi16(block, fourth)));
-      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-    }
-    return at;
-  }
-  __m128i wanted[8];
-  const size_t count = std::min<size_t>(stops.size(), 8);
-  for (size_t k = 0; k < count; ++k) wanted[k] = _mm_set1_epi16(static_cast<short>(stops[k]));
-  for (; at + 8 <= end; at += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    __m128i hit = _mm_setzero_si128();
-    for (size_t k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, wanted[k]));
-    if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-  }
-#endif
-  return at;
-}
+constexpr BlockStops kAmpersand(u"&");
+constexpr BlockStops kCROrNul(std::u16string_view(u"\r\0", 2));
 
 // The line ends among text[from, end), from 1 on: each CR, and each LF not
 // after a CR (the character before from is read). Eight characters to a
@@ -316,8 +294,7 @@ bool MarkupTokenizer::ReadMore() {
 
 void MarkupTokenizer::NoteRead(size_t from, size_t to) {
   if (!noCROrNul_) return;
-  static constexpr char16_t kCROrNul[] = {u'\r', 0};
-  size_t at = SkipBlocksWithout(data_, from, to, std::u16string_view(kCROrNul, 2));
+  size_t at = kCROrNul.Skip(data_, from, to);
   while (at < to && data_[at] != u'\r' && data_[at] != 0) ++at;
   noCROrNul_ = at == to;
 }
@@ -379,8 +356,22 @@ void MarkupTokenizer::RefreshStopTable() {
     serverStart_[c] = serverMarkup_ && trie_.IsStartChar(static_cast<char16_t>(c));
     textStop_[c] = c == u'<' || c == u'&' || serverStart_[c];
   }
-  ListMarked(textStop_, stopList_, stopCount_);
-  ListMarked(serverStart_, valueStopList_ + 1, serverStartCount_);
+  char16_t stops[kMaxListedStops + 1];
+  int stopCount;
+  ListMarked(textStop_, stops, stopCount);
+  // After a place for the quote.
+  char16_t valueStops[kMaxListedStops + 2];
+  int serverStartCount;
+  ListMarked(serverStart_, valueStops + 1, serverStartCount);
+  for (int hash = 0; hash < 2; ++hash) {
+    textStops_[hash] = stopCount < 0 ? BlockStops() : BlockStops(std::u16string_view(stops, stopCount + hash));
+    for (int quote = 0; quote < 2; ++quote) {
+      valueStops[0] = quote ? u'\'' : u'"';
+      valueStops_[quote][hash] = serverStartCount < 0
+                                     ? BlockStops()
+                                     : BlockStops(std::u16string_view(valueStops, 1 + serverStartCount + hash));
+    }
+  }
 }
 
 // Lists at most kMaxListedStops characters, then "#".
@@ -398,22 +389,13 @@ void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t* list, int& 
 }
 
 size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) {
-  size_t at = from;
-  if (serverStartCount_ >= 0) {
-    valueStopList_[0] = quote;
-    const auto count = static_cast<size_t>(1 + serverStartCount_ + (hashActive_ ? 1 : 0));
-    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(valueStopList_, count));
-  }
+  size_t at = valueStops_[quote == u'\''][hashActive_].Skip(data_, from, avail_);
   while (at < avail_ && data_[at] != quote && !StartsValueSpan(data_[at])) ++at;
   return at;
 }
 
 size_t MarkupTokenizer::NextStop(size_t from) const {
-  size_t at = from;
-  if (stopCount_ >= 0) {
-    const auto count = static_cast<size_t>(stopCount_ + (hashActive_ ? 1 : 0));
-    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(stopList_, count));
-  }
+  size_t at = textStops_[hashActive_].Skip(data_, from, avail_);
   while (at < avail_ && !IsStop(data_[at])) ++at;
   return at;
 }
@@ -606,7 +588,8 @@ bool MarkupTokenizer::ScanStartTag() {
   tagStart_ = pos_;
   const size_t nameStart = pos_ + 1;
   size_t i = nameStart;
-  for (int c = CharAt(i); !EndsName(c); c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
+  for (int c = CharAt(i = PlainTagNameRunEnd(i)); !EndsName(c); c = CharAt(i = PlainTagNameRunEnd(i)))
+    i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
   const size_t nameEnd = i;
   if (!FlushBeforeMarkup()) return true;
   // The character after the name counts as read.
@@ -626,6 +609,12 @@ bool MarkupTokenizer::ScanStartTag() {
 size_t MarkupTokenizer::PlainNameRunEnd(size_t from) const {
   size_t i = from;
   while (i < avail_ && (data_[i] >= 128 || !(kNameStops[data_[i]] || IsServerStart(data_[i])))) ++i;
+  return i;
+}
+
+size_t MarkupTokenizer::PlainTagNameRunEnd(size_t from) const {
+  size_t i = from;
+  while (i < avail_ && (data_[i] >= 128 || !(kTagNameStops[data_[i]] || IsServerStart(data_[i])))) ++i;
   return i;
 }
 
@@ -695,7 +684,8 @@ void MarkupTokenizer::ScanEndTag() {
   spans_.clear();
   const size_t nameStart = pos_ + 2;
   size_t i = nameStart;
-  for (int c = CharAt(i); !EndsName(c); c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
+  for (int c = CharAt(i = PlainTagNameRunEnd(i)); !EndsName(c); c = CharAt(i = PlainTagNameRunEnd(i)))
+    i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
   const size_t nameEnd = i;
   if (!FlushBeforeMarkup()) return;
   pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
@@ -925,7 +915,7 @@ bool MarkupTokenizer::ParseReference(size_t at, bool inAttribute, size_t limit, 
 std::u16string_view MarkupTokenizer::DecodeValue(size_t from, size_t to) {
   const std::u16string_view raw = Slice(from, to);
   std::u16string_view result = raw;
-  size_t amp = SkipBlocksWithout(data_, from, to, u"&");
+  size_t amp = kAmpersand.Skip(data_, from, to);
   while (amp < to && data_[amp] != u'&') ++amp;
   if (amp < to) {
     value_.clear();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/markup_lexing/block_stops.h"
 #include "foundation/markup_lexing/parser_context.h"
 
 class MarkupChunkSource;
@@ -141,6 +142,8 @@ class MarkupTokenizer final : private ITextSourceListener {
   // name simply takes in: none that ends a name, "=" or a server markup
   // start.
   size_t PlainNameRunEnd(size_t from) const;
+  // The same for a tag name, which "=" does not end.
+  size_t PlainTagNameRunEnd(size_t from) const;
   bool StartsValueSpan(int c) const { return IsServerStart(c) || (c == u'#' && hashActive_); }
   void RefreshServerMarkupState();
 
@@ -153,15 +156,12 @@ class MarkupTokenizer final : private ITextSourceListener {
   bool textStop_[128] = {};
   bool serverStart_[128] = {};
   // The characters textStop_ marks, when few enough to be looked for a
-  // block at a time, then "#" for while it is active; stopCount_ is -1 when
-  // there are more.
+  // block at a time (else none), by whether "#" is active too.
   static constexpr int kMaxListedStops = 6;
-  char16_t stopList_[kMaxListedStops + 1] = {};
-  int stopCount_ = 0;
-  // The same for serverStart_, after a place for the quote of the value
-  // being read.
-  char16_t valueStopList_[kMaxListedStops + 2] = {};
-  int serverStartCount_ = 0;
+  BlockStops textStops_[2];
+  // The same for serverStart_ and the quote of the value being read (" and
+  // '), by quote and whether "#" is active.
+  BlockStops valueStops_[2][2];
   static void ListMarked(const bool (&marks)[128], char16_t* list, int& count);
 
   // Input: data_[0, avail_) is what has been read, pos_ the next character.

@@ -429,7 +429,8 @@ class HTMLParserContext : public IHTMLParserContext {
   bool inStartTag_ = false;
   Run* tag_ = nullptr;
   int tagId_ = INVALID_TAG_ID;
-  std::u16string tagSource_;  // put together only when a filter drives the parse
+  bool tagIsAppServer_ = false;  // its facts' appServer, asked at every attribute
+  std::u16string tagSource_;     // put together only when a filter drives the parse
   std::u16string trailer_;
   bool collectingTrailer_ = false;
   std::vector<std::pair<int, int>> tagInternal_;  // {attribute id, internal value id}

@@ -108,9 +108,7 @@ bool HTMLParserContext::InRawText() {
 
 bool HTMLParserContext::OutsideRawText() { return !InRawText(); }
 
-bool HTMLParserContext::InServerMarkup() {
-  return (inStartTag_ && FactsOf(tagId_).appServer) || serverOutputDepth_ > 0;
-}
+bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && tagIsAppServer_) || serverOutputDepth_ > 0; }
 
 bool HTMLParserContext::IsLiteralText() { return IsLiteralMode(); }
 
@@ -403,6 +401,8 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
   KnownName* known;
   tagId_ = TagIdOf(name, &known);
+  const TagFacts facts = FactsOf(tagId_);
+  tagIsAppServer_ = facts.appServer;
   const std::u16string_view written = known ? name : NormalizedRead(name, nameBuffer_);
   if (!readsDirectly_) tagSource_.assign(u"<").append(written);
   trailer_.clear();
@@ -411,8 +411,8 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   tag_ = nullptr;
   if (!factory_) return true;
-  tag_ = FactsOf(tagId_).empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false)
-                               : factory_->CreateElement(tagId_, nullptr, nullptr);
+  tag_ = facts.empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false)
+                     : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
   const int formId = known ? FormIdOf(*known) : kNoValue;
