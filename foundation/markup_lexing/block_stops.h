@@ -20,8 +20,8 @@ class BlockStops {
   constexpr explicit BlockStops(std::u16string_view stops) {
     if (stops.empty() || stops.size() > kMostStops) return;
     count_ = stops.size();
-    // Up to four are compared without a loop, the missing ones standing in
-    // as the first again.
+    // Up to two, and up to four, are compared without a loop, the missing
+    // ones standing in as the first again.
     for (size_t k = 0; k < kMostStops; ++k) {
       for (char16_t& lane : lanes_[k]) lane = stops[k < count_ ? k : 0];
     }
@@ -33,6 +33,15 @@ class BlockStops {
   size_t Skip([[maybe_unused]] const char16_t* data, size_t at, [[maybe_unused]] size_t end) const {
 #if defined(__SSE2__)
     if (count_ == 0) return at;
+    if (count_ <= 2) {
+      const __m128i first = Lanes(0), second = Lanes(1);
+      for (; at + 8 <= end; at += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, first), _mm_cmpeq_epi16(block, second));
+        if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+      }
+      return at;
+    }
     if (count_ <= 4) {
       const __m128i first = Lanes(0), second = Lanes(1), third = Lanes(2), fourth = Lanes(3);
       for (; at + 8 <= end; at += 8) {

@@ -1,8 +1,4 @@
 // The tokenizer's questions and its text and tag events in HTMLParserContext.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -20,6 +16,7 @@
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/encodings/declared_encoding.h"
 #include "foundation/encodings/encoding_table.h"
+#include "foundation/markup_lexing/block_stops.h"
 #include "foundation/markup_lexing/custom_tags.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
@@ -42,23 +39,15 @@ bool AppendsAsIs(char16_t ch, bool lineEndsKnown) {
 }
 
 // How many characters from the start are appended as they stand; eight at a
-// time where the processor reads them so.
-size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown) {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  const __m128i lf = _mm_set1_epi16(lineEndsKnown ? 0 : u'\n');
-  const __m128i ampersand = _mm_set1_epi16(u'&');
-  const __m128i lessThan = _mm_set1_epi16(u'<');
-  for (; at + 8 <= size; at += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf));
-    const __m128i encoded = _mm_or_si128(_mm_cmpeq_epi16(block, ampersand), _mm_cmpeq_epi16(block, lessThan));
-    const __m128i care = _mm_or_si128(_mm_or_si128(lineEnd, encoded), _mm_cmpeq_epi16(block, nul));
-    if (const int mask = _mm_movemask_epi8(care)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-  }
-#endif
+// time where the processor reads them so. Without a CR or NUL in what was
+// read, only the characters the writer would encode (and, before the first
+// line end, LF) are looked for.
+size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown, bool crOrNulRead) {
+  static constexpr BlockStops kStops[2][2] = {
+      {BlockStops(u"&<\n"), BlockStops(std::u16string_view(u"&<\n\r\0", 5))},
+      {BlockStops(u"&<"), BlockStops(std::u16string_view(u"&<\r\0", 4))},
+  };
+  size_t at = kStops[lineEndsKnown][crOrNulRead].Skip(chars, 0, size);
   while (at < size && AppendsAsIs(chars[at], lineEndsKnown)) ++at;
   return at;
 }
@@ -66,17 +55,9 @@ size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown) {
 // The index of the first CR or NUL, or the size; eight at a time where the
 // processor reads them so.
 size_t FirstCROrNul(std::u16string_view text) {
-  const char16_t* chars = text.data();
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  for (; at + 8 <= text.size(); at += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, _mm_setzero_si128()));
-    if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-  }
-#endif
-  while (at < text.size() && chars[at] != u'\r' && chars[at] != 0) ++at;
+  static constexpr BlockStops kCROrNul(std::u16string_view(u"\r\0", 2));
+  size_t at = kCROrNul.Skip(text.data(), 0, text.size());
+  while (at < text.size() && text[at] != u'\r' && text[at] != 0) ++at;
   return at;
 }
 
@@ -151,9 +132,10 @@ bool HTMLParserContext::TakesTextStretches() { return true; }
 // appended a stretch at a time.
 bool HTMLParserContext::Text(std::u16string_view text) {
   const char16_t* chars = text.data();
+  const bool crOrNulRead = !(readsDirectly_ && activeTokenizer_ && activeTokenizer_->ReadNoCROrNul());
   for (size_t i = 0; i < text.size();) {
     if (!afterCR_ && lineBreakMode_ != -kLineBreakCR) {
-      const size_t plain = AsIsLength(chars + i, text.size() - i, lineBreakMode_ > 0);
+      const size_t plain = AsIsLength(chars + i, text.size() - i, lineBreakMode_ > 0, crOrNulRead);
       text_.append(chars + i, plain);
       i += plain;
       if (i == text.size()) break;
