@@ -13,7 +13,7 @@
 
 class BlockStops {
  public:
-  static constexpr size_t kMostStops = 8;
+  static constexpr size_t kMostStops = 9;
 
   constexpr BlockStops() = default;
   // None, or more than kMostStops characters, are not looked for by blocks.

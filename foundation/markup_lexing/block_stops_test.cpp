@@ -46,7 +46,7 @@ TEST(BlockStops, SkipsToTheFirstStopOfWholeBlocks) {
 TEST(BlockStops, WithoutStopsOrWithTooManyLooksAtNothing) {
   const std::u16string_view text = u"0123456789abcdef<<<<<<<<";
   EXPECT_EQ(BlockStops().Skip(text.data(), 3, text.size()), 3u);
-  EXPECT_EQ(BlockStops(u"<&%#$@![?").Skip(text.data(), 3, text.size()), 3u);
+  EXPECT_EQ(BlockStops(u"<&%#$@![?*").Skip(text.data(), 3, text.size()), 3u);
 }
 
 }  // namespace

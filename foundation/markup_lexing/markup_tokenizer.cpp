@@ -141,7 +141,8 @@ int MarkupTokenizer::Run() {
       }
       switched_ = false;
       retired_.clear();
-      Compact();
+      // Asked before every token, done once in thousands.
+      if (!direct_ && pos_ >= kCompactAt) Compact();
       const int c = Peek(0);
       if (c == kEnd) break;
       ScanAt(c);
@@ -219,7 +220,6 @@ void MarkupTokenizer::Detach(bool giveBack, bool keepLines) {
 }
 
 void MarkupTokenizer::Compact() {
-  if (direct_ || pos_ < kCompactAt) return;
   CountLinesTo(pos_);
   buffer_.erase(0, pos_);
   base_ += static_cast<long long>(pos_);
@@ -361,17 +361,17 @@ void MarkupTokenizer::RefreshStopTable() {
   char16_t stops[kMaxListedStops + 1];
   int stopCount;
   ListMarked(textStop_, stops, stopCount);
-  // After a place for the quote.
-  char16_t valueStops[kMaxListedStops + 2];
+  // After places for the quote and "&".
+  char16_t valueStops[kMaxListedStops + 3] = {u'"', u'&'};
   int serverStartCount;
-  ListMarked(serverStart_, valueStops + 1, serverStartCount);
+  ListMarked(serverStart_, valueStops + 2, serverStartCount);
   for (int hash = 0; hash < 2; ++hash) {
     textStops_[hash] = stopCount < 0 ? BlockStops() : BlockStops(std::u16string_view(stops, stopCount + hash));
     for (int quote = 0; quote < 2; ++quote) {
       valueStops[0] = quote ? u'\'' : u'"';
       valueStops_[quote][hash] = serverStartCount < 0
                                      ? BlockStops()
-                                     : BlockStops(std::u16string_view(valueStops, 1 + serverStartCount + hash));
+                                     : BlockStops(std::u16string_view(valueStops, 2 + serverStartCount + hash));
     }
   }
 }
@@ -392,7 +392,7 @@ void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t* list, int& 
 
 size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) {
   size_t at = valueStops_[quote == u'\''][hashActive_].Skip(data_, from, avail_);
-  while (at < avail_ && data_[at] != quote && !StartsValueSpan(data_[at])) ++at;
+  while (at < avail_ && data_[at] != quote && data_[at] != u'&' && !StartsValueSpan(data_[at])) ++at;
   return at;
 }
 
@@ -649,6 +649,8 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
     while (IsHtmlSpace(CharAt(k))) ++k;
     bool hasValue = CharAt(k) == u'=';
     size_t valueStart = nameEnd, valueEnd = nameEnd, next = nameEnd;
+    // Whether the value may hold a reference: a quoted value's run stops at "&".
+    bool references = true;
     if (hasValue) {
       ++k;
       while (IsHtmlSpace(CharAt(k))) ++k;
@@ -656,9 +658,12 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
       if (c == u'"' || c == u'\'') {
         valueStart = k + 1;
         const auto quote = static_cast<char16_t>(c);
+        references = false;
         size_t m = QuotedValueRunEnd(valueStart, quote);
-        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m))
+        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m)) {
+          references = references || d == u'&';
           m = QuotedValueRunEnd(StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1, quote);
+        }
         valueEnd = m;
         quoteUnclosed = CharAt(m) == kEnd;
         next = quoteUnclosed ? m : m + 1;
@@ -671,7 +676,7 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
         valueEnd = next = m;
       }
     }
-    const std::u16string_view value = DecodeValue(valueStart, valueEnd);
+    const std::u16string_view value = DecodeValue(valueStart, valueEnd, references);
     pos_ = next;
     SetEvent(next);
     if (!Emit(context_->SetAttribute(Slice(nameStart, nameEnd), value, Slice(lead, valueStart),
@@ -914,10 +919,10 @@ bool MarkupTokenizer::ParseReference(size_t at, bool inAttribute, size_t limit, 
 }
 
 // The value with its references decoded; server spans stay as written.
-std::u16string_view MarkupTokenizer::DecodeValue(size_t from, size_t to) {
+std::u16string_view MarkupTokenizer::DecodeValue(size_t from, size_t to, bool references) {
   const std::u16string_view raw = Slice(from, to);
   std::u16string_view result = raw;
-  size_t amp = kAmpersand.Skip(data_, from, to);
+  size_t amp = references ? kAmpersand.Skip(data_, from, to) : to;
   while (amp < to && data_[amp] != u'&') ++amp;
   if (amp < to) {
     value_.clear();

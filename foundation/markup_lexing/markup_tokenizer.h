@@ -79,6 +79,7 @@ class MarkupTokenizer final : private ITextSourceListener {
   void OnTextSourceChanged(IHTMLParserContext& context) override;
   void Attach();
   void Detach(bool giveBack, bool keepLines);
+  // Drops the consumed front of a handler-fed buffer.
   void Compact();
   void DoRestart();
   void RefreshStopTable();
@@ -129,13 +130,14 @@ class MarkupTokenizer final : private ITextSourceListener {
   size_t HashExpressionEnd(size_t at);
   size_t SplicedSpanEnd(size_t at, bool inValue);
   bool ParseReference(size_t at, bool inAttribute, size_t limit, Reference& ref);
-  std::u16string_view DecodeValue(size_t from, size_t to);
+  // references: the value may hold one (else it is not looked through).
+  std::u16string_view DecodeValue(size_t from, size_t to, bool references);
 
   bool IsStop(int c) const { return c >= 0 && c < 128 && (textStop_[c] || (c == u'#' && hashActive_)); }
   // The first stop at or after from among the characters read, or avail_.
   size_t NextStop(size_t from) const;
-  // Past the characters from from on that neither are the quote nor open a
-  // span, among the characters read.
+  // Past the characters from from on that are neither the quote nor "&"
+  // nor open a span, among the characters read.
   size_t QuotedValueRunEnd(size_t from, char16_t quote);
   bool IsServerStart(int c) const { return serverMarkup_ && c >= 0 && c < 128 && serverStart_[c]; }
   // Past the characters from from on, among those read, that an attribute
@@ -159,8 +161,8 @@ class MarkupTokenizer final : private ITextSourceListener {
   // block at a time (else none), by whether "#" is active too.
   static constexpr int kMaxListedStops = 6;
   BlockStops textStops_[2];
-  // The same for serverStart_ and the quote of the value being read (" and
-  // '), by quote and whether "#" is active.
+  // The same for serverStart_, "&" and the quote of the value being read
+  // (" and '), by quote and whether "#" is active.
   BlockStops valueStops_[2][2];
   static void ListMarked(const bool (&marks)[128], char16_t* list, int& count);
 
