@@ -102,7 +102,7 @@ void HTMLParserContext::ResetTreeState() {
   inStartTag_ = false;
   collectingTrailer_ = false;
   if (!root_) return;
-  open_.push_back({root_, contextTag_, false, false, false, false, false, 0, false, false, kNoAcceptedTag});
+  open_.push_back({root_, contextTag_, false, false, false, false, false, 0, false, false, kNoAcceptedTag, 0});
 }
 
 void HTMLParserContext::FreeBuiltRuns() {

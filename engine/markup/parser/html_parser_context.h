@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -260,6 +261,10 @@ class HTMLParserContext : public IHTMLParserContext {
     // innermost the elements below it, and so the answer, stay the same.
     bool holdsText;
     int acceptedTag;
+    // Its run's internal table word when the table was known to be as small
+    // as it can be (read from its start tag), else 0: a table unchanged
+    // since needs no fitting when the element ends.
+    std::uintptr_t fittedTable;
   };
   static constexpr int kNoAcceptedTag = -0x7FFFFFFF;
   // How many open elements of an excluding tag there are.
@@ -339,7 +344,8 @@ class HTMLParserContext : public IHTMLParserContext {
   // endFormId: the end name's internal value when known (compared with the
   // start name's as an id), else none.
   void CloseMatched(std::u16string_view endName, int endFormId, std::u16string_view trailer);
-  void FinishElement(Run* run);
+  // fitted: the run's internal table is known to be as small as it can be.
+  void FinishElement(Run* run, bool fitted = false);
   void UnwrapUnclosed();
   size_t FindOpen(int tag) const;
   // The depth of the innermost open element of the tag (of its comment form),

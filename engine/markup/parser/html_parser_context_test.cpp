@@ -496,6 +496,30 @@ TEST(HTMLParserContextNames, TextsReadWithoutACarriageReturnBuildWhatTheNormalis
   }
 }
 
+// Every run's internal table holds no slot to spare once the parse is over:
+// tables read from a start tag are made to size, and those an end tag or
+// its omission added to are fitted when the element ends.
+TEST(HTMLParserContextNames, InternalTablesAreFittedWhenElementsEnd) {
+  const std::u16string_view cases[] = {
+      u"<div class=a id=b>x</div>",
+      u"<B title=t>x</b>",
+      u"<i lang=en>x</i >",
+      u"<p align=left>x<p dir=rtl>y",
+      u"<ul><li value=1>a<li>b</ul>",
+      u"<table width=1><tr><td nowrap>x</table>",
+      u"<span style='s'>x<b>y</span>z</b>",
+      u"<div x=1 x=2 y=\"3\">x</DIV>",
+  };
+  for (const std::u16string_view text : cases) {
+    ParsedPage page;
+    ASSERT_EQ(page.Parse(text), 0) << pl::ToUtf8(text);
+    ForEachRun(page.Root(), [&](::Run* run) {
+      EXPECT_EQ(run->internalAttrs.SlotCount(), run->internalAttrs.Count())
+          << pl::ToUtf8(text) << " at " << pl::ToUtf8(TagIdToName(run->tag) ? TagIdToName(run->tag) : u"text");
+    });
+  }
+}
+
 // ---- the document told -----------------------------------------------------------
 
 class RecordingParseTarget : public IHTMLParseTarget {

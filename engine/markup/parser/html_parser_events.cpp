@@ -544,6 +544,8 @@ bool HTMLParserContext::PlaceStartTag(Run* run) {
   Append(run);
   if (run->kind == RUN_ELEMENT) {
     Push(run, run->tag, false);
+    // As AttachTagInternal made it: exactly its pairs, or one in the word.
+    open_.back().fittedTable = run->internalAttrs.word;
   } else {
     FinishElement(run);
   }

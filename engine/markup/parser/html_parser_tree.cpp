@@ -224,6 +224,7 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   if (element.serverOutput) ++serverOutputDepth_;
   element.holdsText = false;
   element.acceptedTag = kNoAcceptedTag;
+  element.fittedTable = 0;
   open_.push_back(element);
 }
 
@@ -296,15 +297,17 @@ void HTMLParserContext::UnwrapUnclosed() {
   }
 }
 
-void HTMLParserContext::FinishElement(Run* run) {
+void HTMLParserContext::FinishElement(Run* run, bool fitted) {
   if (run->tag == TAG_TD || run->tag == TAG_TH) {
     ApplyLayoutCellRule(run);
+    fitted = false;  // the layout cell rules change cells in place
   } else if (run->tag == TAG_TABLE) {
     run->internalAttrs.Erase(ATTR_LAYOUT_TABLE);
+    fitted = false;
   }
   // Pairs added since the start tag (an omitted or differently written end
   // tag) leave room for more, which the element read in no longer takes.
-  run->internalAttrs.ShrinkToFit();
+  if (!fitted) run->internalAttrs.ShrinkToFit();
   if (target_) target_->ElementClosed(run);
 }
 
@@ -381,7 +384,7 @@ void HTMLParserContext::CloseMatched(std::u16string_view endName, int endFormId,
   }
   if (!sameName) SetInternal(run, ATTR_ORIG_END_TAG_NAME, endName);
   if (!trailer.empty()) SetInternal(run, ATTR_END_TAG_TRAILER, trailer);
-  FinishElement(run);
+  FinishElement(run, element.fittedTable && run->internalAttrs.word == element.fittedTable);
 }
 
 void HTMLParserContext::CloseByEndTag(int tag, std::u16string_view written, int writtenFormId,

@@ -50,11 +50,6 @@ InternalPair* InternalTable::Array() const {
   return word && !HoldsOne() ? reinterpret_cast<InternalPair*>(word) : nullptr;
 }
 
-void InternalTable::Adopt(InternalPair* pairs) {
-  word = reinterpret_cast<std::uintptr_t>(pairs);
-  ShrinkToFit();
-}
-
 InternalPair* InternalTable::Find(int key) const {
   for (InternalPair* p = Array(); p && p->key != kPairEndId; ++p)
     if (p->key == key) return p;

@@ -36,9 +36,10 @@ struct InternalTable {
   // An array of slots pairs (the end pair included) that the caller fills and
   // ends; null when memory runs out. The table takes it over by Adopt.
   static InternalPair* AllocPairs(int slots);
-  // Takes over the pairs of an array from AllocPairs (the table must hold
-  // nothing); one live pair goes into the word and the array back.
-  void Adopt(InternalPair* pairs);
+  // Takes over an array from AllocPairs that holds two or more pairs of
+  // distinct keys and no free slot (the table must hold nothing): it is
+  // already as small as it can be.
+  void Adopt(InternalPair* pairs) { word = reinterpret_cast<std::uintptr_t>(pairs); }
 
   const char16_t* GetValue(int attrId, const char16_t* fallback) const;
   // Inline: every attribute read and layout's look at each element ask it.
