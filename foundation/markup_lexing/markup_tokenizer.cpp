@@ -640,7 +640,8 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
 
     spans_.clear();
     const size_t nameStart = i;
-    i = SplicedSpanEnd(i, false);  // the first character may be anything, even "="
+    // The first character may be anything, even "=".
+    i = IsServerStart(CharAt(i)) ? SplicedSpanEnd(i, false) : i + 1;
     for (c = CharAt(i = PlainNameRunEnd(i)); !EndsName(c) && c != u'='; c = CharAt(i = PlainNameRunEnd(i)))
       i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
     const size_t nameEnd = i;
