@@ -600,6 +600,12 @@ bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
     if (open_.size() > 1 && open_.back().tag == tag) Pop();
     return true;
   }
+  // Most end tags close right after their name; a trailer is copied, as the
+  // closing may use the buffers it was normalised in.
+  if (trailer.empty()) {
+    CloseByEndTag(tag, endWritten_, endFormId_, {});
+    return true;
+  }
   std::u16string trailerCopy(NormalizedRead(trailer, formBuffer_));
   CloseByEndTag(tag, endWritten_, endFormId_, trailerCopy);
   return true;
