@@ -396,6 +396,13 @@ void HTMLParserContext::CloseByEndTag(int tag, std::u16string_view written, int 
     HandleStrayEndTag(tag, markup);
     return;
   }
+  // Most end tags close the innermost element: nothing inside it to end
+  // and open again.
+  if (depth == open_.size() - 1) {
+    CloseMatched(written, writtenFormId, trailer);
+    UnwrapUnclosed();
+    return;
+  }
   const std::vector<Run*> reopen = CloseAbove(depth, tag);
   CloseMatched(written, writtenFormId, trailer);
   UnwrapUnclosed();
