@@ -448,6 +448,8 @@ const std::u16string_view kReadAgainCases[] = {
     u"<select><option>a<option>b</select><pre>p<img src=i>q</pre>"sv,
     u"<p\nclass=\"a\nb\"\n>x &amp; y</p\n ><img src=i / >"sv,
     u"<p title=\"a&#13;b\" lang=\"x&#10;y\">r&#13;s</p>"sv,
+    u"<bqoutput>#Foo(\"<\")# a &amp; b #x#</bqoutput>"sv,
+    u"<style>p > a { } a < b && c</style><textarea>x < y &amp; z</textarea><![CDATA[a < b & c]]>"sv,
 };
 
 // Tag and attribute names met again in a parse take remembered answers (ids,

@@ -133,6 +133,14 @@ bool HTMLParserContext::TakesTextStretches() { return true; }
 bool HTMLParserContext::Text(std::u16string_view text) {
   const char16_t* chars = text.data();
   const bool crOrNulRead = !(readsDirectly_ && activeTokenizer_ && activeTokenizer_->ReadNoCROrNul());
+  // Read straight from the tokenizer with the line ends known and no CR or
+  // NUL read, a text holds nothing that needs care: "&" and "<" end the
+  // tokenizer's stretches of text, except in literal text, where they stand
+  // as they are, and in hash expressions, which server markup alone reads.
+  if (!afterCR_ && lineBreakMode_ > 0 && !crOrNulRead && (IsLiteralMode() || !InServerMarkup())) {
+    text_.append(text);
+    return true;
+  }
   for (size_t i = 0; i < text.size();) {
     if (!afterCR_ && lineBreakMode_ != -kLineBreakCR) {
       const size_t plain = AsIsLength(chars + i, text.size() - i, lineBreakMode_ > 0, crOrNulRead);
