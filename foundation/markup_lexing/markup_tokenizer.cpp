@@ -25,8 +25,8 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 // Longer runs of name characters are not references.
 constexpr size_t kLongestEntityName = 32;
 // Past this many consumed characters a handler-fed buffer drops its front,
-// moving what is left: a page's pieces are read 16 K characters at a time,
-// so that each move takes less than an eighth of what the front held.
+// moving what is left: a page file is read 16 K characters at a time, so
+// that each move takes less than an eighth of what the front held.
 constexpr size_t kCompactAt = 1 << 17;
 constexpr char32_t kBeyondUnicode = 0x110000;
 
