@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/memory/memory_poisoning.h"
+#include "platform/base/system/large_pages.h"
 
 #ifdef QUILLORY_POISONS_MEMORY
 #include <sanitizer/lsan_interface.h>
@@ -40,9 +41,7 @@ std::uintptr_t MapRegion([[maybe_unused]] bool hugePages) {
   if (base > start) munmap(raw, base - start);
   const std::uintptr_t end = base + kPoolRegionBytes;
   if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
-#ifdef MADV_HUGEPAGE
-  if (hugePages) madvise(reinterpret_cast<void*>(base), kPoolRegionBytes, MADV_HUGEPAGE);
-#endif
+  if (hugePages) pl::AdviseHugePages(reinterpret_cast<void*>(base), kPoolRegionBytes);
 #ifdef QUILLORY_POISONS_MEMORY
   // Pool pieces hold the only pointers to much of the C heap.
   __lsan_register_root_region(reinterpret_cast<void*>(base), kPoolRegionBytes);

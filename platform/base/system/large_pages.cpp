@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 
 namespace pl {
 
@@ -12,7 +14,27 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t RoundUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
+std::mutex judgeLock;
+HugePageJudge judge;
+
+bool HugePagesPay() {
+  std::lock_guard hold(judgeLock);
+  return judge.Pays();
+}
+
 }  // namespace
+
+bool AdviseHugePages(void* start, std::size_t bytes) {
+  if (!HugePagesPay() || madvise(start, bytes, MADV_HUGEPAGE) != 0) return false;
+  const auto began = std::chrono::steady_clock::now();
+  *static_cast<volatile char*>(start) = 0;
+  const long long took =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+  std::lock_guard hold(judgeLock);
+  // The rest of this block is not written yet: it goes to small pages too.
+  if (!judge.Record(took)) madvise(start, bytes, MADV_NOHUGEPAGE);
+  return true;
+}
 
 void* AllocateLargePages(std::size_t bytes, bool hugePages) {
   if (bytes == 0) return nullptr;
@@ -29,7 +51,7 @@ void* AllocateLargePages(std::size_t bytes, bool hugePages) {
   const std::uintptr_t end = start + mapped;
   if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
   void* block = reinterpret_cast<void*>(aligned);
-  if (hugePages) madvise(block, size, MADV_HUGEPAGE);  // only advice: small pages serve as well
+  if (hugePages) AdviseHugePages(block, size);  // only advice: small pages serve as well
   return block;
 }
 
@@ -41,11 +63,17 @@ void* ReserveAddressSpace(std::size_t bytes) {
   if (bytes == 0) return nullptr;
   void* range = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (range == MAP_FAILED) return nullptr;
-  madvise(range, bytes, MADV_HUGEPAGE);
+  // Not written until committed, so not judged here; commits follow the
+  // judgement.
+  if (HugePagesPay()) madvise(range, bytes, MADV_HUGEPAGE);
   return range;
 }
 
-bool CommitAddressSpace(void* start, std::size_t bytes) { return mprotect(start, bytes, PROT_READ | PROT_WRITE) == 0; }
+bool CommitAddressSpace(void* start, std::size_t bytes) {
+  if (mprotect(start, bytes, PROT_READ | PROT_WRITE) != 0) return false;
+  if (!HugePagesPay()) madvise(start, bytes, MADV_NOHUGEPAGE);
+  return true;
+}
 
 void DecommitAddressSpace(void* start, std::size_t bytes) {
   madvise(start, bytes, MADV_DONTNEED);

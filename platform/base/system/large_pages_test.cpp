@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,39 @@ TEST(LargePages, ReservedRangesCommitInPartsAndDecommitToZero) {
   EXPECT_EQ(range[kPart + 7], 0);  // recommitted memory starts zeroed again
   pl::ReleaseAddressSpace(range, kRange);
   EXPECT_EQ(pl::ReserveAddressSpace(0), nullptr);
+}
+
+TEST(LargePages, HugePagesStopPayingAfterTwoSlowFirstWrites) {
+  struct Case {
+    std::vector<long long> writes;  // microseconds
+    bool pays;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{100, 200, 150, 2999, 3000}, true},  // fast, however many
+      {{100, 25000, 120}, true},            // one slow write may be a preemption
+      {{25000, 100, 4000}, false},
+      {{3001, 3001}, false},
+  };
+  for (const Case& c : cases) {
+    pl::HugePageJudge judge;
+    bool last = true;
+    for (const long long took : c.writes) last = judge.Record(took);
+    EXPECT_EQ(judge.Pays(), c.pays) << c.writes.size();
+    EXPECT_EQ(last, c.pays) << c.writes.size();
+  }
+}
+
+TEST(LargePages, AdvisedMemoryStaysZeroedAndWritable) {
+  constexpr std::size_t kBytes = std::size_t{4} << 20;
+  auto* block = static_cast<unsigned char*>(pl::AllocateLargePages(kBytes, false));
+  ASSERT_NE(block, nullptr);
+  pl::AdviseHugePages(block, kBytes);
+  EXPECT_EQ(block[0], 0);
+  EXPECT_EQ(block[kBytes - 1], 0);
+  std::memset(block, 0x5A, kBytes);
+  EXPECT_EQ(block[kBytes / 2], 0x5A);
+  pl::FreeLargePages(block, kBytes);
 }
 
 }  // namespace
