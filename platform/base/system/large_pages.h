@@ -17,9 +17,10 @@ void FreeLargePages(void* block, std::size_t bytes);
 // Advises huge pages for a fresh, writable mapping and writes its first
 // byte at once, timed. On some virtual machines a huge page whose memory the
 // host has taken back costs 10-25 ms at its first write, where small pages
-// for the same memory cost about 1 ms: after two such writes the process
-// gives the advice no more and leaves its memory to small pages. False when
-// no advice was given.
+// for the same memory cost about 1 ms: after one such write the process
+// gives the advice no more and leaves its memory to small pages (a write
+// slowed by the scheduler costs no more than small pages). False when no
+// advice was given.
 bool AdviseHugePages(void* start, std::size_t bytes);
 
 // Judges the first writes of huge pages: whether they still pay.
@@ -27,7 +28,7 @@ class HugePageJudge {
  public:
   // A first write slower than this costs more than small pages would.
   static constexpr long long kSlowMicroseconds = 3000;
-  static constexpr int kSlowWritesToStop = 2;
+  static constexpr int kSlowWritesToStop = 1;
 
   bool Pays() const { return slowWrites_ < kSlowWritesToStop; }
   // Takes one first write's time; false once huge pages no longer pay.

@@ -38,7 +38,7 @@ TEST(LargePages, ReservedRangesCommitInPartsAndDecommitToZero) {
   EXPECT_EQ(pl::ReserveAddressSpace(0), nullptr);
 }
 
-TEST(LargePages, HugePagesStopPayingAfterTwoSlowFirstWrites) {
+TEST(LargePages, HugePagesStopPayingAfterASlowFirstWrite) {
   struct Case {
     std::vector<long long> writes;  // microseconds
     bool pays;
@@ -46,9 +46,8 @@ TEST(LargePages, HugePagesStopPayingAfterTwoSlowFirstWrites) {
   const Case cases[] = {
       {{}, true},
       {{100, 200, 150, 2999, 3000}, true},  // fast, however many
-      {{100, 25000, 120}, true},            // one slow write may be a preemption
-      {{25000, 100, 4000}, false},
-      {{3001, 3001}, false},
+      {{100, 25000, 120}, false},
+      {{3001}, false},
   };
   for (const Case& c : cases) {
     pl::HugePageJudge judge;
