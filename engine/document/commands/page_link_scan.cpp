@@ -35,7 +35,8 @@
 #include "foundation/strings/text_utils.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
-#include "platform/fs/file_status.h"
+#include "platform/fs/file_find.h"
+#include "platform/fs/file_info.h"
 #include "platform/fs/path_within.h"
 
 namespace {
@@ -593,17 +594,23 @@ bool KeyOfFile(const CString& path, PageKey& key) {
   return true;
 }
 
-// The file's size and last write, which a change of its bytes moves.
+// The file's size and last write to the file system's finest tick, which a
+// change of its bytes moves.
 struct ScannedFileStamp {
-  CTime written;
+  ULONGLONG written = 0;
   ULONGLONG size = 0;
   bool operator==(const ScannedFileStamp&) const = default;
 };
 
 std::optional<ScannedFileStamp> ScannedStampOf(const CString& path) {
-  CFileStatus status;
-  if (!CFile::GetStatus(path, status)) return std::nullopt;
-  return ScannedFileStamp{status.m_mtime, status.m_size};
+  // A name with wildcards would be a listing's mask, not this file.
+  if (path.FindOneOf(u"*?") >= 0) return std::nullopt;
+  WIN32_FIND_DATA found;
+  const HANDLE find = FindFirstFile(path, &found);
+  if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(find);
+  return ScannedFileStamp{pl::FileTimeValue(found.ftLastWriteTime),
+                          (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
 }
 
 bool TellReferences(const std::vector<FoundReference>& references, LinkFinderObserver& observer) {
