@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/app/testing/xcb_atom.h"
+
 namespace desktop_session {
 
 class DesktopWindows {
@@ -30,11 +32,12 @@ class DesktopWindows {
       roots_.push_back(roots.data->root);
       if (screen-- == 0) root_ = roots.data->root;
     }
-    const xcb_intern_atom_cookie_t active = Intern("_NET_ACTIVE_WINDOW"), name = Intern("_NET_WM_NAME"),
-                                   utf8 = Intern("UTF8_STRING");
-    activeWindow_ = Atom(active);
-    wmName_ = Atom(name);
-    utf8String_ = Atom(utf8);
+    const xcb_intern_atom_cookie_t active = InternAtom(connection_, "_NET_ACTIVE_WINDOW"),
+                                   name = InternAtom(connection_, "_NET_WM_NAME"),
+                                   utf8 = InternAtom(connection_, "UTF8_STRING");
+    activeWindow_ = AtomOf(connection_, active);
+    wmName_ = AtomOf(connection_, name);
+    utf8String_ = AtomOf(connection_, utf8);
   }
   ~DesktopWindows() { xcb_disconnect(connection_); }
   DesktopWindows(const DesktopWindows&) = delete;
@@ -127,14 +130,6 @@ class DesktopWindows {
     std::free(error);
     return reply;
   }
-  xcb_intern_atom_cookie_t Intern(const char* name) {
-    return xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  }
-  xcb_atom_t Atom(xcb_intern_atom_cookie_t cookie) {
-    const Owned<xcb_intern_atom_reply_t> reply = Answer(xcb_intern_atom_reply, cookie);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  }
-
   static std::string Value(const xcb_get_property_reply_t& reply) {
     return std::string(static_cast<const char*>(xcb_get_property_value(&reply)),
                        static_cast<size_t>(xcb_get_property_value_length(&reply)));

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/app/testing/xcb_atom.h"
+
 namespace desktop_session {
 
 class EventLoopPing {
@@ -25,8 +27,10 @@ class EventLoopPing {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     if (screen == nullptr) return;
     root_ = screen->root;
-    protocols_ = Atom("WM_PROTOCOLS");
-    ping_ = Atom("_NET_WM_PING");
+    const xcb_intern_atom_cookie_t protocols = InternAtom(connection_, "WM_PROTOCOLS"),
+                                   ping = InternAtom(connection_, "_NET_WM_PING");
+    protocols_ = AtomOf(connection_, protocols);
+    ping_ = AtomOf(connection_, ping);
     // The answers go to the root window's structure listeners.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -70,14 +74,6 @@ class EventLoopPing {
   }
 
  private:
-  xcb_atom_t Atom(const char* name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection_,
-                              xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  }
-
   xcb_connection_t* connection_;
   xcb_window_t root_ = 0;
   xcb_atom_t protocols_ = XCB_ATOM_NONE;
