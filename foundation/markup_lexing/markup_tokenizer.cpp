@@ -35,20 +35,17 @@ bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <
 // Tag names end at white space, "/" and ">"; everything else belongs to them.
 bool EndsName(int c) { return c == kEnd || IsHtmlSpace(c) || c == u'/' || c == u'>'; }
 
-// The ASCII characters an attribute name's scan looks at closely: those
-// that end a name, and "=".
-constexpr std::array<bool, 128> kNameStops = [] {
+// The ASCII characters among the given ones, as a table.
+constexpr std::array<bool, 128> StopTable(std::u16string_view characters) {
   std::array<bool, 128> stops{};
-  for (const char16_t c : std::u16string_view(u" \t\n\r\f/>=")) stops[c] = true;
+  for (const char16_t c : characters) stops[c] = true;
   return stops;
-}();
+}
 
-// Those a tag name's scan looks at closely.
-constexpr std::array<bool, 128> kTagNameStops = [] {
-  std::array<bool, 128> stops{};
-  for (const char16_t c : std::u16string_view(u" \t\n\r\f/>")) stops[c] = true;
-  return stops;
-}();
+// The ASCII characters a tag name's scan looks at closely: those that end a
+// name; an attribute name's also "=".
+constexpr std::array<bool, 128> kTagNameStops = StopTable(u" \t\n\r\f/>");
+constexpr std::array<bool, 128> kNameStops = StopTable(u" \t\n\r\f/>=");
 
 int FoldAscii(int c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
 
@@ -589,10 +586,7 @@ bool MarkupTokenizer::ScanStartTag() {
   spans_.clear();
   tagStart_ = pos_;
   const size_t nameStart = pos_ + 1;
-  size_t i = nameStart;
-  for (int c = CharAt(i = PlainTagNameRunEnd(i)); !EndsName(c); c = CharAt(i = PlainTagNameRunEnd(i)))
-    i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
-  const size_t nameEnd = i;
+  const size_t nameEnd = TagNameEnd(nameStart);
   if (!FlushBeforeMarkup()) return true;
   // The character after the name counts as read.
   pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
@@ -608,15 +602,11 @@ bool MarkupTokenizer::ScanStartTag() {
   return true;
 }
 
-size_t MarkupTokenizer::PlainNameRunEnd(size_t from) const {
+// Inline: every start and end tag's scan asks it, a call each cost 1 %.
+[[gnu::always_inline]] inline size_t MarkupTokenizer::TagNameEnd(size_t from) {
   size_t i = from;
-  while (i < avail_ && (data_[i] >= 128 || !(kNameStops[data_[i]] || IsServerStart(data_[i])))) ++i;
-  return i;
-}
-
-size_t MarkupTokenizer::PlainTagNameRunEnd(size_t from) const {
-  size_t i = from;
-  while (i < avail_ && (data_[i] >= 128 || !(kTagNameStops[data_[i]] || IsServerStart(data_[i])))) ++i;
+  for (int c = CharAt(i = PlainRunEnd<kTagNameStops>(i)); !EndsName(c); c = CharAt(i = PlainRunEnd<kTagNameStops>(i)))
+    i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
   return i;
 }
 
@@ -642,7 +632,8 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
     const size_t nameStart = i;
     // The first character may be anything, even "=".
     i = IsServerStart(CharAt(i)) ? SplicedSpanEnd(i, false) : i + 1;
-    for (c = CharAt(i = PlainNameRunEnd(i)); !EndsName(c) && c != u'='; c = CharAt(i = PlainNameRunEnd(i)))
+    for (c = CharAt(i = PlainRunEnd<kNameStops>(i)); !EndsName(c) && c != u'=';
+         c = CharAt(i = PlainRunEnd<kNameStops>(i)))
       i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
     const size_t nameEnd = i;
 
@@ -691,10 +682,7 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
 void MarkupTokenizer::ScanEndTag() {
   spans_.clear();
   const size_t nameStart = pos_ + 2;
-  size_t i = nameStart;
-  for (int c = CharAt(i = PlainTagNameRunEnd(i)); !EndsName(c); c = CharAt(i = PlainTagNameRunEnd(i)))
-    i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
-  const size_t nameEnd = i;
+  const size_t nameEnd = TagNameEnd(nameStart);
   if (!FlushBeforeMarkup()) return;
   pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
   SetEvent(pos_);

@@ -4,6 +4,7 @@
 // text, and server blocks are kept whole wherever they stand.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -140,12 +141,16 @@ class MarkupTokenizer final : private ITextSourceListener {
   // nor open a span, among the characters read.
   size_t QuotedValueRunEnd(size_t from, char16_t quote);
   bool IsServerStart(int c) const { return serverMarkup_ && c >= 0 && c < 128 && serverStart_[c]; }
-  // Past the characters from from on, among those read, that an attribute
-  // name simply takes in: none that ends a name, "=" or a server markup
-  // start.
-  size_t PlainNameRunEnd(size_t from) const;
-  // The same for a tag name, which "=" does not end.
-  size_t PlainTagNameRunEnd(size_t from) const;
+  // Past the characters from from on, among those read, that a name simply
+  // takes in: none of the ASCII stops nor a server markup start.
+  template <const std::array<bool, 128>& kStops>
+  size_t PlainRunEnd(size_t from) const {
+    size_t i = from;
+    while (i < avail_ && (data_[i] >= 128 || !(kStops[data_[i]] || IsServerStart(data_[i])))) ++i;
+    return i;
+  }
+  // Where the tag name from from on ends, past server markup spliced in.
+  size_t TagNameEnd(size_t from);
   bool StartsValueSpan(int c) const { return IsServerStart(c) || (c == u'#' && hashActive_); }
   void RefreshServerMarkupState();
 
