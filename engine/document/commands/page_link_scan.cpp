@@ -183,7 +183,6 @@ class LinkScanContext final : public IHTMLParserContext {
   }
   int TagIdOf(std::u16string_view name);
   Attribute Keep(int attrId, std::u16string_view value);
-  bool HasURLAttributes(int tag);
   const std::optional<CString>& NameOf(int attrId);
   void Add(CString url, bool isLink, bool isDependent) { references_.push_back({std::move(url), isLink, isDependent}); }
   bool ProcessElement(bool emptyKind);
@@ -199,7 +198,6 @@ class LinkScanContext final : public IHTMLParserContext {
   std::vector<Attribute> attrs_;
   std::u16string_view tagText_;                        // the start tag read so far
   std::u16string values_;                              // the tag's values that are not its text, held
-  std::vector<signed char> urlTags_;                   // per built-in tag: unknown, has none, has some
   std::vector<std::optional<CString>> attrNameTexts_;  // per built-in attribute, once asked
   std::optional<CString> otherAttrName_;
   std::u16string heldName_;
@@ -228,14 +226,6 @@ int LinkScanContext::TagIdOf(std::u16string_view name) {
         return id > 0 && IsAppServerTagId(id) ? -id : id;
       },
       [](int id) { return id > 0 && id < kBuiltInTagCount; });
-}
-
-bool LinkScanContext::HasURLAttributes(int tag) {
-  if (tag >= kBuiltInTagCount) return UrlAttributeTable::Get().TagHasURLAttributes(tag);
-  if (urlTags_.empty()) urlTags_.assign(kBuiltInTagCount, -1);
-  signed char& known = urlTags_[tag];
-  if (known < 0) known = UrlAttributeTable::Get().TagHasURLAttributes(tag) ? 1 : 0;
-  return known != 0;
 }
 
 // Nothing for an id without a name.
@@ -357,7 +347,7 @@ bool LinkScanContext::EndStartTag(std::u16string_view trailer, int flags) {
 bool LinkScanContext::ProcessElement(bool emptyKind) {
   const auto style = Value(ATTR_STYLE);
   bool handled = false;
-  if (HasURLAttributes(tag_) || (style && !style->empty())) {
+  if (UrlAttributeTable::Get().TagHasURLAttributes(tag_) || (style && !style->empty())) {
     if (!ProcessAttributes(handled)) return false;
   }
   if (handled) return true;

@@ -73,7 +73,7 @@ UrlAttributeTable& UrlAttributeTable::Get() {
   return table;
 }
 
-UrlAttributeTable::UrlAttributeTable() : fixed_(17), libraryTags_(17) {
+UrlAttributeTable::UrlAttributeTable() : fixed_(17), builtInTags_(kBuiltInTagCount, -1), libraryTags_(17) {
   for (const FixedRow& row : kFixedRows) fixed_[row.tag].push_back({row.attr, row.isLink, row.isDependent});
 }
 
@@ -100,19 +100,25 @@ bool UrlAttributeTable::GetAttrKind(int tagId, int attrId, Run* run, bool& isLin
 }
 
 bool UrlAttributeTable::TagHasURLAttributes(int tagId) {
-  if (fixed_.count(tagId)) return true;
-  if (const auto cached = libraryTags_.find(tagId); cached != libraryTags_.end()) return cached->second;
-  bool any = false;
-  if (TagInfo* tag = GetTagLibraryRegistry().GetTagInfo(tagId)) {
-    for (const auto& attr : tag->Attributes()) {
-      if (attr->type.CompareNoCase(u"relativepath") == 0) {
-        any = true;
-        break;
-      }
-    }
+  if (tagId >= 0 && tagId < kBuiltInTagCount) {
+    signed char& known = builtInTags_[static_cast<size_t>(tagId)];
+    if (known < 0) known = LooksUpURLAttributes(tagId) ? 1 : 0;
+    return known != 0;
   }
+  if (const auto cached = libraryTags_.find(tagId); cached != libraryTags_.end()) return cached->second;
+  const bool any = LooksUpURLAttributes(tagId);
   libraryTags_[tagId] = any;
   return any;
+}
+
+bool UrlAttributeTable::LooksUpURLAttributes(int tagId) {
+  if (fixed_.count(tagId)) return true;
+  if (TagInfo* tag = GetTagLibraryRegistry().GetTagInfo(tagId)) {
+    for (const auto& attr : tag->Attributes()) {
+      if (attr->type.CompareNoCase(u"relativepath") == 0) return true;
+    }
+  }
+  return false;
 }
 
 bool UrlAttributeTable::IsIncludeTemplateAttr(int tagId, int attrId) const {

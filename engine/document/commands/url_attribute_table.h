@@ -1,7 +1,7 @@
 // UrlAttributeTable: the program-wide table of the attributes that carry a
 // link, by tag: a fixed table for the tags the editor knows, and for any
 // other tag the tag library's attributes declared with the type
-// "relativepath" (dependent files), asked once per tag and cached.
+// "relativepath" (dependent files), asked once per tag and kept.
 #pragma once
 
 #include <unordered_map>
@@ -28,6 +28,11 @@ class UrlAttributeTable {
   };
   UrlAttributeTable();
 
+  bool LooksUpURLAttributes(int tagId);
+
   std::unordered_map<int, std::vector<Entry>> fixed_;
+  // By built-in tag, asked for every element a link scan meets: 1 has, 0 has
+  // none, -1 not yet asked. Other tags' answers are kept by id.
+  std::vector<signed char> builtInTags_;
   std::unordered_map<int, bool> libraryTags_;
 };
