@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/system/large_pages.h"
+
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{2} << 20;
@@ -119,7 +121,8 @@ TEST(SizeClassPool, OnlyChunksAfterTheFirstAreAdvisedToHugePages) {
   std::vector<void*> pieces{pool.Allocate(kLargest)};
   EXPECT_FALSE(AdvisedToHugePages(pieces[0])) << "a pool with few pieces costs a few small pages";
   while (pool.ChunkCount() < 2) pieces.push_back(pool.Allocate(kLargest));
-  EXPECT_TRUE(AdvisedToHugePages(pieces.back()));
+  // Unless a slow huge page made the process leave its memory to small pages.
+  EXPECT_EQ(AdvisedToHugePages(pieces.back()), pl::HugePagesStillAdvised());
   for (void* piece : pieces) pool.Release(piece, kLargest);
   EXPECT_EQ(pool.ChunkCount(), 0u);
   void* again = pool.Allocate(64);

@@ -17,15 +17,15 @@ std::size_t RoundUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugeP
 std::mutex judgeLock;
 HugePageJudge judge;
 
-bool HugePagesPay() {
+}  // namespace
+
+bool HugePagesStillAdvised() {
   std::lock_guard hold(judgeLock);
   return judge.Pays();
 }
 
-}  // namespace
-
 bool AdviseHugePages(void* start, std::size_t bytes) {
-  if (!HugePagesPay() || madvise(start, bytes, MADV_HUGEPAGE) != 0) return false;
+  if (!HugePagesStillAdvised() || madvise(start, bytes, MADV_HUGEPAGE) != 0) return false;
   const auto began = std::chrono::steady_clock::now();
   *static_cast<volatile char*>(start) = 0;
   const long long took =
@@ -65,13 +65,13 @@ void* ReserveAddressSpace(std::size_t bytes) {
   if (range == MAP_FAILED) return nullptr;
   // Not written until committed, so not judged here; commits follow the
   // judgement.
-  if (HugePagesPay()) madvise(range, bytes, MADV_HUGEPAGE);
+  if (HugePagesStillAdvised()) madvise(range, bytes, MADV_HUGEPAGE);
   return range;
 }
 
 bool CommitAddressSpace(void* start, std::size_t bytes) {
   if (mprotect(start, bytes, PROT_READ | PROT_WRITE) != 0) return false;
-  if (!HugePagesPay()) madvise(start, bytes, MADV_NOHUGEPAGE);
+  if (!HugePagesStillAdvised()) madvise(start, bytes, MADV_NOHUGEPAGE);
   return true;
 }
 

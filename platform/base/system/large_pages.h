@@ -22,6 +22,8 @@ void FreeLargePages(void* block, std::size_t bytes);
 // slowed by the scheduler costs no more than small pages). False when no
 // advice was given.
 bool AdviseHugePages(void* start, std::size_t bytes);
+// Whether this process still gives the advice.
+bool HugePagesStillAdvised();
 
 // Judges the first writes of huge pages: whether they still pay.
 class HugePageJudge {
