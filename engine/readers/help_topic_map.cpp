@@ -73,7 +73,9 @@ void AddContextLine(CMapStringToString& map, const CString& line) {
   map.SetAt(key, line.Mid(start, at - start));
 }
 
-bool StartOpener(const std::u16string& url) {
+}  // namespace
+
+bool ShowHelpPageURL(const std::u16string& url) {
   const char* configured = std::getenv("QUILLORY_OPENER");
   pl::SpawnOptions options;
   options.program = pl::FindProgram(pl::FromUtf8(configured && *configured ? configured : "xdg-open"));
@@ -85,8 +87,6 @@ bool StartOpener(const std::u16string& url) {
   CloseHandle(process);
   return true;
 }
-
-}  // namespace
 
 HelpTopicMap::HelpTopicMap() : contextMap_(kMapBlockSize), bookMap_(kMapBlockSize) {}
 
@@ -149,9 +149,10 @@ bool HelpTopicMap::Display(const CString& helpFile, const CString& page) {
   if (!pl::IsWithin(helpFolder_.View(), path.View())) return false;
   CFileStatus status;
   if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory)) return false;
-  std::u16string url = pl::PathToFileURL(path.View());
+  // Handed to another program: the native path's URL.
+  std::u16string url = pl::PathToNativeFileURL(path.View());
   if (hash >= 0) url += page.Mid(hash).View();
-  return StartOpener(url);
+  return ShowHelpPageURL(url);
 }
 
 int HelpTopicMap::ShowTopic(const CString& topic) {

@@ -7,6 +7,8 @@
 // "x<hex number>" keys to topic strings, "x0" the default topic).
 #pragma once
 
+#include <string>
+
 #include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
 
@@ -20,6 +22,10 @@ enum HelpTextId : UINT {
   kHelpMapUnreadableText = 9525,  // (file name)
   kHelpTopicFailedText = 11581,
 };
+
+// Hands a page's file URL to the user's browser, as help topics are shown;
+// false when no browser could be started.
+bool ShowHelpPageURL(const std::u16string& url);
 
 class HelpTopicMap {
  public:

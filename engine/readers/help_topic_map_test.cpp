@@ -114,7 +114,7 @@ class HelpTopicMapTest : public ::testing::Test {
   }
 
   std::string PageURL(const std::string& relative) {
-    return pl::ToUtf8(pl::PathToFileURL(pl::FromNative(scratch_ / relative)));
+    return pl::ToUtf8(pl::PathToNativeFileURL(pl::FromNative(scratch_ / relative)));
   }
 
   static inline std::vector<Book> books;

@@ -1,6 +1,8 @@
 #include "platform/dlg/dialog_manager.h"
 
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -112,6 +114,36 @@ void Click(HWND dialog, int id) {
     return;
   }
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+// The ids a Help push button carries: the system's, and the framework's Help
+// command; a dialog that gives its Help button an id of its own still
+// labels it so.
+constexpr int kHelpButtonIds[] = {IDHELP, 0xE146};
+constexpr std::u16string_view kHelpLabel = u"Help";
+
+bool LabelledHelp(HWND control) {
+  std::u16string text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  std::erase(text, u'&');
+  return text == kHelpLabel;
+}
+
+// F1 presses the dialog's Help button, when it shows one that may be
+// pressed; false when there is none.
+bool PressHelpButton(HWND dialog) {
+  HWND help = nullptr;
+  for (int id : kHelpButtonIds)
+    if (!help) help = GetDlgItem(dialog, id);
+  if (!help) {
+    std::vector<HWND> controls;
+    Controls(dialog, controls);
+    for (HWND control : controls)
+      if (!help && IsPushButton(DialogCodeOf(control)) && LabelledHelp(control)) help = control;
+  }
+  if (!help || !Usable(help) || !IsPushButton(DialogCodeOf(help))) return false;
+  Click(dialog, GetDlgCtrlID(help));
+  return true;
 }
 
 // Alt+letter (or the letter alone where the focus takes no characters):
@@ -521,6 +553,9 @@ BOOL IsDialogMessageW(HWND hDlg, MSG* lpMsg) {
           return TRUE;
         }
         case VK_ESCAPE: pl::Click(hDlg, IDCANCEL); return TRUE;
+        case VK_F1:
+          if (pl::PressHelpButton(hDlg)) return TRUE;
+          break;
         default: break;
       }
       break;

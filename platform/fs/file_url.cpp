@@ -95,6 +95,23 @@ std::u16string PathToFileURL(std::u16string_view path) {
   return url;
 }
 
+std::u16string PathToNativeFileURL(std::u16string_view path) {
+  std::string native;
+  if (ToNative(path, PathLookup::kExisting, native) != ERROR_SUCCESS || native.empty() || native[0] != '/') return {};
+  std::u16string url = u"file://";
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  for (unsigned char c : native) {
+    if (c == '/' || KeptInURL(c)) {
+      url += static_cast<char16_t>(c);
+    } else {
+      url += u'%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
 std::u16string FileURLToPath(std::u16string_view url) {
   if (!StartsWithNameNoCase(url, u"file:")) return {};
   std::u16string_view rest = url.substr(5);

@@ -12,6 +12,10 @@ namespace pl {
 // trailing slash.
 std::u16string PathToFileURL(std::u16string_view path);
 
+// The file URL another program resolves for a path: its native path
+// ("file:///home/me/a%20b.htm"); empty when the path has no native form.
+std::u16string PathToNativeFileURL(std::u16string_view path);
+
 // A "file:" URL (any case; "file:///Z|/", "file:///Z:/", "file://localhost/",
 // "file:///home/..." and "file://server/share/" forms) to its Windows-form
 // path; escapes are decoded and a query or fragment is dropped. Any other

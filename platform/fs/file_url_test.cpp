@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 
@@ -24,6 +27,20 @@ TEST(FileURL, ConvertsBothWays) {
     EXPECT_EQ(PathToFileURL(c.path), c.url) << ToUtf8(c.path);
     EXPECT_EQ(FileURLToPath(c.url), c.path) << ToUtf8(c.url);
   }
+}
+
+// What another program is handed: the native path, escaped, wherever the
+// program's own form puts it.
+TEST(FileURL, NativeFileURLsNameThePosixPath) {
+  const std::string scratch = ::testing::TempDir() + "native url a b";
+  ASSERT_EQ(system(("mkdir -p '" + scratch + "'").c_str()), 0);
+  const std::u16string folder = FromNative(scratch);
+  std::string escaped;
+  for (char c : scratch) escaped += c == ' ' ? std::string("%20") : std::string(1, c);
+  EXPECT_EQ(PathToNativeFileURL(folder + u"\\r\u00E9sum\u00E9#1.htm"),
+            FromUtf8("file://" + escaped + "/r%C3%A9sum%C3%A9%231.htm"));
+  EXPECT_EQ(PathToNativeFileURL(u"Z:\\"), u"file:///");
+  EXPECT_EQ(PathToNativeFileURL(u"\\\\nowhere\\share\\a.htm"), u"") << "an unmounted share has no native form";
 }
 
 TEST(FileURL, AcceptsTheOtherSpellings) {

@@ -281,6 +281,7 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
     ASSERT_TRUE(desktop_.WaitUntilStill());
     ASSERT_TRUE(desktop_.Screenshot(before));
     const std::string title = desktop_.ActiveWindowName();
+    const std::string handedBefore = program_process::ReadFile(opener_);
     const std::string menuKeys = item.keys.substr(0, item.keys.size() - 1);
     ASSERT_TRUE(OpenMenus(menuKeys)) << "its menu did not open" << Kept("menu-closed");
     const fs::path menuBefore = scratch_ / "walk-menu-before.xwd";
@@ -301,6 +302,7 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
     ++ran_;
     bool opened = false;
     bool changed = false;
+    bool handedOut = false;
     bool toolUsed = false;
     const auto until = std::chrono::steady_clock::now() + kEffectPatience;
     while (!opened && !changed) {
@@ -308,8 +310,9 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
       ASSERT_TRUE(desktop_.WaitUntilStill());
       opened = !AtHome();
       changed = desktop_.ScreenChangedSince(before) || (!opened && desktop_.ActiveWindowName() != title);
+      handedOut = program_process::ReadFile(opener_) != handedBefore;
       if (opened) desktop_.Screenshot(ScreenshotFolder("menus") / (TestName(item.label) + "-window.xwd"));
-      if (opened || changed) break;
+      if (opened || changed || handedOut) break;
       if (item.label.ends_with("Hotspot") && !toolUsed) {
         toolUsed = true;
         UseHotspotTool(item.label);
@@ -325,8 +328,8 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
     }
     ASSERT_TRUE(ComeHome()) << "what it opened did not close: " << desktop_.ActiveWindowName() << Kept("not-closed");
     ASSERT_TRUE(Alive()) << program_.Printed();
-    EXPECT_TRUE(opened || changed) << "the item ran and did nothing that shows" << Kept("nothing-shown");
-    journey_ += item.label + (opened ? " (opened a window); " : " (ran); ");
+    EXPECT_TRUE(opened || changed || handedOut) << "the item ran and did nothing that shows" << Kept("nothing-shown");
+    journey_ += item.label + (opened ? " (opened a window); " : handedOut ? " (handed a page out); " : " (ran); ");
   }
 
   // Selects what the menu's items work on, once the page takes clicks: a
@@ -356,6 +359,8 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
   std::string journey_;
   std::string main_;
   size_t home_ = 0;
+  // The log of the pages the program handed to the user's browser.
+  std::string opener_;
   int ran_ = 0;
   int greyed_ = 0;
 };
@@ -372,6 +377,11 @@ TEST_P(MenuWalkDesktopTest, EveryItemRunsOrIsGreyedAndTheProgramLives) {
   const bool table = wanted == "Table";
   const bool image = wanted == "FormatImage";
   const std::string page = table ? scratch_.Write("site/prices.html", kPrices) : scratch_ / "site/about.html";
+  // Pages handed to the user's browser (help, previews) are noted, not shown.
+  const std::string opener = scratch_.Write("opener", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  opener_ = opener + ".log";
+  program_.AddEnvironment("QUILLORY_OPENER=" + opener);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow(table ? "Quillory - [Prices" : "Quillory - [About us"))
       << desktop_.ActiveWindowName();

@@ -126,6 +126,8 @@ struct ApplicationNeighbours {
   bool (*menuNeedsUpdating)(const CString& menuId) = nullptr;
   // The help topic of a help URL or topic text shown (nothing).
   void (*showHelpTopic)(const CString& topic) = nullptr;
+  // The menus' keyboard shortcuts shown as a help page (false: not shown).
+  bool (*showKeyboardShortcuts)() = nullptr;
   // A new site status dialog for a script's progress; the caller deletes
   // it (null: no progress dialog can be made).
   SiteStatusReporter* (*newSiteStatusDialog)() = nullptr;

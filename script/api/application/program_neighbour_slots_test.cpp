@@ -133,7 +133,7 @@ TEST_F(ProgramHelpTopicsTest, OpenHelpURLShowsTheTopicsPageOnceThroughTheProgram
   EXPECT_EQ(RunWithHelpTexts(u"tl.openHelpURL('Other:page.htm#tables')"), "true");
   EXPECT_EQ(RunWithHelpTexts(u"tl.openHelpURL('other:page.htm')"), "true");
   EXPECT_EQ(g_helpSlotBookMapReads, 1);  // the map is read once, then kept
-  const std::string page = pl::ToUtf8(pl::PathToFileURL(pl::FromNative(scratch_ / "Help/other/page.htm")));
+  const std::string page = pl::ToUtf8(pl::PathToNativeFileURL(pl::FromNative(scratch_ / "Help/other/page.htm")));
   const std::vector<std::string> opened = Opened(2);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_TRUE((opened[0] == page + "#tables" && opened[1] == page) ||

@@ -22,6 +22,7 @@
 #include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
+#include "script/menus/keyboard_shortcuts_page.h"
 #include "script/menus/menu_host.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/snippets/snippet_panel_class.h"
@@ -177,6 +178,10 @@ void InstallHooks() {
   };
   application.menuListChanged = NotifyMenuUpdated;
   InstallMenuListSource();
+  application.showKeyboardShortcuts = []() -> bool {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus && ShowKeyboardShortcutsPage(*menus);
+  };
   application.rebuildCommandListMenus = [] {
     if (JSMenuManager* menus = ProgramMenuManager()) menus->RefreshCommandFolderItems();
   };
@@ -206,6 +211,7 @@ void RemoveApplicationMenuSlots() {
   application.menuListChanged = nullptr;
   RemoveMenuListSource();
   application.rebuildCommandListMenus = nullptr;
+  application.showKeyboardShortcuts = nullptr;
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;

@@ -91,7 +91,7 @@ class ProgramHelpTest : public ProgramServicesTest {
   }
 
   std::string PageURL(const std::string& relative) const {
-    return pl::ToUtf8(pl::PathToFileURL(pl::FromNative(scratch_ / relative)));
+    return pl::ToUtf8(pl::PathToNativeFileURL(pl::FromNative(scratch_ / relative)));
   }
 
   HINSTANCE savedResources_ = nullptr;

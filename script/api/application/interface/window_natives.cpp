@@ -220,6 +220,14 @@ bool BrowseHelp(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// Help > Keyboard Shortcuts: true when the page was shown.
+bool ShowKeyboardShortcuts(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const auto show = GetApplicationNeighbours().showKeyboardShortcuts;
+  args.rval().setBoolean(show && show());
+  return true;
+}
+
 constexpr JSFunctionSpec kWindowFunctions[] = {
     JS_GUARDED_FN("getActiveWindow", GetActiveWindowNative, 0, 0),
     JS_GUARDED_FN("setActiveWindow", SetActiveWindowNative, 2, 0),
@@ -231,6 +239,7 @@ constexpr JSFunctionSpec kWindowFunctions[] = {
     JS_GUARDED_FN("enableDialogInput", EnableDialogInput, 1, 0),
     JS_GUARDED_FN("openHelpURL", OpenHelpURL, 1, 0),
     JS_GUARDED_FN("browseHelp", BrowseHelp, 1, 0),
+    JS_GUARDED_FN("showKeyboardShortcuts", ShowKeyboardShortcuts, 0, 0),
 };
 
 }  // namespace
