@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/commands/doc_commands.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
@@ -13,6 +14,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
 #include "foundation/drawing/dc32.h"
+#include "images/store/url_object_store.h"
 #include "media/browser/browse_address.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/office_dispatch.h"
@@ -47,13 +49,27 @@ int OfficeCodeOfCommand(UINT id) {
   }
 }
 
-// The pictures of a page, by the SRC of its IMG elements.
-void CollectPictureSources(const Run* run, std::vector<CString>& out) {
+// Whether a LINK's REL names the page's own style sheet (not an alternate).
+bool NamesStyleSheet(const char16_t* rel) {
+  if (!rel) return false;
+  CString words(rel);
+  words.MakeLower();
+  words = CString(u" ") + words + u" ";
+  words.Replace(u'\t', u' ');
+  return words.Find(u" stylesheet ") >= 0 && words.Find(u" alternate ") < 0;
+}
+
+// The files a page draws with: the SRC of its IMG elements, and the HREF of
+// the LINK elements to its style sheets.
+void CollectPageFiles(const Run* run, std::vector<CString>& pictures, std::vector<CString>& sheets) {
   for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->IsTagged() && child->tag == TAG_IMG) {
-      if (const char16_t* source = child->GetAttribute(ATTR_SRC, nullptr, false)) out.emplace_back(source);
+      if (const char16_t* source = child->GetAttribute(ATTR_SRC, nullptr, false)) pictures.emplace_back(source);
+    } else if (child->IsTagged() && child->tag == TAG_LINK &&
+               NamesStyleSheet(child->GetAttribute(ATTR_REL, nullptr, false))) {
+      if (const char16_t* address = child->GetAttribute(ATTR_HREF, nullptr, false)) sheets.emplace_back(address);
     }
-    CollectPictureSources(child, out);
+    CollectPageFiles(child, pictures, sheets);
   }
 }
 
@@ -148,6 +164,8 @@ LRESULT TLBrowserViewIEWin::OnFetchDone(WPARAM id, LPARAM) {
     DownloadDone();
   } else if (id == pageFetch_) {
     PageArrived(*fetch);
+  } else if (sheetFetches_.erase(id)) {
+    SheetArrived(*fetch);
   } else {
     PictureArrived(*fetch);
   }
@@ -172,7 +190,7 @@ void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
     historyIndex_ = static_cast<int>(history_.size()) - 1;
   }
   UpdateCommandState();
-  if (shown) FetchPictures(location_);
+  if (shown) FetchPageFiles(location_);
   DownloadDone();
   // A listener may delete the browser in any of the broadcasts below.
   if (browser_) browser_->NotifyNavigateComplete();
@@ -186,17 +204,41 @@ void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
   if (browser_) browser_->NotifyDocumentComplete(location_, TRUE);
 }
 
-void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
+bool TLBrowserViewIEWin::KeepFetchedFile(PageFetch& fetch, CString& path) {
   const PageFetchResult& result = fetch.Result();
-  if (result.status == 200) {
-    const std::filesystem::path file = CacheFileFor(fetch.URL()).GetString();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream(file, std::ios::binary) << result.body;
-    if (page_) page_->InvalidateAll();
+  if (result.status != 200) return false;
+  const std::filesystem::path file = CacheFileFor(fetch.URL()).GetString();
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::ofstream copy(file, std::ios::binary);
+  copy << result.body;
+  copy.close();
+  // As the page's document names its files.
+  path = CString(pl::FromNative(file.string()));
+  return copy.good();
+}
+
+void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
+  CString path;
+  // A picture shown before from an older copy (or none: broken) is read
+  // again from the new one, which a publish may just have replaced.
+  if (KeepFetchedFile(fetch, path) && page_) {
+    if (CorvelURLObjectStore* store = GetURLObjectStore()) store->ReloadObjectsOfFile(path);
+    page_->InvalidateAll();
   }
   ++picturesDone_;
   if (browser_) browser_->ShowProgress(picturesDone_, picturesTotal_);
+  // The pictures' own sizes place what follows them.
+  if (picturesDone_ == picturesTotal_ && page_) page_->ForceRebuild();
+  DownloadDone();
+}
+
+void TLBrowserViewIEWin::SheetArrived(PageFetch& fetch) {
+  CString path;
+  if (KeepFetchedFile(fetch, path) && document_ && page_) {
+    document_->GetStyleLookupTable().InvalidateStyles();
+    page_->ForceRebuild();
+  }
   DownloadDone();
 }
 
@@ -307,19 +349,26 @@ void TLBrowserViewIEWin::ReplacePage(CZCorvelDoc* document) {
   view->SendMessage(WM_INITIALUPDATE);
 }
 
-void TLBrowserViewIEWin::FetchPictures(const CString& url) {
+void TLBrowserViewIEWin::FetchPageFiles(const CString& url) {
   picturesTotal_ = picturesDone_ = 0;
   if (!document_ || !document_->GetRootRun() || url.Left(4).CompareNoCase(u"http") != 0) return;
-  std::vector<CString> sources;
-  CollectPictureSources(document_->GetRootRun(), sources);
+  std::vector<CString> pictures;
+  std::vector<CString> sheets;
+  CollectPageFiles(document_->GetRootRun(), pictures, sheets);
   std::set<CString> seen;
-  for (const CString& source : sources) {
-    const CString absolute = ResolveLink(url, source);
-    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !seen.insert(absolute).second) continue;
+  const auto fetch = [&](const CString& address) -> WPARAM {
+    const CString absolute = ResolveLink(url, address);
+    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !seen.insert(absolute).second) return 0;
     const WPARAM id = ++nextFetch_;
     DownloadBegun();
-    ++picturesTotal_;
     fetches_[id] = std::make_unique<PageFetch>(absolute, jar_, m_hWnd, kFetchDoneMessage, id);
+    return id;
+  };
+  for (const CString& sheet : sheets) {
+    if (const WPARAM id = fetch(sheet)) sheetFetches_.insert(id);
+  }
+  for (const CString& picture : pictures) {
+    if (fetch(picture)) ++picturesTotal_;
   }
   if (browser_ && picturesTotal_ > 0) browser_->ShowProgress(0, picturesTotal_);
 }
@@ -340,6 +389,7 @@ void TLBrowserViewIEWin::SetStatus(const CString& text) {
 void TLBrowserViewIEWin::CancelFetches() {
   fetches_.clear();
   frameFetches_.clear();
+  sheetFetches_.clear();
   pageFetch_ = 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ class TLBrowserViewIEWin : public CView {
   void StartNavigation(const CString& url, int history);
   void PageArrived(PageFetch& fetch);
   void PictureArrived(PageFetch& fetch);
+  void SheetArrived(PageFetch& fetch);
+  // Writes what a fetch brought to its copy in the cache (path); false when
+  // it brought nothing.
+  bool KeepFetchedFile(PageFetch& fetch, CString& path);
   void DownloadBegun();
   void DownloadDone();
   bool ShowPage(const CString& url, const PageFetchResult& result);
@@ -105,7 +110,9 @@ class TLBrowserViewIEWin : public CView {
   // An edit command of an Office document: run, or its state updated.
   BOOL OnOfficeCommand(int officeCode, int code, void* extra);
   void ReplacePage(CZCorvelDoc* document);
-  void FetchPictures(const CString& url);
+  // The pictures and style sheets of the page at the address, fetched into
+  // the cache beside it, where the page reads them.
+  void FetchPageFiles(const CString& url);
   void UpdateCommandState();
   void SetStatus(const CString& text);
   void CancelFetches();
@@ -128,6 +135,7 @@ class TLBrowserViewIEWin : public CView {
   CookieJar jar_;
   std::map<WPARAM, std::unique_ptr<PageFetch>> fetches_;
   std::map<WPARAM, std::weak_ptr<BrowsedFrame>> frameFetches_;
+  std::set<WPARAM> sheetFetches_;
   BrowsedFrameList frames_;
   std::shared_ptr<HostedOfficeDocument> hostedDocument_;
   WPARAM pageFetch_ = 0;
