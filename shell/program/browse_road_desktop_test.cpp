@@ -1,0 +1,145 @@
+// The browse pane as the user meets it on a desktop of its own: a site on a
+// loopback FTP server whose folder a loopback web server serves. The start
+// page draws with the style sheet it links to and with its picture; after
+// the page is edited and published, with its picture replaced on the
+// server, the pane shows the new picture without a Refresh. The screens
+// are left in the build folder's "screenshots".
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/program_site_list.h"
+
+// Named: the program tests share unity batches.
+namespace browse_road_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+
+// A square picture of one colour (0xRRGGBB), as PNG bytes.
+std::string Png(uint32_t rgb) {
+  QImage picture(60, 60, QImage::Format_RGB32);
+  picture.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  BrowseRoadDesktopTest() : ProgramDesktopTest("browse-road-desktop") {}
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::create_directories(ftp_.root() + "/www/css");
+    std::ofstream(ftp_.root() + "/www/index.htm")
+        << "<html><head><title>Loop home</title><link rel=\"stylesheet\" href=\"css/site.css\"></head>"
+        << "<body><div class=\"band\">Band</div><p><img src=\"pic.png\"></p></body></html>";
+    std::ofstream(ftp_.root() + "/www/css/site.css")
+        << "body { margin: 0 } p { margin: 0 }\n"
+        << "div.band { background-color: #00AA00; color: #00AA00; height: 80px; margin: 0 }\n";
+    WritePicture(kOldPicture);
+    program_.AddEnvironment("no_proxy=*");
+    SaveProgramSiteList(scratch_.path(), [&](CSites&) {
+      CSiteInfo* site = AddLoopbackFtpSite(u"Loop", scratch_.path(), "loop-local", ftp_.port());
+      site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
+      site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+      site->m_UserAlias = u"Ann";
+      site->m_FullName = u"Ann";
+    });
+  }
+
+  void WritePicture(uint32_t rgb) { std::ofstream(ftp_.root() + "/www/pic.png", std::ios::binary) << Png(rgb); }
+  bool Requested(const std::string& target) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::find(requests_.begin(), requests_.end(), target) != requests_.end();
+  }
+  // Whether the colour shows in the browse pane, below the bars.
+  bool Shows(uint32_t rgb) {
+    int x = 0, y = 0;
+    return desktop_.FindColour(rgb, x, y, 0, kPageTop);
+  }
+  // A message the program shows is answered with its default button.
+  void AnswerMessages() {
+    while (ProgramWindows() > 1) {
+      Keys("Return");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
+
+  static constexpr uint32_t kBandColour = 0x00AA00;
+  static constexpr uint32_t kOldPicture = 0xCC3300;
+  static constexpr uint32_t kNewPicture = 0x3300CC;
+  static constexpr int kPageTop = 120;
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  std::mutex lock_;
+  std::vector<std::string> requests_;
+  // The FTP server's folder over HTTP, each file with its type.
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      requests_.push_back(request.target);
+    }
+    const std::string name = request.target == "/" ? "/index.htm" : request.target;
+    pl::LoopbackResponse response;
+    const std::string type = name.ends_with(".css") ? "text/css" : name.ends_with(".png") ? "image/png" : "text/html";
+    response.headers = {{"Content-Type", type}};
+    response.body = program_process::ReadFile(ftp_.root() + "/www" + name);
+    return response;
+  }};
+};
+
+TEST_F(BrowseRoadDesktopTest, ThePageDrawsWithItsStyleSheetAndAPublishShowsTheNewPicture) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+
+  // The style sheet came over HTTP and colours the band; the picture shows.
+  EXPECT_TRUE(WaitFor([&] { return Requested("/css/site.css"); })) << "the style sheet was never asked for";
+  EXPECT_TRUE(WaitFor([&] { return Shows(kBandColour); })) << "the band the style sheet colours";
+  EXPECT_TRUE(WaitFor([&] { return Shows(kOldPicture); })) << "the picture";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "styled.xwd");
+
+  // Page > Edit Page, then Page > Publish with the picture replaced on the
+  // server as a publish of it does: back in the browse pane, the new
+  // picture shows without a Refresh.
+  Menu({"p", "e"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  WritePicture(kNewPicture);
+  ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().canProcessEvent('publish')") == "true"; }))
+      << "Page > Publish is not offered";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Menu({"p", "p"});
+  ASSERT_TRUE(WaitFor([&] {
+    AnswerMessages();
+    return WorkspaceState() == "browse";
+  })) << program_.Printed();
+  EXPECT_TRUE(WaitFor([&] { return Shows(kNewPicture); })) << "the new picture";
+  EXPECT_TRUE(Shows(kBandColour)) << "still styled";
+  EXPECT_FALSE(Shows(kOldPicture));
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "published.xwd");
+}
+
+}  // namespace browse_road_desktop_test
