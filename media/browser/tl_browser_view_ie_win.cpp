@@ -312,41 +312,112 @@ void TLBrowserViewIEWin::NavigateFrame(const std::shared_ptr<BrowsedFrame>& fram
 
 // A frame that could not be read keeps its address and shows no page.
 void TLBrowserViewIEWin::FrameArrived(PageFetch& fetch, const std::shared_ptr<BrowsedFrame>& frame) {
-  const PageFetchResult& result = fetch.Result();
+  // The views go before the pages they show.
+  DestroyFrameViews();
   frame->page.reset();
-  if (result.status != 200) return;
-  std::string source = result.body;
-  CString charset(pl::FromUtf8(result.charset));
-  if (charset.IsEmpty()) charset = DeclaredCharset(source);
-  CZCorvelDoc* document = OpenFetchedPage(fetch.URL(), result, source, charset);
-  if (!document) return;
-  frame->page = std::make_shared<BrowsedFramePage>(document, fetch.URL(), LooksLikeMarkup(source, fetch.URL()), frame);
-  const RECT area{0, 0, static_cast<LONG>(frame->width), static_cast<LONG>(frame->height)};
-  frame->page->Frames() = ListFrameElements(*document, fetch.URL(), area);
-  for (const std::shared_ptr<BrowsedFrame>& inner : frame->page->Frames()) inner->depth = frame->depth + 1;
-  FetchFrames(frame->page->Frames());
+  const PageFetchResult& result = fetch.Result();
+  if (result.status == 200) {
+    std::string source = result.body;
+    CString charset(pl::FromUtf8(result.charset));
+    if (charset.IsEmpty()) charset = DeclaredCharset(source);
+    if (CZCorvelDoc* document = OpenFetchedPage(fetch.URL(), result, source, charset)) {
+      frame->page =
+          std::make_shared<BrowsedFramePage>(document, fetch.URL(), LooksLikeMarkup(source, fetch.URL()), frame);
+      const RECT area{0, 0, static_cast<LONG>(frame->width), static_cast<LONG>(frame->height)};
+      frame->page->Frames() = ListFrameElements(*document, fetch.URL(), area);
+      for (const std::shared_ptr<BrowsedFrame>& inner : frame->page->Frames()) inner->depth = frame->depth + 1;
+      FetchFrames(frame->page->Frames());
+    }
+  }
+  ShowFrames();
+}
+
+void TLBrowserViewIEWin::FollowFrameLink(const std::shared_ptr<BrowsedFrame>& frame, const CString& link,
+                                         const CString& target) {
+  if (link.Left(1) == u"#") return;
+  const CString address = ResolveLink(frame->location, link);
+  if (target.IsEmpty() || target.CompareNoCase(u"_self") == 0) {
+    NavigateFrame(frame, address);
+    return;
+  }
+  const std::shared_ptr<BrowsedFrame> named = target.Left(1) == u"_" ? nullptr : FindFrameNamed(frames_, target);
+  if (named) {
+    NavigateFrame(named, address);
+  } else {
+    FollowLink(address, target);
+  }
+}
+
+std::shared_ptr<BrowsedFrame> TLBrowserViewIEWin::FindFrameNamed(const BrowsedFrameList& frames,
+                                                                 const CString& name) const {
+  for (const std::shared_ptr<BrowsedFrame>& frame : frames) {
+    if (frame->name.CompareNoCase(name) == 0) return frame;
+    if (frame->page) {
+      if (std::shared_ptr<BrowsedFrame> inner = FindFrameNamed(frame->page->Frames(), name)) return inner;
+    }
+  }
+  return nullptr;
+}
+
+BrowsePageView* TLBrowserViewIEWin::FrameView(const BrowsedFrame& frame) const {
+  for (const auto& [shown, view] : frameViews_) {
+    if (shown.lock().get() == &frame) return view;
+  }
+  return nullptr;
+}
+
+void TLBrowserViewIEWin::ShowFrames() {
+  DestroyFrameViews();
+  ShowFramesOf(frames_, POINT{0, 0});
+  // The frameset page's own text (its NOFRAMES) shows only while no frame does.
+  if (page_) page_->ShowWindow(frameViews_.empty() ? SW_SHOW : SW_HIDE);
+}
+
+void TLBrowserViewIEWin::ShowFramesOf(BrowsedFrameList& frames, POINT origin) {
+  for (const std::shared_ptr<BrowsedFrame>& frame : frames) {
+    if (!frame->page) continue;
+    const RECT area{frame->area.left + origin.x, frame->area.top + origin.y, frame->area.right + origin.x,
+                    frame->area.bottom + origin.y};
+    if (!frame->page->Frames().empty()) {
+      ShowFramesOf(frame->page->Frames(), POINT{area.left, area.top});
+      continue;
+    }
+    if (BrowsePageView* view = MakePageView(frame->page->Document(), area)) {
+      view->SetFrame(frame);
+      frameViews_.emplace_back(frame, view);
+    }
+  }
+}
+
+void TLBrowserViewIEWin::DestroyFrameViews() {
+  for (auto& [frame, view] : frameViews_) view->DestroyWindow();
+  frameViews_.clear();
+}
+
+BrowsePageView* TLBrowserViewIEWin::MakePageView(CZCorvelDoc* document, const RECT& area) {
+  CCreateContext context;
+  context.m_pCurrentDoc = document;
+  context.m_pNewViewClass = RUNTIME_CLASS(BrowsePageView);
+  auto* view = new BrowsePageView;
+  view->SetOwner(this);
+  const UINT id = kPageViewId + static_cast<UINT>(frameViews_.size()) + (page_ ? 1 : 0);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, area, this, id, &context))
+    return nullptr;
+  view->SendMessage(WM_INITIALUPDATE);
+  return view;
 }
 
 void TLBrowserViewIEWin::ReplacePage(CZCorvelDoc* document) {
+  DestroyFrameViews();
   frames_.clear();
   if (page_) page_->DestroyWindow();
   page_ = nullptr;
   CloseBrowsedDocument(document_);
   document_ = document;
   if (!document) return;
-  CCreateContext context;
-  context.m_pCurrentDoc = document;
-  context.m_pNewViewClass = RUNTIME_CLASS(BrowsePageView);
-  auto* view = new BrowsePageView;
-  view->SetOwner(this);
   RECT client;
   GetClientRect(&client);
-  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kPageViewId,
-                    &context)) {
-    return;
-  }
-  page_ = view;
-  view->SendMessage(WM_INITIALUPDATE);
+  page_ = MakePageView(document, client);
 }
 
 void TLBrowserViewIEWin::FetchPageFiles(const CString& url) {
@@ -522,6 +593,7 @@ void TLBrowserViewIEWin::OnPaint() {
 
 void TLBrowserViewIEWin::OnDestroy() {
   CancelFetches();
+  DestroyFrameViews();
   if (page_) page_->DestroyWindow();
   page_ = nullptr;
   if (!cacheFolder_.empty()) {

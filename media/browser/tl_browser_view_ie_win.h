@@ -42,6 +42,12 @@ class TLBrowserViewIEWin : public CView {
   // A link of the shown page, resolved against it. A link that asks for a
   // new window asks the listeners first and opens here.
   void FollowLink(const CString& link, const CString& target = CString());
+  // A link of a frame's page: it loads into the frame it names as its
+  // target, by default its own; "_top", "_parent" or "_blank" replace the
+  // whole page.
+  void FollowFrameLink(const std::shared_ptr<BrowsedFrame>& frame, const CString& link, const CString& target);
+  // The view that shows a frame's page; null when none does.
+  BrowsePageView* FrameView(const BrowsedFrame& frame) const;
   void NoteFocus();
   // The browser is deleted before the view's window.
   void DetachBrowser() { browser_ = nullptr; }
@@ -110,6 +116,13 @@ class TLBrowserViewIEWin : public CView {
   // An edit command of an Office document: run, or its state updated.
   BOOL OnOfficeCommand(int officeCode, int code, void* extra);
   void ReplacePage(CZCorvelDoc* document);
+  // A view for each frame that has a page, over the frameset page's own
+  // (which then shows only where no frame does); the views made before go.
+  void ShowFrames();
+  void ShowFramesOf(BrowsedFrameList& frames, POINT origin);
+  void DestroyFrameViews();
+  BrowsePageView* MakePageView(CZCorvelDoc* document, const RECT& area);
+  std::shared_ptr<BrowsedFrame> FindFrameNamed(const BrowsedFrameList& frames, const CString& name) const;
   // The pictures and style sheets of the page at the address, fetched into
   // the cache beside it, where the page reads them.
   void FetchPageFiles(const CString& url);
@@ -137,6 +150,7 @@ class TLBrowserViewIEWin : public CView {
   std::map<WPARAM, std::weak_ptr<BrowsedFrame>> frameFetches_;
   std::set<WPARAM> sheetFetches_;
   BrowsedFrameList frames_;
+  std::vector<std::pair<std::weak_ptr<BrowsedFrame>, BrowsePageView*>> frameViews_;
   std::shared_ptr<HostedOfficeDocument> hostedDocument_;
   WPARAM pageFetch_ = 0;
   int pageFetchHistory_ = -1;
