@@ -53,7 +53,15 @@ class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     fs::create_directories(ftp_.root() + "/www/css");
     std::ofstream(ftp_.root() + "/www/index.htm")
         << "<html><head><title>Loop home</title><link rel=\"stylesheet\" href=\"css/site.css\"></head>"
-        << "<body><div class=\"band\">Band</div><p><img src=\"pic.png\"></p></body></html>";
+        << "<body><div class=\"band\">Band</div><p><img src=\"pic.png\"></p>"
+        << "<p style=\"font-size:40px\"><a href=\"frames.htm\">Frames</a></p></body></html>";
+    std::ofstream(ftp_.root() + "/www/frames.htm")
+        << "<html><head><title>Loop frames</title></head><frameset cols=\"50%,50%\">"
+        << "<frame src=\"left.htm\" name=\"left\"><frame src=\"right.htm\" name=\"right\">"
+        << "<noframes><body>This part of the site uses frames</body></noframes></frameset></html>";
+    WriteColouredPage("left.htm", "#00CCCC", "next.htm");
+    WriteColouredPage("right.htm", "#CCCC00", "index.htm");
+    WriteColouredPage("next.htm", "#CC00CC", "left.htm");
     std::ofstream(ftp_.root() + "/www/css/site.css")
         << "body { margin: 0 } p { margin: 0 }\n"
         << "div.band { background-color: #00AA00; color: #00AA00; height: 80px; margin: 0 }\n";
@@ -68,15 +76,26 @@ class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     });
   }
 
+  // A page of one colour with one large link.
+  void WriteColouredPage(const std::string& name, const std::string& colour, const std::string& link) {
+    std::ofstream(ftp_.root() + "/www/" + name)
+        << "<html><body style=\"margin:0; background-color:" << colour << "\">"
+        << "<p style=\"font-size:60px; margin:0\"><a href=\"" << link << "\">Go</a></p></body></html>";
+  }
+  bool ClickLink(int left, int right) {
+    int x = 0, y = 0;
+    return desktop_.WaitUntilStill() && desktop_.FindColour(kLinkColour, x, y, left, kPageTop, right) &&
+           desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"});
+  }
   void WritePicture(uint32_t rgb) { std::ofstream(ftp_.root() + "/www/pic.png", std::ios::binary) << Png(rgb); }
   bool Requested(const std::string& target) {
     std::lock_guard<std::mutex> hold(lock_);
     return std::find(requests_.begin(), requests_.end(), target) != requests_.end();
   }
   // Whether the colour shows in the browse pane, below the bars.
-  bool Shows(uint32_t rgb) {
+  bool Shows(uint32_t rgb, int left = 0, int right = 1 << 20) {
     int x = 0, y = 0;
-    return desktop_.FindColour(rgb, x, y, 0, kPageTop);
+    return desktop_.FindColour(rgb, x, y, left, kPageTop, right);
   }
   // A message the program shows is answered with its default button.
   void AnswerMessages() {
@@ -89,6 +108,10 @@ class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
   static constexpr uint32_t kBandColour = 0x00AA00;
   static constexpr uint32_t kOldPicture = 0xCC3300;
   static constexpr uint32_t kNewPicture = 0x3300CC;
+  static constexpr uint32_t kLinkColour = 0x0000CC;
+  static constexpr uint32_t kLeftColour = 0x00CCCC;
+  static constexpr uint32_t kRightColour = 0xCCCC00;
+  static constexpr uint32_t kNextColour = 0xCC00CC;
   static constexpr int kPageTop = 120;
 
   QVVerIR::testing::FtpTestServer ftp_;
@@ -140,6 +163,45 @@ TEST_F(BrowseRoadDesktopTest, ThePageDrawsWithItsStyleSheetAndAPublishShowsTheNe
   EXPECT_TRUE(Shows(kBandColour)) << "still styled";
   EXPECT_FALSE(Shows(kOldPicture));
   desktop_.Screenshot(ScreenshotFolder("browse-road") / "published.xwd");
+
+  // The frames page: both frames show, side by side, and a link in the
+  // left one loads into it.
+  ASSERT_TRUE(ClickLink(0, 1 << 20)) << "the link to the frames page";
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop frames]")) << desktop_.ActiveWindowName();
+  int x = 0, y = 0;
+  ASSERT_TRUE(WaitFor([&] { return desktop_.FindColour(kRightColour, x, y, 0, kPageTop); })) << "the right frame";
+  const int middle = x;
+  EXPECT_TRUE(Shows(kLeftColour, 0, middle)) << "the left frame";
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "frames.xwd");
+  ASSERT_TRUE(ClickLink(0, middle)) << "the left frame's link";
+  EXPECT_TRUE(WaitFor([&] { return Shows(kNextColour, 0, middle); })) << "the next page in the left frame";
+  EXPECT_TRUE(Shows(kRightColour, middle)) << "the right frame stays";
+  EXPECT_EQ(desktop_.ActiveWindowName().find("[Loop frames]") != std::string::npos, true);
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "frame-link.xwd");
+}
+
+// The main window resized after the start: the browse pane's page is laid
+// out again at each new size.
+TEST_F(BrowseRoadDesktopTest, TheWindowResizedLaysItsPageOutAgain) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(WaitFor([&] { return Shows(kBandColour); }));
+  ASSERT_TRUE(desktop_.Xdotool({"getactivewindow", "windowmove", "0", "0", "windowsize", "600", "500"}));
+  EXPECT_TRUE(WaitFor([&] { return Shows(kBandColour) && !Shows(kBandColour, 600); })) << "the band within the window";
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "smaller.xwd");
+  ASSERT_TRUE(desktop_.Xdotool({"getactivewindow", "windowsize", "1000", "700"}));
+  EXPECT_TRUE(WaitFor([&] { return Shows(kBandColour, 900); })) << "the band across the wider window";
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "larger.xwd");
+
+  // Smaller again, then maximised through the window manager's menu.
+  ASSERT_TRUE(desktop_.Xdotool({"getactivewindow", "windowsize", "600", "500"}));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kBandColour) && !Shows(kBandColour, 600); }));
+  Keys("alt+space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("x");
+  EXPECT_TRUE(WaitFor([&] { return Shows(kBandColour, 1000); })) << "the band across the maximised window";
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "maximised.xwd");
 }
 
 }  // namespace browse_road_desktop_test
