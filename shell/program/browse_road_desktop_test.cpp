@@ -9,12 +9,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
@@ -97,12 +95,8 @@ class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     int x = 0, y = 0;
     return desktop_.FindColour(rgb, x, y, left, kPageTop, right);
   }
-  // A message the program shows is answered with its default button.
-  void AnswerMessages() {
-    while (ProgramWindows() > 1) {
-      Keys("Return");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+  void AnswerPublishedMessage() {
+    if (!desktop_.WindowNamed("Published").empty()) Keys("Return");
   }
 
   static constexpr uint32_t kBandColour = 0x00AA00;
@@ -154,10 +148,14 @@ TEST_F(BrowseRoadDesktopTest, ThePageDrawsWithItsStyleSheetAndAPublishShowsTheNe
   ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().canProcessEvent('publish')") == "true"; }))
       << "Page > Publish is not offered";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  Menu({"p", "p"});
+  // The message telling of the publish may show before the menu is seen
+  // closed: the item is chosen by its key alone.
+  Keys("alt+p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > 1; })) << "the Page menu";
+  Keys("p");
   ASSERT_TRUE(WaitFor([&] {
-    AnswerMessages();
-    return WorkspaceState() == "browse";
+    AnswerPublishedMessage();
+    return WorkspaceState() == "browse" && desktop_.WindowNamed("Published").empty();
   })) << program_.Printed();
   EXPECT_TRUE(WaitFor([&] { return Shows(kNewPicture); })) << "the new picture";
   EXPECT_TRUE(Shows(kBandColour)) << "still styled";
@@ -197,8 +195,7 @@ TEST_F(BrowseRoadDesktopTest, TheWindowResizedLaysItsPageOutAgain) {
   // Smaller again, then maximised through the window manager's menu.
   ASSERT_TRUE(desktop_.Xdotool({"getactivewindow", "windowsize", "600", "500"}));
   ASSERT_TRUE(WaitFor([&] { return Shows(kBandColour) && !Shows(kBandColour, 600); }));
-  Keys("alt+space");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(desktop_.ActAndSettle({"key", "alt+space"})) << "the window manager's menu";
   Keys("x");
   EXPECT_TRUE(WaitFor([&] { return Shows(kBandColour, 1000); })) << "the band across the maximised window";
   desktop_.Screenshot(ScreenshotFolder("browse-road") / "maximised.xwd");
