@@ -124,6 +124,12 @@ TEST_F(BrowserFramesTest, AFramesetShowsItsFramesAndALinkInOneLoadsIntoIt) {
   ASSERT_TRUE(clickLink(*view.Frames()[1])) << "no link in the right frame";
   ASSERT_TRUE(WaitFor([&] { return shown(10, middle) == QColor(0x00, 0xAA, 0x00); })) << "the left page again";
   EXPECT_EQ(FrameText(view.Frames()[1]->location), FrameText(FileURL("right.htm")));
+
+  // The pane made narrower: each frame keeps its half.
+  view.MoveWindow(0, 0, 400, client.bottom);
+  PumpUntilIdle();
+  EXPECT_TRUE(WaitFor([&] { return shown(190, middle) == QColor(0x00, 0xAA, 0x00); })) << "the left half";
+  EXPECT_TRUE(WaitFor([&] { return shown(210, middle) == QColor(0x00, 0x00, 0xCC); })) << "the right half";
 }
 
 TEST_F(BrowserFramesTest, APageWithoutFramesListsNothing) {

@@ -571,6 +571,23 @@ BOOL TLBrowserViewIEWin::SetCookie(const CString& url, const CString& name, cons
 void TLBrowserViewIEWin::OnSize(UINT type, int cx, int cy) {
   CView::OnSize(type, cx, cy);
   if (page_) page_->MoveWindow(0, 0, cx, cy);
+  if (frames_.empty() || !document_) return;
+  // The frames share the new size as their frameset's ROWS and COLS say.
+  PlaceFrames(*document_, frames_, RECT{0, 0, cx, cy});
+  ShowFrames();
+}
+
+void TLBrowserViewIEWin::PlaceFrames(CorvelDoc& document, BrowsedFrameList& frames, const RECT& area) {
+  const BrowsedFrameList placed = ListFrameElements(document, CString(), area);
+  for (size_t i = 0; i < frames.size() && i < placed.size(); ++i) {
+    BrowsedFrame& frame = *frames[i];
+    frame.area = placed[i]->area;
+    frame.width = placed[i]->width;
+    frame.height = placed[i]->height;
+    if (frame.page && frame.page->Document() && !frame.page->Frames().empty())
+      PlaceFrames(*frame.page->Document(), frame.page->Frames(),
+                  RECT{0, 0, static_cast<LONG>(frame.width), static_cast<LONG>(frame.height)});
+  }
 }
 
 void TLBrowserViewIEWin::OnSetFocus(CWnd* old) {

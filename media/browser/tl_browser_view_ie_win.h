@@ -20,6 +20,7 @@
 class BrowsePageView;
 class HostedOfficeDocument;
 class CDC;
+class CorvelDoc;
 class CZCorvelDoc;
 class TLBrowserIEWin;
 
@@ -121,6 +122,8 @@ class TLBrowserViewIEWin : public CView {
   void ShowFrames();
   void ShowFramesOf(BrowsedFrameList& frames, POINT origin);
   void DestroyFrameViews();
+  // The frames of a frameset page given their places within the area.
+  void PlaceFrames(CorvelDoc& document, BrowsedFrameList& frames, const RECT& area);
   BrowsePageView* MakePageView(CZCorvelDoc* document, const RECT& area);
   std::shared_ptr<BrowsedFrame> FindFrameNamed(const BrowsedFrameList& frames, const CString& name) const;
   // The pictures and style sheets of the page at the address, fetched into
