@@ -255,6 +255,16 @@ bool CorvelURLObjectStore::CheckForChangedFiles() {
   return changed;
 }
 
+bool CorvelURLObjectStore::ReloadObjectsOfFile(const CString& localPath) {
+  bool reloaded = false;
+  for (auto& [key, object] : objects_) {
+    if (object->GetRefCount() == 0 || object->GetLocalPath() != localPath) continue;
+    object->Reload(1);
+    reloaded = true;
+  }
+  return reloaded;
+}
+
 long long CorvelURLObjectStore::Purge(int flags) {
   long long freed = 0;
   for (auto it = replaced_.begin(); it != replaced_.end();) {

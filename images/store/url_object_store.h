@@ -75,6 +75,9 @@ class CorvelURLObjectStore : public IdleHandler {
   // report and sends changed files to sites that take them; true when
   // anything changed.
   bool CheckForChangedFiles();
+  // Reloads the held objects read from the file, which was just written
+  // anew (a browsed page's picture fetched again); true when one was.
+  bool ReloadObjectsOfFile(const CString& localPath);
   // kPurgeNow purges at once (the bytes freed); kPurgeWhenIdle queues one
   // idle purge with the flags unless one is queued.
   long long SchedulePurge(int flags);

@@ -37,7 +37,12 @@ void BrowsePageView::OnLButtonUp(UINT flags, CPoint point) {
   if (!click || !owner_) return;
   CString target;
   const CString link = LinkAt(point, &target);
-  if (!link.IsEmpty()) owner_->FollowLink(link, target);
+  if (link.IsEmpty()) return;
+  if (std::shared_ptr<BrowsedFrame> frame = frame_.lock()) {
+    owner_->FollowFrameLink(frame, link, target);
+  } else {
+    owner_->FollowLink(link, target);
+  }
 }
 
 void BrowsePageView::OnSetFocus(CWnd* old) {

@@ -4,9 +4,12 @@
 // address to the browse view.
 #pragma once
 
+#include <memory>
+
 #include "engine/view/view/corvel_view.h"
 
 class TLBrowserViewIEWin;
+struct BrowsedFrame;
 
 class BrowsePageView : public CZCorvelView {
   DECLARE_DYNCREATE(BrowsePageView)
@@ -14,6 +17,8 @@ class BrowsePageView : public CZCorvelView {
  public:
   bool BrowsesOnly() const override { return true; }
   void SetOwner(TLBrowserViewIEWin* owner) { owner_ = owner; }
+  // The frame whose page the view shows; none for the page itself.
+  void SetFrame(std::weak_ptr<BrowsedFrame> frame) { frame_ = std::move(frame); }
   // The HREF of the link under the client point; empty when none. The
   // link's TARGET goes to target when asked for.
   CString LinkAt(POINT client, CString* target = nullptr);
@@ -30,5 +35,6 @@ class BrowsePageView : public CZCorvelView {
 
  private:
   TLBrowserViewIEWin* owner_ = nullptr;
+  std::weak_ptr<BrowsedFrame> frame_;
   CPoint pressedAt_{-1, -1};
 };

@@ -47,6 +47,8 @@ void LayOutFrameset(Run* frameset, const RECT& area, const CString& pageURL, Bro
     frame->location = source && *source ? ResolveLink(pageURL, CString(source)) : CString(kBlankFrameAddress);
     frame->width = box.right - box.left;
     frame->height = box.bottom - box.top;
+    frame->area = box;
+    child->GetAttributeInto(ATTR_NAME, u"", frame->name, false);
     out.push_back(std::move(frame));
   }
 }

@@ -23,6 +23,10 @@ inline constexpr int kMaxFrameNesting = 8;
 
 struct BrowsedFrame {
   CString location;
+  // The FRAME's NAME, which links name as their TARGET.
+  CString name;
+  // Where the frame stands in the page that holds it.
+  RECT area{0, 0, 1, 1};
   // 1 for a frame of the shown page, one more for each frameset page around.
   int depth = 1;
   long width = 1;

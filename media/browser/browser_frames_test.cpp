@@ -4,15 +4,21 @@
 // and taken out of the frame pages' bodies.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <filesystem>
 
+#include "media/browser/browse_page_view.h"
 #include "media/browser/browsed_frames.h"
 #include "media/browser/browser_test_support.h"
 #include "media/browser/frame_content.h"
 #include "media/browser/tl_browser_ie_win.h"
+#include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
+#include "platform/win/input/window_widget_qt.h"
 
 namespace {
 
@@ -62,6 +68,69 @@ class BrowserFramesTest : public BrowserWindowTest {
   pl::ScratchFolder scratch_{"quillory-browser-frames"};
   CPtrList list_;
 };
+
+// A page of one colour with one large link.
+std::string ColouredPage(const std::string& colour, const std::string& link) {
+  return FrameFileMarkup("", " style=\"margin:0; background-color:" + colour + "\"",
+                         "<p style=\"font-size:60px; margin:0\"><a href=\"" + link + "\">Go</a></p>");
+}
+
+TEST_F(BrowserFramesTest, AFramesetShowsItsFramesAndALinkInOneLoadsIntoIt) {
+  scratch_.Write("sides.htm",
+                 "<html><head><title>Sides</title></head><frameset cols=\"50%,50%\">"
+                 "<frame src=\"left.htm\" name=\"left\"><frame src=\"right.htm\" name=\"right\">"
+                 "<noframes><body>This part of the site uses frames</body></noframes></frameset></html>");
+  scratch_.Write("left.htm", ColouredPage("#00AA00", "next.htm"));
+  scratch_.Write("right.htm", ColouredPage("#0000CC", "left.htm\" target=\"left"));
+  scratch_.Write("next.htm", ColouredPage("#CC00CC", "left.htm"));
+  ASSERT_TRUE(Load(FileURL("sides.htm")));
+  TLBrowserViewIEWin& view = *Browser().PageView();
+  ASSERT_EQ(view.Frames().size(), 2u);
+  const auto shown = [&](int x, int y) { return pl::WidgetOf(view.m_hWnd)->grab().toImage().pixelColor(x, y); };
+  RECT client;
+  view.GetClientRect(&client);
+  const int middle = client.bottom - 20;
+  ASSERT_TRUE(WaitFor([&] { return shown(10, middle) == QColor(0x00, 0xAA, 0x00); })) << "the left frame";
+  EXPECT_EQ(shown(client.right - 30, middle), QColor(0x00, 0x00, 0xCC)) << "the right frame";
+
+  // A click on the first link of a frame's page, as the user gives it.
+  const auto clickLink = [&](const BrowsedFrame& frame) {
+    BrowsePageView* page = view.FrameView(frame);
+    if (!page) return false;
+    CPoint at(-1, -1);
+    for (int y = 2; y < 80 && at.x < 0; y += 2) {
+      for (int x = 2; x < 150 && at.x < 0; x += 2) {
+        if (!page->LinkAt(POINT{x, y}).IsEmpty()) at = CPoint(x, y);
+      }
+    }
+    if (at.x < 0) return false;
+    QWidget* widget = pl::WidgetOf(page->m_hWnd);
+    const QPointF point(at.x, at.y);
+    QMouseEvent press(QEvent::MouseButtonPress, point, point, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, point, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    return true;
+  };
+
+  // The left frame's link loads into the left frame; the frameset stays.
+  ASSERT_TRUE(clickLink(*view.Frames()[0])) << "no link in the left frame";
+  ASSERT_TRUE(WaitFor([&] { return shown(10, middle) == QColor(0xCC, 0x00, 0xCC); })) << "the next page, framed";
+  EXPECT_EQ(FrameText(view.Frames()[0]->location), FrameText(FileURL("next.htm")));
+  EXPECT_EQ(FrameText(URL()), FrameText(FileURL("sides.htm")));
+  EXPECT_EQ(shown(client.right - 30, middle), QColor(0x00, 0x00, 0xCC));
+
+  // The right frame's link names the left frame as its target.
+  ASSERT_TRUE(clickLink(*view.Frames()[1])) << "no link in the right frame";
+  ASSERT_TRUE(WaitFor([&] { return shown(10, middle) == QColor(0x00, 0xAA, 0x00); })) << "the left page again";
+  EXPECT_EQ(FrameText(view.Frames()[1]->location), FrameText(FileURL("right.htm")));
+
+  // The pane made narrower: each frame keeps its half.
+  view.MoveWindow(0, 0, 400, client.bottom);
+  PumpUntilIdle();
+  EXPECT_TRUE(WaitFor([&] { return shown(190, middle) == QColor(0x00, 0xAA, 0x00); })) << "the left half";
+  EXPECT_TRUE(WaitFor([&] { return shown(210, middle) == QColor(0x00, 0x00, 0xCC); })) << "the right half";
+}
 
 TEST_F(BrowserFramesTest, APageWithoutFramesListsNothing) {
   ASSERT_TRUE(Load(FileURL("plain.htm")));

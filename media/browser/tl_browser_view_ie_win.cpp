@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/commands/doc_commands.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
@@ -13,6 +14,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
 #include "foundation/drawing/dc32.h"
+#include "images/store/url_object_store.h"
 #include "media/browser/browse_address.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/office_dispatch.h"
@@ -47,13 +49,27 @@ int OfficeCodeOfCommand(UINT id) {
   }
 }
 
-// The pictures of a page, by the SRC of its IMG elements.
-void CollectPictureSources(const Run* run, std::vector<CString>& out) {
+// Whether a LINK's REL names the page's own style sheet (not an alternate).
+bool NamesStyleSheet(const char16_t* rel) {
+  if (!rel) return false;
+  CString words(rel);
+  words.MakeLower();
+  words = CString(u" ") + words + u" ";
+  words.Replace(u'\t', u' ');
+  return words.Find(u" stylesheet ") >= 0 && words.Find(u" alternate ") < 0;
+}
+
+// The files a page draws with: the SRC of its IMG elements, and the HREF of
+// the LINK elements to its style sheets.
+void CollectPageFiles(const Run* run, std::vector<CString>& pictures, std::vector<CString>& sheets) {
   for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->IsTagged() && child->tag == TAG_IMG) {
-      if (const char16_t* source = child->GetAttribute(ATTR_SRC, nullptr, false)) out.emplace_back(source);
+      if (const char16_t* source = child->GetAttribute(ATTR_SRC, nullptr, false)) pictures.emplace_back(source);
+    } else if (child->IsTagged() && child->tag == TAG_LINK &&
+               NamesStyleSheet(child->GetAttribute(ATTR_REL, nullptr, false))) {
+      if (const char16_t* address = child->GetAttribute(ATTR_HREF, nullptr, false)) sheets.emplace_back(address);
     }
-    CollectPictureSources(child, out);
+    CollectPageFiles(child, pictures, sheets);
   }
 }
 
@@ -148,6 +164,8 @@ LRESULT TLBrowserViewIEWin::OnFetchDone(WPARAM id, LPARAM) {
     DownloadDone();
   } else if (id == pageFetch_) {
     PageArrived(*fetch);
+  } else if (sheetFetches_.erase(id)) {
+    SheetArrived(*fetch);
   } else {
     PictureArrived(*fetch);
   }
@@ -172,7 +190,7 @@ void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
     historyIndex_ = static_cast<int>(history_.size()) - 1;
   }
   UpdateCommandState();
-  if (shown) FetchPictures(location_);
+  if (shown) FetchPageFiles(location_);
   DownloadDone();
   // A listener may delete the browser in any of the broadcasts below.
   if (browser_) browser_->NotifyNavigateComplete();
@@ -186,17 +204,41 @@ void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
   if (browser_) browser_->NotifyDocumentComplete(location_, TRUE);
 }
 
-void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
+bool TLBrowserViewIEWin::KeepFetchedFile(PageFetch& fetch, CString& path) {
   const PageFetchResult& result = fetch.Result();
-  if (result.status == 200) {
-    const std::filesystem::path file = CacheFileFor(fetch.URL()).GetString();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream(file, std::ios::binary) << result.body;
-    if (page_) page_->InvalidateAll();
+  if (result.status != 200) return false;
+  const std::filesystem::path file = CacheFileFor(fetch.URL()).GetString();
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::ofstream copy(file, std::ios::binary);
+  copy << result.body;
+  copy.close();
+  // As the page's document names its files.
+  path = CString(pl::FromNative(file.string()));
+  return copy.good();
+}
+
+void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
+  CString path;
+  // A picture shown before from an older copy (or none: broken) is read
+  // again from the new one, which a publish may just have replaced.
+  if (KeepFetchedFile(fetch, path) && page_) {
+    if (CorvelURLObjectStore* store = GetURLObjectStore()) store->ReloadObjectsOfFile(path);
+    page_->InvalidateAll();
   }
   ++picturesDone_;
   if (browser_) browser_->ShowProgress(picturesDone_, picturesTotal_);
+  // The pictures' own sizes place what follows them.
+  if (picturesDone_ == picturesTotal_ && page_) page_->ForceRebuild();
+  DownloadDone();
+}
+
+void TLBrowserViewIEWin::SheetArrived(PageFetch& fetch) {
+  CString path;
+  if (KeepFetchedFile(fetch, path) && document_ && page_) {
+    document_->GetStyleLookupTable().InvalidateStyles();
+    page_->ForceRebuild();
+  }
   DownloadDone();
 }
 
@@ -270,56 +312,134 @@ void TLBrowserViewIEWin::NavigateFrame(const std::shared_ptr<BrowsedFrame>& fram
 
 // A frame that could not be read keeps its address and shows no page.
 void TLBrowserViewIEWin::FrameArrived(PageFetch& fetch, const std::shared_ptr<BrowsedFrame>& frame) {
-  const PageFetchResult& result = fetch.Result();
+  // The views go before the pages they show.
+  DestroyFrameViews();
   frame->page.reset();
-  if (result.status != 200) return;
-  std::string source = result.body;
-  CString charset(pl::FromUtf8(result.charset));
-  if (charset.IsEmpty()) charset = DeclaredCharset(source);
-  CZCorvelDoc* document = OpenFetchedPage(fetch.URL(), result, source, charset);
-  if (!document) return;
-  frame->page = std::make_shared<BrowsedFramePage>(document, fetch.URL(), LooksLikeMarkup(source, fetch.URL()), frame);
-  const RECT area{0, 0, static_cast<LONG>(frame->width), static_cast<LONG>(frame->height)};
-  frame->page->Frames() = ListFrameElements(*document, fetch.URL(), area);
-  for (const std::shared_ptr<BrowsedFrame>& inner : frame->page->Frames()) inner->depth = frame->depth + 1;
-  FetchFrames(frame->page->Frames());
+  const PageFetchResult& result = fetch.Result();
+  if (result.status == 200) {
+    std::string source = result.body;
+    CString charset(pl::FromUtf8(result.charset));
+    if (charset.IsEmpty()) charset = DeclaredCharset(source);
+    if (CZCorvelDoc* document = OpenFetchedPage(fetch.URL(), result, source, charset)) {
+      frame->page =
+          std::make_shared<BrowsedFramePage>(document, fetch.URL(), LooksLikeMarkup(source, fetch.URL()), frame);
+      const RECT area{0, 0, static_cast<LONG>(frame->width), static_cast<LONG>(frame->height)};
+      frame->page->Frames() = ListFrameElements(*document, fetch.URL(), area);
+      for (const std::shared_ptr<BrowsedFrame>& inner : frame->page->Frames()) inner->depth = frame->depth + 1;
+      FetchFrames(frame->page->Frames());
+    }
+  }
+  ShowFrames();
+}
+
+void TLBrowserViewIEWin::FollowFrameLink(const std::shared_ptr<BrowsedFrame>& frame, const CString& link,
+                                         const CString& target) {
+  if (link.Left(1) == u"#") return;
+  const CString address = ResolveLink(frame->location, link);
+  if (target.IsEmpty() || target.CompareNoCase(u"_self") == 0) {
+    NavigateFrame(frame, address);
+    return;
+  }
+  const std::shared_ptr<BrowsedFrame> named = target.Left(1) == u"_" ? nullptr : FindFrameNamed(frames_, target);
+  if (named) {
+    NavigateFrame(named, address);
+  } else {
+    FollowLink(address, target);
+  }
+}
+
+std::shared_ptr<BrowsedFrame> TLBrowserViewIEWin::FindFrameNamed(const BrowsedFrameList& frames,
+                                                                 const CString& name) const {
+  for (const std::shared_ptr<BrowsedFrame>& frame : frames) {
+    if (frame->name.CompareNoCase(name) == 0) return frame;
+    if (frame->page) {
+      if (std::shared_ptr<BrowsedFrame> inner = FindFrameNamed(frame->page->Frames(), name)) return inner;
+    }
+  }
+  return nullptr;
+}
+
+BrowsePageView* TLBrowserViewIEWin::FrameView(const BrowsedFrame& frame) const {
+  for (const auto& [shown, view] : frameViews_) {
+    if (shown.lock().get() == &frame) return view;
+  }
+  return nullptr;
+}
+
+void TLBrowserViewIEWin::ShowFrames() {
+  DestroyFrameViews();
+  ShowFramesOf(frames_, POINT{0, 0});
+  // The frameset page's own text (its NOFRAMES) shows only while no frame does.
+  if (page_) page_->ShowWindow(frameViews_.empty() ? SW_SHOW : SW_HIDE);
+}
+
+void TLBrowserViewIEWin::ShowFramesOf(BrowsedFrameList& frames, POINT origin) {
+  for (const std::shared_ptr<BrowsedFrame>& frame : frames) {
+    if (!frame->page) continue;
+    const RECT area{frame->area.left + origin.x, frame->area.top + origin.y, frame->area.right + origin.x,
+                    frame->area.bottom + origin.y};
+    if (!frame->page->Frames().empty()) {
+      ShowFramesOf(frame->page->Frames(), POINT{area.left, area.top});
+      continue;
+    }
+    if (BrowsePageView* view = MakePageView(frame->page->Document(), area)) {
+      view->SetFrame(frame);
+      frameViews_.emplace_back(frame, view);
+    }
+  }
+}
+
+void TLBrowserViewIEWin::DestroyFrameViews() {
+  for (auto& [frame, view] : frameViews_) view->DestroyWindow();
+  frameViews_.clear();
+}
+
+BrowsePageView* TLBrowserViewIEWin::MakePageView(CZCorvelDoc* document, const RECT& area) {
+  CCreateContext context;
+  context.m_pCurrentDoc = document;
+  context.m_pNewViewClass = RUNTIME_CLASS(BrowsePageView);
+  auto* view = new BrowsePageView;
+  view->SetOwner(this);
+  const UINT id = kPageViewId + static_cast<UINT>(frameViews_.size()) + (page_ ? 1 : 0);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, area, this, id, &context))
+    return nullptr;
+  view->SendMessage(WM_INITIALUPDATE);
+  return view;
 }
 
 void TLBrowserViewIEWin::ReplacePage(CZCorvelDoc* document) {
+  DestroyFrameViews();
   frames_.clear();
   if (page_) page_->DestroyWindow();
   page_ = nullptr;
   CloseBrowsedDocument(document_);
   document_ = document;
   if (!document) return;
-  CCreateContext context;
-  context.m_pCurrentDoc = document;
-  context.m_pNewViewClass = RUNTIME_CLASS(BrowsePageView);
-  auto* view = new BrowsePageView;
-  view->SetOwner(this);
   RECT client;
   GetClientRect(&client);
-  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kPageViewId,
-                    &context)) {
-    return;
-  }
-  page_ = view;
-  view->SendMessage(WM_INITIALUPDATE);
+  page_ = MakePageView(document, client);
 }
 
-void TLBrowserViewIEWin::FetchPictures(const CString& url) {
+void TLBrowserViewIEWin::FetchPageFiles(const CString& url) {
   picturesTotal_ = picturesDone_ = 0;
   if (!document_ || !document_->GetRootRun() || url.Left(4).CompareNoCase(u"http") != 0) return;
-  std::vector<CString> sources;
-  CollectPictureSources(document_->GetRootRun(), sources);
+  std::vector<CString> pictures;
+  std::vector<CString> sheets;
+  CollectPageFiles(document_->GetRootRun(), pictures, sheets);
   std::set<CString> seen;
-  for (const CString& source : sources) {
-    const CString absolute = ResolveLink(url, source);
-    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !seen.insert(absolute).second) continue;
+  const auto fetch = [&](const CString& address) -> WPARAM {
+    const CString absolute = ResolveLink(url, address);
+    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !seen.insert(absolute).second) return 0;
     const WPARAM id = ++nextFetch_;
     DownloadBegun();
-    ++picturesTotal_;
     fetches_[id] = std::make_unique<PageFetch>(absolute, jar_, m_hWnd, kFetchDoneMessage, id);
+    return id;
+  };
+  for (const CString& sheet : sheets) {
+    if (const WPARAM id = fetch(sheet)) sheetFetches_.insert(id);
+  }
+  for (const CString& picture : pictures) {
+    if (fetch(picture)) ++picturesTotal_;
   }
   if (browser_ && picturesTotal_ > 0) browser_->ShowProgress(0, picturesTotal_);
 }
@@ -340,6 +460,7 @@ void TLBrowserViewIEWin::SetStatus(const CString& text) {
 void TLBrowserViewIEWin::CancelFetches() {
   fetches_.clear();
   frameFetches_.clear();
+  sheetFetches_.clear();
   pageFetch_ = 0;
 }
 
@@ -450,6 +571,23 @@ BOOL TLBrowserViewIEWin::SetCookie(const CString& url, const CString& name, cons
 void TLBrowserViewIEWin::OnSize(UINT type, int cx, int cy) {
   CView::OnSize(type, cx, cy);
   if (page_) page_->MoveWindow(0, 0, cx, cy);
+  if (frames_.empty() || !document_) return;
+  // The frames share the new size as their frameset's ROWS and COLS say.
+  PlaceFrames(*document_, frames_, RECT{0, 0, cx, cy});
+  ShowFrames();
+}
+
+void TLBrowserViewIEWin::PlaceFrames(CorvelDoc& document, BrowsedFrameList& frames, const RECT& area) {
+  const BrowsedFrameList placed = ListFrameElements(document, CString(), area);
+  for (size_t i = 0; i < frames.size() && i < placed.size(); ++i) {
+    BrowsedFrame& frame = *frames[i];
+    frame.area = placed[i]->area;
+    frame.width = placed[i]->width;
+    frame.height = placed[i]->height;
+    if (frame.page && frame.page->Document() && !frame.page->Frames().empty())
+      PlaceFrames(*frame.page->Document(), frame.page->Frames(),
+                  RECT{0, 0, static_cast<LONG>(frame.width), static_cast<LONG>(frame.height)});
+  }
 }
 
 void TLBrowserViewIEWin::OnSetFocus(CWnd* old) {
@@ -472,6 +610,7 @@ void TLBrowserViewIEWin::OnPaint() {
 
 void TLBrowserViewIEWin::OnDestroy() {
   CancelFetches();
+  DestroyFrameViews();
   if (page_) page_->DestroyWindow();
   page_ = nullptr;
   if (!cacheFolder_.empty()) {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 class BrowsePageView;
 class HostedOfficeDocument;
 class CDC;
+class CorvelDoc;
 class CZCorvelDoc;
 class TLBrowserIEWin;
 
@@ -41,6 +43,12 @@ class TLBrowserViewIEWin : public CView {
   // A link of the shown page, resolved against it. A link that asks for a
   // new window asks the listeners first and opens here.
   void FollowLink(const CString& link, const CString& target = CString());
+  // A link of a frame's page: it loads into the frame it names as its
+  // target, by default its own; "_top", "_parent" or "_blank" replace the
+  // whole page.
+  void FollowFrameLink(const std::shared_ptr<BrowsedFrame>& frame, const CString& link, const CString& target);
+  // The view that shows a frame's page; null when none does.
+  BrowsePageView* FrameView(const BrowsedFrame& frame) const;
   void NoteFocus();
   // The browser is deleted before the view's window.
   void DetachBrowser() { browser_ = nullptr; }
@@ -92,6 +100,10 @@ class TLBrowserViewIEWin : public CView {
   void StartNavigation(const CString& url, int history);
   void PageArrived(PageFetch& fetch);
   void PictureArrived(PageFetch& fetch);
+  void SheetArrived(PageFetch& fetch);
+  // Writes what a fetch brought to its copy in the cache (path); false when
+  // it brought nothing.
+  bool KeepFetchedFile(PageFetch& fetch, CString& path);
   void DownloadBegun();
   void DownloadDone();
   bool ShowPage(const CString& url, const PageFetchResult& result);
@@ -105,7 +117,18 @@ class TLBrowserViewIEWin : public CView {
   // An edit command of an Office document: run, or its state updated.
   BOOL OnOfficeCommand(int officeCode, int code, void* extra);
   void ReplacePage(CZCorvelDoc* document);
-  void FetchPictures(const CString& url);
+  // A view for each frame that has a page, over the frameset page's own
+  // (which then shows only where no frame does); the views made before go.
+  void ShowFrames();
+  void ShowFramesOf(BrowsedFrameList& frames, POINT origin);
+  void DestroyFrameViews();
+  // The frames of a frameset page given their places within the area.
+  void PlaceFrames(CorvelDoc& document, BrowsedFrameList& frames, const RECT& area);
+  BrowsePageView* MakePageView(CZCorvelDoc* document, const RECT& area);
+  std::shared_ptr<BrowsedFrame> FindFrameNamed(const BrowsedFrameList& frames, const CString& name) const;
+  // The pictures and style sheets of the page at the address, fetched into
+  // the cache beside it, where the page reads them.
+  void FetchPageFiles(const CString& url);
   void UpdateCommandState();
   void SetStatus(const CString& text);
   void CancelFetches();
@@ -128,7 +151,9 @@ class TLBrowserViewIEWin : public CView {
   CookieJar jar_;
   std::map<WPARAM, std::unique_ptr<PageFetch>> fetches_;
   std::map<WPARAM, std::weak_ptr<BrowsedFrame>> frameFetches_;
+  std::set<WPARAM> sheetFetches_;
   BrowsedFrameList frames_;
+  std::vector<std::pair<std::weak_ptr<BrowsedFrame>, BrowsePageView*>> frameViews_;
   std::shared_ptr<HostedOfficeDocument> hostedDocument_;
   WPARAM pageFetch_ = 0;
   int pageFetchHistory_ = -1;

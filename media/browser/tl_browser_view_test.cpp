@@ -3,8 +3,11 @@
 // page's pictures, history, source, charset and code page, cookies), links
 // followed by a click, and the page drawn into a memory device context.
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -20,6 +23,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "shell/app/picture_services.h"
 
 namespace {
 
@@ -41,6 +45,23 @@ class PageBrowserTest : public BrowserWindowTest {
   CString FileURL(const CString& path) { return CString(pl::PathToFileURL(path.View())); }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
 
+  // A square picture of one colour.
+  static std::string Png(QRgb colour) {
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toStdString();
+  }
+  bool Requested(const std::string& target) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::any_of(requests_.begin(), requests_.end(),
+                       [&](const LoopbackRequest& r) { return r.target == target; });
+  }
+  QColor ShownAt(int x, int y) { return pl::WidgetOf(View()->PageView()->m_hWnd)->grab().toImage().pixelColor(x, y); }
+
   static LoopbackResponse Html(const std::string& body, const std::string& type = "text/html") {
     LoopbackResponse response;
     response.headers = {{"Content-Type", type}};
@@ -54,6 +75,7 @@ class PageBrowserTest : public BrowserWindowTest {
   bool released_ = false;
   std::promise<void> releaseSecondPicture_;
   std::shared_future<void> secondPictureReleased_ = releaseSecondPicture_.get_future().share();
+  std::atomic<QRgb> pictureColour_{qRgb(255, 0, 0)};
   pl::LoopbackHttpServer server_{[this](const LoopbackRequest& request) {
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -72,6 +94,16 @@ class PageBrowserTest : public BrowserWindowTest {
       secondPictureReleased_.wait();
       return Html("GIF89a", "image/gif");
     }
+    if (target == "/styled/index.htm")
+      return Html(
+          "<html><head><link rel=\"stylesheet\" href=\"css/site.css\"></head><body>"
+          "<div class=\"band\">Band</div><p><img src=\"pic.png\"></p></body></html>");
+    if (target == "/styled/css/site.css")
+      return Html(
+          "body { margin: 0 } div.band { background-color: #00AA00; color: #00AA00; height: 50px; margin: 0 } p { "
+          "margin: 0 }",
+          "text/css");
+    if (target == "/styled/pic.png") return Html(Png(pictureColour_), "image/png");
     if (target == "/latin.htm")
       return Html(
           "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
@@ -317,6 +349,33 @@ TEST_F(PageBrowserTest, ASitePageShowsItsTitleAndALinkClickGoesWhereItLeads) {
   EXPECT_NE(URL(), home);
   EXPECT_NE(URL().Find(link.Mid(link.ReverseFind(u'/') + 1)), -1) << pl::ToUtf8(URL().View());
   EXPECT_EQ(browser_->IsCommandEnabled(kBrowserBack), 1);
+}
+
+// With the program's picture store, which the page's pictures come from.
+class PicturedPageBrowserTest : public PageBrowserTest {
+ protected:
+  void SetUp() override {
+    StartPictureServices();
+    PageBrowserTest::SetUp();
+  }
+  void TearDown() override {
+    PageBrowserTest::TearDown();
+    StopPictureServices();
+  }
+};
+
+TEST_F(PicturedPageBrowserTest, APageDrawsWithItsStyleSheetAndShowsAPictureReplacedOnTheServer) {
+  const CString page(pl::FromUtf8(Base() + "/styled/index.htm"));
+  ASSERT_TRUE(Load(page));
+  EXPECT_TRUE(Requested("/styled/css/site.css"));
+  ASSERT_TRUE(WaitFor([&] { return ShownAt(10, 10) == QColor(0x00, 0xAA, 0x00); })) << "the band the sheet colours";
+  ASSERT_TRUE(WaitFor([&] { return ShownAt(20, 70) == QColor(255, 0, 0); })) << "the picture below it";
+
+  // The picture replaced on the server (as a publish does): the page shown
+  // again shows the new one.
+  pictureColour_ = qRgb(0, 0, 255);
+  ASSERT_TRUE(Load(page));
+  EXPECT_TRUE(WaitFor([&] { return ShownAt(20, 70) == QColor(0, 0, 255); })) << "the new picture";
 }
 
 TEST_F(PageBrowserTest, ThePageDrawsIntoAMemoryDeviceContextAsItShows) {

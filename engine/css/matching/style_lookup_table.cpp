@@ -1,5 +1,6 @@
 #include "engine/css/matching/style_lookup_table.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/css/matching/attribute_presence.h"
@@ -20,6 +21,17 @@ std::uint64_t NextTableId() {
 }
 
 Run* ElementOf(Run* run) { return run->IsTagged() ? run : GetParentElement(*run); }
+
+// The nearest element holding both runs (either may be it), or null.
+Run* CommonElement(Run* first, Run* second) {
+  if (!first || !second) return nullptr;
+  std::vector<Run*> above;
+  for (Run* up = ElementOf(first); up; up = GetParentElement(*up)) above.push_back(up);
+  for (Run* up = ElementOf(second); up; up = GetParentElement(*up)) {
+    if (std::find(above.begin(), above.end(), up) != above.end()) return up;
+  }
+  return nullptr;
+}
 
 bool HasMarker(const Run& run, int attrId) {
   return run.internalAttrs.GetValueId(attrId) != kNoValue ||
@@ -241,8 +253,21 @@ void StyleLookupTable::RebuildStyles(const RunRange& range) {
   rebuildPending_ = false;
 }
 
-void StyleLookupTable::ReapplyStylesToRange(const RunRange& range) {
+RunRange StyleLookupTable::RestyleScope(const RunRange& range) const {
+  if (!index_.SeesSiblings() || !range.start.run || !range.end.run) return range;
   NestedWalkModeScope mode(1);
+  Run* holder = CommonElement(range.start.GetContainer(), range.end.GetContainer());
+  if (holder && index_.SeesChildren()) holder = GetParentElement(*holder);
+  if (!holder) holder = range.start.run->GetTopContainer();
+  if (!holder) return range;
+  RunRange inside(2);
+  inside.Set(holder, kOffsetInsideStart, holder, kOffsetInsideEnd, 2);
+  return inside;
+}
+
+void StyleLookupTable::ReapplyStylesToRange(const RunRange& changed) {
+  NestedWalkModeScope mode(1);
+  const RunRange range = RestyleScope(changed);
   // The styles inside an element follow its own, so its whole subtree goes.
   ForEachRunInRange(range, [](Run* run) {
     return ForEachRunInSubtree(run, [](Run* inner) {

@@ -78,8 +78,13 @@ class StyleLookupTable {
   // attributes of the range again; clears the pending flag.
   void RebuildStyles(const RunRange& range);
   // Parses the STYLE attributes of the range again and drops the computed
-  // styles of its runs and of everything inside them.
+  // styles of its runs and of everything inside them, and of what
+  // RestyleScope adds.
   void ReapplyStylesToRange(const RunRange& range);
+  // The runs whose styles an edit of the range may change: the range itself,
+  // or where a selector looks at siblings, the inside of the element holding
+  // it (and with :empty, of that element's parent).
+  RunRange RestyleScope(const RunRange& range) const;
   // The DIV, SPAN and layer runs (and other positionable elements) of the
   // range whose tag or marker differs from what their CSS position asks.
   // Answers whether a run of the range would be a layer once they take it.

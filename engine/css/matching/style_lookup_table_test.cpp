@@ -119,8 +119,9 @@ TEST_F(StyleLookupTableTest, SelectorsMatchTypesClassesIdsAncestorsAndLinks) {
   EXPECT_EQ(Value(table, nested, STYLE_PROP_WIDTH), "<none>");
   EXPECT_EQ(Value(table, link, STYLE_PROP_COLOR), "blue");
   EXPECT_EQ(Value(table, anchor, STYLE_PROP_COLOR), "<none>");
-  EXPECT_EQ(Value(table, nested, STYLE_PROP_HEIGHT), "<none>");   // attribute conditions
-  EXPECT_EQ(Value(table, nested, STYLE_PROP_Z_INDEX), "<none>");  // sibling combinators
+  EXPECT_EQ(Value(table, nested, STYLE_PROP_HEIGHT), "9px");  // attribute conditions
+  EXPECT_EQ(Value(table, direct, STYLE_PROP_HEIGHT), "<none>");
+  EXPECT_EQ(Value(table, nested, STYLE_PROP_Z_INDEX), "<none>");  // no P before it
   EXPECT_EQ(Value(table, layer, STYLE_PROP_CLEAR), "both");       // a layer is still a DIV
   EXPECT_EQ(Value(table, nested, STYLE_PROP_FLOAT), "<none>");    // class names keep their case
 

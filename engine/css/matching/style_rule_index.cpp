@@ -19,6 +19,8 @@ void StyleRuleIndex::Clear() {
   for (auto& bucket : byTag_) bucket.clear();
   universal_.clear();
   consultsAncestors_ = false;
+  seesSiblings_ = false;
+  seesChildren_ = false;
   declaredProperties_.clear();
 }
 
@@ -59,6 +61,10 @@ void StyleRuleIndex::AddRule(Rule& rule, int sheet) {
     const int index = static_cast<int>(rules_.size());
     const CompiledSimpleSelector& subject = indexed.selector.Subject();
     consultsAncestors_ = consultsAncestors_ || indexed.selector.ancestorHashCount > 0;
+    if (!indexed.selector.never) {
+      seesSiblings_ = seesSiblings_ || indexed.selector.seesSiblings || indexed.selector.seesChildren;
+      seesChildren_ = seesChildren_ || indexed.selector.seesChildren;
+    }
     rules_.push_back(std::move(indexed));
     if (!subject.id.empty()) {
       byId_[ToAsciiLower(subject.id)].push_back(index);

@@ -47,6 +47,10 @@ class StyleRuleIndex {
   // Whether a selector asks the filter at all: without one, the ancestors'
   // names need not be gathered.
   bool ConsultsAncestorNames() const { return consultsAncestors_; }
+  // Whether some selector looks at an element's siblings, or at its
+  // children (:empty): an edit then changes the styles of elements beside it.
+  bool SeesSiblings() const { return seesSiblings_; }
+  bool SeesChildren() const { return seesChildren_; }
   // Whether some rule declares the property: without one, an element's own
   // STYLE attribute is the only place a property that is not inherited can
   // come from.
@@ -76,6 +80,8 @@ class StyleRuleIndex {
   std::vector<std::vector<int>> byTag_;
   std::vector<int> universal_;
   bool consultsAncestors_ = false;
+  bool seesSiblings_ = false;
+  bool seesChildren_ = false;
   std::vector<bool> declaredProperties_;
   mutable std::u16string lowerName_;
   mutable std::vector<int> candidates_;

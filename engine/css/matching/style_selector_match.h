@@ -1,7 +1,7 @@
-// Selector matching against runs: type, class, id, descendant and child
-// selectors, and :link on A elements with HREF. Other pseudo-classes,
-// pseudo-elements, attribute conditions and sibling combinators never match
-// an element while laying out.
+// Selector matching against runs: type, class, id and attribute conditions,
+// descendant, child and sibling combinators, and the pseudo-classes of
+// style_pseudo_class.h. Dynamic pseudo-classes and pseudo-elements never
+// match an element while laying out.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,30 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/css/matching/style_pseudo_class.h"
 #include "platform/base/strings/ascii_case.h"
 
 class Selector;
 class SimpleSelector;
 struct Run;
 
+struct CompiledAttribute {
+  int attrId = 0;      // the name's id, letter case ignored
+  int caseKeptId = 0;  // the name as written, where a case-keeping parse gives it its own id; else 0
+  char16_t match = 0;  // 0 (present), = ~ | ^ $ *
+  std::u16string_view value;
+};
+
 struct CompiledSimpleSelector {
   int tagId = 0;                // 0: any element
   std::u16string_view tagName;  // a name the tag table does not know
   std::u16string_view id;
   std::vector<std::u16string_view> classes;
-  char16_t combinator = 0;  // before this simple selector
-  bool link = false;        // :link
-  bool never = false;       // a condition no element meets for layout
+  std::vector<CompiledAttribute> attributes;
+  std::vector<CompiledPseudoClass> pseudoClasses;
+  std::vector<CompiledSimpleSelector> negations;  // of :not()
+  char16_t combinator = 0;                        // before this simple selector
+  bool never = false;                             // a condition no element meets for layout
   // The pseudo-class (or pseudo-element) text when there is exactly one.
   std::u16string_view pseudoClass;
 };
@@ -32,6 +42,11 @@ struct CompiledSelector {
   std::vector<CompiledSimpleSelector> simples;
   int specificity = 0;
   bool never = false;
+  // What an element's match depends on beyond itself and its ancestors: its
+  // siblings (sibling combinators, structural pseudo-classes), and with
+  // :empty, its children.
+  bool seesSiblings = false;
+  bool seesChildren = false;
   // Names the subject's ancestors must have (StyleAncestorFilter hashes).
   std::uint32_t ancestorHashes[4] = {};
   int ancestorHashCount = 0;

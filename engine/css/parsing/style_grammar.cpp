@@ -576,9 +576,13 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
       if (t->Next() == end) return false;
       t = t->Next();
       if (t->Type() == StyleTokenType::kIdent) {
-        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text()));
+        if (simple) {
+          simple->pseudoClasses_.push_back(LowerName(t->Text()));
+          simple->pseudoArguments_.emplace_back();
+          simple->negations_.emplace_back();
+        }
       } else if (t->Type() == StyleTokenType::kFunction) {
-        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->Length() - 1)));
+        StyleToken* function = t;
         Nesting nesting;
         nesting.Step(t);
         while (!nesting.Outside()) {
@@ -586,10 +590,21 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
           t = t->Next();
           nesting.Step(t);
         }
+        if (simple) {
+          std::u16string name = LowerName(function->Text().substr(0, function->Length() - 1));
+          std::u16string argument;
+          for (StyleToken* inner = function->Next(); inner != t; inner = inner->Next()) {
+            if (!inner->IsBlank()) argument += inner->Text();
+          }
+          simple->negations_.push_back(name == u"not" ? ReadNegation(function->Next(), t, *simple) : nullptr);
+          simple->pseudoClasses_.push_back(std::move(name));
+          simple->pseudoArguments_.push_back(std::move(argument));
+        }
       } else {
         return false;
       }
     } else if (t->Type() == StyleTokenType::kOpenBracket) {
+      StyleToken* open = t;
       bool named = false;
       Nesting nesting;
       nesting.Step(t);
@@ -600,13 +615,63 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
         nesting.Step(t);
       }
       if (!named) return false;
-      if (simple) ++simple->attributeConditions_;
+      if (simple) simple->attributes_.push_back(ReadAttributeCondition(open->Next(), t));
     } else {
       return false;
     }
     if (simple) simple->last_ = t;
   }
   return finishSelector();
+}
+
+SelectorAttribute StyleGrammar::ReadAttributeCondition(StyleToken* first, StyleToken* close) {
+  SelectorAttribute condition;
+  std::vector<StyleToken*> tokens;
+  for (StyleToken* t = first; t != close; t = t->Next()) {
+    if (!t->IsBlank()) tokens.push_back(t);
+  }
+  std::size_t i = 0;
+  const auto at = [&](std::size_t index) { return index < tokens.size() ? tokens[index] : nullptr; };
+  if (!at(i) || at(i)->Type() != StyleTokenType::kIdent) {
+    condition.valid = false;
+    return condition;
+  }
+  condition.name = DecodeStyleEscapes(at(i++)->Text());
+  if (!at(i)) return condition;
+  StyleToken* op = at(i++);
+  if (op->Type() == StyleTokenType::kIncludes) {
+    condition.match = u'~';
+  } else if (op->Type() == StyleTokenType::kDashMatch) {
+    condition.match = u'|';
+  } else if (op->IsDelim(u'=')) {
+    condition.match = u'=';
+  } else if ((op->IsDelim(u'^') || op->IsDelim(u'$') || op->IsDelim(u'*')) && at(i) && at(i)->IsDelim(u'=')) {
+    condition.match = op->TextData()[0];
+    ++i;
+  }
+  StyleToken* value = at(i++);
+  if (!condition.match || !value || at(i)) {
+    condition.valid = false;
+  } else if (value->Type() == StyleTokenType::kIdent) {
+    condition.value = DecodeStyleEscapes(value->Text());
+  } else if (value->Type() == StyleTokenType::kString) {
+    condition.value = DecodeStyleString(value->Text());
+  } else {
+    condition.valid = false;
+  }
+  return condition;
+}
+
+std::unique_ptr<SimpleSelector> StyleGrammar::ReadNegation(StyleToken* first, StyleToken* close,
+                                                           SimpleSelector& owner) {
+  SelectorList list;
+  if (first == close || !ReadSelectors(first, close, &list) || list.GetCount() != 1) return nullptr;
+  Selector& selector = *list.GetSelector(0);
+  if (selector.GetCount() != 1) return nullptr;
+  std::unique_ptr<SimpleSelector> negated = std::move(selector.simples_.front());
+  selector.simples_.clear();
+  negated->parent_ = &owner;
+  return negated;
 }
 
 // --- Declarations -------------------------------------------------------------

@@ -90,6 +90,10 @@ class StyleGrammar {
   // Reads first..end into list; with a null list it only checks that the
   // text is a selector list, building nothing.
   static bool ReadSelectors(StyleToken* first, StyleToken* end, SelectorList* list);
+  // The condition between "[" and its "]".
+  static SelectorAttribute ReadAttributeCondition(StyleToken* first, StyleToken* close);
+  // The simple selector between ":not(" and its ")", owned by owner.
+  static std::unique_ptr<SimpleSelector> ReadNegation(StyleToken* first, StyleToken* close, SimpleSelector& owner);
   // Reads the declarations into list; with a null list it only tells the
   // errors, building nothing.
   void ParseDeclarations(DeclarationList* list, StyleToken* first, StyleToken* end);

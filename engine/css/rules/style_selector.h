@@ -8,6 +8,15 @@
 
 #include "engine/css/tokens/style_sheet_element.h"
 
+// An attribute condition: "[name]", or "[name op value]" with op one of
+// = ~ | ^ $ * (the first character of the operator as written).
+struct SelectorAttribute {
+  std::u16string name;  // escapes resolved
+  char16_t match = 0;   // 0: the attribute is there
+  std::u16string value;
+  bool valid = true;  // false: written in a form no element meets
+};
+
 class SimpleSelector : public StyleSheetElement {
  public:
   SimpleSelector() : StyleSheetElement(StyleElementKind::kSimpleSelector) {}
@@ -22,7 +31,14 @@ class SimpleSelector : public StyleSheetElement {
   const std::vector<std::u16string>& GetClasses() const { return classes_; }
   // Pseudo-classes and pseudo-elements, lower-case, without the colons.
   const std::vector<std::u16string>& GetPseudoClasses() const { return pseudoClasses_; }
-  int GetAttributeConditionCount() const { return attributeConditions_; }
+  // The argument of the pseudo-class at index, its tokens without blanks
+  // ("2n+1", "en"); empty for one written without parentheses.
+  const std::u16string& GetPseudoArgument(int index) const { return pseudoArguments_[static_cast<std::size_t>(index)]; }
+  // The simple selector ":not(...)" at index holds; null when it is another
+  // pseudo-class or its argument is not one simple selector.
+  const SimpleSelector* GetNegation(int index) const { return negations_[static_cast<std::size_t>(index)].get(); }
+  int GetAttributeConditionCount() const { return static_cast<int>(attributes_.size()); }
+  const std::vector<SelectorAttribute>& GetAttributes() const { return attributes_; }
 
  private:
   friend class StyleGrammar;
@@ -32,7 +48,9 @@ class SimpleSelector : public StyleSheetElement {
   std::u16string id_;
   std::vector<std::u16string> classes_;
   std::vector<std::u16string> pseudoClasses_;
-  int attributeConditions_ = 0;
+  std::vector<std::u16string> pseudoArguments_;
+  StyleElementVector<SimpleSelector> negations_;
+  std::vector<SelectorAttribute> attributes_;
 };
 
 class Selector : public StyleSheetElement {

@@ -175,10 +175,13 @@ void CorvelDoc::NotifyRange(const RunRange& range, int opcode, RangeNotice notic
   changed.start.Normalize();
   changed.end.NormalizeForward();
   lastChange_.Save(root_, changed);
+  // Where a selector looks at siblings, the elements beside the change may
+  // take other styles: the views lay them out again too.
+  const RunRange restyled = notice == RangeNotice::kChanged ? styles_->RestyleScope(range) : range;
   listeners_.ForEach(kListenerCalling, [&](EditListenerNode& node) {
     EditListener& listener = *node.listener;
     const int answer = notice == RangeNotice::kReplaced  ? listener.OnDocumentReplaced(range, opcode)
-                       : notice == RangeNotice::kChanged ? listener.OnRangeChanged(range, opcode)
+                       : notice == RangeNotice::kChanged ? listener.OnRangeChanged(restyled, opcode)
                                                          : listener.OnRangeWillChange(range, opcode);
     if (answer == kEditListenerDeferRefresh) {
       node.state |= kListenerRefreshPending;
