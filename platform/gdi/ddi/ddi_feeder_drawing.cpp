@@ -205,6 +205,18 @@ void DdiFeeder::PlgBlt(std::array<QPointF, 3> corners, std::shared_ptr<const QIm
 }
 
 void DdiFeeder::TextOut(DrawText text, DrawClip clip) {
+  // No driver takes opaque rectangles with its text (none claims the
+  // capability): the engine fills the rectangle first, as a pattern copy,
+  // so that a background filled through text output, with or without
+  // characters, reaches the page.
+  if (text.opaque && !text.opaque->isEmpty()) {
+    const QRect box = *text.opaque;
+    const DrawBrush fill = DrawBrush::Solid(text.opaqueColour);
+    Run([this, box, clip, fill](const Band& band) {
+      SendRects(QRegion(box.translated(-band.origin)), clip, fill, R2_COPYPEN, band);
+    });
+  }
+  text.opaque.reset();
   if (text.text.empty()) return;
   DrawBrush fore = DrawBrush::Solid(text.colour);
   DrawBrush opaque = DrawBrush::Solid(text.opaqueColour);

@@ -122,6 +122,28 @@ TEST_F(PrinterDcTest, ObjectsCarryWhatTheDcDrew) {
          DeleteObject(red);
        },
        {"BitBlt 1,2,3,4 rop=00F0F0 brush=FF0000 clip=trivial"}},
+      {"an opaque rectangle without text (a solid fill) as PATCOPY in the background colour",
+       [](HDC dc) {
+         SetBkColor(dc, RGB(255, 0, 0));
+         RECT r{4, 5, 30, 12};
+         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+       },
+       {"BitBlt 4,5,30,12 rop=00F0F0 brush=FF0000 clip=trivial"}},
+      {"text on an opaque rectangle: the rectangle first, then the glyphs",
+       [](HDC dc) {
+         HFONT font = TestFont(-20);
+         HGDIOBJ old = SelectObject(dc, font);
+         SetBkMode(dc, TRANSPARENT);
+         SetBkColor(dc, RGB(0, 0, 255));
+         SetTextAlign(dc, TA_BASELINE);
+         RECT r{0, 30, 40, 55};
+         ExtTextOutW(dc, 10, 50, ETO_OPAQUE, &r, u"Hi", 2, nullptr);
+         SelectObject(dc, old);
+         DeleteObject(font);
+       },
+       {"BitBlt 0,30,40,55 rop=00F0F0 brush=0000FF clip=trivial",
+        "TextOut \"Hi\" glyphs 72@10,50 105@20,50 face=Quillory Test Font em=20 runs=2 xform=0 fore=000000 "
+        "mix=000D0D clip=trivial"}},
       {"text as glyphs at their advances, the face named",
        [](HDC dc) {
          HFONT font = TestFont(-20);
