@@ -10,6 +10,7 @@
 // with this program as its job command, and advertises itself with DNS-SD.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,15 @@ int main(int argc, char** argv) {
   document->AddFaces(faces);
   if (!faces.Publish(gdi::ProjectFontConfigFile())) return Fail("the job's fonts cannot be written");
 
+  // Every page's paper is checked before the job starts: a job ended at a
+  // paper too large leaves nothing half printed.
+  for (int page = 0; page < document->PageCount(); ++page) {
+    const QSizeF paper = document->PageSize(page);
+    if (!skellion_ipp::JobCanvas::TakesPaper(paper))
+      return Fail("page " + std::to_string(page + 1) + " is " + std::to_string(std::lround(paper.width() / 72)) +
+                  " by " + std::to_string(std::lround(paper.height() / 72)) +
+                  " inches, a paper the printer does not take (at most 129 inches a side)");
+  }
   skellion_ipp::JobCanvas canvas;
   if (!canvas.Open(kIppPrinterName, document->PageSize(0), error)) return Fail(error);
   const std::u16string title = document->Info("Title");
