@@ -702,4 +702,42 @@ TEST_F(IppJobPrintRoadTest, HostilePdfsEndInBoundedTimeAndMemory) {
   }
 }
 
+// A job killed from outside between its pages leaves its folder as it was;
+// the next job marks it aborted, and a job running beside it is left be.
+TEST_F(IppJobPrintRoadTest, AKilledJobIsMarkedAbortedByTheNextJob) {
+  const std::vector<std::string> pages(1000, "0 g 72 72 100 100 re f BT /F1 24 Tf 72 600 Td (Long job) Tj ET");
+  std::vector<std::string> objects = Pages(pages, "/Font << /F1 2003 0 R >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const fs::path pdf = Write("long.pdf", Pdf(objects));
+  std::unique_ptr<QProcess> killed(StartJob(pdf));
+  std::string status;
+  for (int wait = 0; wait < 6000; ++wait) {
+    const std::vector<fs::path> folders = JobFolders();
+    status = folders.empty() ? std::string() : ReadJobOutput(folders[0] / "_status");
+    if (!status.empty() && std::stoll(status) % 65536 == 2 && std::stoll(status) / 65536 >= 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(std::stoll(status) % 65536, 2) << "the job never reached its second page";
+  killed->kill();
+  ASSERT_TRUE(killed->waitForFinished(10000));
+  const fs::path abandoned = JobFolders()[0];
+  EXPECT_EQ(std::stoll(ReadJobOutput(abandoned / "_status")) % 65536, 2) << "nothing marks it while no job runs";
+
+  // A job still printing keeps its state while the next one starts.
+  std::unique_ptr<QProcess> running(StartJob(pdf));
+  fs::path live;
+  for (int wait = 0; wait < 6000 && live.empty(); ++wait) {
+    for (const fs::path& folder : JobFolders())
+      if (folder != abandoned && !ReadJobOutput(folder / "_status").empty()) live = folder;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(live.empty());
+  EXPECT_EQ(ReadJobOutput(abandoned / "_status"), "4") << "the next job marked the killed one aborted";
+  EXPECT_EQ(RunJob(Write("short.pdf", Pdf(Pages({"0 g 72 72 100 100 re f"})))), 0);
+  // Opened or between pages: still printing, and not marked.
+  EXPECT_LE(std::stoll(ReadJobOutput(live / "_status")) % 65536, 2) << "a job still printing is left be";
+  running->kill();
+  running->waitForFinished(10000);
+}
+
 }  // namespace
