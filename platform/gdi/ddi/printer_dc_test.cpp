@@ -260,7 +260,9 @@ TEST_F(PrinterDcTest, ARefusedWindingFillArrivesAsTheEnginesFillInRectangles) {
   EXPECT_TRUE(sent.contains(QPoint(50, 50)));  // the middle, which only a winding fill covers
 }
 
-TEST_F(PrinterDcTest, ABandingDriverGetsEveryBandWithAllThePagesCalls) {
+// Each band gets the page's calls that reach it, and only those: the
+// rectangle crosses all three bands, the line lies in the second.
+TEST_F(PrinterDcTest, ABandingDriverGetsEveryBandWithThePagesCallsThatReachIt) {
   HDC dc = Open(u"Recorder", "bands.log", 0, 200, 100, 40);
   ASSERT_NE(dc, nullptr);
   DOCINFOW doc{sizeof(DOCINFOW), u"Bands", nullptr, nullptr, 0};
@@ -276,13 +278,11 @@ TEST_F(PrinterDcTest, ABandingDriverGetsEveryBandWithAllThePagesCalls) {
   const std::vector<std::string> expected = {
       "StartBanding 0,0",
       "BitBlt 10,30,20,90 rop=00F0F0 brush=000000 clip=trivial",
-      "StrokePath [M 0,800 80,800] clip=trivial brush=000000 width=cosmetic mix=000D0D",
       "NextBand 0,40",
       "BitBlt 10,-10,20,50 rop=00F0F0 brush=000000 clip=trivial",
       "StrokePath [M 0,160 80,160] clip=trivial brush=000000 width=cosmetic mix=000D0D",
       "NextBand 0,80",
       "BitBlt 10,-50,20,10 rop=00F0F0 brush=000000 clip=trivial",
-      "StrokePath [M 0,-480 80,-480] clip=trivial brush=000000 width=cosmetic mix=000D0D",
       "NextBand -1,-1",
   };
   EXPECT_EQ(PageCalls("bands.log"), expected);
