@@ -740,4 +740,30 @@ TEST_F(IppJobPrintRoadTest, AKilledJobIsMarkedAbortedByTheNextJob) {
   running->waitForFinished(10000);
 }
 
+// A page that would draw without end (forms that each draw the one below
+// ten times, nine deep) ends the job once the page's time is up.
+TEST_F(IppJobPrintRoadTest, AJobThatMakesNoProgressEnds) {
+  constexpr int kDepth = 9;
+  std::vector<std::string> objects =
+      Pages({"/X" + std::to_string(kDepth) + " Do"},
+            "/XObject << /X" + std::to_string(kDepth) + " " + std::to_string(5 + kDepth) + " 0 R >>");
+  for (int level = 0; level <= kDepth; ++level) {
+    std::string draw = "0 g 0 0 1 1 re f";
+    std::string resources;
+    if (level > 0) {
+      draw.clear();
+      for (int i = 0; i < 10; ++i) draw += "/X" + std::to_string(level - 1) + " Do ";
+      resources =
+          "/Resources << /XObject << /X" + std::to_string(level - 1) + " " + std::to_string(4 + level) + " 0 R >> >>";
+    }
+    objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] " + resources, draw));
+  }
+  setenv("QUILLORY_IPP_PAGE_SECONDS", "5", 1);
+  const JobRun run = RunMeasured(Write("endless.pdf", Pdf(objects)), fs::path(scratch_.path()) / "errors", 120);
+  unsetenv("QUILLORY_IPP_PAGE_SECONDS");
+  ASSERT_GE(run.status, 0) << "the job did not end by itself";
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
+}
+
 }  // namespace
