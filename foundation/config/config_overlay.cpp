@@ -10,11 +10,10 @@
 
 namespace {
 
-// The path with "." and ".." resolved, a path of this system's own form
-// (from "/") in Windows form, and a path that reaches the configuration
-// folder through another folder in the form the program names the
-// configuration folder by: so that the overlay maps what the path names,
-// and only that.
+// The path as the overlay compares it: full, "." and ".." resolved, and in
+// the one Windows form the program names each native folder by (a path of
+// this system's own form, from "/", becomes it too), so that the overlay
+// maps what the path names, and only that.
 CString ResolvedPath(const CString& path) {
   pl::WinPath full;
   if (path.IsEmpty() || pl::GetFullPath(path.View(), full) != 0) return path;

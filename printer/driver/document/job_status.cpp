@@ -75,7 +75,11 @@ void HoldJobFolder(const GrendakBase::SharedString& jobFolder) {
 void MarkAbandonedJobs(const GrendakBase::SharedString& spoolFolder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(NativeOf(spoolFolder), error)) {
-    if (!entry.is_directory(error)) continue;
+    // Numbered job folders only, and a status that is a file (a reader may
+    // follow a job through a pipe).
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 8 || name.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) continue;
+    if (!entry.is_directory(error) || !std::filesystem::is_regular_file(entry.path() / "_status", error)) continue;
     std::ifstream in(entry.path() / "_status");
     unsigned long long value = 0;
     if (!(in >> value)) continue;
