@@ -67,6 +67,15 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "pages of ${prefix}/lib/quillory/sample
   file(REMOVE_RECURSE "${prefix}")
   message(FATAL_ERROR "the installed program failed (${status}):\n${out}\n${err}")
 endif()
+# The check names every file the program loads or starts beside itself as
+# there, and none as missing.
+foreach(deliverable Collatrix QV TLfile Inclusor SkellionConnect skellion-ipp-job skellionprinterdrv2 skellionprinterui2
+                    skprintmon skellionprinterutil)
+  if(NOT out MATCHES "  have ${deliverable} +${prefix}/lib/quillory/" OR err MATCHES "${deliverable} is missing")
+    file(REMOVE_RECURSE "${prefix}")
+    message(FATAL_ERROR "the installed program does not have ${deliverable}:\n${out}\n${err}")
+  endif()
+endforeach()
 message(STATUS "installed program ran:\n${out}")
 
 # A command file reaches each installed extension library through its

@@ -2,17 +2,35 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "extlibs/frame/extension_frame.h"
 
 namespace {
 
-// -1, 0 or 1 by the collation of the system's locale; 0 when it cannot be
+// The user's locale for comparing texts, as the environment names it
+// (LC_ALL, then LC_COLLATE, then LANG); the root locale's collation when none
+// is named or the name is the C locale's, which would compare code points.
+icu::Locale CollationLocale() {
+  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    const std::string name(value, std::strcspn(value, ".@"));
+    if (name == "C" || name == "POSIX") break;
+    const icu::Locale locale = icu::Locale::createCanonical(name.c_str());
+    if (!locale.isBogus()) return locale;
+  }
+  return icu::Locale::getRoot();
+}
+
+// -1, 0 or 1 by the collation of the user's locale; 0 when it cannot be
 // made or fails.
 int Collate(const char* first, std::size_t firstLength, const char* second, std::size_t secondLength) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(CollationLocale(), status));
   if (U_FAILURE(status)) return 0;
   const UCollationResult order =
       collator->compareUTF8(icu::StringPiece(first, static_cast<int32_t>(firstLength)),

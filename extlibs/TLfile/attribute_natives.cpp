@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint32_t kReadOnly = 0x01;
 constexpr std::uint32_t kHidden = 0x02;
 constexpr std::uint32_t kSystem = 0x04;
-constexpr std::uint32_t kFolder = 0x10;
 
 struct FileStatus {
   std::uint32_t attributes = 0;
@@ -80,7 +79,7 @@ int GetAttributes(JSContext* cx, QVObject, unsigned argc, QVValue* argv, QVValue
     return 1;
   }
   std::u16string letters;
-  if (status.attributes & kFolder) letters += u'D';
+  if (status.attributes & kFolderAttribute) letters += u'D';
   if (status.attributes & kReadOnly) letters += u'R';
   if (status.attributes & kHidden) letters += u'H';
   if (status.attributes & kSystem) letters += u'S';

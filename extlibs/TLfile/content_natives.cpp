@@ -120,7 +120,13 @@ int Copy(JSContext* cx, QVObject, unsigned argc, QVValue* argv, QVValue* rval) {
 int Remove(JSContext* cx, QVObject, unsigned argc, QVValue* argv, QVValue* rval) {
   std::u16string path;
   if (argc != 1 || !PathArgument(cx, argv[0], path) || path.empty()) return 0;
-  *rval = extlib::IntegerAnswer(H().QV_DeleteConfigFile && H().QV_DeleteConfigFile(path.c_str()));
+  // A file is removed; a folder is not (the host's delete would take the
+  // folder with everything in it).
+  std::uint32_t attributes = 0;
+  const bool folder = H().QV_GetConfigFileAttrs &&
+                      H().QV_GetConfigFileAttrs(path.c_str(), &attributes, nullptr, nullptr, nullptr) &&
+                      (attributes & kFolderAttribute);
+  *rval = extlib::IntegerAnswer(!folder && H().QV_DeleteConfigFile && H().QV_DeleteConfigFile(path.c_str()));
   return 1;
 }
 

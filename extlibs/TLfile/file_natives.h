@@ -1,9 +1,14 @@
 // The script functions of TLfile, each of the native form.
 #pragma once
 
+#include <cstdint>
+
 #include "script/extensions/qv_extension_api.h"
 
 namespace tlfile {
+
+// The host's attribute bit of a folder.
+inline constexpr std::uint32_t kFolderAttribute = 0x10;
 
 int CreateFolder(JSContext* cx, QVObject self, unsigned argc, QVValue* argv, QVValue* rval);
 int ListFolder(JSContext* cx, QVObject self, unsigned argc, QVValue* argv, QVValue* rval);

@@ -159,5 +159,71 @@ TEST_F(TLfileTest, CommandLinesRunAndThePlatformIsNamed) {
   EXPECT_TRUE(Fails(u"TLfile.runCommandLine('a', 'b')"));
 }
 
+// Paths as scripts give them, resolved before the configuration overlay
+// maps them: a folder is not removed as a file, ".." is resolved first, a
+// path of this system's own form into the configuration folder reaches the
+// user's copy, the shipped folder is never written, and both forms of file
+// address name the file.
+using TLfilePathPrintRoadTest = TLfileTest;
+
+TEST_F(TLfilePathPrintRoadTest, PathsNameWhatTheySayThroughTheOverlay) {
+  scratch_.Write("data/folder/inner.txt", "kept");
+  scratch_.Write("program/Shipped/inner.txt", "kept");
+  scratch_.Write("data/plain.txt", "here");
+  const auto native = [&](const std::string& relative) { return Quoted(scratch_ / relative); };
+  const auto fileAddress = [&](const std::string& relative) { return Quoted("file://" + (scratch_ / relative)); };
+  const std::u16string configuration = Quoted(pl::ToUtf8(configFolder_.View()));
+  const struct {
+    const char* name;
+    std::u16string script;
+    const char* answer;
+    const char* present;    // a file there afterwards (written or kept), or null
+    const char* absent[2];  // files that must not be written, or null
+  } cases[] = {
+      {"a folder is no file to remove",
+       u"TLfile.remove(" + QuotedPath("data/folder") + u")",
+       "0",
+       "data/folder/inner.txt",
+       {nullptr, nullptr}},
+      {"nor a folder of the configuration",
+       u"TLfile.remove(" + configuration + u" + 'Shipped')",
+       "0",
+       "program/Shipped/inner.txt",
+       {nullptr, nullptr}},
+      {"\"..\" is resolved before the overlay maps the path",
+       u"TLfile.write(" + configuration + u" + '..\\\\Configuration\\\\dots.txt', 'x')",
+       "true",
+       "user/dots.txt",
+       {"Configuration/dots.txt", "program/dots.txt"}},
+      {"a native path into the configuration folder writes the user's copy",
+       u"TLfile.write(" + native("program/native.txt") + u", 'x')",
+       "true",
+       "user/native.txt",
+       {"program/native.txt", nullptr}},
+      {"a file address of this system's form",
+       u"TLfile.exists(" + fileAddress("data/plain.txt") + u")",
+       "true",
+       nullptr,
+       {nullptr, nullptr}},
+      {"a file address with a drive",
+       u"TLfile.exists(" + QuotedURL("data/plain.txt") + u")",
+       "true",
+       nullptr,
+       {nullptr, nullptr}},
+      {"a file address of this system's form into the configuration folder",
+       u"TLfile.write(" + fileAddress("program/addressed.txt") + u", 'x')",
+       "true",
+       "user/addressed.txt",
+       {"program/addressed.txt", nullptr}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.script), c.answer) << pl::ToUtf8(c.script);
+    if (c.present) EXPECT_TRUE(std::filesystem::exists(scratch_ / c.present)) << c.present;
+    for (const char* file : c.absent)
+      if (file) EXPECT_FALSE(std::filesystem::exists(scratch_ / file)) << file;
+  }
+}
+
 }  // namespace
 }  // namespace extlib_test

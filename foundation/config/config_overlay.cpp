@@ -5,11 +5,31 @@
 #include "foundation/files/file_names.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/base/strings/chartype.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/win_path.h"
 
 namespace {
 
+// The path as the overlay compares it: full, "." and ".." resolved, and in
+// the one Windows form the program names each native folder by (a path of
+// this system's own form, from "/", becomes it too), so that the overlay
+// maps what the path names, and only that.
+CString ResolvedPath(const CString& path) {
+  pl::WinPath full;
+  if (path.IsEmpty() || pl::GetFullPath(path.View(), full) != 0) return path;
+  std::u16string windows = full.ToString();
+  std::string native;
+  if (pl::ToNative(full, pl::PathLookup::kLexical, native) == 0) {
+    const std::u16string canonical = pl::FromNative(native);
+    if (!canonical.empty()) windows = canonical;
+  }
+  const char16_t last = path[path.GetLength() - 1];
+  if ((last == u'\\' || last == u'/') && !windows.empty() && windows.back() != u'\\') windows += u'\\';
+  return CString(windows);
+}
+
 const CString& ConfigurationFolder() {
-  static const CString folder = GetAppConfigurationFolder();
+  static const CString folder = ResolvedPath(GetAppConfigurationFolder());
   return folder;
 }
 
@@ -24,8 +44,10 @@ bool IsConfigurationOverlayActive() { return NeighbourIsMultiUserConfiguration()
 
 bool GetConfigurationRelativePath(const CString& path, CString& relative) {
   relative.Empty();
-  if (!IsConfigurationOverlayActive() || !StartsWithFolder(path, ConfigurationFolder())) return false;
-  relative = path.Mid(ConfigurationFolder().GetLength());
+  if (!IsConfigurationOverlayActive()) return false;
+  const CString resolved = ResolvedPath(path);
+  if (!StartsWithFolder(resolved, ConfigurationFolder())) return false;
+  relative = resolved.Mid(ConfigurationFolder().GetLength());
   relative.TrimLeft(u'\\');
   return true;
 }
@@ -52,7 +74,9 @@ bool GetUserConfigurationPath(const CString& path, CString& userPath, bool mustE
   return MapToUserConfigurationPath(path, userPath, relative, mustExist);
 }
 
-bool IsInAppConfigurationFolder(const CString& path) { return StartsWithFolder(path, ConfigurationFolder()); }
+bool IsInAppConfigurationFolder(const CString& path) {
+  return StartsWithFolder(ResolvedPath(path), ConfigurationFolder());
+}
 
 BOOL GetConfigurationFileCodePage(const CString& path) {
   if (IsInAppConfigurationFolder(path)) return TRUE;

@@ -8,6 +8,7 @@
 #include "foundation/urls/url_components.h"
 #include "platform/base/strings/chartype.h"
 #include "platform/base/strings/starts_with_no_case.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/win_path.h"
 
@@ -47,6 +48,19 @@ void URLToPath(const char16_t* url, CString& path) {
     }
   }
   if (!stripped && StartsWithNoCase(text, u"file:") && (text.size() == 5 || text[5] != u'/')) text.remove_prefix(5);
+  // A file address of this system names its path from the root
+  // ("file:///home/a.txt"); one with a drive names a Windows path
+  // ("file:///C|/a.txt").
+  const bool fileAddress = stripped && StartsWithNoCase(url, u"file:");
+  const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  const bool drive = text.size() >= 2 && letter(text[0]) && (text[1] == u':' || text[1] == u'|');
+  if (fileAddress && !drive && !text.empty() && text[0] != u'/') {
+    const std::u16string windows = pl::FromNative(pl::ToUtf8(u"/" + std::u16string(text)));
+    if (!windows.empty()) {
+      path = windows;
+      return;
+    }
+  }
   std::u16string result(text);
   for (char16_t& c : result) c = c == u'/' ? u'\\' : c == u'|' ? u':' : c;
   path = std::move(result);

@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int kPrintScreenDpi = 96;
+// The height a window of no size is given to be laid out at, and how often
+// a page whose layout follows the window's height is measured again.
+constexpr int kSheetWindowHeight = 600;
+constexpr int kLayoutPasses = 3;
 
 // The page view at the sheet's width and as tall as the page, without
 // bars, for as long as the scope lasts.
@@ -31,15 +35,19 @@ class SheetLayoutScope {
     saved_ = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     savedScroll_ = view_.GetScrollPosition();
     savedBars_ = view_.SetBarMode(CScrollView32::kBarNever);
-    // The height follows the page until the width's layout settles.
-    int height = std::max<int>(1, saved_.bottom - saved_.top);
-    for (int pass = 0; pass < 3; ++pass) {
+    // The view lays out only as far down as it shows: the whole page is laid
+    // out at the sheet's width, and the window made as tall as the page, so
+    // that the page draws whole. A page whose layout follows the window's
+    // height is measured again at its own height.
+    int height = std::max<int>(kSheetWindowHeight, saved_.bottom - saved_.top);
+    for (int pass = 0; pass < kLayoutPasses; ++pass) {
       view_.MoveWindow(0, 0, width, height, FALSE);
-      const int total = std::max<int>(1, view_.GetTotalLogicalSize().cy);
-      if (total == height) break;
-      height = total;
+      SIZE whole{};
+      pageHeight_ = std::max<int>(1, view_.MeasureWholePage(&whole) ? whole.cy : view_.GetTotalLogicalSize().cy);
+      if (pageHeight_ == height) return;
+      height = pageHeight_;
     }
-    pageHeight_ = view_.GetTotalLogicalSize().cy;
+    view_.MoveWindow(0, 0, width, pageHeight_, FALSE);
   }
   ~SheetLayoutScope() {
     view_.MoveWindow(saved_, FALSE);

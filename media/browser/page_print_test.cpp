@@ -1,9 +1,12 @@
 // A page taller than a sheet laid out for the sheet and cut: the sheets
 // drawn one after the other hold every line of the page once, each within
-// its own part of the sheet, and the page's window is as it was afterwards.
+// its own part of the sheet, and the page's window is as it was afterwards,
+// whether the page's window is shown or made with no size, as the hidden
+// view that prints a draft is.
 #include "media/browser/page_print.h"
 
 #include <string>
+#include <vector>
 
 #include "media/browser/browse_page_view.h"
 #include "media/browser/browser_test_support.h"
@@ -17,7 +20,7 @@ namespace {
 
 constexpr COLORREF kUntouched = RGB(255, 0, 255);
 
-class PagePrintTest : public BrowserWindowTest {
+class PagePrintTest : public BrowserWindowTest, public ::testing::WithParamInterface<SIZE> {
  protected:
   void SetUp() override { ASSERT_NE(Make(kPageBrowser), nullptr); }
   TLBrowserIEWin& Browser() { return *static_cast<TLBrowserIEWin*>(browser_.get()); }
@@ -25,11 +28,12 @@ class PagePrintTest : public BrowserWindowTest {
   ScratchFolder scratch_{"quillory-page-print"};
 };
 
-TEST_F(PagePrintTest, SheetsHoldEveryLineOfATallPageOnce) {
+TEST_P(PagePrintTest, SheetsHoldEveryLineOfATallPageOnce) {
   std::string body;
   for (int i = 1; i <= 60; ++i) body += "<p>Line " + std::to_string(i) + " of the long page</p>";
   ASSERT_TRUE(
       Load(CString(pl::PathToFileURL(scratch_.Write("long.htm", "<html><body>" + body + "</body></html>").View()))));
+  Browser().GetView()->MoveWindow(0, 0, GetParam().cx, GetParam().cy);
   BrowsePageView* view = Browser().PageView()->PageView();
   RECT before;
   view->GetClientRect(&before);
@@ -89,5 +93,49 @@ TEST_F(PagePrintTest, SheetsHoldEveryLineOfATallPageOnce) {
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
 }
+
+// A sheet drawn as the preview draws it, into a bitmap made for the
+// screen, holds the page in its colours: the table cell's background.
+TEST_P(PagePrintTest, SheetsForTheScreenHoldTheCellsBackground) {
+  std::string body =
+      "<table border=\"1\"><tr><td style=\"background-color: #FF0000; width: 200px; height: 60px\">"
+      "red cell</td><td>plain</td></tr></table>";
+  for (int i = 1; i <= 30; ++i) body += "<p>Line " + std::to_string(i) + "</p>";
+  ASSERT_TRUE(
+      Load(CString(pl::PathToFileURL(scratch_.Write("cell.htm", "<html><body>" + body + "</body></html>").View()))));
+  Browser().GetView()->MoveWindow(0, 0, GetParam().cx, GetParam().cy);
+
+  SheetGeometry geometry;
+  geometry.area = RECT{0, 0, 300, 200};
+  geometry.layoutWidth = 300;
+  geometry.sheetHeight = 200;
+  CDC screen;
+  screen.Attach(GetDC(nullptr));
+  std::vector<int> red;
+  ASSERT_TRUE(LayOutPageForSheets(Browser(), geometry, [&](const SheetCut& cut, int height) {
+    CDC sheet;
+    CBitmap bitmap;
+    ASSERT_TRUE(sheet.CreateCompatibleDC(&screen));
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 300, 200));
+    CBitmap* old = sheet.SelectObject(&bitmap);
+    const RECT paper{0, 0, 300, 200};
+    sheet.FillSolidRect(&paper, RGB(255, 255, 255));
+    EXPECT_TRUE(DrawSheet(Browser(), sheet, geometry, cut, height));
+    int shown = 0;
+    for (int y = 0; y < cut.height; ++y)
+      for (int x = 0; x < 300; ++x) shown += sheet.GetPixel(x, y) == RGB(255, 0, 0);
+    red.push_back(shown);
+    sheet.SelectObject(old);
+  }));
+  ReleaseDC(nullptr, screen.Detach());
+  ASSERT_GE(red.size(), 2u);
+  EXPECT_GT(red[0], 150 * 40) << "the first sheet shows the cell's background";
+  EXPECT_EQ(red[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintRoad, PagePrintTest, ::testing::Values(SIZE{640, 480}, SIZE{0, 0}),
+                         [](const ::testing::TestParamInfo<SIZE>& size) {
+                           return size.param.cx > 0 ? "ShownWindow" : "WindowOfNoSize";
+                         });
 
 }  // namespace

@@ -111,13 +111,12 @@ std::u16string FromNativeIn(const Table& table, std::string_view native) {
   return out;
 }
 
+// A folder mounted (or unmounted) anew takes all beneath it: the mounts at
+// it or inside it go.
 void AddMount(Table& table, const WinPath& at, std::string native) {
-  for (auto it = table.mounts.begin(); it != table.mounts.end(); ++it) {
-    if (SameRoot(it->at, at) && it->at.parts.size() == at.parts.size() && IsLexicallyWithin(it->at, at)) {
-      table.mounts.erase(it);
-      break;
-    }
-  }
+  std::erase_if(table.mounts, [&](const Mount& m) {
+    return SameRoot(m.at, at) && m.at.parts.size() >= at.parts.size() && IsLexicallyWithin(at, m.at);
+  });
   if (!native.empty()) table.mounts.push_back({at, NormalizeNative(native)});
 }
 
@@ -156,6 +155,8 @@ void LoadEnvironment(Table& table) {
   WinPath at;
   if (program.configurationMounted && ParseMountPoint(FromNativeIn(table, program.folder) + u"\\Configuration", at)) {
     AddMount(table, at, program.configuration);
+    if (ParseMountPoint(FromNativeIn(table, program.folder) + u"\\Configuration\\Extensions", at))
+      AddMount(table, at, program.extensions);
   }
   std::string cwd(4096, '\0');
   ParseMountPoint(u"Z:\\", table.current);

@@ -37,24 +37,24 @@ bool IsFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The source tree the build tree holding folder was configured from: a
-// program run where it was built reads its files from there.
-std::string SourceTreeOfBuildTree(std::string folder) {
+struct BuildTree {
+  std::string build;   // the folder holding CMakeCache.txt
+  std::string source;  // the source tree it was configured from
+};
+
+// The build tree holding folder and its source tree: a program run where
+// it was built reads its files from there.
+BuildTree BuildTreeAround(std::string folder) {
   static constexpr char kSourceEntry[] = "Quillory_SOURCE_DIR:STATIC=";
   for (; !folder.empty(); folder = folder == "/" ? std::string() : ParentOf(folder)) {
     std::ifstream cache(Join(folder, "CMakeCache.txt"));
     if (!cache) continue;
     for (std::string line; std::getline(cache, line);) {
-      if (line.rfind(kSourceEntry, 0) == 0) return line.substr(sizeof(kSourceEntry) - 1);
+      if (line.rfind(kSourceEntry, 0) == 0) return {folder, line.substr(sizeof(kSourceEntry) - 1)};
     }
-    return {};
+    return {folder, {}};
   }
   return {};
-}
-
-std::string SourceTree(const std::string& programFolder) {
-  if (const char* env = std::getenv("QUILLORY_SOURCE_DIR"); env && *env == '/') return env;
-  return SourceTreeOfBuildTree(programFolder);
 }
 
 ProgramLocation Detect() {
@@ -70,13 +70,18 @@ ProgramLocation Detect() {
   where.resources = Join(where.folder, "resources");
   where.fontConfig = Join(where.folder, "fonts.conf");
   where.sampleSite = Join(where.folder, "samples/site");
+  where.extensions = Join(where.configuration, "Extensions");
   if (IsFolder(where.configuration) && IsFolder(where.resources) && IsFile(where.fontConfig)) return where;
 
-  const std::string source = SourceTree(where.folder);
+  const BuildTree tree = BuildTreeAround(where.folder);
+  const char* sourceEnv = std::getenv("QUILLORY_SOURCE_DIR");
+  const std::string source = sourceEnv && *sourceEnv == '/' ? std::string(sourceEnv) : tree.source;
   if (source.empty()) return where;
   if (!IsFolder(where.configuration) && IsFolder(Join(source, "config"))) {
     where.configuration = Join(source, "config");
     where.configurationMounted = true;
+    // The build keeps the extension libraries it makes in its own folder.
+    where.extensions = tree.build.empty() ? Join(where.configuration, "Extensions") : Join(tree.build, "Extensions");
   }
   if (!IsFolder(where.resources) && IsFolder(Join(source, "resources"))) where.resources = Join(source, "resources");
   if (!IsFile(where.fontConfig)) where.fontConfig = Join(source, "platform/gdi/fonts.conf");

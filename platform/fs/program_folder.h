@@ -11,6 +11,8 @@
 // is mounted as the program folder's "Configuration", so that every caller
 // that appends "Configuration\" to the program folder reaches it. No path is
 // compiled in: an installed program moved elsewhere still finds its files.
+// The extension libraries are in "Configuration/Extensions"; a build tree
+// keeps them in its own "Extensions", mounted there in its place.
 #pragma once
 
 #include <string>
@@ -25,6 +27,7 @@ struct ProgramLocation {
   std::string resources;      // native folder that "Configuration\CZResources.dll" opens
   std::string fontConfig;     // the fontconfig file binding the faces pages name to installed fonts
   std::string sampleSite;     // the small site the program opens when given none
+  std::string extensions;     // native folder of "<program folder>\Configuration\Extensions"
 };
 
 const ProgramLocation& GetProgramLocation();

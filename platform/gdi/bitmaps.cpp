@@ -56,7 +56,7 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   Dc* dc = AsDc(hdc);
   if (!dc) return nullptr;
-  Bitmap* b = NewBitmap(cx, cy, dc->screen ? 32 : dc->Target().bitsPixel);
+  Bitmap* b = NewBitmap(cx, cy, dc->screen || dc->display ? 32 : dc->Target().bitsPixel);
   return b ? Keep(b) : nullptr;
 }
 

@@ -329,7 +329,7 @@ int GetDeviceCaps(HDC hdc, int index) {
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
-    case BITSPIXEL: return dc->screen ? 32 : dc->Target().bitsPixel;
+    case BITSPIXEL: return dc->screen || dc->display ? 32 : dc->Target().bitsPixel;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case RASTERCAPS: return 0;

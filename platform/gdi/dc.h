@@ -47,7 +47,7 @@ struct Dc {
   DcState s;
   std::vector<DcState> saved;
   bool screen = false;
-  bool display = false;                     // from CreateDC("DISPLAY"): GetPixel reads the screen
+  bool display = false;                     // CreateDC("DISPLAY"), GetDC(nullptr): GetPixel reads the screen
   Bitmap defaultBitmap;                     // the 1x1 monochrome bitmap a new memory DC holds
   int stylePhase = 0;                       // position in a styled pen's pattern, reset by MoveToEx
   std::vector<std::string>* log = nullptr;  // set on a recording DC

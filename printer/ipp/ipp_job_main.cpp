@@ -10,6 +10,8 @@
 // with this program as its job command, and advertises itself with DNS-SD.
 #include <unistd.h>
 
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,24 @@ void SendBookmarks(skellion_ipp::JobCanvas& canvas, const std::vector<skellion_i
     SendBookmarks(canvas, mark.children);
     canvas.Command(u"EndBookmark: ");
   }
+}
+
+// A page the job draws for longer than this has stopped making progress (a
+// document built to draw without end): the job ends with the reason.
+// QUILLORY_IPP_PAGE_SECONDS gives another limit.
+constexpr unsigned kPageSeconds = 300;
+
+void EndStuckJob(int) {
+  static const char kMessage[] = "ERROR: a page made no progress within the time a page may take\n";
+  const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)written;
+  _exit(1);
+}
+
+unsigned PageSeconds() {
+  const char* given = std::getenv("QUILLORY_IPP_PAGE_SECONDS");
+  const long seconds = given ? std::atol(given) : 0;
+  return seconds > 0 ? static_cast<unsigned>(seconds) : kPageSeconds;
 }
 
 int Fail(const std::string& message) {
@@ -105,13 +125,25 @@ int main(int argc, char** argv) {
   document->AddFaces(faces);
   if (!faces.Publish(gdi::ProjectFontConfigFile())) return Fail("the job's fonts cannot be written");
 
+  // Every page's paper is checked before the job starts: a job ended at a
+  // paper too large leaves nothing half printed.
+  for (int page = 0; page < document->PageCount(); ++page) {
+    const QSizeF paper = document->PageSize(page);
+    if (!skellion_ipp::JobCanvas::TakesPaper(paper))
+      return Fail("page " + std::to_string(page + 1) + " is " + std::to_string(std::lround(paper.width() / 72)) +
+                  " by " + std::to_string(std::lround(paper.height() / 72)) +
+                  " inches, a paper the printer does not take (at most 129 inches a side)");
+  }
   skellion_ipp::JobCanvas canvas;
   if (!canvas.Open(kIppPrinterName, document->PageSize(0), error)) return Fail(error);
   const std::u16string title = document->Info("Title");
   // The driver takes the title with the document it starts next.
   if (!title.empty()) canvas.Command(u"SourceDocTitle: " + title);
   if (!canvas.StartDoc(JobName(file))) return Fail("the driver did not start the document");
+  std::signal(SIGALRM, EndStuckJob);
+  const unsigned pageSeconds = PageSeconds();
   for (int page = 0; page < document->PageCount(); ++page) {
+    alarm(pageSeconds);
     if (!canvas.SetPaper(document->PageSize(page))) {
       canvas.AbortDoc();
       return Fail("the driver did not take page " + std::to_string(page + 1) + "'s paper");
@@ -134,6 +166,7 @@ int main(int argc, char** argv) {
       return Fail(error.empty() ? "the driver did not end page " + std::to_string(page + 1) : error);
     }
   }
+  alarm(0);
   if (!canvas.EndDoc()) return Fail("the driver did not end the document");
   return 0;
 }

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
@@ -420,6 +426,57 @@ std::string QtTextPdf(const fs::path& file) {
   return ReadJobOutput(file);
 }
 
+// A small JPEG, as a PDF's DCT image data.
+std::string SmallJpeg() {
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPEG");
+  return bytes.toStdString();
+}
+
+// Data in the PDF's Flate form (zlib): Qt's compression without its length.
+std::string Deflated(const std::string& data) {
+  return qCompress(QByteArray::fromStdString(data)).mid(4).toStdString();
+}
+
+struct JobRun {
+  int status = -1;     // the exit status, -1 when it did not end by itself
+  long peakKiB = 0;    // the most memory it held at once
+  std::string errors;  // what it said
+};
+
+// The job command on the PDF to its end, as a child whose peak memory is
+// read back; killed after the time allowed.
+JobRun RunMeasured(const fs::path& pdf, const fs::path& errors, int seconds) {
+  const std::string command = pl::BuiltFile(QUILLORY_IPP_JOB);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, 2);
+    ::execl(command.c_str(), command.c_str(), pdf.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  JobRun run;
+  int status = 0;
+  rusage usage{};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  pid_t ended = 0;
+  while ((ended = ::wait4(child, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::wait4(child, &status, 0, &usage);
+  } else if (WIFEXITED(status)) {
+    run.status = WEXITSTATUS(status);
+  }
+  run.peakKiB = usage.ru_maxrss;
+  run.errors = ReadJobOutput(errors);
+  return run;
+}
+
 class IppJobTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
@@ -590,6 +647,123 @@ TEST_F(IppJobTest, PrintsThroughTheLoopbackPrinter) {
 
   printer.terminate();
   EXPECT_TRUE(printer.waitForFinished(10000));
+}
+
+// PDFs that declare more than they hold or than a printer takes: each job
+// ends by itself within a minute and a bounded amount of memory, printed
+// whole or ended as aborted with the reason said.
+using IppJobPrintRoadTest = IppJobTest;
+
+TEST_F(IppJobPrintRoadTest, HostilePdfsEndInBoundedTimeAndMemory) {
+  const std::string jpeg = SmallJpeg();
+  const auto image = [&](int width, int height, const std::string& filter, const std::string& data) {
+    std::vector<std::string> objects = Pages({"q 500 0 0 500 50 200 cm /Im1 Do Q"}, "/XObject << /Im1 5 0 R >>");
+    objects.push_back(Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                                 std::to_string(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8" + filter,
+                             data));
+    return Pdf(objects);
+  };
+  std::vector<std::string> hugePage = Pages({"0 g 72 72 100 100 re f"});
+  hugePage[2].replace(hugePage[2].find("612 792"), 7, "14400 14400");
+  std::vector<std::string> truncated = Pages({"0 g 72 72 100 100 re f"});
+  truncated[3] = "<< /Length 5000 >>\nstream\n0 g 72 72 100 100 re f\nendstream";
+  const struct {
+    const char* name;
+    std::string pdf;
+    bool printed;        // else aborted
+    const char* reason;  // what the job says when it ends aborted
+  } cases[] = {
+      {"an image declaring 60000 by 60000 pixels of a small JPEG", image(60000, 60000, " /Filter /DCTDecode", jpeg),
+       false, "larger than the printer takes"},
+      {"an image of 4200 by 4200 pixels, read at every second row and column",
+       image(4200, 4200, " /Filter /FlateDecode", Deflated(std::string(4200 * 4200 * 3, '\x40'))), true, ""},
+      {"a page of 200 by 200 inches", Pdf(hugePage), false, "a paper the printer does not take"},
+      {"a content stream shorter than it says", Pdf(truncated), false, "page 1 has errors"},
+  };
+  // The job's own memory with the sanitizer's: far below what the declared
+  // sizes would take.
+  constexpr long kPeakKiB = 1536L * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(spool_);
+    fs::create_directories(spool_);
+    const JobRun run = RunMeasured(Write("hostile.pdf", c.pdf), fs::path(scratch_.path()) / "errors", 60);
+    ASSERT_GE(run.status, 0) << "the job did not end by itself";
+    EXPECT_LT(run.peakKiB, kPeakKiB);
+    if (c.printed) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      ASSERT_EQ(JobFolders().size(), 1u);
+      EXPECT_EQ(ReadJobOutput(JobFolders()[0] / "_status"), "65539");
+    } else {
+      EXPECT_NE(run.status, 0);
+      EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+      for (const fs::path& job : JobFolders()) EXPECT_EQ(ReadJobOutput(job / "_status"), "4");
+    }
+  }
+}
+
+// A job killed from outside between its pages leaves its folder as it was;
+// the next job marks it aborted, and a job running beside it is left be.
+TEST_F(IppJobPrintRoadTest, AKilledJobIsMarkedAbortedByTheNextJob) {
+  const std::vector<std::string> pages(1000, "0 g 72 72 100 100 re f BT /F1 24 Tf 72 600 Td (Long job) Tj ET");
+  std::vector<std::string> objects = Pages(pages, "/Font << /F1 2003 0 R >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const fs::path pdf = Write("long.pdf", Pdf(objects));
+  std::unique_ptr<QProcess> killed(StartJob(pdf));
+  std::string status;
+  for (int wait = 0; wait < 6000; ++wait) {
+    const std::vector<fs::path> folders = JobFolders();
+    status = folders.empty() ? std::string() : ReadJobOutput(folders[0] / "_status");
+    if (!status.empty() && std::stoll(status) % 65536 == 2 && std::stoll(status) / 65536 >= 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(std::stoll(status) % 65536, 2) << "the job never reached its second page";
+  killed->kill();
+  ASSERT_TRUE(killed->waitForFinished(10000));
+  const fs::path abandoned = JobFolders()[0];
+  EXPECT_EQ(std::stoll(ReadJobOutput(abandoned / "_status")) % 65536, 2) << "nothing marks it while no job runs";
+
+  // A job still printing keeps its state while the next one starts.
+  std::unique_ptr<QProcess> running(StartJob(pdf));
+  fs::path live;
+  for (int wait = 0; wait < 6000 && live.empty(); ++wait) {
+    for (const fs::path& folder : JobFolders())
+      if (folder != abandoned && !ReadJobOutput(folder / "_status").empty()) live = folder;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(live.empty());
+  EXPECT_EQ(ReadJobOutput(abandoned / "_status"), "4") << "the next job marked the killed one aborted";
+  EXPECT_EQ(RunJob(Write("short.pdf", Pdf(Pages({"0 g 72 72 100 100 re f"})))), 0);
+  // Opened or between pages: still printing, and not marked.
+  EXPECT_LE(std::stoll(ReadJobOutput(live / "_status")) % 65536, 2) << "a job still printing is left be";
+  running->kill();
+  running->waitForFinished(10000);
+}
+
+// A page that would draw without end (forms that each draw the one below
+// ten times, nine deep) ends the job once the page's time is up.
+TEST_F(IppJobPrintRoadTest, AJobThatMakesNoProgressEnds) {
+  constexpr int kDepth = 9;
+  std::vector<std::string> objects =
+      Pages({"/X" + std::to_string(kDepth) + " Do"},
+            "/XObject << /X" + std::to_string(kDepth) + " " + std::to_string(5 + kDepth) + " 0 R >>");
+  for (int level = 0; level <= kDepth; ++level) {
+    std::string draw = "0 g 0 0 1 1 re f";
+    std::string resources;
+    if (level > 0) {
+      draw.clear();
+      for (int i = 0; i < 10; ++i) draw += "/X" + std::to_string(level - 1) + " Do ";
+      resources =
+          "/Resources << /XObject << /X" + std::to_string(level - 1) + " " + std::to_string(4 + level) + " 0 R >> >>";
+    }
+    objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] " + resources, draw));
+  }
+  setenv("QUILLORY_IPP_PAGE_SECONDS", "5", 1);
+  const JobRun run = RunMeasured(Write("endless.pdf", Pdf(objects)), fs::path(scratch_.path()) / "errors", 120);
+  unsetenv("QUILLORY_IPP_PAGE_SECONDS");
+  ASSERT_GE(run.status, 0) << "the job did not end by itself";
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/system/last_error.h"
 #include "platform/gdi/print/winspool.h"
@@ -78,7 +79,14 @@ bool JobCanvas::Open(const std::u16string& printer, QSizeF paperPoints, std::str
   return true;
 }
 
+bool JobCanvas::TakesPaper(QSizeF paperPoints) {
+  const double longest = std::max(paperPoints.width(), paperPoints.height()) * kIppTenthsPerPoint;
+  const double shortest = std::min(paperPoints.width(), paperPoints.height()) * kIppTenthsPerPoint;
+  return shortest >= 1 && longest <= std::numeric_limits<short>::max();
+}
+
 std::vector<BYTE> JobCanvas::PaperMode(QSizeF paperPoints) const {
+  if (!TakesPaper(paperPoints)) return {};
   std::vector<BYTE> mode = gdi::PrinterDefaultDevMode(printer_);
   if (mode.size() < sizeof(DEVMODEW)) return {};
   DEVMODEW dm{};

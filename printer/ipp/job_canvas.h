@@ -42,6 +42,10 @@ class JobCanvas {
   JobCanvas& operator=(const JobCanvas&) = delete;
   ~JobCanvas();
 
+  // Whether the printer takes a paper of this size in points: its device
+  // mode holds each side in a 16-bit count of tenths of a millimetre.
+  static bool TakesPaper(QSizeF paperPoints);
+
   // Opens the printer's driver with its default device mode set to a paper
   // of the given size in points; false with a message.
   bool Open(const std::u16string& printer, QSizeF paperPoints, std::string& error);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -38,6 +39,22 @@ namespace {
 constexpr int kPdfShadingSamples = 1024;
 // The unit square of an image's space.
 constexpr double kPdfUnitSquare[4] = {0, 0, 1, 1};
+// An image is drawn with at most this many pixels: a larger one is read at
+// every n-th row and column. One that declares more than the refused count
+// is not read at all and the job ends: no page needs it, and its rows alone
+// would take the job minutes.
+constexpr std::int64_t kPdfImagePixels = 4096LL * 4096;
+constexpr std::int64_t kPdfRefusedImagePixels = 32768LL * 32768;
+
+// The step between the rows and columns of an image that are read; 0 for
+// an image refused.
+int ImageStep(int width, int height) {
+  const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+  if (width <= 0 || height <= 0 || pixels > kPdfRefusedImagePixels) return 0;
+  int step = 1;
+  while (pixels / (static_cast<std::int64_t>(step) * step) > kPdfImagePixels) ++step;
+  return step;
+}
 // Units of a face's map that PDF text gives no Unicode for.
 constexpr char16_t kPdfPrivateUse = 0xE000;
 
@@ -198,6 +215,9 @@ class SkellionOutputDev : public OutputDev {
  public:
   SkellionOutputDev(JobCanvas& canvas, const std::map<std::uint64_t, PdfFace>& faces, PDFDoc& doc, int page, double dpi)
       : canvas_(canvas), faces_(faces), doc_(doc), page_(page), dpi_(dpi) {}
+
+  // Why the page cannot be printed; empty when it can.
+  const std::string& Refused() const { return refused_; }
 
   bool upsideDown() override { return true; }
   bool useDrawChar() override { return true; }
@@ -363,14 +383,18 @@ class SkellionOutputDev : public OutputDev {
       OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
       return Capture(state, kPdfUnitSquare);
     }
+    const int step = ImageStep(width, height);
+    if (!step) return Refuse(width, height);
     ImageStream image(str, width, 1, 1);
     image.reset();
-    QImage mask(width, height, QImage::Format_RGB32);
+    QImage mask((width + step - 1) / step, (height + step - 1) / step, QImage::Format_RGB32);
     const unsigned char painted = invert ? 1 : 0;
     for (int y = 0; y < height; ++y) {
       const unsigned char* line = image.getLine();
-      auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
-      for (int x = 0; x < width; ++x) out[x] = line && line[x] == painted ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+      if (y % step) continue;
+      auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y / step));
+      for (int x = 0; x < mask.width(); ++x)
+        out[x] = line && line[x * step] == painted ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
     }
     image.close();
     GfxRGB rgb;
@@ -384,16 +408,20 @@ class SkellionOutputDev : public OutputDev {
     FlushText();
     if (Hidden())
       return OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
+    const int step = ImageStep(width, height);
+    if (!step) return Refuse(width, height);
     ImageStream image(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
     image.reset();
-    QImage pixels(width, height, QImage::Format_RGB32);
+    QImage pixels((width + step - 1) / step, (height + step - 1) / step, QImage::Format_RGB32);
     pixels.fill(Qt::white);
+    std::vector<unsigned int> row(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
       unsigned char* line = image.getLine();
       if (!line) break;
-      auto* out = reinterpret_cast<unsigned int*>(pixels.scanLine(y));
-      colorMap->getRGBLine(line, out, width);
-      for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+      if (y % step) continue;
+      colorMap->getRGBLine(line, row.data(), width);
+      auto* out = reinterpret_cast<unsigned int*>(pixels.scanLine(y / step));
+      for (int x = 0; x < pixels.width(); ++x) out[x] = row[static_cast<std::size_t>(x) * step] | 0xFF000000u;
     }
     image.close();
     if (!QuarterTurn(state)) {
@@ -649,7 +677,15 @@ class SkellionOutputDev : public OutputDev {
     return true;
   }
 
+  // An image too large to read ends the page's drawing as failed.
+  void Refuse(int width, int height) {
+    if (refused_.empty())
+      refused_ = "an image of " + std::to_string(width) + " by " + std::to_string(height) +
+                 " pixels is larger than the printer takes";
+  }
+
   JobCanvas& canvas_;
+  std::string refused_;
   const std::map<std::uint64_t, PdfFace>& faces_;
   std::vector<std::optional<QRegion>> clips_;
   std::optional<TextRun> run_;
@@ -915,6 +951,10 @@ bool PdfDocument::DrawPage(int index, JobCanvas& canvas, std::string& error) {
   SkellionOutputDev device(canvas, state_->faces, doc, page, 72 * scale);
   pdfPageErrors = 0;
   doc.displayPage(&device, page, 72 * scale, 72 * scale, 0, false, true, true);
+  if (!device.Refused().empty()) {
+    error = "page " + std::to_string(page) + ": " + device.Refused();
+    return false;
+  }
   if (pdfPageErrors > 0) {
     error = "page " + std::to_string(page) + " has errors";
     return false;

@@ -43,6 +43,7 @@
 #include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
+#include "shell/app/startup/deliverables.h"
 #include "shell/app/startup/early_handoff.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/program/program_wiring.h"
@@ -182,6 +183,20 @@ void ReportConfigProblem(const ConfigProblem& problem) {
   std::fprintf(stderr, "Quillory: %s\n", text.c_str());
 }
 
+// What the program loads or starts beside itself and cannot find: a command
+// that needs one fails, and the reason is said once at the start.
+void SayMissingDeliverables() {
+  for (const Deliverable& deliverable : FindDeliverables(pl::GetProgramLocation()))
+    if (!deliverable.present)
+      std::fprintf(stderr, "Quillory: %s is missing (looked for at %s): build or install it with the program\n",
+                   deliverable.name.c_str(), deliverable.path.c_str());
+}
+
+void PrintDeliverablesPresent() {
+  for (const Deliverable& deliverable : FindDeliverables(pl::GetProgramLocation()))
+    if (deliverable.present) std::printf("  have %-32s %s\n", deliverable.name.c_str(), deliverable.path.c_str());
+}
+
 void PrintSkipped(const std::vector<SkippedSiteEntry>& skipped) {
   for (const SkippedSiteEntry& entry : skipped)
     std::printf("  skip %-32s %s\n", entry.path.string().c_str(), entry.reason.c_str());
@@ -217,6 +232,8 @@ int RunSiteJob(const std::filesystem::path& site) {
   app.urlObjectStore = app.Neighbours().CreateUrlObjectStore();
   InstallScriptApi();
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
+  SayMissingDeliverables();
+  PrintDeliverablesPresent();
 
   ScratchCopy scratch;
   SiteListing listing = ListSite(site);
@@ -348,6 +365,7 @@ int RunMainWindow(const std::vector<std::string>& arguments) {
   ConfigProblemLog problems;
   InstallProgramServices(problems);
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
+  SayMissingDeliverables();
   app.SetStartupServices(&startupServices);
   app.SetCommandLine(commandLine);
   int status = 0;

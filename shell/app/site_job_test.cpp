@@ -326,4 +326,38 @@ TEST(SiteJob, ConfigurationProblemsAreToldByTheirText) {
   EXPECT_TRUE(EmptyFolder(scratch / "tmp"));
 }
 
+// The files the program loads or starts beside itself, as the headless check
+// lists them: the build has every one; a program folder holding only the
+// configuration, resources and fonts names each as missing.
+TEST(DeliverablesPrintRoad, TheBuildHasEveryOneAndAProgramFolderWithoutThemSaysSo) {
+  const char* const kDeliverables[] = {"Collatrix",
+                                       "QV",
+                                       "TLfile",
+                                       "Inclusor",
+                                       "SkellionConnect",
+                                       "skellion-ipp-job",
+                                       "skellionprinterdrv2",
+                                       "skellionprinterui2",
+                                       "skprintmon",
+                                       "skellionprinterutil"};
+  pl::ScratchFolder scratch("site-job");
+  const std::filesystem::path source = std::filesystem::path(pl::SourceDir());
+  const ProgramRun built = RunProgram(scratch, {"--site-check", (source / "samples/site").string()});
+  EXPECT_EQ(built.status, 0) << built.out << built.err;
+  const std::filesystem::path bare = scratch / "bare";
+  std::filesystem::create_directories(bare);
+  std::filesystem::create_directory_symlink(source / "config", bare / "Configuration");
+  std::filesystem::create_directory_symlink(source / "resources", bare / "resources");
+  std::filesystem::create_symlink(source / "platform/gdi/fonts.conf", bare / "fonts.conf");
+  const ProgramRun lacking = RunProgram(scratch, {"--site-check", (source / "samples/site").string()}, bare.string());
+  EXPECT_EQ(lacking.status, 0) << lacking.out << lacking.err;
+  for (const char* deliverable : kDeliverables) {
+    SCOPED_TRACE(deliverable);
+    EXPECT_THAT(built.out, HasSubstr(std::string("  have ") + deliverable + " "));
+    EXPECT_THAT(built.err, Not(HasSubstr(std::string(deliverable) + " is missing")));
+    EXPECT_THAT(lacking.out, Not(HasSubstr(std::string("  have ") + deliverable + " ")));
+    EXPECT_THAT(lacking.err, HasSubstr(std::string(deliverable) + " is missing"));
+  }
+}
+
 }  // namespace

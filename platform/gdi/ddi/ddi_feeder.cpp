@@ -9,6 +9,7 @@
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/library.h"
 #include "platform/base/system/winerror.h"
+#include "platform/gdi/ddi/eng_canvas.h"
 
 namespace ddi {
 namespace {
@@ -195,7 +196,9 @@ bool DdiFeeder::EndPage() {
     if (!startBanding(surface_, &origin)) return false;
     for (int n = 0; n < kMaxBandsPerPage && !(origin.x == -1 && origin.y == -1); ++n) {
       const Band band{QPoint(origin.x, origin.y)};
-      for (const Op& op : page_) op(band);
+      const QRect inBand = SurfaceRect(surface_).translated(band.origin);
+      for (const PageOp& call : page_)
+        if (!call.reach || call.reach->intersects(inBand)) call.op(band);
       if (!nextBand(surface_, &origin)) break;
     }
   }
@@ -228,10 +231,10 @@ ULONG DdiFeeder::Escape(ULONG code, ULONG inSize, const void* in, ULONG outSize,
   return escape(surface_, code, static_cast<ULONG>(copy.size()), copy.empty() ? nullptr : copy.data(), outSize, out);
 }
 
-void DdiFeeder::Run(Op op) {
+void DdiFeeder::Run(Op op, std::optional<QRect> reach) {
   if (!surface_) return;
   if (static_cast<EngSurface*>(surface_)->banding) {
-    if (inPage_) page_.push_back(std::move(op));
+    if (inPage_) page_.push_back({std::move(op), reach});
     return;
   }
   op(Band{});

@@ -5,7 +5,8 @@
 // band calls. When a driver refuses a path, the core flattens its curves and
 // asks again; a refused fill arrives as PATCOPY rectangles of exactly the
 // pixels the engine would fill. A banding surface gets each band in turn with
-// its origin and every drawing call of the page, replayed from a record.
+// its origin and the drawing calls of the page that reach it, replayed from
+// a record.
 //
 // Its clients hand it device pixels: the printer DC, and any program that
 // prints pages through a driver. Internal to the drawing layer.
@@ -120,6 +121,12 @@ class DdiFeeder {
     QPoint origin;
   };
   using Op = std::function<void(const Band&)>;
+  // A call of the page with the part of the page it can reach, when known:
+  // a band it cannot reach is not sent it.
+  struct PageOp {
+    Op op;
+    std::optional<QRect> reach;
+  };
 
   // The driver's hook at index; with a flag, only when the surface takes it.
   template <typename Fn>
@@ -129,7 +136,7 @@ class DdiFeeder {
     auto found = hooks_.find(index);
     return found == hooks_.end() ? nullptr : reinterpret_cast<Fn>(found->second);
   }
-  void Run(Op op);
+  void Run(Op op, std::optional<QRect> reach);
   EngClip ClipFor(const DrawClip& clip, const Band& band) const;
   EngFont& FontFor(const LOGFONTW& lf);
   void SendRects(const QRegion& region, const DrawClip& clip, const DrawBrush& brush, int rop2, const Band& band);
@@ -147,7 +154,7 @@ class DdiFeeder {
   HANDLE printer_ = nullptr;
   bool inDocument_ = false;
   bool inPage_ = false;
-  std::vector<Op> page_;
+  std::vector<PageOp> page_;
   std::map<std::string, std::unique_ptr<EngFont>> fonts_;  // by the bytes of their LOGFONTW
 };
 

@@ -122,6 +122,28 @@ TEST_F(PrinterDcTest, ObjectsCarryWhatTheDcDrew) {
          DeleteObject(red);
        },
        {"BitBlt 1,2,3,4 rop=00F0F0 brush=FF0000 clip=trivial"}},
+      {"an opaque rectangle without text (a solid fill) as PATCOPY in the background colour",
+       [](HDC dc) {
+         SetBkColor(dc, RGB(255, 0, 0));
+         RECT r{4, 5, 30, 12};
+         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+       },
+       {"BitBlt 4,5,30,12 rop=00F0F0 brush=FF0000 clip=trivial"}},
+      {"text on an opaque rectangle: the rectangle first, then the glyphs",
+       [](HDC dc) {
+         HFONT font = TestFont(-20);
+         HGDIOBJ old = SelectObject(dc, font);
+         SetBkMode(dc, TRANSPARENT);
+         SetBkColor(dc, RGB(0, 0, 255));
+         SetTextAlign(dc, TA_BASELINE);
+         RECT r{0, 30, 40, 55};
+         ExtTextOutW(dc, 10, 50, ETO_OPAQUE, &r, u"Hi", 2, nullptr);
+         SelectObject(dc, old);
+         DeleteObject(font);
+       },
+       {"BitBlt 0,30,40,55 rop=00F0F0 brush=0000FF clip=trivial",
+        "TextOut \"Hi\" glyphs 72@10,50 105@20,50 face=Quillory Test Font em=20 runs=2 xform=0 fore=000000 "
+        "mix=000D0D clip=trivial"}},
       {"text as glyphs at their advances, the face named",
        [](HDC dc) {
          HFONT font = TestFont(-20);
@@ -238,7 +260,9 @@ TEST_F(PrinterDcTest, ARefusedWindingFillArrivesAsTheEnginesFillInRectangles) {
   EXPECT_TRUE(sent.contains(QPoint(50, 50)));  // the middle, which only a winding fill covers
 }
 
-TEST_F(PrinterDcTest, ABandingDriverGetsEveryBandWithAllThePagesCalls) {
+// Each band gets the page's calls that reach it, and only those: the
+// rectangle crosses all three bands, the line lies in the second.
+TEST_F(PrinterDcTest, ABandingDriverGetsEveryBandWithThePagesCallsThatReachIt) {
   HDC dc = Open(u"Recorder", "bands.log", 0, 200, 100, 40);
   ASSERT_NE(dc, nullptr);
   DOCINFOW doc{sizeof(DOCINFOW), u"Bands", nullptr, nullptr, 0};
@@ -254,13 +278,11 @@ TEST_F(PrinterDcTest, ABandingDriverGetsEveryBandWithAllThePagesCalls) {
   const std::vector<std::string> expected = {
       "StartBanding 0,0",
       "BitBlt 10,30,20,90 rop=00F0F0 brush=000000 clip=trivial",
-      "StrokePath [M 0,800 80,800] clip=trivial brush=000000 width=cosmetic mix=000D0D",
       "NextBand 0,40",
       "BitBlt 10,-10,20,50 rop=00F0F0 brush=000000 clip=trivial",
       "StrokePath [M 0,160 80,160] clip=trivial brush=000000 width=cosmetic mix=000D0D",
       "NextBand 0,80",
       "BitBlt 10,-50,20,10 rop=00F0F0 brush=000000 clip=trivial",
-      "StrokePath [M 0,-480 80,-480] clip=trivial brush=000000 width=cosmetic mix=000D0D",
       "NextBand -1,-1",
   };
   EXPECT_EQ(PageCalls("bands.log"), expected);

@@ -7,6 +7,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
+#include "platform/gdi/display_dc.h"
 #include "platform/gdi/drawn_area.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/sys_colors.h"
@@ -306,9 +307,9 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   return TRUE;
 }
 
-// A null window stands for the screen: a DC compatible with it, for
-// measuring (nothing drawn on it shows).
-HDC GetDC(HWND hWnd) { return hWnd ? SurfaceDc(hWnd) : CreateCompatibleDC(nullptr); }
+// A null window stands for the screen: a display DC of its own, whose
+// compatible bitmaps are in colour (nothing drawn on it shows).
+HDC GetDC(HWND hWnd) { return hWnd ? SurfaceDc(hWnd) : CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr); }
 
 // Origin at the window's top-left corner, frame included.
 HDC GetWindowDC(HWND hWnd) {

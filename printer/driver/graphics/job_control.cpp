@@ -123,6 +123,7 @@ bool OpenJobFolder(const SharedString& spoolFolder, DeviceClass& device, bool re
   GrendakBase::MakeFolder(spoolFolder);
   GrendakBase::NamedMutexLock lock(kJobFolderMutex);
   if (!lock.Held()) return false;
+  MarkAbandonedJobs(spoolFolder);
   SharedString jobFolder;
   if (!reusePrepared || !FindPreparedFolder(spoolFolder, jobFolder)) {
     if (!CreateNumberedJobFolder(jobFolder, spoolFolder)) return false;
@@ -138,6 +139,7 @@ bool OpenJobFolder(const SharedString& spoolFolder, DeviceClass& device, bool re
     created = false;
     throw;
   }
+  HoldJobFolder(jobFolder);
   WriteStatusFile(jobFolder, StatusValue(kJobOpened, 0));
   MakePrivate(jobFolder);
   return true;

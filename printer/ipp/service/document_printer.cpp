@@ -69,10 +69,15 @@ void DocumentPrinter::RunInstallerPart() const {
 
 bool DocumentPrinter::Start(std::string& error) {
   if (Running()) return true;
+  const std::string command = folder_ + "/skellion-ipp-job";
+  if (access(command.c_str(), X_OK) != 0) {
+    error = "the job command " + command + " is missing: build or install it with the program";
+    return false;
+  }
   RunInstallerPart();
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::ForwardedChannels);
-  process_->start(QString::fromStdString(folder_ + "/skellion-ipp-job"), {"--serve"});
+  process_->start(QString::fromStdString(command), {"--serve"});
   if (!process_->waitForStarted()) {
     error = "skellion-ipp-job did not start";
     process_.reset();

@@ -8,8 +8,13 @@
 ThumbnailBrowserView* WorkspaceManager::GetPrintView() {
   if (printView_ && printView_->m_hWnd) return printView_.get();
   auto view = std::make_unique<ThumbnailBrowserView>();
-  const RECT empty{};
-  if (!view->Create(nullptr, nullptr, WS_CHILD, empty, frame_, kThumbnailBrowserId)) return nullptr;
+  // Hidden, but of the window's size (its page is laid out at the scale
+  // times the view's own size): the draft's first layout is the window's,
+  // not one of no size.
+  RECT client{};
+  if (frame_) frame_->GetClientRect(&client);
+  const RECT size{0, 0, client.right / kThumbnailBrowserScale, client.bottom / kThumbnailBrowserScale};
+  if (!view->Create(nullptr, nullptr, WS_CHILD, size, frame_, kThumbnailBrowserId)) return nullptr;
   printView_ = std::move(view);
   return printView_.get();
 }
