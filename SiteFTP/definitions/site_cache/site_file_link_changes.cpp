@@ -5,6 +5,8 @@
 #include "SiteFTP/definitions/site_cache/site_file_link_processor.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_cache/site_page_rewrite.h"
+#include "engine/css/sheets/style_sheet_file.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
@@ -15,6 +17,7 @@
 #include "engine/model/runs/run_factory.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
+#include "foundation/files/tl_file.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {
@@ -91,6 +94,7 @@ bool SiteFileLinkProcessor::CloseDocument(bool save) {
 }
 
 bool SiteFileLinkProcessor::RewritePage(const CString& label) {
+  if (!GetSiteCacheHost().FindOpenDocument(file_.GetLocalPath())) return RewritePageText();
   if (!OpenDocument()) return false;
   replacements_ = 0;
   {
@@ -98,6 +102,29 @@ bool SiteFileLinkProcessor::RewritePage(const CString& label) {
     finder_.FindLinks(document_->GetRootRun(), this, document_, kUnspecifiedEncoding);
   }
   return CloseDocument(replacements_ > 0);
+}
+
+bool SiteFileLinkProcessor::RewritePageText() {
+  replacements_ = 0;
+  const CString path = file_.GetLocalPath();
+  CString text;
+  int codePage = 65001;
+  bool hasBOM = false;
+  if (path.IsEmpty() || !ReadTextFileEx(path, text, codePage, hasBOM)) return false;
+  // Read as the sheets are, so that the bytes written back outside the
+  // addresses are the bytes read, or nothing is written.
+  StyleSheetEncoding encoding;
+  if (!ReadStyleSheetFile(path, codePage, text, &encoding)) return false;
+  CString rewritten;
+  int replaced = 0;
+  const PageAddressAnswer answer = [this](const CString& url, bool isLink, CString& newUrl) {
+    return FoundLink(url, CString(), isLink, !isLink, newUrl);
+  };
+  if (!RewritePageAddresses(manager_->GetParser(), text, answer, rewritten, replaced)) return false;
+  if (replaced == 0) return true;
+  if (!WriteStyleSheetFile(path, rewritten, encoding)) return false;
+  GetSiteCacheHost().MarkSiteFilesChanged();
+  return true;
 }
 
 bool SiteFileLinkProcessor::SaveOpenStyleSheet() {
@@ -127,6 +154,12 @@ void SiteFileLinkProcessor::SetNewTarget(const CString& newText, const SiteFile&
 }
 
 bool SiteFileLinkProcessor::ReplaceLinkInPage(const SiteLink& link, const CString& newText) {
+  if (!GetSiteCacheHost().FindOpenDocument(file_.GetLocalPath())) {
+    mode_ = kReplaceInPage;
+    const bool written = RewritePageText();
+    mode_ = kIdle;
+    return written && replacements_ > 0;
+  }
   if (!OpenDocument()) return false;
   const bool replaced =
       link.GetSource() == &file_ && finder_.ReplaceLink(document_, WrittenText(link), link.GetOccurrence(), newText);

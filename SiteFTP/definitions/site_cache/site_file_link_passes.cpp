@@ -1,5 +1,6 @@
 // The style-sheet and movie passes of the link processor.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/movie_links.h"
@@ -11,6 +12,7 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_sheet_file.h"
 #include "engine/css/tokens/style_address_spans.h"
+#include "engine/css/tokens/style_text.h"
 #include "platform/base/strings/tchar_funcs.h"
 
 namespace {
@@ -42,27 +44,19 @@ bool SiteFileLinkProcessor::ProcessStyleSheet() {
   CString text;
   StyleSheetEncoding encoding;
   if (path.IsEmpty() || !ReadStyleSheetFile(path, kSheetCodePage, text, &encoding)) return false;
-  StyleParser::UnderConstructionStack stack(text);
-  std::unique_ptr<StyleSheet> sheet;
-  StyleParser::ParseStyleSheet(stack, sheet);
-  if (!sheet) return true;
-  CString unchangedPrint;
-  if (mode_ != kScanStyleSheet) sheet->Print(unchangedPrint);
-  sheetAddresses_.clear();
-  bool changed = false;
-  inSheetPass_ = true;
-  CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
-  inSheetPass_ = false;
   if (mode_ == kScanStyleSheet) {
+    StyleParser::UnderConstructionStack stack(text);
+    std::unique_ptr<StyleSheet> sheet;
+    StyleParser::ParseStyleSheet(stack, sheet);
+    if (!sheet) return true;
+    bool changed = false;
+    CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
     ColorFinder colors;
     colors.ScanStyleSheet(sheet.get(), this);
     return true;
   }
-  if (!changed) return true;
-  // What the parser could not read would be lost from the file.
-  if (!stack.GetErrors().empty()) return false;
   CString written;
-  if (!RewrittenSheetText(text, unchangedPrint, *sheet, written)) return false;
+  if (RewriteSheetAddresses(text, written) == 0) return true;
   if (!WriteStyleSheetFile(path, written, encoding)) return false;
   sheetWritten_ = true;
   GetSiteCacheHost().MarkSiteFilesChanged();
@@ -70,28 +64,31 @@ bool SiteFileLinkProcessor::ProcessStyleSheet() {
   return true;
 }
 
-bool SiteFileLinkProcessor::RewrittenSheetText(const CString& read, const CString& unchangedPrint, StyleSheet& sheet,
-                                               CString& out) const {
-  if (unchangedPrint == read) {
-    sheet.Print(out);
-    return true;
-  }
-  // Comments and spacing the model does not keep stay as they were.
+int SiteFileLinkProcessor::RewriteSheetAddresses(const CString& read, CString& out) {
   std::vector<StyleAddressSpan> spans;
   FindStyleAddresses(read, spans);
-  // A pass that stopped early reported the addresses before its stop.
-  if (spans.size() < sheetAddresses_.size()) return false;
   out.Empty();
   int from = 0;
-  for (size_t i = 0; i < sheetAddresses_.size(); ++i) {
-    const auto& [old, replacement] = sheetAddresses_[i];
-    if (read.Mid(spans[i].start, spans[i].length) != old) return false;
-    out += read.Mid(from, spans[i].start - from);
-    out += old == replacement ? old : StyleAddressForSpan(spans[i], replacement);
-    from = spans[i].start + spans[i].length;
+  int changed = 0;
+  for (StyleAddressSpan span : spans) {
+    // Blanks inside the parentheses are the sheet's spelling, not the address.
+    const std::u16string_view whole = read.View().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
+    const std::u16string_view trimmed = span.quote ? whole : TrimStyleBlanks(whole);
+    span.start += static_cast<int>(trimmed.data() - whole.data());
+    span.length = static_cast<int>(trimmed.size());
+    const CString address(trimmed);
+    CString newUrl;
+    const int answer = FoundLink(address, CString(), false, true, newUrl);
+    if (answer & LINK_REPLACED) {
+      out += read.Mid(from, span.start - from);
+      out += StyleAddressForSpan(span, newUrl);
+      from = span.start + span.length;
+      ++changed;
+    }
+    if (answer & LINK_STOP) break;
   }
   out += read.Mid(from);
-  return true;
+  return changed;
 }
 
 bool SiteFileLinkProcessor::ProcessMovie() {
