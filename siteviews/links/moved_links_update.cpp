@@ -125,11 +125,12 @@ void MovedLinksUpdate::PrepareFilesForWriting() { manager_.PrepareForWriting(fil
 bool MovedLinksUpdate::RetargetAll(MovedLinksProgress& progress) {
   bool result = true;
   for (size_t i = 0; i < oldNodes_.size() && result; ++i)
-    result = RetargetIncomingLinks(oldNodes_[i], newNodes_[i], progress);
+    result = RetargetIncomingLinks(oldNodes_[i], newNodes_[i], movedOld_[static_cast<INT_PTR>(i)], progress);
   return result;
 }
 
-bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, MovedLinksProgress& progress) {
+bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, const CString& oldPath,
+                                             MovedLinksProgress& progress) {
   if (!oldNode || !newNode) return false;
   const CString newText = IsSpecialNode(*newNode) ? newNode->GetPath() : CString(u"/") + newNode->GetPath();
   // A special target (an outside address) is written as given.
@@ -158,7 +159,7 @@ bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNod
     CString path;
     UnescapeURL(file->GetPath(), path, nullptr, 65001);
     progress.SetStatus(FormatNumberedString(status, kTextUpdatingFile, path));
-    if (!file->RetargetLinks(*entry.link, newText, keepLinkForm, false)) AddFailed(file);
+    if (!file->RetargetLinks(*entry.link, newText, keepLinkForm, false, oldPath)) AddFailed(file);
   }
   return !progress.PumpAndCheckCancel();
 }

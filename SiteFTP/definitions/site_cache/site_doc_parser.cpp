@@ -82,8 +82,7 @@ void SiteDocParser::Run(const CString& text, int mode, Examiner* examiner) {
   source_ = {};
 }
 
-void SiteDocParser::Report(const CString& url, bool isLink, const CString& attributeName,
-                           std::u16string_view written) {
+void SiteDocParser::Report(const CString& url, bool isLink, const CString& attributeName, std::u16string_view written) {
   if (!examiner_) return;
   attributeName_ = attributeName;
   linkSpan_ = Locate(url, written);

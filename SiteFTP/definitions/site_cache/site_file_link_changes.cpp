@@ -219,10 +219,16 @@ bool SiteFileLinkProcessor::ReplaceLinks(const CString& oldUrl, const CString& n
 }
 
 bool SiteFileLinkProcessor::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm,
-                                          bool matchFragment) {
+                                          bool matchFragment, const CString& movedPath) {
   // Checking the file may read its links again, which frees this one.
   const SiteFile* source = link.GetSource();
   movedTarget_ = link.GetTarget();
+  movedLocalPath_.Empty();
+  if (movedPath.IsEmpty()) {
+    if (movedTarget_) movedLocalPath_ = movedTarget_->GetLocalPath();
+  } else if (manager_) {
+    manager_->SitePathToLocalPath(movedPath, movedLocalPath_);
+  }
   matchFragment_ = matchFragment && link.HasTail();
   fragment_ = matchFragment_ ? Tail(link) : CString();
   if (!source || !IsAvailable()) return false;

@@ -72,7 +72,8 @@ int SiteFileLinkProcessor::RewriteSheetAddresses(const CString& read, CString& o
   int changed = 0;
   for (StyleAddressSpan span : spans) {
     // Blanks inside the parentheses are the sheet's spelling, not the address.
-    const std::u16string_view whole = read.View().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
+    const std::u16string_view whole =
+        read.View().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
     const std::u16string_view trimmed = span.quote ? whole : TrimStyleBlanks(whole);
     span.start += static_cast<int>(trimmed.data() - whole.data());
     span.length = static_cast<int>(trimmed.size());

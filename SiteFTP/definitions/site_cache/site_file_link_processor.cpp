@@ -102,12 +102,12 @@ int SiteFileLinkProcessor::ReplaceOccurrence(const CString& url, CString& newUrl
   return LINK_REPLACED | LINK_STOP;
 }
 
-// The cache keeps one node for a name in every case; a file system that
-// tells cases apart serves the file only under its own spelling.
+// A file system that tells cases apart serves the file only under its own
+// spelling.
 bool SiteFileLinkProcessor::NamesMovedTarget(const CString& sitePath) const {
   CString written;
-  if (!manager_->SitePathToLocalPath(sitePath, written)) return true;
-  return pl::NamesStoredFile(written.View(), movedTarget_->GetLocalPath().View());
+  if (!manager_->SitePathToLocalPath(sitePath, written) || movedLocalPath_.IsEmpty()) return true;
+  return pl::NamesStoredFile(written.View(), movedLocalPath_.View());
 }
 
 CString SiteFileLinkProcessor::LinkInFormOf(const CString& url) const {

@@ -57,8 +57,11 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   // newText instead ("/" + site path, an outside address, or a link
   // relative to the link's source). keepLinkForm writes each in the form of
   // the old link; matchFragment changes only links carrying the link's
-  // fragment.
-  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
+  // fragment. movedPath: the target's site path as the move spelt it (the
+  // cache keeps one node for every case of a name); the node's own when
+  // empty.
+  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment,
+                     const CString& movedPath = CString());
   // False for a page without HEAD.
   bool SetPageTitle(const CString& title);
   // The element of the link's occurrence goes; its contents stay in its
@@ -110,6 +113,8 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   int Retarget(const CString& url, CString& newUrl);
   int ReplaceOccurrence(const CString& url, CString& newUrl);
   CString LinkInFormOf(const CString& url) const;
+  // Whether a link to the moved target's node names the moved file as the
+  // site's file system compares names.
   bool NamesMovedTarget(const CString& sitePath) const;
   bool ReplaceLinkInPage(const SiteLink& link, const CString& newText);
   bool AppendElement(const CString& url, const CString& text, int tagId, int attrId);
@@ -125,6 +130,7 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   CString targetUrl_;
   int targetIndex_ = 0;
   const SiteFile* movedTarget_ = nullptr;
+  CString movedLocalPath_;
   bool matchFragment_ = false;
   CString fragment_;
   CString newUrl_;
