@@ -1,7 +1,6 @@
 #include "siteviews/links/moved_links_update.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
 #include "SiteFTP/definitions/site_cache/site_file.h"
@@ -9,7 +8,6 @@
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteManager/drafts/link_updates.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
@@ -182,17 +180,9 @@ bool MovedLinksUpdate::FixMovedPage(SiteFile* oldNode, SiteFile* newNode) {
     PageMarkup(*open, after);
     return before == after || open->OnSaveDocument(open->GetPathName().GetString()) != FALSE;
   }
-  // A page without a window: its save runs none of the save scripts.
-  auto page = std::make_unique<TempCorvelDoc>();
-  int error = 0;
-  if (!page->OpenWithErrorCode(newPlace.GetString(), &error)) return true;
-  CString before;
-  CString after;
-  PageMarkup(*page, before);
-  RebaseDocumentLinks(*page, oldPlace, newPlace);
-  PageMarkup(*page, after);
-  bool saved = true;
-  if (before != after) saved = page->SaveWithErrorCode(newPlace.GetString(), &error) != FALSE;
+  // A page without a window: its file changes where its links stand, and
+  // nowhere else.
+  const bool saved = RebasePageFile(manager_.GetParser(), oldPlace, newPlace);
   if (!saved) AddFailed(newNode);
   return saved;
 }

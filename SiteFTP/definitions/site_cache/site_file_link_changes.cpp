@@ -6,7 +6,6 @@
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_cache/site_page_rewrite.h"
-#include "engine/css/sheets/style_sheet_file.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
@@ -17,7 +16,6 @@
 #include "engine/model/runs/run_factory.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
-#include "foundation/files/tl_file.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {
@@ -106,24 +104,12 @@ bool SiteFileLinkProcessor::RewritePage(const CString& label) {
 
 bool SiteFileLinkProcessor::RewritePageText() {
   replacements_ = 0;
-  const CString path = file_.GetLocalPath();
-  CString text;
-  int codePage = 65001;
-  bool hasBOM = false;
-  if (path.IsEmpty() || !ReadTextFileEx(path, text, codePage, hasBOM)) return false;
-  // Read as the sheets are, so that the bytes written back outside the
-  // addresses are the bytes read, or nothing is written.
-  StyleSheetEncoding encoding;
-  if (!ReadStyleSheetFile(path, codePage, text, &encoding)) return false;
-  CString rewritten;
-  int replaced = 0;
   const PageAddressAnswer answer = [this](const CString& url, bool isLink, CString& newUrl) {
     return FoundLink(url, CString(), isLink, !isLink, newUrl);
   };
-  if (!RewritePageAddresses(manager_->GetParser(), text, answer, rewritten, replaced)) return false;
-  if (replaced == 0) return true;
-  if (!WriteStyleSheetFile(path, rewritten, encoding)) return false;
-  GetSiteCacheHost().MarkSiteFilesChanged();
+  int replaced = 0;
+  if (!RewritePageFile(manager_->GetParser(), file_.GetLocalPath(), answer, replaced)) return false;
+  if (replaced > 0) GetSiteCacheHost().MarkSiteFilesChanged();
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/site_doc_parser.h"
+#include "engine/css/sheets/style_sheet_file.h"
+#include "foundation/files/tl_file.h"
 
 namespace {
 
@@ -70,4 +72,19 @@ bool RewritePageAddresses(SiteDocParser& parser, const CString& text, const Page
   }
   out += text.Mid(from);
   return true;
+}
+
+bool RewritePageFile(SiteDocParser& parser, const CString& path, const PageAddressAnswer& answer, int& replaced) {
+  replaced = 0;
+  CString text;
+  int codePage = 65001;
+  bool hasBOM = false;
+  if (path.IsEmpty() || !ReadTextFileEx(path, text, codePage, hasBOM)) return false;
+  // Read as the sheets are, so that the bytes written back outside the
+  // addresses are the bytes read, or nothing is written.
+  StyleSheetEncoding encoding;
+  if (!ReadStyleSheetFile(path, codePage, text, &encoding)) return false;
+  CString rewritten;
+  if (!RewritePageAddresses(parser, text, answer, rewritten, replaced)) return false;
+  return replaced == 0 || WriteStyleSheetFile(path, rewritten, encoding);
 }

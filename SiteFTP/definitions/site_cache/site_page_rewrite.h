@@ -21,3 +21,8 @@ using PageAddressAnswer = std::function<int(const CString& url, bool isLink, CSt
 // (out is then not made).
 bool RewritePageAddresses(SiteDocParser& parser, const CString& text, const PageAddressAnswer& answer, CString& out,
                           int& replaced);
+
+// The same over the page's file, written back only when an address changed
+// and only when the bytes outside the addresses write back as they were
+// read; false when it cannot be read, placed or written.
+bool RewritePageFile(SiteDocParser& parser, const CString& path, const PageAddressAnswer& answer, int& replaced);
