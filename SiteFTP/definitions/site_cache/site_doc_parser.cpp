@@ -160,6 +160,7 @@ bool SiteDocParser::StartTag(std::u16string_view name) {
   paramType_.Empty();
   paramValue_.Empty();
   refreshUrl_.Empty();
+  paramValueWritten_ = refreshWritten_ = {};
   return true;
 }
 
