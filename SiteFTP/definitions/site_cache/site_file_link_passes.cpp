@@ -1,6 +1,5 @@
 // The style-sheet and movie passes of the link processor.
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/movie_links.h"
@@ -12,7 +11,6 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_sheet_file.h"
 #include "engine/css/tokens/style_address_spans.h"
-#include "engine/css/tokens/style_text.h"
 #include "platform/base/strings/tchar_funcs.h"
 
 namespace {
@@ -65,31 +63,12 @@ bool SiteFileLinkProcessor::ProcessStyleSheet() {
 }
 
 int SiteFileLinkProcessor::RewriteSheetAddresses(const CString& read, CString& out) {
-  std::vector<StyleAddressSpan> spans;
-  FindStyleAddresses(read, spans);
-  out.Empty();
-  int from = 0;
-  int changed = 0;
-  for (StyleAddressSpan span : spans) {
-    // Blanks inside the parentheses are the sheet's spelling, not the address.
-    const std::u16string_view whole =
-        read.View().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
-    const std::u16string_view trimmed = span.quote ? whole : TrimStyleBlanks(whole);
-    span.start += static_cast<int>(trimmed.data() - whole.data());
-    span.length = static_cast<int>(trimmed.size());
-    const CString address(trimmed);
-    CString newUrl;
-    const int answer = FoundLink(address, CString(), false, true, newUrl);
-    if (answer & LINK_REPLACED) {
-      out += read.Mid(from, span.start - from);
-      out += StyleAddressForSpan(span, newUrl);
-      from = span.start + span.length;
-      ++changed;
-    }
-    if (answer & LINK_STOP) break;
-  }
-  out += read.Mid(from);
-  return changed;
+  const StyleAddressAnswer answer = [this](const CString& address, CString& replacement, bool& stop) {
+    const int bits = FoundLink(address, CString(), false, true, replacement);
+    stop = (bits & LINK_STOP) != 0;
+    return (bits & LINK_REPLACED) != 0;
+  };
+  return ReplaceStyleAddresses(read, answer, out);
 }
 
 bool SiteFileLinkProcessor::ProcessMovie() {
