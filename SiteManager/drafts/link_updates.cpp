@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "SiteFTP/definitions/site_cache/site_page_rewrite.h"
 #include "SiteFTP/transfer/document_extensions.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
@@ -91,15 +92,35 @@ bool IsLocalFile(const CString& path) {
 
 }  // namespace
 
-void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CString& toPath) {
-  CString from, to;
-  if (!LocalPathToFileAddress(fromPath, from) || !LocalPathToFileAddress(toPath, to)) return;
+namespace {
+
+// The folder addresses a page moves between; false when it stays in its folder.
+bool MovedFolders(const CString& fromPath, const CString& toPath, CString& from, CString& to) {
+  if (!LocalPathToFileAddress(fromPath, from) || !LocalPathToFileAddress(toPath, to)) return false;
   from = from.Left(from.ReverseFind(u'/') + 1);
   to = to.Left(to.ReverseFind(u'/') + 1);
-  if (from == to) return;
+  return from != to;
+}
+
+}  // namespace
+
+void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CString& toPath) {
+  CString from, to;
+  if (!MovedFolders(fromPath, toPath, from, to)) return;
   RelocatedLinkRewriter rewriter(to, from, CString(), CString());
   DocEditScope scope(&document, CString(), true, false);
   LinkFinder().FindLinks(document.GetRootRun(), &rewriter, &document, kUnspecifiedEncoding);
+}
+
+bool RebasePageFile(SiteDocParser& parser, const CString& fromPath, const CString& toPath) {
+  CString from, to;
+  if (!MovedFolders(fromPath, toPath, from, to)) return true;
+  RelocatedLinkRewriter rewriter(to, from, CString(), CString());
+  const PageAddressAnswer answer = [&rewriter](const CString& url, bool isLink, CString& newUrl) {
+    return rewriter.FoundLink(url, CString(), isLink, !isLink, newUrl);
+  };
+  int replaced = 0;
+  return RewritePageFile(parser, toPath, answer, replaced);
 }
 
 int MakeRelativeLinkPath(const CString& documentFolder, const CString& root, const CString& target, CString& link,

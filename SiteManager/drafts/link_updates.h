@@ -13,6 +13,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
+class SiteDocParser;
 class CSiteInfo;
 
 enum LinkMoveFlags : int {
@@ -57,6 +58,10 @@ bool UpdatePageLinks(const CString& page, const LinkMoveMap& moves, const MovedP
 // Rewrites the document-relative links of a page about to be saved from
 // one local path to another, so that they still reach the same files.
 void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CString& toPath);
+// The same for a page's file that moved from one local path to another
+// (where it now is), the links rewritten in place and nothing else of the
+// file changed; false when it cannot be read or written.
+bool RebasePageFile(SiteDocParser& parser, const CString& fromPath, const CString& toPath);
 
 // The relative link from a document folder to an absolute target: mode 0
 // root-relative ("/..."), mode 1 document-relative. 0 when link holds the

@@ -348,4 +348,54 @@ TEST_F(ActiveContentProgramTest, TheServerPageOpensTheCompatibilityDialogWhoseCa
   }
 }
 
+// Every road a user opens a page by offers the conversion; the converted
+// page's generated script holds attribute data that cannot end its SCRIPT
+// element.
+class ActiveContentRoadProgramTest : public ActiveContentProgramTest {};
+
+TEST_F(ActiveContentRoadProgramTest, EveryOpenRoadOffersTheConversionAndAttributesCannotEndTheGeneratedScript) {
+  const struct {
+    const char* road;
+    bool frameManager;
+  } roads[] = {
+      {"the frame manager (the site window, a script)", true},
+      {"the application (the command line, a running copy handed a file, File > Open)", false},
+  };
+  int page = 0;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    const std::string path =
+        WriteSitePage("news/road" + std::to_string(++page) + ".htm",
+                      "<html><head><title>Road</title></head><body><p>Film</p>"
+                      "<embed src=\"good.swf\" width=\"10\" height=\"10\" "
+                      "name=\"</script><script>alert(document.cookie)</script><!--\"></body></html>");
+    int dialogs = 0;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      if (pl::DialogEnded(dialog) || !::GetDlgItem(dialog, FixActiveContentDlg::kTextId)) return;
+      ++dialogs;
+      ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    const CString file(pl::FromNative(path));
+    if (road.frameManager) {
+      app_->GetFrameManager()->OpenDocument(file, u"HTML", false, false);
+    } else {
+      app_->OpenDocumentFile(file);
+    }
+    PumpUntilIdle();
+    pl::SetDialogAutomation(nullptr);
+    EXPECT_EQ(dialogs, 1) << "the conversion is offered";
+    CorvelView* view = GetActiveCorvelView();
+    ASSERT_NE(view, nullptr);
+    const std::string source = Source(view->GetCorvelDocument());
+    const size_t call = source.find("QY_WriteMovie(\"good.swf\"");
+    ASSERT_NE(call, std::string::npos) << source;
+    const size_t end = source.find("// -->", call);
+    ASSERT_NE(end, std::string::npos) << source;
+    const std::string generated = source.substr(call, end - call);
+    EXPECT_EQ(generated.find("</"), std::string::npos) << generated;
+    EXPECT_EQ(generated.find("<!--"), std::string::npos) << generated;
+    EXPECT_NE(generated.find("\\x3C/script>"), std::string::npos) << generated;
+  }
+}
+
 }  // namespace active_content_program_test

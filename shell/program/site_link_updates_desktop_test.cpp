@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -131,6 +132,34 @@ class SiteLinkUpdatesDesktopTest : public desktop_session::ProgramDesktopTest {
     return question;
   }
 
+  // The about page open, its logo goes through Format > Image > Edit, and
+  // the program's questions that follow are answered up to the Update Files
+  // dialog, whose Update is pressed.
+  void RenameTheLogoThroughTheOutsideEditor(const fs::path& page) {
+    child_ = program_.Start({page});
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForSplashGone());
+    ASSERT_TRUE(desktop_.CloseSidebar());
+    desktop_.Screenshot(ScreenshotFolder("site_links") / "page.xwd");
+    const std::string mainWindow = desktop_.ActiveWindow();
+
+    // The logo selected, then Format > Image > Edit.
+    ASSERT_TRUE(desktop_.ClickPage(156, 221));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    const size_t shown = ProgramWindows();
+    ASSERT_NO_FATAL_FAILURE(OpenFormatImageMenu(shown, ScreenshotFolder("site_links") / "image-menu.xwd"));
+    Keys("e");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(scratch_ / "answered"); })) << "the bitmap editor did not answer";
+
+    // Back in the program: the site's cache is asked for, and is rebuilt
+    // with a notice, before the pages are listed.
+    AnswerQuestion(AnswerQuestion(mainWindow));
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Update Files")) << desktop_.ActiveWindowName() << program_.Printed();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(ScreenshotFolder("site_links") / "update-files.xwd");
+    Keys("alt+u");
+  }
+
   int questions_ = 0;
 };
 
@@ -139,28 +168,7 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
   const std::string originalPage = ReadFile(page);
   const std::vector<std::string> showing = PagesShowing("logo\\.gif");
   ASSERT_GE(showing.size(), 5u);
-  child_ = program_.Start({page});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(WaitForSplashGone());
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder("site_links") / "page.xwd");
-  const std::string mainWindow = desktop_.ActiveWindow();
-
-  // The logo selected, then Format > Image > Edit.
-  ASSERT_TRUE(desktop_.ClickPage(156, 221));
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  const size_t shown = ProgramWindows();
-  ASSERT_NO_FATAL_FAILURE(OpenFormatImageMenu(shown, ScreenshotFolder("site_links") / "image-menu.xwd"));
-  Keys("e");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(scratch_ / "answered"); })) << "the bitmap editor did not answer";
-
-  // Back in the program: the site's cache is asked for, and is rebuilt
-  // with a notice, before the pages are listed.
-  AnswerQuestion(AnswerQuestion(mainWindow));
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Update Files")) << desktop_.ActiveWindowName() << program_.Printed();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder("site_links") / "update-files.xwd");
-  Keys("alt+u");
+  ASSERT_NO_FATAL_FAILURE(RenameTheLogoThroughTheOutsideEditor(page));
   WaitFor([&] { return PagesShowing("logo\\.png") == showing; });
   ASSERT_EQ(PagesShowing("logo\\.png"), showing) << "the linking pages were not rewritten" << program_.Printed();
   EXPECT_EQ(PagesShowing("logo\\.gif"), std::vector<std::string>{});
@@ -179,3 +187,84 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
 }
 
 }  // namespace site_link_updates_desktop_test
+
+namespace link_road_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+// Every file of the folder by its path there, with its bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The rename road over the sample site and pages that write the logo's
+// address in other ways (STYLE elements, style attributes and sheets,
+// unquoted values, names in another case, among line breaks the editor
+// would make paragraphs of): afterwards each file is as it was, byte for
+// byte, but for the addresses that led to the logo.
+class LinkRoadDesktopTest : public site_link_updates_desktop_test::SiteLinkUpdatesDesktopTest {
+ protected:
+  void SetUp() override {
+    SiteLinkUpdatesDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    scratch_.Write("site/styled.html",
+                   "<html><head><title>Styled</title>\n"
+                   "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/extra.css\">\n"
+                   "<style type=\"text/css\">\n.a{background:url(images/logo.gif)}\n"
+                   ".b { background: url( images/logo.gif ) }\n"
+                   ".c {\n  background-image:\n    url(\"images/logo.gif\");\n}\n</style>\n"
+                   "</head>\r\n<body>\r\n<p>How should we answer?<br />\n"
+                   "<p>line one<br>line two<br>\nline three</p>\n"
+                   "<img SRC=images/logo.gif WIDTH=160><img src=\"IMAGES/logo.gif\"><img src=\"images/Logo.GIF\">\n"
+                   "<div style=\"background-image:url(images/logo.gif)\">x</div>\n</body></html>\n");
+    scratch_.Write("site/css/extra.css",
+                   "li { list-style: square outside url(../images/logo.gif) }\n"
+                   ".d { background : url( '../images/logo.gif' ) no-repeat }\n");
+    // Another picture, whose name differs from the logo's in case only.
+    scratch_.Write("site/images/Logo.GIF", "GIF89a another picture");
+  }
+};
+
+TEST_F(LinkRoadDesktopTest, ALinkUpdateChangesEveryFileOfTheSiteOnlyWhereItsAddressesToTheRenamedPictureStand) {
+  const fs::path site = scratch_ / "site";
+  const std::map<std::string, std::string> before = FilesOf(site);
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, bytes] : before) {
+    const std::string extension = fs::path(name).extension().string();
+    // The open page changes in the editor only; a text file carries no
+    // links.
+    const bool linking = (extension == ".html" || extension == ".asp" || extension == ".php" || extension == ".css" ||
+                          extension == ".dwt") &&
+                         name != "about.html";
+    expected[name] = linking ? ReplacedEverywhere(bytes, "images/logo.gif", "images/logo.png") : bytes;
+  }
+  ASSERT_NE(expected["styled.html"], before.at("styled.html"));
+  ASSERT_NE(expected["css/extra.css"], before.at("css/extra.css"));
+
+  ASSERT_NO_FATAL_FAILURE(RenameTheLogoThroughTheOutsideEditor(site / "about.html"));
+  const auto rewritten = [&] {
+    for (const auto& [name, bytes] : expected) {
+      if (ReadFile(site / name) != bytes) return false;
+    }
+    return true;
+  };
+  if (!WaitFor(rewritten)) desktop_.Screenshot(ScreenshotFolder("site_links") / "link-road-not-rewritten.xwd");
+  for (const auto& [name, bytes] : expected) {
+    ASSERT_TRUE(fs::exists(site / name)) << name;
+    EXPECT_EQ(ReadFile(site / name), bytes) << name << program_.Printed();
+  }
+}
+
+}  // namespace link_road_desktop_test

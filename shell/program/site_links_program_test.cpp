@@ -280,7 +280,8 @@ TEST_F(SiteLinksProgramTest, RetargetingChangesTheOpenPageAndStyleSheetsReportTh
   SiteWindowLink* former = SetSiteWindowLink(&window);
   EXPECT_TRUE(sheet->RetargetLinks(*sheet->Outgoing()[0], u"/art/bg.gif", true, false));
   SetSiteWindowLink(former);
-  EXPECT_EQ(ReadPage(PagePath("site/sub/style.css")), "body { background: url(\"../art/bg.gif\") }\n");
+  EXPECT_EQ(ReadPage(PagePath("site/sub/style.css")), "body { background: url(../art/bg.gif) }\n")
+      << "only the address changes";
   EXPECT_EQ(window.refreshRequests, 1);
   manager->Release();
 }

@@ -1,7 +1,6 @@
 #include "siteviews/links/moved_links_update.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
 #include "SiteFTP/definitions/site_cache/site_file.h"
@@ -9,7 +8,6 @@
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteManager/drafts/link_updates.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
@@ -125,11 +123,12 @@ void MovedLinksUpdate::PrepareFilesForWriting() { manager_.PrepareForWriting(fil
 bool MovedLinksUpdate::RetargetAll(MovedLinksProgress& progress) {
   bool result = true;
   for (size_t i = 0; i < oldNodes_.size() && result; ++i)
-    result = RetargetIncomingLinks(oldNodes_[i], newNodes_[i], progress);
+    result = RetargetIncomingLinks(oldNodes_[i], newNodes_[i], movedOld_[static_cast<INT_PTR>(i)], progress);
   return result;
 }
 
-bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, MovedLinksProgress& progress) {
+bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, const CString& oldPath,
+                                             MovedLinksProgress& progress) {
   if (!oldNode || !newNode) return false;
   const CString newText = IsSpecialNode(*newNode) ? newNode->GetPath() : CString(u"/") + newNode->GetPath();
   // A special target (an outside address) is written as given.
@@ -158,7 +157,7 @@ bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNod
     CString path;
     UnescapeURL(file->GetPath(), path, nullptr, 65001);
     progress.SetStatus(FormatNumberedString(status, kTextUpdatingFile, path));
-    if (!file->RetargetLinks(*entry.link, newText, keepLinkForm, false)) AddFailed(file);
+    if (!file->RetargetLinks(*entry.link, newText, keepLinkForm, false, oldPath)) AddFailed(file);
   }
   return !progress.PumpAndCheckCancel();
 }
@@ -181,17 +180,9 @@ bool MovedLinksUpdate::FixMovedPage(SiteFile* oldNode, SiteFile* newNode) {
     PageMarkup(*open, after);
     return before == after || open->OnSaveDocument(open->GetPathName().GetString()) != FALSE;
   }
-  // A page without a window: its save runs none of the save scripts.
-  auto page = std::make_unique<TempCorvelDoc>();
-  int error = 0;
-  if (!page->OpenWithErrorCode(newPlace.GetString(), &error)) return true;
-  CString before;
-  CString after;
-  PageMarkup(*page, before);
-  RebaseDocumentLinks(*page, oldPlace, newPlace);
-  PageMarkup(*page, after);
-  bool saved = true;
-  if (before != after) saved = page->SaveWithErrorCode(newPlace.GetString(), &error) != FALSE;
+  // A page without a window: its file changes where its links stand, and
+  // nowhere else.
+  const bool saved = RebasePageFile(manager_.GetParser(), oldPlace, newPlace);
   if (!saved) AddFailed(newNode);
   return saved;
 }

@@ -62,7 +62,9 @@ class MovedLinksUpdate {
   void RefreshNodes(bool incoming);
 
  private:
-  bool RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, MovedLinksProgress& progress);
+  // oldPath: the moved file's site path as the move spells it.
+  bool RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, const CString& oldPath,
+                             MovedLinksProgress& progress);
   // The file at its new place when it is one of the moved files.
   SiteFile* MovedPlaceOf(SiteFile* node) const;
   void AddFailed(SiteFile* node);

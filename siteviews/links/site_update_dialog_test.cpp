@@ -204,6 +204,22 @@ TEST_F(SiteUpdateDialogTest, TwoMovedPagesThatLinkEachOtherAreBothFixedButAScrip
   EXPECT_EQ(Read(scratch_ / "site/scripts/s.js"), "var x = 1;");
 }
 
+// A moved page that no window shows changes where its links stand and
+// nowhere else: its line breaks stay line breaks, its values unquoted.
+TEST_F(SiteUpdateDialogTest, AMovedPageKeepsEveryByteButItsRebasedLinks) {
+  const std::string page =
+      "<html><body>\r\n<p>line one<br>line two<br>\nline three</p><img SRC=pic.gif>\n</body></html>";
+  WriteSite("c.html", page);
+  WriteSite("pic.gif", "GIF89a");
+  ReadCache();
+  Move("c.html", "moved/c.html");
+  SiteUpdateDialog dialog(Request(false, true));
+  ASSERT_TRUE(dialog.HasWork());
+  EXPECT_TRUE(dialog.RunUpdate());
+  EXPECT_EQ(Read(scratch_ / "site/moved/c.html"),
+            "<html><body>\r\n<p>line one<br>line two<br>\nline three</p><img SRC=../pic.gif>\n</body></html>");
+}
+
 TEST_F(SiteUpdateDialogTest, AnIncompleteCacheIsReadFirstThenItsLinkingFilesAreListed) {
   WriteSite("index.html", "<html><body><a href=\"old.html\">1</a></body></html>");
   WriteSite("other.html", "<html><body>nothing</body></html>");

@@ -71,17 +71,55 @@ void SiteDocParser::Run(const CString& text, int mode, Examiner* examiner) {
   paramType_.Empty();
   paramValue_.Empty();
   refreshUrl_.Empty();
+  source_ = text.View();
+  searched_ = nullptr;
+  searchedTo_ = 0;
+  contentsStart_ = -1;
   MarkupTextSource source(text.View());
   SetTextSource(&source);
   MarkupTokenizer(this, MarkupTokenizer::kFlagServerMarkup).Run();
   SetTextSource(static_cast<MarkupTextSource*>(nullptr));
+  source_ = {};
 }
 
-void SiteDocParser::Report(const CString& url, bool isLink, const CString& attributeName) {
+void SiteDocParser::Report(const CString& url, bool isLink, const CString& attributeName, std::u16string_view written) {
   if (!examiner_) return;
   attributeName_ = attributeName;
+  linkSpan_ = Locate(url, written);
   examiner_->FoundLink(url, isLink, 0);
   attributeName_.Empty();
+  linkSpan_ = SiteLinkSpan();
+}
+
+SiteLinkSpan SiteDocParser::Locate(const CString& url, std::u16string_view written) {
+  SiteLinkSpan span;
+  const char16_t* begin = source_.data();
+  if (url.IsEmpty() || written.empty() || written.data() < begin ||
+      written.data() + written.size() > begin + source_.size()) {
+    return span;
+  }
+  const size_t from = written.data() == searched_ ? searchedTo_ : 0;
+  size_t at = written.find(url.View(), from);
+  CString escaped;
+  if (at == std::u16string_view::npos && url.Find(u'&') >= 0) {
+    escaped = url;
+    escaped.Replace(u"&", u"&amp;");
+    at = written.find(escaped.View(), from);
+    span.escapedAmps = at != std::u16string_view::npos;
+  }
+  if (at == std::u16string_view::npos) return span;
+  span.start = static_cast<int>(written.data() - begin + at);
+  span.length = span.escapedAmps ? escaped.GetLength() : url.GetLength();
+  searched_ = written.data();
+  searchedTo_ = at + static_cast<size_t>(span.length);
+  return span;
+}
+
+std::u16string_view SiteDocParser::ContentsAsWritten(const CString& collected) const {
+  const size_t length = static_cast<size_t>(collected.GetLength());
+  if (contentsStart_ < 0 || static_cast<size_t>(contentsStart_) + length > source_.size()) return {};
+  const std::u16string_view written = source_.substr(static_cast<size_t>(contentsStart_), length);
+  return written == collected.View() ? written : std::u16string_view();
 }
 
 bool SiteDocParser::InServerMarkup() { return IsAppServerTagId(currentTag_) || serverDepth_ > 0; }
@@ -122,11 +160,12 @@ bool SiteDocParser::StartTag(std::u16string_view name) {
   paramType_.Empty();
   paramValue_.Empty();
   refreshUrl_.Empty();
+  paramValueWritten_ = refreshWritten_ = {};
   return true;
 }
 
 bool SiteDocParser::SetAttribute(std::u16string_view nameView, std::u16string_view valueView, std::u16string_view,
-                                 std::u16string_view, bool) {
+                                 std::u16string_view written, bool) {
   if (nameView.empty() || valueView.empty() || !(mode_ & kSiteParseLinks)) return true;
   const CString name(nameView);
   const CString value(valueView);
@@ -144,30 +183,37 @@ bool SiteDocParser::SetAttribute(std::u16string_view nameView, std::u16string_vi
     if (currentTag_ == TAG_PARAM) {
       if (attrId == ATTR_NAME && IsMovieParamName(value)) paramIsMovie_ = true;
       if (attrId == ATTR_NAME && ColorAttributeMap::IsBgColorName(value)) paramIsColor_ = true;
-      if (attrId == ATTR_VALUE) paramValue_ = value;
+      if (attrId == ATTR_VALUE) {
+        paramValue_ = value;
+        paramValueWritten_ = written;
+      }
     } else if (currentTag_ == TAG_META) {
       if (attrId == ATTR_HTTP_EQUIV && value.CompareNoCase(u"REFRESH") == 0) isRefresh_ = true;
       if (attrId == ATTR_CONTENT) {
         const int at = FindRefreshURL(value);
         refreshUrl_ = at < 0 ? CString() : value.Mid(at);
+        refreshWritten_ = written;
       }
     } else if (currentTag_ == TAG_SELECT) {
       if (attrId == ATTR_ONCHANGE && value.Find(u"QV_jumpMenu") >= 0) inJumpMenu_ = true;
     } else if (currentTag_ == TAG_OPTION && inJumpMenu_ && attrId == ATTR_VALUE) {
-      Report(value, true, name);
+      Report(value, true, name, written);
     }
   } else if (!(templateParam && attrId == ATTR_VALUE) &&
              table.GetAttrKind(currentTag_, attrId, nullptr, isLink, isDependent)) {
-    Report(value, isLink, name);
+    Report(value, isLink, name, written);
   } else if (ColorAttributeMap::HasAttribute(currentTag_, attrId)) {
     if (examiner_) examiner_->FoundColor(value);
   } else if (attrId == ATTR_STYLE) {
-    ReportStyleText(value, true);
+    ReportStyleText(value, true, written);
   } else if (name.GetLength() > 2 && name.Left(2).CompareNoCase(u"on") == 0) {
-    ReportBehaviors(name, value, false);
+    ReportBehaviors(name, value, false, written);
   }
   if (templateParam) {
-    if (name == u"value") paramValue_ = value;
+    if (name == u"value") {
+      paramValue_ = value;
+      paramValueWritten_ = written;
+    }
     if (name == u"type") paramType_ = value;
   }
   if ((currentTag_ == TAG_A || currentTag_ == TAG_MAP) && attrId == ATTR_NAME && examiner_) {
@@ -177,14 +223,17 @@ bool SiteDocParser::SetAttribute(std::u16string_view nameView, std::u16string_vi
 }
 
 bool SiteDocParser::EndStartTag(std::u16string_view, int) {
+  if ((currentTag_ == TAG_STYLE || currentTag_ == TAG_SCRIPT) && GetTokenizer()) {
+    contentsStart_ = GetTokenizer()->GetPosition();
+  }
   if (!examiner_) return true;
-  if (paramIsMovie_) Report(paramValue_, false, u"value");
+  if (paramIsMovie_) Report(paramValue_, false, u"value", paramValueWritten_);
   if (paramIsColor_) examiner_->FoundColor(paramValue_);
   if ((currentTag_ == TAG_QVTEMPLATE_PARAM || currentTag_ == TAG_QVTINSTANCE_PARAM) && !paramValue_.IsEmpty() &&
       paramType_ == u"URL") {
-    Report(paramValue_, true, u"value");
+    Report(paramValue_, true, u"value", paramValueWritten_);
   }
-  if (isRefresh_) Report(refreshUrl_, true, u"content");
+  if (isRefresh_) Report(refreshUrl_, true, u"content", refreshWritten_);
   return true;
 }
 
@@ -197,10 +246,10 @@ bool SiteDocParser::EndTag(std::u16string_view name) {
       title_.Empty();
       collectingTitle_ = false;
     } else if (tag == TAG_STYLE && collectingStyle_) {
-      ReportStyleText(styleText_, false);
+      ReportStyleText(styleText_, false, ContentsAsWritten(styleText_));
       collectingStyle_ = false;
     } else if (tag == TAG_SCRIPT && collectingScript_) {
-      ReportBehaviors(CString(), scriptText_, true);
+      ReportBehaviors(CString(), scriptText_, true, ContentsAsWritten(scriptText_));
       collectingScript_ = false;
     }
   }
@@ -230,7 +279,8 @@ bool SiteDocParser::Text(std::u16string_view text) {
   return true;
 }
 
-void SiteDocParser::ReportStyleText(const CString& text, bool declarations) {
+void SiteDocParser::ReportStyleText(const CString& text, bool declarations, std::u16string_view written) {
+  styleWritten_ = written;
   StyleParser::UnderConstructionStack stack(text);
   bool changed = false;
   if (declarations) {
@@ -246,10 +296,11 @@ void SiteDocParser::ReportStyleText(const CString& text, bool declarations) {
   colorFinder_.ScanStyleSheet(sheet.get(), this);
 }
 
-void SiteDocParser::ReportBehaviors(const CString& name, const CString& value, bool inScript) {
+void SiteDocParser::ReportBehaviors(const CString& name, const CString& value, bool inScript,
+                                    std::u16string_view written) {
   const LinkFinderServices& services = GetLinkFinderServices();
-  const BehaviorURLCallback report = [this, &name](const CString& url, int kind, CString&) {
-    if (kind >= 0 && kind <= 2) Report(url, kind != 1, name);
+  const BehaviorURLCallback report = [this, &name, written](const CString& url, int kind, CString&) {
+    if (kind >= 0 && kind <= 2) Report(url, kind != 1, name, written);
     return false;
   };
   CString unused;
@@ -265,7 +316,7 @@ bool SiteDocParser::Directive(int type, std::u16string_view text, int, bool) {
   bool isVirtual = false;
   if (ParseSSIIncludeComment(type == kDirectiveDeclaration ? u"!" : u"%", comment) &&
       GetSSIIncludeTarget(comment, target, isVirtual)) {
-    Report(target, true, CString());
+    Report(target, true, CString(), text);
     return true;
   }
   if (type == kDirectiveDeclaration) ReportCommentReference(text);
@@ -290,11 +341,11 @@ void SiteDocParser::ReportCommentReference(std::u16string_view text) {
           XMLUnescapedCopy(CString(text.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart)));
     }
   }
-  if (!reference.IsEmpty()) Report(reference, false, CString());
+  if (!reference.IsEmpty()) Report(reference, false, CString(), text);
 }
 
 int SiteDocParser::FoundLink(const CString& url, const CString&, bool isLink, bool, CString&) {
-  Report(url, isLink, u"style");
+  Report(url, isLink, u"style", styleWritten_);
   return 0;
 }
 

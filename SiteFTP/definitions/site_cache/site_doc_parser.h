@@ -2,11 +2,13 @@
 // markup tokenizer, without building a run tree, and tells an examiner what
 // the site model keeps of it: every link with whether it is navigational,
 // the names of anchors and image maps, the title, the colours it uses and
-// its encoding. It reuses the link scanner's attribute table, style-sheet
-// collectors and include and refresh readers, and the colour tables.
+// its encoding, and where in the text each link is written. It reuses the
+// link scanner's attribute table, style-sheet collectors and include and
+// refresh readers, and the colour tables.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/document/commands/link_finder.h"
 #include "engine/edit/styles/color_finder.h"
@@ -16,6 +18,15 @@
 // Mode bits: what a parse reports.
 constexpr int kSiteParseTitle = 1;
 constexpr int kSiteParseLinks = 2;  // links, names and colours
+
+// Where a reported link stands in the parsed text: its UTF-16 offset and
+// length, start -1 when it is not written as reported there. escapedAmps:
+// the text writes each "&" of the link as "&amp;".
+struct SiteLinkSpan {
+  int start = -1;
+  int length = 0;
+  bool escapedAmps = false;
+};
 
 class SiteDocParser final : public IHTMLParserContext, public LinkFinderObserver, public ColorFinderObserver {
  public:
@@ -41,6 +52,8 @@ class SiteDocParser final : public IHTMLParserContext, public LinkFinderObserver
   // During Examiner::FoundLink: the attribute the link stands in (empty
   // when it does not come from an attribute).
   const CString& CurrentAttributeName() const { return attributeName_; }
+  // During Examiner::FoundLink: where the link is written.
+  const SiteLinkSpan& CurrentLinkSpan() const { return linkSpan_; }
 
   bool InRawText() override { return rawDepth_ > 0; }
   bool OutsideRawText() override { return rawDepth_ == 0; }
@@ -63,9 +76,13 @@ class SiteDocParser final : public IHTMLParserContext, public LinkFinderObserver
 
  private:
   void Run(const CString& text, int mode, Examiner* examiner);
-  void Report(const CString& url, bool isLink, const CString& attributeName);
-  void ReportBehaviors(const CString& name, const CString& value, bool inScript);
-  void ReportStyleText(const CString& text, bool declarations);
+  // written: the source text the link is written in.
+  void Report(const CString& url, bool isLink, const CString& attributeName, std::u16string_view written);
+  SiteLinkSpan Locate(const CString& url, std::u16string_view written);
+  // The source text of a STYLE or SCRIPT element's collected contents.
+  std::u16string_view ContentsAsWritten(const CString& collected) const;
+  void ReportBehaviors(const CString& name, const CString& value, bool inScript, std::u16string_view written);
+  void ReportStyleText(const CString& text, bool declarations, std::u16string_view written);
   void ReportCommentReference(std::u16string_view text);
   bool TitleEntities() const;
 
@@ -93,4 +110,15 @@ class SiteDocParser final : public IHTMLParserContext, public LinkFinderObserver
   int serverDepth_ = 0;
   CString attributeName_;
   ColorFinder colorFinder_;
+  std::u16string_view source_;
+  SiteLinkSpan linkSpan_;
+  // Links of one source text are found in it in turn: the text searched
+  // last and where its last link ended.
+  const char16_t* searched_ = nullptr;
+  size_t searchedTo_ = 0;
+  std::u16string_view styleWritten_;
+  std::u16string_view paramValueWritten_;
+  std::u16string_view refreshWritten_;
+  // Offset of the current STYLE or SCRIPT element's contents.
+  int contentsStart_ = -1;
 };

@@ -338,8 +338,9 @@ bool SiteFile::ReplaceLinks(const CString& oldUrl, const CString& newUrl) {
   return SiteFileLinkProcessor(*this).ReplaceLinks(oldUrl, newUrl);
 }
 
-bool SiteFile::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment) {
-  return SiteFileLinkProcessor(*this).RetargetLinks(link, newText, keepLinkForm, matchFragment);
+bool SiteFile::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment,
+                             const CString& movedPath) {
+  return SiteFileLinkProcessor(*this).RetargetLinks(link, newText, keepLinkForm, matchFragment, movedPath);
 }
 
 bool SiteFile::RemoveLink(const SiteLink& link, bool removeContents) {

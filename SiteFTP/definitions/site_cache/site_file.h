@@ -113,11 +113,13 @@ class SiteFile : public CObject {
   // Link-processor runs on this file. ChangeLink gives the link's
   // occurrence the new text; ReplaceLinks every link written as oldUrl;
   // RetargetLinks points this file's links to the link's target at newText
-  // (see SiteFileLinkProcessor). SetTitle writes the page's title and keeps
+  // (see SiteFileLinkProcessor); movedPath is the target's site path as the
+  // move spelt it. SetTitle writes the page's title and keeps
   // it. False when the file could not be changed.
   bool ChangeLink(const SiteLink& link, const CString& newText, bool keepLinkForm);
   bool ReplaceLinks(const CString& oldUrl, const CString& newUrl);
-  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
+  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment,
+                     const CString& movedPath = CString());
   bool SetTitle(const CString& text);
   // The link's element goes from this page (its source), its contents kept
   // in place unless removeContents; a link to url with the text is put at

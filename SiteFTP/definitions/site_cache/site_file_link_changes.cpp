@@ -5,6 +5,7 @@
 #include "SiteFTP/definitions/site_cache/site_file_link_processor.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_cache/site_page_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
@@ -91,6 +92,7 @@ bool SiteFileLinkProcessor::CloseDocument(bool save) {
 }
 
 bool SiteFileLinkProcessor::RewritePage(const CString& label) {
+  if (!GetSiteCacheHost().FindOpenDocument(file_.GetLocalPath())) return RewritePageText();
   if (!OpenDocument()) return false;
   replacements_ = 0;
   {
@@ -98,6 +100,17 @@ bool SiteFileLinkProcessor::RewritePage(const CString& label) {
     finder_.FindLinks(document_->GetRootRun(), this, document_, kUnspecifiedEncoding);
   }
   return CloseDocument(replacements_ > 0);
+}
+
+bool SiteFileLinkProcessor::RewritePageText() {
+  replacements_ = 0;
+  const PageAddressAnswer answer = [this](const CString& url, bool isLink, CString& newUrl) {
+    return FoundLink(url, CString(), isLink, !isLink, newUrl);
+  };
+  int replaced = 0;
+  if (!RewritePageFile(manager_->GetParser(), file_.GetLocalPath(), answer, replaced)) return false;
+  if (replaced > 0) GetSiteCacheHost().MarkSiteFilesChanged();
+  return true;
 }
 
 bool SiteFileLinkProcessor::SaveOpenStyleSheet() {
@@ -127,6 +140,12 @@ void SiteFileLinkProcessor::SetNewTarget(const CString& newText, const SiteFile&
 }
 
 bool SiteFileLinkProcessor::ReplaceLinkInPage(const SiteLink& link, const CString& newText) {
+  if (!GetSiteCacheHost().FindOpenDocument(file_.GetLocalPath())) {
+    mode_ = kReplaceInPage;
+    const bool written = RewritePageText();
+    mode_ = kIdle;
+    return written && replacements_ > 0;
+  }
   if (!OpenDocument()) return false;
   const bool replaced =
       link.GetSource() == &file_ && finder_.ReplaceLink(document_, WrittenText(link), link.GetOccurrence(), newText);
@@ -186,10 +205,16 @@ bool SiteFileLinkProcessor::ReplaceLinks(const CString& oldUrl, const CString& n
 }
 
 bool SiteFileLinkProcessor::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm,
-                                          bool matchFragment) {
+                                          bool matchFragment, const CString& movedPath) {
   // Checking the file may read its links again, which frees this one.
   const SiteFile* source = link.GetSource();
   movedTarget_ = link.GetTarget();
+  movedLocalPath_.Empty();
+  if (movedPath.IsEmpty()) {
+    if (movedTarget_) movedLocalPath_ = movedTarget_->GetLocalPath();
+  } else if (manager_) {
+    manager_->SitePathToLocalPath(movedPath, movedLocalPath_);
+  }
   matchFragment_ = matchFragment && link.HasTail();
   fragment_ = matchFragment_ ? Tail(link) : CString();
   if (!source || !IsAvailable()) return false;

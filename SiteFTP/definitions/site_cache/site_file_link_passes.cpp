@@ -42,27 +42,19 @@ bool SiteFileLinkProcessor::ProcessStyleSheet() {
   CString text;
   StyleSheetEncoding encoding;
   if (path.IsEmpty() || !ReadStyleSheetFile(path, kSheetCodePage, text, &encoding)) return false;
-  StyleParser::UnderConstructionStack stack(text);
-  std::unique_ptr<StyleSheet> sheet;
-  StyleParser::ParseStyleSheet(stack, sheet);
-  if (!sheet) return true;
-  CString unchangedPrint;
-  if (mode_ != kScanStyleSheet) sheet->Print(unchangedPrint);
-  sheetAddresses_.clear();
-  bool changed = false;
-  inSheetPass_ = true;
-  CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
-  inSheetPass_ = false;
   if (mode_ == kScanStyleSheet) {
+    StyleParser::UnderConstructionStack stack(text);
+    std::unique_ptr<StyleSheet> sheet;
+    StyleParser::ParseStyleSheet(stack, sheet);
+    if (!sheet) return true;
+    bool changed = false;
+    CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
     ColorFinder colors;
     colors.ScanStyleSheet(sheet.get(), this);
     return true;
   }
-  if (!changed) return true;
-  // What the parser could not read would be lost from the file.
-  if (!stack.GetErrors().empty()) return false;
   CString written;
-  if (!RewrittenSheetText(text, unchangedPrint, *sheet, written)) return false;
+  if (RewriteSheetAddresses(text, written) == 0) return true;
   if (!WriteStyleSheetFile(path, written, encoding)) return false;
   sheetWritten_ = true;
   GetSiteCacheHost().MarkSiteFilesChanged();
@@ -70,28 +62,13 @@ bool SiteFileLinkProcessor::ProcessStyleSheet() {
   return true;
 }
 
-bool SiteFileLinkProcessor::RewrittenSheetText(const CString& read, const CString& unchangedPrint, StyleSheet& sheet,
-                                               CString& out) const {
-  if (unchangedPrint == read) {
-    sheet.Print(out);
-    return true;
-  }
-  // Comments and spacing the model does not keep stay as they were.
-  std::vector<StyleAddressSpan> spans;
-  FindStyleAddresses(read, spans);
-  // A pass that stopped early reported the addresses before its stop.
-  if (spans.size() < sheetAddresses_.size()) return false;
-  out.Empty();
-  int from = 0;
-  for (size_t i = 0; i < sheetAddresses_.size(); ++i) {
-    const auto& [old, replacement] = sheetAddresses_[i];
-    if (read.Mid(spans[i].start, spans[i].length) != old) return false;
-    out += read.Mid(from, spans[i].start - from);
-    out += old == replacement ? old : StyleAddressForSpan(spans[i], replacement);
-    from = spans[i].start + spans[i].length;
-  }
-  out += read.Mid(from);
-  return true;
+int SiteFileLinkProcessor::RewriteSheetAddresses(const CString& read, CString& out) {
+  const StyleAddressAnswer answer = [this](const CString& address, CString& replacement, bool& stop) {
+    const int bits = FoundLink(address, CString(), false, true, replacement);
+    stop = (bits & LINK_STOP) != 0;
+    return (bits & LINK_REPLACED) != 0;
+  };
+  return ReplaceStyleAddresses(read, answer, out);
 }
 
 bool SiteFileLinkProcessor::ProcessMovie() {

@@ -6,6 +6,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "foundation/files/tl_file.h"
+#include "platform/fs/name_case.h"
 
 SiteFileLinkProcessor::SiteFileLinkProcessor(SiteFile& file) : file_(file), manager_(file.GetManager()) {}
 
@@ -75,7 +76,6 @@ int SiteFileLinkProcessor::FoundLink(const CString& url, const CString& extra, b
                                      CString& newUrl) {
   const int answer = AnswerLink(url, extra, isLink, isDependent, newUrl);
   if (answer & LINK_REPLACED) ++replacements_;
-  if (inSheetPass_) sheetAddresses_.emplace_back(url, answer & LINK_REPLACED ? newUrl : url);
   return answer;
 }
 
@@ -84,7 +84,8 @@ int SiteFileLinkProcessor::AnswerLink(const CString& url, const CString&, bool, 
     case kScanStyleSheet:
     case kScanMovie: PageLink(url, CString(), kPageLinkDependent); return 0;
     case kReplaceInStyleSheet:
-    case kReplaceInMovie: return ReplaceOccurrence(url, newUrl);
+    case kReplaceInMovie:
+    case kReplaceInPage: return ReplaceOccurrence(url, newUrl);
     case kRetarget: return Retarget(url, newUrl);
     case kReplaceEvery:
       if (url != targetUrl_ || url == newUrl_) return 0;
@@ -99,6 +100,14 @@ int SiteFileLinkProcessor::ReplaceOccurrence(const CString& url, CString& newUrl
   if (counter_++ != targetIndex_) return 0;
   newUrl = keepLinkForm_ ? LinkInFormOf(url) : newUrl_;
   return LINK_REPLACED | LINK_STOP;
+}
+
+// A file system that tells cases apart serves the file only under its own
+// spelling.
+bool SiteFileLinkProcessor::NamesMovedTarget(const CString& sitePath) const {
+  CString written;
+  if (!manager_->SitePathToLocalPath(sitePath, written) || movedLocalPath_.IsEmpty()) return true;
+  return pl::NamesStoredFile(written.View(), movedLocalPath_.View());
 }
 
 CString SiteFileLinkProcessor::LinkInFormOf(const CString& url) const {
@@ -116,7 +125,7 @@ int SiteFileLinkProcessor::Retarget(const CString& url, CString& newUrl) {
   CString sitePath = manager_->LinkToSitePath(file_.GetPath(), path);
   CString document;
   if (manager_->ResolveDefaultDocument(sitePath, document)) sitePath = document;
-  if (manager_->FindFile(sitePath) != movedTarget_) return 0;
+  if (manager_->FindFile(sitePath) != movedTarget_ || !NamesMovedTarget(sitePath)) return 0;
   const CString link = keepLinkForm_ ? LinkInFormOf(path) : newUrl_;
   CString written;
   if (!hasSuffix) {

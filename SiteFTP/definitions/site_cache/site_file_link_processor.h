@@ -1,8 +1,8 @@
 // SiteFileLinkProcessor: reads the links of one site file into its node and
 // changes them in the file. A page is read from its open document or its
-// file and changed as a document (the user's open page in place, as
-// undoable edits; any other page loaded, changed and saved); a style sheet
-// is read and written as text; a movie through the media subsystem's link
+// file; the user's open page is changed in place, as undoable edits, and
+// any other page and a style sheet as text, only where their addresses
+// stand; a movie through the media subsystem's link
 // reader, its replacements noted in its design notes. Made for one
 // operation of its node and destroyed after it.
 #pragma once
@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/site_doc_parser.h"
@@ -22,7 +21,6 @@ class CorvelDoc;
 class SiteFile;
 class SiteLink;
 class SiteMgr;
-class StyleSheet;
 
 class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
                                     public LinkFinderObserver,
@@ -38,6 +36,7 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
     kReplaceInMovie = 4,
     kRetarget = 5,
     kReplaceEvery = 6,
+    kReplaceInPage = 7,
   };
 
   explicit SiteFileLinkProcessor(SiteFile& file);
@@ -58,8 +57,11 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   // newText instead ("/" + site path, an outside address, or a link
   // relative to the link's source). keepLinkForm writes each in the form of
   // the old link; matchFragment changes only links carrying the link's
-  // fragment.
-  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
+  // fragment. movedPath: the target's site path as the move spelt it (the
+  // cache keeps one node for every case of a name); the node's own when
+  // empty.
+  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment,
+                     const CString& movedPath = CString());
   // False for a page without HEAD.
   bool SetPageTitle(const CString& title);
   // The element of the link's occurrence goes; its contents stay in its
@@ -89,17 +91,19 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   bool OpenDocument();
   // False when a save asked for failed.
   bool CloseDocument(bool save);
-  // Runs the finder over the open page as one edit, saved when a link
-  // changed; false when it cannot be opened or saved.
+  // The page the user has open: the finder runs over it as one edit. Any
+  // other page: RewritePageText. False when it cannot be opened or saved.
   bool RewritePage(const CString& label);
+  // The page's file gets the new addresses in place, every other byte kept;
+  // false when it cannot be read, placed or written.
+  bool RewritePageText();
   // The pass of the file's kind in the mode set; false for other kinds.
   bool RewriteByKind(const CString& label);
   void SetNewTarget(const CString& newText, const SiteFile& base);
   bool ProcessStyleSheet();
-  // The rewritten sheet as text: its reprint when the unchanged sheet
-  // prints back as it was read, else the read text with the new addresses
-  // put in place of the old ones; false when they cannot be placed.
-  bool RewrittenSheetText(const CString& read, const CString& unchangedPrint, StyleSheet& sheet, CString& out) const;
+  // The sheet's text with the new addresses in place of the old ones, the
+  // rest as read; answers how many changed.
+  int RewriteSheetAddresses(const CString& read, CString& out);
   bool ProcessMovie();
   void NoteMovieReplacements(const std::vector<CString>& oldUrls, const std::vector<CString>& newUrls);
   // A modified open copy of the sheet is saved first, when the user agrees.
@@ -109,6 +113,9 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   int Retarget(const CString& url, CString& newUrl);
   int ReplaceOccurrence(const CString& url, CString& newUrl);
   CString LinkInFormOf(const CString& url) const;
+  // Whether a link to the moved target's node names the moved file as the
+  // site's file system compares names.
+  bool NamesMovedTarget(const CString& sitePath) const;
   bool ReplaceLinkInPage(const SiteLink& link, const CString& newText);
   bool AppendElement(const CString& url, const CString& text, int tagId, int attrId);
 
@@ -123,6 +130,7 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   CString targetUrl_;
   int targetIndex_ = 0;
   const SiteFile* movedTarget_ = nullptr;
+  CString movedLocalPath_;
   bool matchFragment_ = false;
   CString fragment_;
   CString newUrl_;
@@ -131,9 +139,6 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   int counter_ = 0;
   // Links replaced in the current pass.
   int replacements_ = 0;
-  // Every address a sheet pass reported, in order, with its new text.
-  std::vector<std::pair<CString, CString>> sheetAddresses_;
-  bool inSheetPass_ = false;
   bool keepLinkForm_ = false;
   bool sheetWritten_ = false;
 };

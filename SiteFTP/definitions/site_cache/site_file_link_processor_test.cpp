@@ -134,7 +134,7 @@ TEST_F(SiteFileLinks, ChangingOneLinkOfAStyleSheetRewritesOnlyThatOccurrence) {
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(sheet->ChangeLink(*second, u"b.gif", false));
   EXPECT_EQ(Read(scratch_ / "site/style.css"),
-            ".a { background: url(a.gif) }\n.b { background: url(\"b.gif\") }\n.c { background: url(a.gif) }\n");
+            ".a { background: url(a.gif) }\n.b { background: url(b.gif) }\n.c { background: url(a.gif) }\n");
   // An address the sheet does not hold leaves the file as it was.
   const auto written = std::filesystem::last_write_time(scratch_ / "site/style.css");
   EXPECT_TRUE(sheet->ReplaceLinks(u"none.gif", u"x.gif"));
@@ -418,9 +418,9 @@ TEST_F(SiteFileLinks, ATitleCannotBeSetInAPageWithoutAHead) {
   EXPECT_EQ(std::filesystem::last_write_time(file), written);
 }
 
-// A sheet is read whole whatever its length, and written back only when it
-// can be written as it was: in its own encoding, with its comments, and
-// never when the parser could not read all of it.
+// A sheet is read whole whatever its length, and written back as it was
+// but for its changed addresses: in its own encoding, with its comments and
+// spelling, even where the parser could not read all of it.
 TEST_F(SiteFileLinks, AStyleSheetIsReadWholeAndRewrittenOnlyWhereItsAddressesStand) {
   for (const size_t length : {size_t{1023}, size_t{1024}}) {
     SCOPED_TRACE(length);
@@ -437,12 +437,12 @@ TEST_F(SiteFileLinks, AStyleSheetIsReadWholeAndRewrittenOnlyWhereItsAddressesSta
   SiteFile* latinSheet = Parsed("latin.css");
   EXPECT_TRUE(latinSheet->ReplaceLinks(u"a.gif", u"my b.gif"));
   EXPECT_EQ(Read(scratch_ / "site/latin.css"),
-            "@charset \"iso-8859-1\";\n/* caf\xe9 */\np {  background : url(\"my b.gif\") }\n");
-  // What the model keeps as written stays so; only the changed value is
-  // printed anew.
+            "@charset \"iso-8859-1\";\n/* caf\xe9 */\np {  background : url( \"my b.gif\" ) }\n");
+  // Only the address changes: the names' case, the blanks and the missing
+  // quotes stay as written.
   WriteSite("odd.css", "P{BACKGROUND:URL( a.gif )}/*x*/Q{COLOR:RED}\n");
   EXPECT_TRUE(Parsed("odd.css")->ReplaceLinks(u"a.gif", u"b.gif"));
-  EXPECT_EQ(Read(scratch_ / "site/odd.css"), "P{BACKGROUND: url(\"b.gif\")}/*x*/Q{COLOR:RED}\n");
+  EXPECT_EQ(Read(scratch_ / "site/odd.css"), "P{BACKGROUND:URL( b.gif )}/*x*/Q{COLOR:RED}\n");
   // Markup comment marks around the rules stay; a one-occurrence change
   // leaves the later ones.
   WriteSite("hidden.css", "<!--\np { background: url(a.gif) }\n-->\n");
@@ -452,15 +452,13 @@ TEST_F(SiteFileLinks, AStyleSheetIsReadWholeAndRewrittenOnlyWhereItsAddressesSta
   SiteFile* twice = Parsed("hidden2.css");
   EXPECT_TRUE(twice->ChangeLink(*LinkTo(*twice, "a.gif", 0), u"b.gif", false));
   EXPECT_EQ(Read(scratch_ / "site/hidden2.css"),
-            "<!--\np { background: url(\"b.gif\") }\nq { background: url(a.gif) }\n-->\n");
+            "<!--\np { background: url(b.gif) }\nq { background: url(a.gif) }\n-->\n");
 
   const std::string broken = "p { background: url(a.gif) }\n@media screen { q { color: red }\n";
   WriteSite("broken.css", broken);
   SiteFile* brokenSheet = Parsed("broken.css");
-  const auto written = std::filesystem::last_write_time(scratch_ / "site/broken.css");
-  EXPECT_FALSE(brokenSheet->ReplaceLinks(u"a.gif", u"b.gif"));
-  EXPECT_EQ(Read(scratch_ / "site/broken.css"), broken);
-  EXPECT_EQ(std::filesystem::last_write_time(scratch_ / "site/broken.css"), written);
+  EXPECT_TRUE(brokenSheet->ReplaceLinks(u"a.gif", u"b.gif"));
+  EXPECT_EQ(Read(scratch_ / "site/broken.css"), "p { background: url(b.gif) }\n@media screen { q { color: red }\n");
 }
 
 TEST_F(SiteFileLinks, ALinkIsRemovedWithOrWithoutItsContentsAndOneIsAppended) {
@@ -491,6 +489,41 @@ TEST_F(SiteFileLinks, ALinkIsRemovedWithOrWithoutItsContentsAndOneIsAppended) {
   EXPECT_TRUE(other->AppendLink(u"new.htm", u"New & more"));
   EXPECT_EQ(Values("unwrapped.htm", "href=\"([^\"]*)\""), (TextList{"a.htm", "new.htm"}));
   EXPECT_NE(Read(scratch_ / "site/unwrapped.htm").find(">New &amp; more</a></body>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A page the user has not open keeps every byte but the addresses that
+// change: its markup as written, its line breaks and its other links,
+// also those spelt in another case, which a file system that tells cases
+// apart does not serve as the moved file.
+TEST_F(SiteFileLinks, APageKeepsEveryByteButTheAddressesThatFollowAMovedFile) {
+  const std::string page =
+      "<html><head><title>t</title>\r\n"
+      "<style>.x{background:url(images/a.gif)}\n.y { background: url( images/a.gif ) }\n"
+      ".z {\n  background-image:\n    url(\"images/a.gif\");\n}</style>\n"
+      "<meta http-equiv=\"refresh\" content=\"5;URL=images/a.gif\">\n"
+      "</head><body>\r\n<p>How should we answer?<br />\n<p>line one<br>line two<br>\nline three</p>\n"
+      "<img SRC=images/a.gif width=1><img src=\"IMAGES/a.gif\"><img src=\"images/A.GIF\">\n"
+      "<div style=\"background-image:url(images/a.gif)\">x</div>\n"
+      "<a href=\"images/a.gif?x=1&amp;y=2\">q</a><a href='images/a.gif#top'>\xc3\xa9</a>\n"
+      "</body></html>";
+  WriteSite("images/a.gif", "GIF89a");
+  WriteSite("images/A.GIF", "GIF89a");
+  WriteSite("page.htm", page);
+  SiteFile* source = Parsed("page.htm");
+  const SiteLink* link = LinkTo(*source, "images/a.gif");
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(source->RetargetLinks(*link, u"/images/b.gif", true, false));
+  EXPECT_EQ(Read(scratch_ / "site/page.htm"), ReplacedEverywhere(page, "images/a.gif", "images/b.gif"));
 }
 
 }  // namespace

@@ -45,6 +45,32 @@ void FindStyleAddresses(const CString& text, std::vector<StyleAddressSpan>& out)
   }
 }
 
+int ReplaceStyleAddresses(const CString& text, const StyleAddressAnswer& answer, CString& out) {
+  std::vector<StyleAddressSpan> spans;
+  FindStyleAddresses(text, spans);
+  out.Empty();
+  int from = 0;
+  int changed = 0;
+  for (StyleAddressSpan span : spans) {
+    const std::u16string_view whole =
+        text.View().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
+    const std::u16string_view trimmed = span.quote ? whole : TrimStyleBlanks(whole);
+    span.start += static_cast<int>(trimmed.data() - whole.data());
+    span.length = static_cast<int>(trimmed.size());
+    CString replacement;
+    bool stop = false;
+    if (answer(CString(trimmed), replacement, stop)) {
+      out += text.Mid(from, span.start - from);
+      out += StyleAddressForSpan(span, replacement);
+      from = span.start + span.length;
+      ++changed;
+    }
+    if (stop) break;
+  }
+  out += text.Mid(from);
+  return changed;
+}
+
 CString StyleAddressForSpan(const StyleAddressSpan& span, const CString& address) {
   const std::u16string_view view = address.View();
   bool plain = true;

@@ -2,6 +2,7 @@
 // plain link attributes, of directives and of locked regions.
 #include "engine/css/matching/style_run_data.h"
 #include "engine/css/sheets/style_folder.h"
+#include "engine/css/tokens/style_address_spans.h"
 #include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_write_back.h"
 #include "engine/document/core/corvel_doc.h"
@@ -103,17 +104,32 @@ void LinkFinder::WriteStylesBack(Run* run) {
   RefreshDocumentStyles(source);
 }
 
+// The addresses are read from the element's text and put back where they
+// stand, so that the rest keeps the author's spelling (a reprint of the
+// element's sheet would not), also where no view parsed a sheet of it.
 int LinkFinder::ProcessStyleElement(Run* run) {
-  StyleSheet* sheet = GetRunStyleSheet(run);
-  if (!sheet) return kWalkContinue;
+  const CString text(GetStyleElementText(*run));
   currentRun_ = run;
   currentAttr_ = 0;
-  bool changed = false;
-  const bool goOn = CollectCSSURLLinks(sheet, observer_, this, changed);
+  bool stopped = false;
+  const StyleAddressAnswer answer = [&](const CString& address, CString& replacement, bool& stop) {
+    int linkAnswer = ReportLink(observer_, run, address, false, true, false, replacement);
+    // Without a document nothing is written, so nothing counts as replaced.
+    if (!document_) linkAnswer &= ~LINK_REPLACED;
+    stop = stopped = (linkAnswer & LINK_STOP) != 0;
+    return (linkAnswer & LINK_REPLACED) != 0;
+  };
+  CString rewritten;
+  const bool changed = ReplaceStyleAddresses(text, answer, rewritten) > 0;
   currentRun_ = nullptr;
-  if (changed && document_) WriteStylesBack(run);
-  if (!goOn) return kWalkStop;
-  if (!changed || !document_) return kWalkContinue;
+  const bool written = changed && WriteElementText(document_, run, rewritten);
+  if (written) {
+    // The page's styles follow the new text.
+    DocStyleSource source(*document_);
+    RefreshDocumentStyles(source);
+  }
+  if (stopped) return kWalkStop;
+  if (!written) return kWalkContinue;
   SetResumeState();
   return kWalkRevisit;
 }

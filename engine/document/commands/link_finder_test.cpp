@@ -128,6 +128,7 @@ TEST_F(LinkFinderTest, EachReferenceComesWithItsTwoFlags) {
        "<select onChange=\"go()\"><option value=\"k.html\">k</option></select>",
        {{"j.html", true, false}}},
       {"inline style", "<p style=\"background: url(bg.gif)\">x</p>", {{"bg.gif", false, true}}},
+      {"style element", "<style>.x { background: url( bg.gif ) }</style>", {{"bg.gif", false, true}}},
       {"virtual include", "<!--#include virtual=\"/inc/head.html\" -->", {{"/inc/head.html", false, true}}},
       {"include without its closing quote", "<!--#include file=\"head.html -->", {}},
       {"template include", "<bqinclude template=\"t.htm\">", {{"t.htm", false, true}}},
@@ -189,6 +190,8 @@ TEST_F(LinkFinderTest, ReplacementsAreWrittenBackAsUndoableEdits) {
        u"f.inc", u"g.inc", "orig=\"%3C!--#include file=%22g.inc%22 --%3E\""},
       {"server code", "<?php echo '<bqinclude template=\"t.htm\">'; ?>", u"t.htm", u"u.htm",
        "<bqinclude template=\"u.htm\">"},
+      {"style element", "<style>.x { background: url( a.gif ) }\n.y{background:URL(\"a.gif\")}</style>", u"a.gif",
+       u"b.gif", "<style>.x { background: url( b.gif ) }\n.y{background:URL(\"b.gif\")}</style>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

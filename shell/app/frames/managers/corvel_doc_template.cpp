@@ -378,6 +378,9 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->initialised)
     if (CorvelSelectionManager* selection = TemplateSelectionManager()) selection->Update();
   hold.End();
+  // Every road that shows a page comes here: the command line, the running
+  // copy handed a file, File > Open, a draft, a script.
+  if (makeVisible && manager_ != nullptr && !frame->IsHidden()) manager_->Neighbours().CheckActiveContent(frame);
   return document;
 }
 

@@ -133,7 +133,6 @@ CorvelFrame* CorvelFrameManager::OpenDocument(const CString& address, const CStr
   }
   if (frame != nullptr && !frame->IsHidden()) {
     neighbours_->HideStartPage();
-    neighbours_->CheckActiveContent(frame);
     if (frames_.size() == 1) firstDocumentFrame_ = frame;
   }
   return frame;
