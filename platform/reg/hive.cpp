@@ -33,10 +33,9 @@ void ReportProblem(const SettingsProblem& problem) {
                  "settings will not be saved until it is repaired.\n",
                  problem.file.c_str(), problem.reason.c_str());
   } else {
-    std::fprintf(stderr,
-                 "Quillory: the settings file %s cannot be used (%s); it was kept as %s and settings start "
-                 "empty.\n",
-                 problem.file.c_str(), problem.reason.c_str(), problem.keptAs.c_str());
+    std::fprintf(stderr, "Quillory: the settings file %s cannot be used (%s); it was kept as %s and %s.\n",
+                 problem.file.c_str(), problem.reason.c_str(), problem.keptAs.c_str(),
+                 problem.recovered ? "the settings read before the damage were kept" : "settings start empty");
   }
 }
 
@@ -140,6 +139,7 @@ void Hive::Load(int lockFd) {
   const int heldFd = lockFd >= 0 ? lockFd : LockFile(path_);
   std::string bytes;
   std::string reason;
+  std::unique_ptr<RegKeyNode> readable;
   int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (fd < 0) {
@@ -163,15 +163,18 @@ void Hive::Load(int lockFd) {
       blocked_ = false;
     } else {
       reason = "line " + std::to_string(error.line) + ": " + error.message;
+      // What stood before the damage (a cut or a garbled line) was read
+      // whole and is the user's still.
+      readable = std::move(root);
     }
   }
   if (fd >= 0) close(fd);
-  if (!reason.empty()) SetAside(reason);
+  if (!reason.empty()) SetAside(reason, std::move(readable));
   if (lockFd < 0 && heldFd >= 0) close(heldFd);
 }
 
-void Hive::SetAside(const std::string& reason) {
-  SettingsProblem problem{path_, reason, AsideName(path_)};
+void Hive::SetAside(const std::string& reason, std::unique_ptr<RegKeyNode> readable) {
+  SettingsProblem problem{path_, reason, AsideName(path_), false};
   struct stat st;
   const bool present = stat(path_.c_str(), &st) == 0;
   if (!present || Rename(path_.c_str(), problem.keptAs.c_str()) != 0) {
@@ -184,6 +187,14 @@ void Hive::SetAside(const std::string& reason) {
   root_ = std::make_unique<RegKeyNode>(u"");
   identity_ = Identity{};
   loaded_ = !blocked_;
+  // The readable settings become the new file at once, so that the next
+  // run has them too; the damaged one stays aside as it was.
+  if (!blocked_ && readable && (!readable->Subkeys().empty() || !readable->Values().empty())) {
+    root_ = std::move(readable);
+    problem.recovered = WriteFile() == ERROR_SUCCESS;
+    if (!problem.recovered) root_ = std::make_unique<RegKeyNode>(u"");
+    loaded_ = true;
+  }
   SetLastError(ERROR_REGISTRY_CORRUPT);
   ReportProblem(problem);
 }
