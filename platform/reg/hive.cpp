@@ -27,7 +27,10 @@ std::atomic<SettingsRenameHook> renameHook{nullptr};
 
 void ReportProblem(const SettingsProblem& problem) {
   if (SettingsProblemHandler handler = problemHandler.load()) return handler(problem);
-  if (problem.keptAs.empty()) {
+  if (problem.unsaved) {
+    std::fprintf(stderr, "Quillory: settings cannot be saved in %s (%s); changes are lost when the program ends.\n",
+                 problem.file.c_str(), problem.reason.c_str());
+  } else if (problem.keptAs.empty()) {
     std::fprintf(stderr,
                  "Quillory: the settings file %s cannot be used (%s) and could not be moved aside; "
                  "settings will not be saved until it is repaired.\n",
@@ -174,7 +177,7 @@ void Hive::Load(int lockFd) {
 }
 
 void Hive::SetAside(const std::string& reason, std::unique_ptr<RegKeyNode> readable) {
-  SettingsProblem problem{path_, reason, AsideName(path_), false};
+  SettingsProblem problem{path_, reason, AsideName(path_)};
   struct stat st;
   const bool present = stat(path_.c_str(), &st) == 0;
   if (!present || Rename(path_.c_str(), problem.keptAs.c_str()) != 0) {
@@ -226,12 +229,24 @@ DWORD Hive::WriteFile() {
   bool written = fd >= 0 && WriteAll(fd, text) && fsync(fd) == 0;
   const int writeErrno = errno;
   if (fd >= 0) written = close(fd) == 0 && written;
-  if (written) written = Rename(temp.c_str(), path_.c_str()) == 0;
+  int failure = writeErrno;
+  if (written) {
+    written = Rename(temp.c_str(), path_.c_str()) == 0;
+    failure = errno;
+  }
   if (!written) {
     unlink(temp.c_str());
     loaded_ = false;  // the next access reloads what the file still holds
-    return writeErrno == EACCES || writeErrno == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
+    // Told once: every later change of the same spell fails the same way.
+    if (!writeFailureTold_) {
+      writeFailureTold_ = true;
+      SettingsProblem problem{path_, std::string("cannot write it: ") + std::strerror(failure), std::string()};
+      problem.unsaved = true;
+      ReportProblem(problem);
+    }
+    return failure == EACCES || failure == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
   }
+  writeFailureTold_ = false;
   int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);

@@ -27,7 +27,8 @@ struct SettingsProblem {
   std::string file;    // the settings file
   std::string reason;  // what is wrong with it
   std::string keptAs;  // where it was moved; empty when it could not be moved
-  bool recovered;      // the settings read before the damage are the new file
+  bool recovered = false;  // the settings read before the damage are the new file
+  bool unsaved = false;    // a change could not be written (the file is kept as it was)
 };
 using SettingsProblemHandler = void (*)(const SettingsProblem& problem);
 // Null restores the default, one line on stderr per problem.
@@ -113,6 +114,7 @@ class Hive {
   std::unique_ptr<RegKeyNode> root_;
   bool loaded_ = false;
   Identity identity_;
+  bool writeFailureTold_ = false;  // until a write succeeds again
   bool blocked_ = false;  // a bad file could not be moved aside
   Identity blockedIdentity_;
   int batchDepth_ = 0;

@@ -223,6 +223,11 @@ TEST_F(Registry, AFailedWriteLeavesThePreviousFile) {
   EXPECT_EQ(SetText(key, u"Value", u"lost"), static_cast<LONG>(ERROR_CANTWRITE));
   EXPECT_EQ(SetText(key, u"Another", u"lost"), static_cast<LONG>(ERROR_CANTWRITE));
   SetSettingsRenameHookForTesting(nullptr);
+  // The user is told once that changes cannot be saved, not once a change.
+  ASSERT_EQ(Problems().size(), 1u);
+  EXPECT_TRUE(Problems()[0].unsaved);
+  EXPECT_EQ(Problems()[0].file, UserFile());
+  EXPECT_NE(Problems()[0].reason.find("cannot write"), std::string::npos) << Problems()[0].reason;
   EXPECT_EQ(ScratchFolder::Read(UserFile()), before);
   EXPECT_EQ(GetText(key, u"Value"), u"kept");
   LONG result = 0;

@@ -355,7 +355,6 @@ int RunMainWindow(const std::vector<std::string>& arguments) {
   int status = 0;
   if (app.InitInstance()) {
     LogEmptyServiceSlots();
-    settings_problem_notice::Tell();
     status = app.Run();
   }
   RemoveProgramServices();

@@ -23,8 +23,8 @@ std::vector<pl::SettingsProblem>& Kept() {
 }
 
 void Keep(const pl::SettingsProblem& problem) {
-  std::fprintf(stderr, "Quillory: the settings file %s cannot be used (%s)%s%s.\n", problem.file.c_str(),
-               problem.reason.c_str(), problem.keptAs.empty() ? "" : "; it was kept as ", problem.keptAs.c_str());
+  std::fprintf(stderr, "Quillory: the settings file %s: %s%s%s.\n", problem.file.c_str(), problem.reason.c_str(),
+               problem.keptAs.empty() ? "" : "; kept as ", problem.keptAs.c_str());
   std::lock_guard hold(KeptLock());
   Kept().push_back(problem);
 }
@@ -33,7 +33,9 @@ CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
 
 CString TextOf(const pl::SettingsProblem& problem) {
   CString text;
-  if (problem.keptAs.empty()) {
+  if (problem.unsaved) {
+    FormatLocalizedString(text, u"settings file/unsaved", Wide(problem.file), Wide(problem.reason));
+  } else if (problem.keptAs.empty()) {
     FormatLocalizedString(text, u"settings file/damaged/not moved", Wide(problem.file), Wide(problem.reason));
   } else {
     FormatLocalizedString(text,
