@@ -24,9 +24,9 @@
 namespace pl {
 
 struct SettingsProblem {
-  std::string file;    // the settings file
-  std::string reason;  // what is wrong with it
-  std::string keptAs;  // where it was moved; empty when it could not be moved
+  std::string file;        // the settings file
+  std::string reason;      // what is wrong with it
+  std::string keptAs;      // where it was moved; empty when it could not be moved
   bool recovered = false;  // the settings read before the damage are the new file
   bool unsaved = false;    // a change could not be written (the file is kept as it was)
 };
@@ -115,7 +115,7 @@ class Hive {
   bool loaded_ = false;
   Identity identity_;
   bool writeFailureTold_ = false;  // until a write succeeds again
-  bool blocked_ = false;  // a bad file could not be moved aside
+  bool blocked_ = false;           // a bad file could not be moved aside
   Identity blockedIdentity_;
   int batchDepth_ = 0;
   int batchLockFd_ = -1;

@@ -318,7 +318,7 @@ TEST_F(Registry, TheSettingsBeforeTheDamageAreRecovered) {
     std::string text;
     bool recovered;
   } cases[] = {
-      {whole.substr(0, whole.size() - 6), true},                    // cut inside the last value
+      {whole.substr(0, whole.size() - 6), true},  // cut inside the last value
       {whole.substr(0, whole.find("[HKEY_CURRENT_USER\\Sites\\Site1]")) + "\x01garbled\n", true},
       {"", false},
   };

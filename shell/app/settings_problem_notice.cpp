@@ -38,9 +38,9 @@ CString TextOf(const pl::SettingsProblem& problem) {
   } else if (problem.keptAs.empty()) {
     FormatLocalizedString(text, u"settings file/damaged/not moved", Wide(problem.file), Wide(problem.reason));
   } else {
-    FormatLocalizedString(text,
-                          problem.recovered ? u"settings file/damaged/recovered" : u"settings file/damaged/started afresh",
-                          Wide(problem.file), Wide(problem.reason), Wide(problem.keptAs));
+    FormatLocalizedString(
+        text, problem.recovered ? u"settings file/damaged/recovered" : u"settings file/damaged/started afresh",
+        Wide(problem.file), Wide(problem.reason), Wide(problem.keptAs));
   }
   return text;
 }
