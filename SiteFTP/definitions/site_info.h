@@ -410,8 +410,11 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // Asks for the form and the file, then writes the site definition file.
   void ExportSiteDefinitionFile();
   // A new local folder under the user's data folder for a site without
-  // one; 1.
+  // one; 1. A temporary site takes the folder an earlier one of the same
+  // root kept, with the drafts in it.
   int MakeDefaultLocalDirectory();
+  // The temporary site's folder is gone: a later one starts afresh.
+  void ForgetKeptLocalDirectory() const;
   // The folder of the program's own data whose "Sites\" holds those local
   // folders, ending with a backslash.
   static CString GetProgramDataFolder();

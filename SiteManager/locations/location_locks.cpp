@@ -147,13 +147,18 @@ int CZLocationBase::Lock(const CString& address, CString& name, CString& email) 
   // An empty lock is about to be overwritten: a cached "nobody" may be old.
   if (locked && currentName.IsEmpty() && currentEmail.IsEmpty() && LocationCache::OpenScopes() > 0)
     locked = ConfirmLock(address, currentName, currentEmail) != 0;
+  NetChannelLock* locks = GetChannel()->asLock();
   if (locked && (!currentName.IsEmpty() || !currentEmail.IsEmpty())) {
-    if (currentName == name && currentEmail == email) return 1;
-    name = currentName;
-    email = currentEmail;
-    return 0;
+    if (currentName != name || currentEmail != email) {
+      name = currentName;
+      email = currentEmail;
+      return 0;
+    }
+    // A server lock of ours may come from an earlier connection: asked
+    // for again, the channel takes up its token, which its writes need.
+    if (!locks) return 1;
   }
-  if (NetChannelLock* locks = GetChannel()->asLock()) return LockOnServer(*locks, address, name, email) ? 1 : 0;
+  if (locks) return LockOnServer(*locks, address, name, email) ? 1 : 0;
   return LockWithFile(address, name, email, locked);
 }
 

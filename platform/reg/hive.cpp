@@ -27,16 +27,18 @@ std::atomic<SettingsRenameHook> renameHook{nullptr};
 
 void ReportProblem(const SettingsProblem& problem) {
   if (SettingsProblemHandler handler = problemHandler.load()) return handler(problem);
-  if (problem.keptAs.empty()) {
+  if (problem.unsaved) {
+    std::fprintf(stderr, "Quillory: settings cannot be saved in %s (%s); changes are lost when the program ends.\n",
+                 problem.file.c_str(), problem.reason.c_str());
+  } else if (problem.keptAs.empty()) {
     std::fprintf(stderr,
                  "Quillory: the settings file %s cannot be used (%s) and could not be moved aside; "
                  "settings will not be saved until it is repaired.\n",
                  problem.file.c_str(), problem.reason.c_str());
   } else {
-    std::fprintf(stderr,
-                 "Quillory: the settings file %s cannot be used (%s); it was kept as %s and settings start "
-                 "empty.\n",
-                 problem.file.c_str(), problem.reason.c_str(), problem.keptAs.c_str());
+    std::fprintf(stderr, "Quillory: the settings file %s cannot be used (%s); it was kept as %s and %s.\n",
+                 problem.file.c_str(), problem.reason.c_str(), problem.keptAs.c_str(),
+                 problem.recovered ? "the settings read before the damage were kept" : "settings start empty");
   }
 }
 
@@ -140,6 +142,7 @@ void Hive::Load(int lockFd) {
   const int heldFd = lockFd >= 0 ? lockFd : LockFile(path_);
   std::string bytes;
   std::string reason;
+  std::unique_ptr<RegKeyNode> readable;
   int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (fd < 0) {
@@ -163,14 +166,17 @@ void Hive::Load(int lockFd) {
       blocked_ = false;
     } else {
       reason = "line " + std::to_string(error.line) + ": " + error.message;
+      // What stood before the damage (a cut or a garbled line) was read
+      // whole and is the user's still.
+      readable = std::move(root);
     }
   }
   if (fd >= 0) close(fd);
-  if (!reason.empty()) SetAside(reason);
+  if (!reason.empty()) SetAside(reason, std::move(readable));
   if (lockFd < 0 && heldFd >= 0) close(heldFd);
 }
 
-void Hive::SetAside(const std::string& reason) {
+void Hive::SetAside(const std::string& reason, std::unique_ptr<RegKeyNode> readable) {
   SettingsProblem problem{path_, reason, AsideName(path_)};
   struct stat st;
   const bool present = stat(path_.c_str(), &st) == 0;
@@ -184,6 +190,14 @@ void Hive::SetAside(const std::string& reason) {
   root_ = std::make_unique<RegKeyNode>(u"");
   identity_ = Identity{};
   loaded_ = !blocked_;
+  // The readable settings become the new file at once, so that the next
+  // run has them too; the damaged one stays aside as it was.
+  if (!blocked_ && readable && (!readable->Subkeys().empty() || !readable->Values().empty())) {
+    root_ = std::move(readable);
+    problem.recovered = WriteFile() == ERROR_SUCCESS;
+    if (!problem.recovered) root_ = std::make_unique<RegKeyNode>(u"");
+    loaded_ = true;
+  }
   SetLastError(ERROR_REGISTRY_CORRUPT);
   ReportProblem(problem);
 }
@@ -215,12 +229,24 @@ DWORD Hive::WriteFile() {
   bool written = fd >= 0 && WriteAll(fd, text) && fsync(fd) == 0;
   const int writeErrno = errno;
   if (fd >= 0) written = close(fd) == 0 && written;
-  if (written) written = Rename(temp.c_str(), path_.c_str()) == 0;
+  int failure = writeErrno;
+  if (written) {
+    written = Rename(temp.c_str(), path_.c_str()) == 0;
+    failure = errno;
+  }
   if (!written) {
     unlink(temp.c_str());
     loaded_ = false;  // the next access reloads what the file still holds
-    return writeErrno == EACCES || writeErrno == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
+    // Told once: every later change of the same spell fails the same way.
+    if (!writeFailureTold_) {
+      writeFailureTold_ = true;
+      SettingsProblem problem{path_, std::string("cannot write it: ") + std::strerror(failure), std::string()};
+      problem.unsaved = true;
+      ReportProblem(problem);
+    }
+    return failure == EACCES || failure == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
   }
+  writeFailureTold_ = false;
   int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);

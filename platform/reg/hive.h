@@ -6,7 +6,8 @@
 // exclusive flock on "<file>.lock", so that a crash or a second process
 // never loses or mixes settings. A file that cannot be read or parsed is
 // reported (see SetSettingsProblemHandler), renamed aside to
-// "<file>.bad-<date>-<time>" and never overwritten while it stays in place.
+// "<file>.bad-<date>-<time>" and never overwritten while it stays in place;
+// the keys and values read before the damage become the new file.
 #pragma once
 
 #include <sys/types.h>
@@ -23,9 +24,11 @@
 namespace pl {
 
 struct SettingsProblem {
-  std::string file;    // the settings file
-  std::string reason;  // what is wrong with it
-  std::string keptAs;  // where it was moved; empty when it could not be moved
+  std::string file;        // the settings file
+  std::string reason;      // what is wrong with it
+  std::string keptAs;      // where it was moved; empty when it could not be moved
+  bool recovered = false;  // the settings read before the damage are the new file
+  bool unsaved = false;    // a change could not be written (the file is kept as it was)
 };
 using SettingsProblemHandler = void (*)(const SettingsProblem& problem);
 // Null restores the default, one line on stderr per problem.
@@ -98,7 +101,9 @@ class Hive {
   // Reloads when the file changed; lockFd >= 0 when the caller holds the lock.
   void Refresh(int lockFd);
   void Load(int lockFd);
-  void SetAside(const std::string& reason);
+  // Moves the file aside; the settings readable from it, if any, are
+  // written as the new file.
+  void SetAside(const std::string& reason, std::unique_ptr<RegKeyNode> readable = nullptr);
   DWORD BeginChange(int& lockFd);
   DWORD EndChange(int lockFd, bool changed);
   DWORD WriteFile();
@@ -109,7 +114,8 @@ class Hive {
   std::unique_ptr<RegKeyNode> root_;
   bool loaded_ = false;
   Identity identity_;
-  bool blocked_ = false;  // a bad file could not be moved aside
+  bool writeFailureTold_ = false;  // until a write succeeds again
+  bool blocked_ = false;           // a bad file could not be moved aside
   Identity blockedIdentity_;
   int batchDepth_ = 0;
   int batchLockFd_ = -1;

@@ -223,6 +223,11 @@ TEST_F(Registry, AFailedWriteLeavesThePreviousFile) {
   EXPECT_EQ(SetText(key, u"Value", u"lost"), static_cast<LONG>(ERROR_CANTWRITE));
   EXPECT_EQ(SetText(key, u"Another", u"lost"), static_cast<LONG>(ERROR_CANTWRITE));
   SetSettingsRenameHookForTesting(nullptr);
+  // The user is told once that changes cannot be saved, not once a change.
+  ASSERT_EQ(Problems().size(), 1u);
+  EXPECT_TRUE(Problems()[0].unsaved);
+  EXPECT_EQ(Problems()[0].file, UserFile());
+  EXPECT_NE(Problems()[0].reason.find("cannot write"), std::string::npos) << Problems()[0].reason;
   EXPECT_EQ(ScratchFolder::Read(UserFile()), before);
   EXPECT_EQ(GetText(key, u"Value"), u"kept");
   LONG result = 0;
@@ -281,8 +286,13 @@ TEST_F(Registry, AMalformedFileIsReportedAndKeptAside) {
   scratch_.Write("registry/user.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:zz\n");
   SetLastError(0);
   HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  // The key read before the bad line is kept, the bad value is not.
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_SUCCESS);
   EXPECT_EQ(GetLastError(), ERROR_REGISTRY_CORRUPT);
+  LONG missing = ERROR_SUCCESS;
+  GetText(key, u"x", &missing);
+  EXPECT_EQ(missing, ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
   ASSERT_EQ(Problems().size(), 1u);
   EXPECT_EQ(Problems()[0].file, UserFile());
   EXPECT_NE(Problems()[0].reason.find("line 3"), std::string::npos);
@@ -295,6 +305,43 @@ TEST_F(Registry, AMalformedFileIsReportedAndKeptAside) {
   RegCloseKey(key);
   EXPECT_EQ(Problems().size(), 1u);  // reported once
   EXPECT_NE(ScratchFolder::Read(UserFile()).find("fresh"), std::string::npos);
+}
+
+// A file cut short or garbled midway: what stood before the damage is
+// read, kept as the new file for the next run, and the report says so; an
+// empty file has nothing to keep.
+TEST_F(Registry, TheSettingsBeforeTheDamageAreRecovered) {
+  const std::string whole =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Sites\\Site0]\n\"Name\"=\"Shop\"\n\n"
+      "[HKEY_CURRENT_USER\\Sites\\Site1]\n\"Name\"=\"Blog\"\n";
+  const struct {
+    std::string text;
+    bool recovered;
+  } cases[] = {
+      {whole.substr(0, whole.size() - 6), true},  // cut inside the last value
+      {whole.substr(0, whole.find("[HKEY_CURRENT_USER\\Sites\\Site1]")) + "\x01garbled\n", true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Problems().clear();
+    std::filesystem::remove_all(folder_);
+    scratch_.Write("registry/user.reg", c.text);
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyEx(HKEY_CURRENT_USER, u"Sites\\Site0", 0, KEY_READ, &key);
+    ASSERT_EQ(Problems().size(), 1u);
+    EXPECT_EQ(Problems()[0].recovered, c.recovered);
+    EXPECT_FALSE(Problems()[0].keptAs.empty());
+    EXPECT_EQ(ScratchFolder::Read(Problems()[0].keptAs), c.text);
+    if (!c.recovered) {
+      EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
+      continue;
+    }
+    ASSERT_EQ(opened, ERROR_SUCCESS);
+    EXPECT_EQ(GetText(key, u"Name"), u"Shop");
+    RegCloseKey(key);
+    EXPECT_NE(ScratchFolder::Read(UserFile()).find("\"Shop\""), std::string::npos) << "kept for the next run";
+  }
 }
 
 TEST_F(Registry, AFileThatCannotBeMovedAsideIsNeverOverwritten) {

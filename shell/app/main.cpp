@@ -42,6 +42,7 @@
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
+#include "shell/app/settings_problem_notice.h"
 #include "shell/app/site_listing.h"
 #include "shell/app/startup/deliverables.h"
 #include "shell/app/startup/early_handoff.h"
@@ -356,6 +357,7 @@ void TakePasswordsOffTheCommandLine(int argc, char** argv, std::vector<std::stri
 // to a copy already running ends here too, successfully; one that a copy
 // already listening takes ends before anything is loaded.
 int RunMainWindow(const std::vector<std::string>& arguments) {
+  settings_problem_notice::Install();
   const CString commandLine = ProgramCommandLine(arguments);
   if (const std::optional<int> handedOver = HandOverBeforeStarting(commandLine)) return *handedOver;
   gdi::EnsureGuiApplication();

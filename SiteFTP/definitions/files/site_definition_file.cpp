@@ -20,6 +20,9 @@ SiteDefinitionServices services;
 
 // Stands in the name until a file names the site.
 constexpr char16_t kUnnamed[] = u"XxYyZz";
+// The local folders of temporary sites, by root address, that kept drafts
+// for a later run.
+constexpr char16_t kKeptLocalFolders[] = u"Kept Local Folders";
 constexpr int kExportTitleText = 7306;
 constexpr int kImportTitleText = 7307;
 constexpr int kFileFilterListText = 14002;
@@ -133,6 +136,14 @@ CString CSiteInfo::GetProgramDataFolder() {
 
 int CSiteInfo::MakeDefaultLocalDirectory() {
   if (!m_LocalDirectory.IsEmpty()) return 1;
+  if (m_IsTemporary) {
+    CString kept;
+    GetSiteProfileString(kept, kKeptLocalFolders, m_RootURL.GetString());
+    if (kept.GetLength() > 1 && kept.Right(1) == u"\\" && PathExists(kept.Left(kept.GetLength() - 1))) {
+      m_LocalDirectory = kept;
+      return 1;
+    }
+  }
   const CString stem = GetProgramDataFolder() + u"Sites\\" + (m_IsTemporary ? u"Local" : u"Site");
   CString folder;
   for (int number = 1;; ++number) {
@@ -141,7 +152,12 @@ int CSiteInfo::MakeDefaultLocalDirectory() {
   }
   m_LocalDirectory = folder + u"\\";
   CreateLocalFolder(m_LocalDirectory);
+  if (m_IsTemporary) WriteSiteProfileString(kKeptLocalFolders, m_RootURL.GetString(), m_LocalDirectory);
   return 1;
+}
+
+void CSiteInfo::ForgetKeptLocalDirectory() const {
+  WriteSiteProfileString(kKeptLocalFolders, m_RootURL.GetString(), CString());
 }
 
 bool CSites::ExportSiteDefinitionByName(const CString& name) {

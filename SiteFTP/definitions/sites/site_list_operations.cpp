@@ -97,10 +97,15 @@ int CSites::SelectSiteForLocalPath(const CString& path) {
 }
 
 void CSites::ReleaseAll() {
+  SiteManagerAccess* access = GetSiteManagerAccess();
   for (const auto& site : sites_) {
     if (!site->m_IsTemporary) continue;
+    // Drafts outlive the run, as the reminder at quitting says: a later
+    // site of the same folder takes them up.
+    if (access && !access->ListSiteDrafts(*site).empty()) continue;
     DeleteOwnedFolder(site->m_LocalDirectory);
     DeleteOwnedFolder(AssetsFolderOf(*site));
+    site->ForgetKeptLocalDirectory();
   }
   for (const auto& site : sites_) {
     SiteMgr* manager = SiteMgr::GetForSite(site.get(), false);

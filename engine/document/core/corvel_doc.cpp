@@ -41,6 +41,7 @@
 #include "platform/fs/file_exception.h"
 #include "platform/fs/mem_file.h"
 #include "platform/reg/profile.h"
+#include "platform/win/system/message_box.h"
 
 IMPLEMENT_DYNAMIC(CorvelDoc, CDocument)
 
@@ -477,8 +478,11 @@ bool CorvelDoc::ReadPageText(const CString& path, PageFileText& page, int& codeP
 void CorvelDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) {
   if (loadError_.IsEmpty()) {
     CDocument::ReportSaveLoadException(lpszPathName, e, bSaving);
-    return;
+  } else {
+    m_strLastError = CString(bSaving ? u"Could not save " : u"Could not open ") + lpszPathName + u": " + loadError_;
+    loadError_.Empty();
   }
-  m_strLastError = CString(bSaving ? u"Could not save " : u"Could not open ") + lpszPathName + u": " + loadError_;
-  loadError_.Empty();
+  // A page the user sees is told why its save failed (a full disk, a
+  // folder gone); documents without a window answer their callers.
+  if (bSaving && !GetViews().empty()) AfxMessageBox(m_strLastError, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -364,6 +364,29 @@ TEST_F(CorvelDocSave, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
   }
 }
 
+// A page open in a window is told why its save failed; a document no
+// window shows leaves the telling to its caller.
+TEST_F(CorvelDocSave, AFailedSaveOfAShownPageSaysWhy) {
+  const CString path = scratch_.Write("shown.html", "<html><body><p>" + std::string(5000, 'x') + "</p></body></html>");
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    pl::ScriptedMessageBoxes boxes;
+    FillingDiskDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    CView* view = new CView;
+    if (shown) doc.AddView(view);
+    doc.SetModifiedFlag(TRUE);
+    EXPECT_FALSE(doc.SaveToFile(path, FALSE));
+    if (shown) doc.RemoveView(view);
+    delete view;
+    ASSERT_EQ(boxes.Shown().size(), shown ? 1u : 0u);
+    if (!shown) continue;
+    const std::u16string& told = boxes.Shown().front().text;
+    EXPECT_NE(told.find(u"shown.html"), std::u16string::npos) << pl::ToUtf8(told);
+    EXPECT_NE(told.find(u"disk is full"), std::u16string::npos) << pl::ToUtf8(told);
+  }
+}
+
 TEST_F(CorvelDocSave, SavedPageKeepsItsPermissionsAndItsLink) {
   const CString path = scratch_.Write("perm.html", "<html><body><p>p</p></body></html>");
   fs::permissions(pl::ToUtf8(path.View()), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

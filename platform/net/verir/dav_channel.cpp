@@ -448,6 +448,15 @@ void DavChannel::lock(const URI& address, NetLockInfo& info, NetCallback* callba
     request.body = LockBody(info);
     request.hasBody = true;
     HttpResponse response = send(std::move(request));
+    if (response.status == 423) {
+      // A lock this owner took in an earlier session (another run, a cut
+      // connection): its token is the server's to tell, and it is ours.
+      if (std::optional<NetLockInfo> earlier = ownLockOnServer(path, info.owner)) {
+        tokens_[path] = earlier->token;
+        info = *earlier;
+        return;
+      }
+    }
     if (!Success(response.status)) failStatus(response, path);
     std::string token = response.header("Lock-Token");
     if (token.size() > 2 && token.front() == '<' && token.back() == '>') token = token.substr(1, token.size() - 2);
@@ -459,6 +468,15 @@ void DavChannel::lock(const URI& address, NetLockInfo& info, NetCallback* callba
     tokens_[path] = token;
     info = granted;
   });
+}
+
+std::optional<NetLockInfo> DavChannel::ownLockOnServer(const std::string& path, const std::string& owner) {
+  if (owner.empty()) return std::nullopt;
+  std::optional<std::vector<DavResource>> resources = lockDiscovery(path);
+  if (!resources || resources->empty()) return std::nullopt;
+  for (const NetLockInfo& held : resources->front().locks)
+    if (held.owner == owner && !held.token.empty()) return held;
+  return std::nullopt;
 }
 
 void DavChannel::unlock(const URI& address, const NetLockInfo& info, NetCallback* callback) {

@@ -2,7 +2,8 @@
 // is one or a few requests (PROPFIND, MKCOL, PUT, GET, MOVE, COPY, DELETE,
 // LOCK, UNLOCK); connect checks the login and the folder. It offers server
 // locks through NetChannelLock; the lock tokens it took are sent with its
-// own later writes to those items.
+// own later writes to those items. A lock asked for again by the owner who
+// holds it on the server (taken by an earlier connection) is that lock.
 //
 // Options (set before connect): "HttpAuth" "Digest", else Basic (also when
 // empty); "CnTOut" seconds to connect (30); "TimeOut" seconds the server
@@ -67,6 +68,8 @@ class DavChannel final : public ChannelBase, public NetChannelLock, private Curl
   HttpResponse propfind(const std::string& path, bool folder, const char* depth, std::string body);
   // The path's lock discovery; none when the answer is no WebDAV status.
   std::optional<std::vector<DavResource>> lockDiscovery(const std::string& path);
+  // The server's lock on the path whose owner text is the one given.
+  std::optional<NetLockInfo> ownLockOnServer(const std::string& path, const std::string& owner);
   std::optional<DavResource> stat(const std::string& path);
   std::vector<DavResource> listPath(const std::string& path);
   void transferTo(const char* method, const std::string& source, const std::string& target, bool overwrite = false);

@@ -223,6 +223,7 @@ TEST_F(DavChannelTest, LocksAreTakenSeenHonouredAndReleased) {
   EXPECT_EQ(seen.scope, "exclusive");
   EXPECT_EQ(seen.token, taken.token);
   NetLockInfo second = taken;
+  second.owner = "Bob Other||bob@example.org";
   EXPECT_EQ(Failure([&] { theirLocks.lock(URI("page.htm"), second, nullptr); }).code(), kNetLocked);
   EXPECT_EQ(Failure([&] { Put(*theirs, "page.htm", "theirs"); }).code(), kNetLocked);
   EXPECT_EQ(Failure([&] { theirs->deleteFile(URI("page.htm"), nullptr); }).code(), kNetLocked);
@@ -279,6 +280,33 @@ TEST_F(DavChannelTest, AReplaceTakesTheLiveNameInOneStep) {
   Put(*mine, "fresh.htm.new", "v3");
   mine->replace(URI("fresh.htm.new"), URI("fresh.htm"), nullptr);
   EXPECT_EQ(testing::ReadWhole(folder_ / "fresh.htm"), "v3");
+}
+
+// A lock taken by an earlier connection (a program run before, a cut
+// line) belongs to its owner still: asked for again by that owner, its
+// token is found and sent with the replace, while another owner is refused.
+TEST_F(DavChannelTest, ALaterConnectionOfTheOwnerTakesUpItsLock) {
+  Put(*Connected(), "page.htm", "v1");
+  NetLockInfo taken{"write", "exclusive", "", "Ann||ann@example.org", "", ""};
+  {
+    ChannelPtr earlier = Connected();
+    earlier->asLock()->lock(URI("page.htm"), taken, nullptr);
+    earlier->disconnect(nullptr);
+  }
+  ChannelPtr later = Connected();
+  Put(*later, "page.htm.new", "v2");
+  EXPECT_EQ(Failure([&] { later->replace(URI("page.htm.new"), URI("page.htm"), nullptr); }).code(), kNetLocked);
+  NetLockInfo bob{"write", "exclusive", "", "Bob||", "", ""};
+  EXPECT_EQ(Failure([&] { later->asLock()->lock(URI("page.htm"), bob, nullptr); }).code(), kNetLocked);
+  NetLockInfo again{"write", "exclusive", "", "Ann||ann@example.org", "", ""};
+  later->asLock()->lock(URI("page.htm"), again, nullptr);
+  EXPECT_EQ(again.token, taken.token);
+  later->replace(URI("page.htm.new"), URI("page.htm"), nullptr);
+  EXPECT_EQ(testing::ReadWhole(folder_ / "page.htm"), "v2");
+  later->asLock()->unlock(URI("page.htm"), NetLockInfo{}, nullptr);
+  NetLockInfo none;
+  Connected()->asLock()->queryLock(URI("page.htm"), none, nullptr);
+  EXPECT_TRUE(none.owner.empty());
 }
 
 TEST_F(DavChannelTest, ProxySettingsAreReadAndApplied) {

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/net/verir/ftp_listing.h"
+#include "platform/net/verir/sftp_listing.h"
 #include "platform/net/verir/ssh_known_hosts.h"
 #include "platform/net/verir/verir_exception.h"
 
@@ -293,8 +294,13 @@ void SftpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& en
     }
     fail(result, path);
   }
+  std::string names;
+  prepare(urlFor(path, true));
+  curl_easy_setopt(transfer_.handle(), CURLOPT_DIRLISTONLY, 1L);
+  transfer_.setTextSink(&names);
+  if (const CURLcode namesResult = transfer_.perform(); namesResult != CURLE_OK) fail(namesResult, path);
   std::vector<NetDirEntry> found;
-  for (FtpListLine& parsed : ParseListing(text)) {
+  for (FtpListLine& parsed : ParseSftpListing(text, names)) {
     if (parsed.name == "." || parsed.name == "..") continue;
     NetDirEntry entry;
     entry.name = std::move(parsed.name);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/net_channel_factory.h"
@@ -116,6 +117,24 @@ TEST_F(SftpChannelTest, ConnectsAtTheEntryPathOrTheAddressedFolder) {
   ChannelPtr missing = MakeSftp(Options());
   EXPECT_EQ(Failure([&] { missing->connect(URI(server_->address(folder_.string() + "/none")), nullptr); }).code(),
             kNetResourceDoesntExist);
+}
+
+// Names that hold a line break or another control character would split
+// into entries of their own, one named as the name's tail wishes: none of
+// them is listed, the folder's plain names are.
+TEST_F(SftpChannelTest, NamesWithLineBreaksOrControlCharactersListNoEntries) {
+  std::ofstream(folder_ / "plain.htm") << "p";
+  std::ofstream(folder_ / "x\n-rw-r--r--    1 0        0              10 Jan 01 00:00 spoof5.htm") << "s";
+  std::ofstream(folder_ / "tail\n") << "t";
+  std::ofstream(folder_ / "bell\a.htm") << "b";
+  std::ofstream(folder_ / "last.htm") << "l";
+  ChannelPtr channel = Connected();
+  std::vector<NetDirEntry> entries;
+  channel->listFolder(URI(""), entries, 1, nullptr);
+  std::vector<std::string> names;
+  for (const NetDirEntry& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"last.htm", "plain.htm"}));
 }
 
 TEST_F(SftpChannelTest, LoginFailuresSayNothingOfTheCredentials) {

@@ -92,6 +92,22 @@ TEST_F(SettingsFileTest, StatusesOfFilesThatDoNotRead) {
   for (const auto& each : cases) Read(each.text, each.status);
 }
 
+// A file cut short (a full disk, a broken transfer) still parses, its root
+// closed by the parser: without its end tag it is damaged, never good.
+TEST_F(SettingsFileTest, AFileCutShortIsDamaged) {
+  CZAdminSettings settings(true, CString());
+  settings.roles.front()->SetName(u"Editors");
+  CString text;
+  ASSERT_TRUE(settings.WriteXML(text, true));
+  Read(text);
+  Read(text + u"\r\n<!-- kept -->\r\n");
+  const int length = text.GetLength();
+  for (const int kept : {length / 2, length * 9 / 10, length - 4}) {
+    SCOPED_TRACE(kept);
+    Read(text.Left(kept), kSettingsInvalid);
+  }
+}
+
 TEST_F(SettingsFileTest, ValuesComeBackAsTheyWereWritten) {
   auto settings = Read(FileText(kRole + "<group_enabled value='FALSE' /><admin_password value='' />"));
   ASSERT_TRUE(settings);

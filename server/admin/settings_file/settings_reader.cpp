@@ -3,6 +3,7 @@
 // it stands and stores its value. Any error stops the walk with a status.
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -21,6 +22,44 @@ namespace {
 int WalkElement(RunWalker* walker, Run* run, int, int leaving, void*) {
   auto* scanner = static_cast<CZAdminSettings::XMLSettingsScanner*>(walker);
   return scanner->OnElement(run, leaving != 0, scanner->settings) ? kWalkContinue : kWalkStop;
+}
+
+bool IsXmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// A file cut short parses as a document whose root element the parser
+// closes by itself; only its text tells that the end tag is missing.
+bool RootElementIsClosed(std::u16string_view text) {
+  size_t at = 0;
+  while (true) {
+    at = text.find(u'<', at);
+    if (at == std::u16string_view::npos || at + 1 >= text.size()) return false;
+    if (text.substr(at).starts_with(u"<!--")) {
+      at = text.find(u"-->", at);
+    } else if (text[at + 1] == u'?' || text[at + 1] == u'!') {
+      at = text.find(u'>', at);
+    } else {
+      break;
+    }
+    if (at == std::u16string_view::npos) return false;
+  }
+  size_t nameEnd = at + 1;
+  while (nameEnd < text.size() && !IsXmlSpace(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
+    ++nameEnd;
+  const std::u16string_view root = text.substr(at + 1, nameEnd - at - 1);
+  size_t end = text.size();
+  while (true) {
+    while (end > 0 && IsXmlSpace(text[end - 1])) --end;
+    // Comments may follow the root.
+    if (!text.substr(0, end).ends_with(u"-->")) break;
+    const size_t opening = text.rfind(u"<!--", end);
+    if (opening == std::u16string_view::npos || opening <= at) return false;
+    end = opening;
+  }
+  if (root.empty() || end == 0 || text[end - 1] != u'>') return false;
+  --end;
+  while (end > 0 && IsXmlSpace(text[end - 1])) --end;
+  const size_t closing = text.rfind(u"</", end);
+  return closing != std::u16string_view::npos && closing > at && text.substr(closing + 2, end - closing - 2) == root;
 }
 
 }  // namespace
@@ -50,7 +89,8 @@ int CZAdminSettings::ParseText(const CString& text, CSiteInfo* site, std::unique
   } catch (...) {
     settings.status = kSettingsUnreadable;
   }
-  if ((stopped || settings.roles.empty()) && settings.status == kSettingsGood) settings.status = kSettingsInvalid;
+  if ((stopped || settings.roles.empty() || !RootElementIsClosed(text.View())) && settings.status == kSettingsGood)
+    settings.status = kSettingsInvalid;
   if (settings.index_files.empty()) settings.FillDefaultIndexFiles();
   return settings.status;
 }

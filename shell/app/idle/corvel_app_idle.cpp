@@ -7,6 +7,7 @@
 #include "platform/base/threads/msgqueue.h"
 #include "platform/base/time/clock.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/settings_problem_notice.h"
 
 void CorvelApp::QueueNode(IdleNode* node) {
   if (node->priority == IdlePrioritySuspended) {
@@ -70,6 +71,7 @@ void CorvelApp::SetTypingDelay(DWORD delayMs) {
 BOOL CorvelApp::OnIdle(LONG count) {
   NestedWalkMode = 0;
   if (count == 0) {
+    settings_problem_notice::Tell();
     // Handlers that finished last in the previous period come first now.
     while (IdleNode* node = waitingIdleQueue.First()) {
       if (node->priority == IdlePrioritySuspended) break;

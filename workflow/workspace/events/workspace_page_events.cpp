@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/drafts/new_pages.h"
@@ -9,6 +10,7 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
 #include "media/browser/tl_browser_ie_win.h"
@@ -51,6 +53,20 @@ bool PaneHoldsAnotherDocument(TLBrowser* browser, const CString& page) {
   const auto* pane = dynamic_cast<TLBrowserIEWin*>(browser);
   return pane != nullptr && pane->PageView() != nullptr && pane->PageView()->HostedDocument() != nullptr &&
          !IsOfficeDocumentURL(page);
+}
+
+// The close question names the file Yes writes: for a page from outside
+// every site, the user's own file, and that No keeps a saved draft.
+CString CloseQuestion(const CString& address, CZCorvelDoc* document) {
+  CString prompt;
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  CString path;
+  if (site != nullptr && site->m_IsTemporary && FileURLToLocalPath(address, path)) {
+    FormatLocalizedString(prompt, u"workspace/direct edit/question/save changes", path);
+    return prompt;
+  }
+  FormatLocalizedString(prompt, u"fileSave/saveChanges/text", document ? document->GetTitle() : address);
+  return prompt;
 }
 
 }  // namespace
@@ -141,10 +157,9 @@ int WorkspaceManager::CloseEvent() {
   const bool unsaved =
       document != nullptr && document->IsModified() && app != nullptr && app->CanSaveDocument(document);
   int result = 0;
-  if (unsaved || LocalCopyIsNewer(address)) {
-    CString prompt;
-    FormatLocalizedString(prompt, u"fileSave/saveChanges/text", document ? document->GetTitle() : address);
-    const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL, 0);
+  const bool savedEdit = LocalCopyIsNewer(address);
+  if (unsaved || savedEdit) {
+    const int answer = AfxMessageBox(CloseQuestion(address, document), MB_YESNOCANCEL, 0);
     if (answer == IDCANCEL) return 0;
     if (answer == IDYES) {
       // The publish copies the draft file: the editor's changes go into it
@@ -152,9 +167,11 @@ int WorkspaceManager::CloseEvent() {
       if (unsaved && !document->DoFileSave()) return 0;
       result = SaveAndPublish(false) ? RunPageEvent(kEventClose) : 0;
     } else {
-      result = RunPageEvent(kEventClose);
-      // The user let the changes go: the window closes without asking
-      // about them again.
+      // No lets the unsaved changes go; an edit saved before stays in its
+      // draft, as the reminder at quitting promises, and is published or
+      // cancelled later.
+      result = savedEdit ? 1 : RunPageEvent(kEventClose);
+      // The window closes without asking about them again.
       if (result && document != nullptr) document->SetModifiedFlag(FALSE);
     }
   } else {
