@@ -228,7 +228,8 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
 
 int CZSiteManager::MoveToRollbackCopy(const CString& address, int location, CString* madeCopy) {
   if (madeCopy) madeCopy->Empty();
-  if (!GetSiteForURL(address)) return 0;
+  CSiteInfo* site = GetSiteForURL(address);
+  if (!site) return 0;
   if (!ItemExists(address, location)) return 1;
   CString copy;
   GetRollbackCopyURL(copy, address, 0, CString());
@@ -238,6 +239,9 @@ int CZSiteManager::MoveToRollbackCopy(const CString& address, int location, CStr
   // A rename needs its target folder; a new one on the server gets its guard.
   MakeFolders(copy, location);
   if (!hadFolder && location == kLocationLive) EnsureGuardPages(folder);
+  // A WebDAV server moves no locked page, nor anything onto its name.
+  if (location == kLocationLive && site->m_RemoteAccess.m_AccessType == kAccessWebDAV)
+    UnlockItem(address, location, site->m_UserAlias, true);
   return MoveItem(address, copy, location);
 }
 

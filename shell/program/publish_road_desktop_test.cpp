@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteManager/workflow/page_notes.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/dav_test_server.h"
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 using program_process::ReadFile;
 
+constexpr char kRevertDialog[] = "Revert to an Earlier Version";
 constexpr char kHubName[] = "qlhub00112233445566780.qsi";
 constexpr char kNewPicture[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
                                "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
@@ -41,6 +43,16 @@ constexpr char kNewPicture[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x
 constexpr char kHomeNote[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<info>\n<infoitem key=\"czLastSubmitter\" value=\"Sam Baker\" />\n"
     "<infoitem key=\"czLastPublishDate\" value=\"1798226335\" />\n</info>\n";
+
+// Whether the text holds a run of nine digits or more: a time in seconds.
+bool HoldsSeconds(const std::string& text) {
+  int run = 0;
+  for (const char c : text) {
+    run = c >= '0' && c <= '9' ? run + 1 : 0;
+    if (run >= 9) return true;
+  }
+  return false;
+}
 
 // The files below a folder, by their paths relative to it.
 std::vector<std::string> FilesBelow(const fs::path& folder) {
@@ -157,6 +169,14 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
     ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
   }
 
+  // The preview copies of the home page beside it on the server.
+  int PreviewCopies() const {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(server_))
+      if (entry.path().filename().string().rfind("index.bak.", 0) == 0) ++count;
+    return count;
+  }
+
   // The rollback copies of the home page on the server, by name.
   std::vector<std::string> RollbackCopies() const {
     std::vector<std::string> copies;
@@ -205,6 +225,58 @@ TEST_P(PublishRoadDesktopTest, APageWithANewPictureAndOneOfTheSitesOwnPublishesC
   EXPECT_NE(note.find("Sam Baker"), std::string::npos) << note;
 }
 
+// Put back through Page > Revert... once the page went out.
+class RevertRoadDesktopTest : public PublishRoadDesktopTest {};
+
+TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShowsItAndPutsItBack) {
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
+  for (const std::string& entry : texts.Environment()) program_.AddEnvironment(entry);
+  const std::string before = ReadFile((server_ / "index.html").string());
+  ASSERT_NO_FATAL_FAILURE(EditAndPublish());
+  ASSERT_EQ(RollbackCopies().size(), 1u);
+  const std::string published = ReadFile((server_ / "index.html").string());
+
+  Keys("alt+p");
+  Keys("v");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(kRevertDialog)) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(WaitForProgramIdle());
+  // The copy's row: the date its note holds, as dates read, and who
+  // published it; the info text says the same of the live page.
+  const std::string date = pl::ToUtf8(FormatNoteDate(CString(u"1798226335")).View());
+  std::vector<std::string> rows;
+  ASSERT_TRUE(WaitFor([&] {
+    rows = texts.Texts(kRevertDialog, "list item");
+    return !rows.empty();
+  }));
+  EXPECT_EQ(rows, (std::vector<std::string>{date, "Sam Baker"}));
+  const std::vector<std::string> labels = texts.Labels(kRevertDialog);
+  ASSERT_EQ(labels.size(), 1u) << testing::PrintToString(labels);
+  EXPECT_NE(labels.front().find("last published by RRoad on "), std::string::npos) << labels.front();
+  EXPECT_FALSE(HoldsSeconds(labels.front())) << labels.front();
+
+  // Chosen, the copy shows in the dialog's preview under its browsable
+  // name beside the page.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "340", "285", "click", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return PreviewCopies() == 1; })) << testing::PrintToString(FilesBelow(server_));
+  EXPECT_TRUE(PictureDrawnIn(305, 370, 700, 500));
+  Shot("revert-preview");
+
+  // Revert: the copy is the page again, with its note; the page as
+  // published is the newest copy; no preview is left on the site.
+  Keys("alt+r");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }))
+      << desktop_.ActiveWindowName() << ": " << testing::PrintToString(texts.Labels(desktop_.ActiveWindowName()));
+  EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
+  EXPECT_NE(ReadFile((server_ / "_notes/index.html.qno").string()).find("Sam Baker"), std::string::npos);
+  EXPECT_EQ(PreviewCopies(), 0);
+  const std::vector<std::string> copies = RollbackCopies();
+  ASSERT_EQ(copies.size(), 1u) << testing::PrintToString(copies);
+  EXPECT_EQ(ReadFile((server_ / "_baks" / copies.front()).string()), published);
+  for (const std::string& file : FilesBelow(server_)) EXPECT_EQ(file.find(".LCK"), std::string::npos) << file;
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PublishRoadDesktopTest, testing::Values("ftp", "dav"));
+INSTANTIATE_TEST_SUITE_P(Servers, RevertRoadDesktopTest, testing::Values("ftp", "dav"));
 
 }  // namespace publish_road_desktop_test
