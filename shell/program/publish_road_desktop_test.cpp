@@ -81,7 +81,7 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
     ProgramDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     if (GetParam() == "ftp") {
-      ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>();
+      ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(FtpOptions());
       server_ = fs::path(ftp_->root()) / "www";
     } else {
       dav_ = std::make_unique<QVVerIR::testing::DavTestServer>();
@@ -111,6 +111,8 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
       sites.AddSite(std::move(site));
     });
   }
+
+  virtual QVVerIR::testing::FtpServerOptions FtpOptions() const { return {}; }
 
   void UseLoopbackDav(CRemoteAccess& access) const {
     access.m_AccessType = kAccessWebDAV;
@@ -276,6 +278,75 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
   for (const std::string& file : FilesBelow(server_)) EXPECT_EQ(file.find(".LCK"), std::string::npos) << file;
 }
 
+// The server refuses the picture's upload: the third file the program
+// writes there, after the page's lock and the picture's.
+class RefusedPublishRoadDesktopTest : public PublishRoadDesktopTest {
+ protected:
+  QVVerIR::testing::FtpServerOptions FtpOptions() const override {
+    QVVerIR::testing::FtpServerOptions options;
+    options.refuse = "STOR:3";
+    return options;
+  }
+};
+
+TEST_P(RefusedPublishRoadDesktopTest, ARefusedPictureIsNamedByItsPathAndLeavesNoLockAndTheLivePageWhole) {
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
+  for (const std::string& entry : texts.Environment()) program_.AddEnvironment(entry);
+  const std::string before = ReadFile((server_ / "index.html").string());
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  const std::string main = desktop_.ActiveWindow();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_NO_FATAL_FAILURE(TypeIntoPage("Fresh "));
+  ASSERT_NO_FATAL_FAILURE(InsertPicture(pictures_ / "fresh.gif"));
+  Keys("ctrl+s");
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("alt+p");
+  Keys("p");
+  const std::string box = desktop_.WaitForActiveWindowOtherThan({main});
+  ASSERT_FALSE(box.empty()) << program_.Printed();
+  const std::string name = desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  std::vector<std::string> told;
+  ASSERT_TRUE(WaitFor([&] {
+    told = texts.Labels(name);
+    return !told.empty();
+  }));
+  Shot("refused");
+  // The box names the picture that did not go out by its path.
+  const std::string picture = (local_ / "images" / "fresh.gif").string();
+  EXPECT_EQ(told, std::vector<std::string>{picture + " could not be published."});
+  EXPECT_EQ(texts.Texts(name, "push button"), (std::vector<std::string>{"Retry", "Cancel"}));
+
+  // Cancelled, the publish gives the picture's name back; the page stays
+  // the user's draft, its lock the draft's, the live page as it was.
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
+  EXPECT_EQ(WorkspaceState(), "edit");
+  EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
+  for (const std::string& file : FilesBelow(server_))
+    if (file.find(".LCK") != std::string::npos) EXPECT_EQ(file, "index.html.LCK");
+  EXPECT_EQ(ReadFile((server_ / "index.html.LCK").string()), "RRoad||rita@bakery.test");
+
+  // Page > Cancel Draft ends the draft and its lock.
+  Keys("alt+p");
+  Keys("c");
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({main}).empty());
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("y");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
+  for (const std::string& file : FilesBelow(server_)) EXPECT_EQ(file.find(".LCK"), std::string::npos) << file;
+  EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RefusedPublishRoadDesktopTest, testing::Values("ftp"));
 INSTANTIATE_TEST_SUITE_P(Servers, PublishRoadDesktopTest, testing::Values("ftp", "dav"));
 INSTANTIATE_TEST_SUITE_P(Servers, RevertRoadDesktopTest, testing::Values("ftp", "dav"));
 
