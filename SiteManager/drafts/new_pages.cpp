@@ -353,8 +353,11 @@ void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString&
   if (!site) return;
   CString fileAddress;
   LocalPathToFileAddress(localFile, fileAddress);
+  // The site's local folders are known by their native paths, not by the
+  // drive form ("file:///Z|/...") a local file's address has here.
+  const CString nativeAddress = Text(URI(Utf8(fileAddress)).WithNativeDrivePath().ToString());
   CString inSite;
-  if (NormalizeSiteURL(fileAddress, inSite) == 2 && Pages().GetSiteForURL(inSite) == site) {
+  if (NormalizeSiteURL(nativeAddress, inSite) == 2 && Pages().GetSiteForURL(inSite) == site) {
     // A file of the site's local folder is the site's own: it keeps its
     // address, and what the server already has is not sent again.
     if (takenFromServer && CallSucceeds([&] { return Pages().ItemExists(inSite, kLocationLive); }))

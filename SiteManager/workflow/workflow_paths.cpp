@@ -123,9 +123,7 @@ int GetDraftFileURL(const CString& address, int state, CString& draftAddress) {
 }
 
 int NormalizeSiteURL(const CString& address, CString& normalized) {
-  // A local page's address names its drive ("file:///Z|/home/..."); the
-  // local folders are compared in their native form.
-  const URI item = URI(Utf8(address)).WithNativeDrivePath();
+  const URI item(Utf8(address));
   CSites& sites = CSites::Get();
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);
