@@ -24,7 +24,8 @@ FSMException PublishFailure(const CString& address) {
   FSMException failure(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
   const CString path = LocalPathOf(address);
   if (!path.IsEmpty())
-    FormatLocalizedString(failure.message, u"fsmexception/publish failed file", CString(pl::ToDisplayPath(path.View())));
+    FormatLocalizedString(failure.message, u"fsmexception/publish failed file",
+                          CString(pl::ToDisplayPath(path.View())));
   return failure;
 }
 

@@ -103,8 +103,8 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
   CString text(kTexts[cause]);
   // The user reads the file's own path, never the drive form the program
   // keeps it in.
-  text.Replace(u"%1", m_strFileName.IsEmpty() ? CString(u"an unnamed file")
-                                              : CString(pl::ToDisplayPath(m_strFileName.View())));
+  text.Replace(
+      u"%1", m_strFileName.IsEmpty() ? CString(u"an unnamed file") : CString(pl::ToDisplayPath(m_strFileName.View())));
   return CopyErrorMessage(text, lpszError, nMaxError, pnHelpContext);
 }
 

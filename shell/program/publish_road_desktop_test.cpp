@@ -6,8 +6,10 @@
 // Page > Publish puts it out. The server then has the new picture once, the
 // site's own picture as it was, no lock file, and the page's former version
 // as a rollback copy with its design note. Page > Revert... lists that copy
-// by date and publisher, shows it in its preview and puts it back. The
-// screens are left in the build folder's "screenshots".
+// by date and publisher, shows it, clicked, in its preview and puts it
+// back. A server that refuses the picture's upload gets a box naming the
+// picture by its path, and leaves no lock but the draft's. The screens are
+// left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,8 +39,9 @@ using program_process::ReadFile;
 
 constexpr char kRevertDialog[] = "Revert to an Earlier Version";
 constexpr char kHubName[] = "qlhub00112233445566780.qsi";
-constexpr char kNewPicture[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
-                               "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+constexpr char kNewPicture[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+    "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
 
 constexpr char kHomeNote[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<info>\n<infoitem key=\"czLastSubmitter\" value=\"Sam Baker\" />\n"
@@ -136,16 +139,19 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
     ASSERT_TRUE(WaitForProgramIdle());
     ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", picture.string()}));
     Keys("Return");
-    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName() << program_.Printed();
-    ASSERT_TRUE(WaitFor([&] { return Evaluate(kActivePageBody).find(picture.filename().string()) != std::string::npos; }))
-        << Evaluate(kActivePageBody);
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery"))
+        << desktop_.ActiveWindowName() << program_.Printed();
+    ASSERT_TRUE(WaitFor([&] {
+      return Evaluate(kActivePageBody).find(picture.filename().string()) != std::string::npos;
+    })) << Evaluate(kActivePageBody);
   }
 
   // Page > Edit, both pictures put in and the draft kept; Page > Publish
   // and the success box's OK.
   void EditAndPublish() {
     child_ = program_.Start({});
-    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName() << program_.Printed();
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery"))
+        << desktop_.ActiveWindowName() << program_.Printed();
     ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(desktop_.CloseSidebar());
     ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -259,6 +265,7 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
 
   // Chosen, the copy shows in the dialog's preview under its browsable
   // name beside the page.
+  // The list's one row, in the dialog the program centres on the screen.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "340", "285", "click", "1"}));
   ASSERT_TRUE(WaitFor([&] { return PreviewCopies() == 1; })) << testing::PrintToString(FilesBelow(server_));
   EXPECT_TRUE(PictureDrawnIn(305, 370, 700, 500));
