@@ -177,6 +177,14 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
     ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
   }
 
+  // The lock files anywhere on the server.
+  std::vector<std::string> LockFiles() const {
+    std::vector<std::string> locks;
+    for (const std::string& file : FilesBelow(server_))
+      if (file.find(".LCK") != std::string::npos) locks.push_back(file);
+    return locks;
+  }
+
   // The preview copies of the home page beside it on the server.
   int PreviewCopies() const {
     int count = 0;
@@ -282,7 +290,8 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
   const std::vector<std::string> copies = RollbackCopies();
   ASSERT_EQ(copies.size(), 1u) << testing::PrintToString(copies);
   EXPECT_EQ(ReadFile((server_ / "_baks" / copies.front()).string()), published);
-  for (const std::string& file : FilesBelow(server_)) EXPECT_EQ(file.find(".LCK"), std::string::npos) << file;
+  // The lock goes once the step that held it has ended.
+  EXPECT_TRUE(WaitFor([&] { return LockFiles().empty(); })) << testing::PrintToString(LockFiles());
 }
 
 // The server refuses the picture's upload: the third file the program
@@ -338,8 +347,8 @@ TEST_P(RefusedPublishRoadDesktopTest, ARefusedPictureIsNamedByItsPathAndLeavesNo
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
   EXPECT_EQ(WorkspaceState(), "edit");
   EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
-  for (const std::string& file : FilesBelow(server_))
-    if (file.find(".LCK") != std::string::npos) EXPECT_EQ(file, "index.html.LCK");
+  EXPECT_TRUE(WaitFor([&] { return LockFiles() == std::vector<std::string>{"index.html.LCK"}; }))
+      << testing::PrintToString(LockFiles());
   EXPECT_EQ(ReadFile((server_ / "index.html.LCK").string()), "RRoad||rita@bakery.test");
 
   // Page > Cancel Draft ends the draft and its lock.
@@ -349,7 +358,8 @@ TEST_P(RefusedPublishRoadDesktopTest, ARefusedPictureIsNamedByItsPathAndLeavesNo
   ASSERT_TRUE(WaitForProgramIdle());
   Keys("y");
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
-  for (const std::string& file : FilesBelow(server_)) EXPECT_EQ(file.find(".LCK"), std::string::npos) << file;
+  // The lock goes once the step that held it has ended.
+  EXPECT_TRUE(WaitFor([&] { return LockFiles().empty(); })) << testing::PrintToString(LockFiles());
   EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
 }
 
