@@ -16,7 +16,7 @@ class SSHKeyChangeDialog : public CDialog {
   static constexpr int kHashId = 11263;
   static constexpr int kExplanationId = 11264;
   static constexpr UINT kNewKeyText = 7260;
-  static constexpr UINT kChangedKeyText = 7261;
+  static constexpr UINT kChangedKeyText = 7262;
 
   // A null parent: the active window. Without newKey the key is taken for a
   // changed one.

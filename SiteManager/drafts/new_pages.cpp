@@ -110,6 +110,19 @@ CorvelDoc* OpenDocumentOfPath(const CString& path) {
   return nullptr;
 }
 
+// The links to the file at its local path now reach it at its address.
+void RecordPlacedFileLink(const CString& address, const CString& fileAddress, int flags) {
+  CStringArray pages;
+  pages.Add(address);
+  const bool ownBatch = LinkUpdateBatchDepth() == 0;
+  BeginLinkUpdateBatch();
+  // Inside the caller's batch the caller names the pages: this list is
+  // gone before that batch ends.
+  if (ownBatch) SetLinkUpdatePages(&pages);
+  RecordLinkMove(address, fileAddress, address, flags);
+  EndLinkUpdateBatch();
+}
+
 CString ReadTitle(CorvelDoc& document) {
   CString title;
   Run* run = document.GetTitleRun();
@@ -338,6 +351,21 @@ void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString&
   CSiteInfo* site = Pages().GetSiteForURL(siteAddress);
   // Nobody serves the address: there is no site to place the file in.
   if (!site) return;
+  CString fileAddress;
+  LocalPathToFileAddress(localFile, fileAddress);
+  // The site's local folders are known by their native paths, not by the
+  // drive form ("file:///Z|/...") a local file's address has here.
+  const CString nativeAddress = Text(URI(Utf8(fileAddress)).WithNativeDrivePath().ToString());
+  CString inSite;
+  if (NormalizeSiteURL(nativeAddress, inSite) == 2 && Pages().GetSiteForURL(inSite) == site) {
+    // A file of the site's local folder is the site's own: it keeps its
+    // address, and what the server already has is not sent again.
+    if (takenFromServer && CallSucceeds([&] { return Pages().ItemExists(inSite, kLocationLive); }))
+      *takenFromServer = 1;
+    RecordPlacedFileLink(inSite, fileAddress, kLinkMovePage);
+    out = inSite;
+    return;
+  }
   if (!site->hasSharedSettings) {
     out = ServerRoot(*site);
     return;
@@ -350,8 +378,6 @@ void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString&
   DependentFileRule rule;
   const bool hasRule = services.RuleForExtension(*site, ext, rule);
   MakeSafeFileName(name);
-  CString fileAddress;
-  LocalPathToFileAddress(localFile, fileAddress);
   CString address;
   if (IsStarterPage(fileAddress)) {
     int replaced = 0;
@@ -367,22 +393,24 @@ void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString&
     }
   }
   if (address.IsEmpty()) {
+    int replaced = 0;
     CreateFileName(address, siteAddress, name, 0, siteAddress, ext, true, true, nullptr, hasRule ? &rule : nullptr,
-                   !services.ImageEditorHandles(ext), nullptr);
-    CString made;
-    NewFile(made, address, CString(), CString(), 0, localFile, false, false, nullptr);
-    SetFileDesignNote(address, CString(note_keys::kHoldingLockFileURL), address);
+                   !services.ImageEditorHandles(ext), &replaced);
+    // The name is reserved by a lock on the server: a placement that fails
+    // gives it back.
+    try {
+      // Replacing: the chosen file takes the place of the site's local copy.
+      if (replaced) DeleteFileW(Pages().GetLocalPath(address, kLocationLocal));
+      CString made;
+      NewFile(made, address, CString(), CString(), 0, localFile, false, false, nullptr);
+      SetFileDesignNote(address, CString(note_keys::kHoldingLockFileURL), address);
+    } catch (...) {
+      CallSucceeds([&] { return Pages().UnlockItem(address, kLocationLive, GetSiteUserName(address), false); });
+      throw;
+    }
   }
-  CStringArray pages;
-  pages.Add(address);
-  const bool ownBatch = LinkUpdateBatchDepth() == 0;
-  BeginLinkUpdateBatch();
-  // Inside the caller's batch the caller names the pages: this list is
-  // gone before that batch ends.
-  if (ownBatch) SetLinkUpdatePages(&pages);
-  RecordLinkMove(address, fileAddress, address,
-                 hasRule && rule.kind == 1 && rule.second == 1 ? kLinkMoveRootRelative : kLinkMovePage);
-  EndLinkUpdateBatch();
+  RecordPlacedFileLink(address, fileAddress,
+                       hasRule && rule.kind == 1 && rule.second == 1 ? kLinkMoveRootRelative : kLinkMovePage);
   out = address;
 }
 

@@ -91,6 +91,10 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
              int unused, const CString& starterPage, bool unplaced, bool updateLinks, int* templateResult);
 void NewFileFromSource(CString& out, const CString& address, const CString& templateAddress,
                        const CString& sourceAddress, int unused, bool unplaced, int* templateResult);
+// The address in the site of the page at siteAddress that a local file gets;
+// the page's links to the file follow it. A file of the site's local folder
+// keeps its own address; takenFromServer is set when the server already has
+// the file (nothing to send).
 void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString& siteAddress, int* takenFromServer);
 void ReadPageTitle(CString& title, const CString& address, bool noWorkspaceCheck);
 // The draft's title set and saved; false for no file address or no file.

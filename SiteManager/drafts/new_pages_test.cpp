@@ -293,6 +293,38 @@ TEST_F(NewPages, ALocalFileIsPlacedIntoTheSiteUnderAFreeReservedName) {
   EXPECT_EQ(placed, CString(u"http://www.example.test/site/"));
 }
 
+TEST_F(NewPages, AReplacedServerFileTakesTheChosenFileAsItsLocalCopy) {
+  const CString photo = CString(pl::FromNative(files_.Write("logo.gif", "new picture")));
+  server_->WriteServer("logo.gif", "server picture");
+  server_->WriteLocal("logo.gif", "server picture");
+  services_.replace = true;
+  CString placed;
+  PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), nullptr);
+  EXPECT_EQ(placed, server_->Web("logo.gif"));
+  EXPECT_EQ(services_.asked, std::vector<std::string>{"logo.gif"});
+  EXPECT_EQ(server_->ReadLocal("logo.gif"), "new picture");
+  EXPECT_EQ(LiveOwner(placed), CString(u"Ann"));
+}
+
+TEST_F(NewPages, AFileOfTheSitesLocalFolderKeepsItsAddressAndIsNotSentAgain) {
+  struct Case {
+    const char* name;
+    bool onServer;
+  };
+  for (const Case& c : {Case{"images/bullet.gif", true}, Case{"images/unsent.gif", false}}) {
+    server_->WriteLocal(c.name, "picture");
+    if (c.onServer) server_->WriteServer(c.name, "picture");
+    CString placed;
+    int taken = 0;
+    PlaceLocalFileInSite(placed, CString(pl::FromNative(server_->localFolder() + "/" + c.name)),
+                         server_->Web("index.htm"), &taken);
+    EXPECT_EQ(placed, server_->Web(c.name)) << c.name;
+    EXPECT_EQ(taken, c.onServer ? 1 : 0) << c.name;
+    EXPECT_TRUE(services_.asked.empty()) << c.name;
+    EXPECT_TRUE(LiveOwner(placed).IsEmpty()) << c.name << ": no name to reserve";
+  }
+}
+
 class RefuseFirst : public URLPredicate {
  public:
   bool Accepts(const CString& candidate) override { return refused++ > 0 || candidate.IsEmpty(); }

@@ -8,7 +8,9 @@
 #include "SiteManager/states/op_args.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
 
 using namespace page_effects;
 
@@ -16,6 +18,27 @@ using namespace page_effects;
 // download has the server copy's time and would otherwise never go up.
 
 namespace {
+
+// The file that did not go out, named by its path on this computer.
+FSMException PublishFailure(const CString& address) {
+  FSMException failure(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
+  const CString path = LocalPathOf(address);
+  if (!path.IsEmpty())
+    FormatLocalizedString(failure.message, u"fsmexception/publish failed file",
+                          CString(pl::ToDisplayPath(path.View())));
+  return failure;
+}
+
+void RequirePublished(const std::function<int()>& call, const CString& address) {
+  if (!Succeeds(call)) throw PublishFailure(address);
+}
+
+// Whether the owner holds the address's live lock already.
+bool HoldsLiveLock(const CString& address, const CString& name, const CString& email) {
+  CString owner, ownerEmail;
+  return Succeeds([&] { return Sites().GetLockOwner(address, kLocationLive, owner, ownerEmail); }) && owner == name &&
+         ownerEmail == email;
+}
 
 bool RollbackFolderExists(const CString& address) {
   const CString folder = address.Left(address.ReverseFind(u'/') + 1) + u"_baks/";
@@ -27,16 +50,35 @@ bool RollbackFolderExists(const CString& address) {
 // failure at any step leaves it there.
 void UploadThroughNewFile(const CString& address, StepProgress& progress) {
   const CString temporary = address + u".new";
-  Require([&] { return Sites().CopyItem(address, temporary, kLocationLocal, kLocationLive, true, true, false); },
-          kFSMStepFailed, address, u"fsmexception/publish failed");
+  RequirePublished(
+      [&] { return Sites().CopyItem(address, temporary, kLocationLocal, kLocationLive, true, true, false); }, address);
   progress.Step(3);
   if (!Succeeds([&] { return Sites().KeepRollbackCopy(address, kLocationLive); })) {
     Tidy([&] { return Sites().DeleteItem(temporary, kLocationLive, true); });
-    throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
+    throw PublishFailure(address);
   }
   progress.Step(4);
-  if (!Succeeds([&] { return Sites().MoveOrCopyItem(temporary, address, kLocationLive, kLocationLive); }))
-    throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
+  RequirePublished([&] { return Sites().MoveOrCopyItem(temporary, address, kLocationLive, kLocationLive); }, address);
+}
+
+// Uploads the page and trims its copies; throws on failure.
+void PublishToLive(const CString& address, FileStateManager& manager, StepProgress& progress) {
+  RemoveDraftNotes(address);
+  progress.Step(1);
+  StampSubmitter(manager);
+  RemoveReviewCopies(address);
+  const int count = Sites().GetRollbackCount(address);
+  progress.Step(2);
+  if (count > 0) {
+    UploadThroughNewFile(address, progress);
+  } else {
+    RequirePublished(
+        [&] { return Sites().CopyItem(address, address, kLocationLocal, kLocationLive, true, true, false); }, address);
+  }
+  progress.Step(5);
+  // Without a copies folder there is nothing to trim.
+  if (!Succeeds([&] { return Sites().TrimRollbackCopies(address, count); }) && RollbackFolderExists(address))
+    throw PublishFailure(address);
 }
 
 }  // namespace
@@ -48,6 +90,9 @@ int EffectPublish(FileStateManager& manager) {
   StepProgress progress(u"FileStateHandlers/publishing page title", u"FileStateHandlers/publishing page info", 7);
   const CString ownerName = heldForReview ? WorkflowOwnerName() : manager.GetUserName();
   const CString ownerEmail = heldForReview ? CString() : manager.GetUserEmail();
+  // A lock this publish takes is its own to give back when it fails; one
+  // held before (the draft's) stays with its holder.
+  const bool heldBefore = HoldsLiveLock(address, ownerName, ownerEmail);
   {
     CString lockName = ownerName, lockEmail = ownerEmail;
     if (!Succeeds([&] { return Sites().LockItem(address, kLocationLive, lockName, lockEmail); }))
@@ -55,22 +100,12 @@ int EffectPublish(FileStateManager& manager) {
                          ownerEmail);
   }
   DesignNoteRestorePoint restorePoint(address);
-  RemoveDraftNotes(address);
-  progress.Step(1);
-  StampSubmitter(manager);
-  RemoveReviewCopies(address);
-  const int count = Sites().GetRollbackCount(address);
-  progress.Step(2);
-  if (count > 0) {
-    UploadThroughNewFile(address, progress);
-  } else {
-    Require([&] { return Sites().CopyItem(address, address, kLocationLocal, kLocationLive, true, true, false); },
-            kFSMStepFailed, address, u"fsmexception/publish failed");
+  try {
+    PublishToLive(address, manager, progress);
+  } catch (...) {
+    if (!heldBefore) Tidy([&] { return Sites().UnlockItem(address, kLocationLive, ownerName, false); });
+    throw;
   }
-  progress.Step(5);
-  // Without a copies folder there is nothing to trim.
-  if (!Succeeds([&] { return Sites().TrimRollbackCopies(address, count); }) && RollbackFolderExists(address))
-    throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
   progress.Step(6);
   Require([&] { return Sites().UnlockItem(address, kLocationLive, ownerName, false); }, kFSMStepFailed, address,
           u"fsmexception/unlock failed");

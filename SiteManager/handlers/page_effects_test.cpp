@@ -6,6 +6,8 @@
 
 #include "SiteManager/handlers/handlers_test_fixture.h"
 #include "SiteManager/states/op_args.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/net_channel_factory.h"
@@ -163,7 +165,11 @@ TEST_P(PageEffects, APublishWhoseRenameFailsPutsTheLivePageBack) {
   };
   FSMException failure(0, CString());
   EXPECT_EQ(Run(kEventPublish, page, &failure), kFSMStepFailed);
-  EXPECT_EQ(failure.message, Text(u"fsmexception/publish failed"));
+  // The failure names the page by its own path.
+  CString told;
+  FormatLocalizedString(told, u"fsmexception/publish failed file",
+                        CString(pl::FromUtf8(server_->localFolder() + "/p.htm")));
+  EXPECT_EQ(failure.message, told);
   EXPECT_EQ(server_->ReadServer("p.htm"), "<p>v1</p>");
   EXPECT_EQ(server_->ReadLocal("p.htm"), "<p>v2</p>");
   NotesCacheClear();

@@ -9,6 +9,7 @@
 #include "SiteManager/locations/location_base.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "foundation/crypto/random_hex.h"
 #include "foundation/files/temp_folder.h"
@@ -52,6 +53,20 @@ int CopyThroughScratch(CSiteInfo* site, const CString& source, const CString& ta
   if (!where->Fetch(source, file, false)) return 0;
   file.address = target;
   return where->Store(file);
+}
+
+// The copy keeps the page's design note, which tells who published that
+// version and when; a page without a note leaves its copy without one.
+void KeepDesignNoteOfCopy(CSiteInfo* site, const CString& address, const CString& copy, int location) {
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  CString note, copyNote;
+  sites.GetDesignNoteURL(address, note);
+  sites.GetDesignNoteURL(copy, copyNote);
+  try {
+    if (sites.ItemExists(note, location)) CopyThroughScratch(site, note, copyNote, location);
+  } catch (const CZSiteManagerException& failure) {
+    if (failure.code != kSMNotFound) throw;
+  }
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -110,8 +125,9 @@ void CZSiteManager::ReadSubmitNotes(const CString& address, CString& user, CStri
   if (page.IsEmpty()) return;
   QVNotesCache scope(NotesCacheKeepCurrent);
   CString value;
-  if (NotesCacheGetNote(page, CString(u"czLastSubmitter"), value)) user = value;
-  if (NotesCacheGetNote(page, CString(u"czLastPublishDate"), value)) date = value;
+  if (GetFileDesignNote(address, CString(note_keys::kLastSubmitter), value)) user = value;
+  // The date as the user reads dates, never the seconds the note holds.
+  if (GetFileDesignNote(address, CString(note_keys::kLastPublishDate), value)) date = value;
 }
 
 int CZSiteManager::ListRollbackCopies(const CString& address, CZFolderList& copies, bool skipNotes,
@@ -201,6 +217,7 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   try {
     const bool hadFolder = ItemExists(folder, location) != 0;
     const int copied = CopyThroughScratch(site, address, copy, location);
+    if (copied) KeepDesignNoteOfCopy(site, address, copy, location);
     if (!hadFolder) EnsureGuardPages(folder);
     return copied;
   } catch (const CZSiteManagerException& failure) {
@@ -211,7 +228,8 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
 
 int CZSiteManager::MoveToRollbackCopy(const CString& address, int location, CString* madeCopy) {
   if (madeCopy) madeCopy->Empty();
-  if (!GetSiteForURL(address)) return 0;
+  CSiteInfo* site = GetSiteForURL(address);
+  if (!site) return 0;
   if (!ItemExists(address, location)) return 1;
   CString copy;
   GetRollbackCopyURL(copy, address, 0, CString());
@@ -221,6 +239,9 @@ int CZSiteManager::MoveToRollbackCopy(const CString& address, int location, CStr
   // A rename needs its target folder; a new one on the server gets its guard.
   MakeFolders(copy, location);
   if (!hadFolder && location == kLocationLive) EnsureGuardPages(folder);
+  // A WebDAV server moves no locked page, nor anything onto its name.
+  if (location == kLocationLive && site->m_RemoteAccess.m_AccessType == kAccessWebDAV)
+    UnlockItem(address, location, site->m_UserAlias, true);
   return MoveItem(address, copy, location);
 }
 

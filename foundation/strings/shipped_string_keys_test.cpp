@@ -115,4 +115,24 @@ TEST(ShippedStrings, EveryKeyTheCodeNamesHasAText) {
   SaveFileCache(false);
 }
 
+// A path the user reads is the file's own path: no shipped text names one
+// in the program's drive form ("Z:\\home\\...") or with backslash separators.
+TEST(ShippedStrings, NoTextNamesAPathInTheDriveForm) {
+  const fs::path folder = fs::path(pl::SourceDir()) / "config/Strings";
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xml") continue;
+    ++files;
+    const std::string text = pl::ReadFileBytes(entry.path().string());
+    for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 1)) {
+      const bool drive = at >= 2 && text[at - 1] == ':' && std::isalpha(static_cast<unsigned char>(text[at - 2]));
+      const bool separator = at + 1 < text.size() && IsNameChar(text[at + 1]);
+      const size_t line = text.rfind('\n', at) + 1;
+      EXPECT_FALSE(drive || separator) << entry.path().filename().string() << ": "
+                                       << text.substr(line, text.find('\n', at) - line);
+    }
+  }
+  EXPECT_GE(files, 10u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
+#include "platform/fs/native_path.h"
 
 IMPLEMENT_DYNAMIC(CFileException, CException)
 
@@ -100,7 +101,10 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
   };
   const int cause = m_cause >= none && m_cause <= endOfFile ? m_cause : genericException;
   CString text(kTexts[cause]);
-  text.Replace(u"%1", m_strFileName.IsEmpty() ? CString(u"an unnamed file") : m_strFileName);
+  // The user reads the file's own path, never the drive form the program
+  // keeps it in.
+  text.Replace(
+      u"%1", m_strFileName.IsEmpty() ? CString(u"an unnamed file") : CString(pl::ToDisplayPath(m_strFileName.View())));
   return CopyErrorMessage(text, lpszError, nMaxError, pnHelpContext);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/objects/archive.h"
+#include "platform/base/strings/utf.h"
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
 #include "platform/fs/mem_file.h"
@@ -48,6 +49,10 @@ TEST(CFile, MissingAndReadOnlyFilesThrowWithCauseAndName) {
   TCHAR message[200];
   ASSERT_TRUE(error.GetErrorMessage(message, 200));
   EXPECT_NE(CString(message).Find(u"dir.htm"), -1);
+  // The message names the file by its own path, not the program's drive form.
+  const std::string shown = pl::ToUtf8(std::u16string_view(message));
+  EXPECT_NE(shown.find(scratch / "no/such/dir.htm"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\\'), std::string::npos) << shown;
 
   const std::string locked = scratch.Write("locked.txt", "keep");
   chmod(locked.c_str(), 0444);

@@ -448,9 +448,17 @@ TEST_F(DraftPublishingProgramTest, UnlinkedNewPagesAndChangedLivePagesAreQuestio
     ASSERT_TRUE(SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) << name;
   }
   CString askedFor;
+  std::vector<CString> answers;
   AnswerDialogs([&](HWND dialog) {
-    if (auto* mismatch = dynamic_cast<TimestampMismatchDialog*>(CWnd::FromHandlePermanent(dialog)))
+    if (auto* mismatch = dynamic_cast<TimestampMismatchDialog*>(CWnd::FromHandlePermanent(dialog))) {
       askedFor = mismatch->SecondText();
+    } else {
+      for (const int button : {IDOK, IDCANCEL}) {
+        char16_t text[128] = {};
+        GetDlgItemTextW(dialog, button, text, 128);
+        answers.emplace_back(text);
+      }
+    }
     Click(dialog, IDCANCEL);
   });
   int done = -1;
@@ -458,6 +466,8 @@ TEST_F(DraftPublishingProgramTest, UnlinkedNewPagesAndChangedLivePagesAreQuestio
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(workspace->CheckBeforePublish(Address("Index.htm"), done));
   EXPECT_EQ(Shown(u"workspace/confirm publish/new unlinked/text"), 1);
+  // The question's own answers, not a text of another dialog.
+  EXPECT_EQ(answers, (std::vector<CString>{CString(u"&Yes"), CString(u"&No")}));
 
   const CString page = Address("page.htm");
   workspace = EditLivePage("page.htm", "<html><head><title>Live page</title></head><body>live</body></html>");

@@ -164,8 +164,9 @@ void RevertDialog::CreatePreviewBrowser() {
     return;
   }
   browser->GetView()->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
-  ::SetWindowPos(browser->GetView()->m_hWnd, ::GetDlgItem(m_hWnd, kPreviewArea), 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // In front of the preview area's frame, which paints its face over what
+  // lies behind it.
+  ::SetWindowPos(browser->GetView()->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   browser_ = std::move(browser);
 }
 

@@ -49,14 +49,16 @@ class AccessibleTexts {
 
   // The texts of the labels in the program windows named exactly so, in
   // the order of their trees; none while no such window is offered.
-  std::vector<std::string> Labels(const std::string& windowName) {
-    std::vector<std::string> labels;
+  std::vector<std::string> Labels(const std::string& windowName) { return Texts(windowName, "label"); }
+  // The same for the objects of another role ("table cell", "list item").
+  std::vector<std::string> Texts(const std::string& windowName, const std::string& role) {
+    std::vector<std::string> texts;
     const std::string bus = AccessibilityBus();
-    if (bus.empty()) return labels;
+    if (bus.empty()) return texts;
     for (const Object& program : Children(bus, {"org.a11y.atspi.Registry", kRoot}))
       for (const Object& window : Children(bus, program))
-        if (Name(bus, window) == windowName) CollectLabels(bus, window, labels);
-    return labels;
+        if (Name(bus, window) == windowName) Collect(bus, window, role, texts);
+    return texts;
   }
 
  private:
@@ -92,10 +94,11 @@ class AccessibleTexts {
     return value.empty() ? std::string() : value.front();
   }
   std::string Name(const std::string& bus, const Object& object) { return Property(bus, object, "Name"); }
-  void CollectLabels(const std::string& bus, const Object& object, std::vector<std::string>& labels) {
+  void Collect(const std::string& bus, const Object& object, const std::string& wanted,
+               std::vector<std::string>& texts) {
     const std::vector<std::string> role = Strings(Call(bus, object, {"org.a11y.atspi.Accessible.GetRoleName"}));
-    if (!role.empty() && role.front() == "label") labels.push_back(Name(bus, object));
-    for (const Object& child : Children(bus, object)) CollectLabels(bus, child, labels);
+    if (!role.empty() && role.front() == wanted) texts.push_back(Name(bus, object));
+    for (const Object& child : Children(bus, object)) Collect(bus, child, wanted, texts);
   }
 
   // The quoted strings of gdbus's answer, in order (object paths too when

@@ -22,6 +22,8 @@ void AddLocalFileToSiteOp::Run() {
   // The file is copied from its path, not from its address.
   CString path;
   FileURLToLocalPath(first, path);
-  PlaceLocalFileInSite(*result, path, second, nullptr);
-  *skipped = result->IsEmpty();
+  int onServer = 0;
+  PlaceLocalFileInSite(*result, path, second, &onServer);
+  // The server's own file goes out with the page's links, never again.
+  *skipped = result->IsEmpty() || onServer != 0;
 }

@@ -9,6 +9,7 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -46,6 +47,39 @@ class PublishStopWatches {
   PublishStopWatches& operator=(const PublishStopWatches&) = delete;
 };
 
+// A new file placed in the site holds a lock on its name on the server
+// until it goes out: given back, with the note that says the draft holds
+// it, when the publish ends before.
+void ReleasePlacementLock(const CString& address) {
+  CString holding;
+  if (!GetFileDesignNote(address, CString(note_keys::kHoldingLockFileURL), holding) || holding != address) return;
+  try {
+    CZSiteManager::GetInstance().UnlockItem(address, kLocationLive, GetSiteUserName(address), false);
+  } catch (const CZSiteManagerException&) {
+    // The lock stays; the next publish of the file takes it over.
+  }
+  RemoveFileDesignNote(address, CString(note_keys::kHoldingLockFileURL));
+}
+
+// The placed files of a publish that have not gone out yet.
+class PlacementLocks {
+ public:
+  explicit PlacementLocks(const DependentFileList& records) {
+    for (const DependentFile& record : records)
+      if ((record.kind == kTargetLocalFile || record.kind == kTargetUnplacedNewPage) && !record.url.IsEmpty())
+        pending_.insert(record.url);
+  }
+  ~PlacementLocks() {
+    for (const CString& address : pending_) ReleasePlacementLock(address);
+  }
+  PlacementLocks(const PlacementLocks&) = delete;
+  PlacementLocks& operator=(const PlacementLocks&) = delete;
+  void WentOut(const CString& address) { pending_.erase(address); }
+
+ private:
+  std::set<CString> pending_;
+};
+
 // The records of the page kept or placed: false when the user cancelled a
 // placement.
 bool SettleDependentRecords(const CString& page, DependentFileList& records, bool dialogShown) {
@@ -68,7 +102,10 @@ bool SettleDependentRecords(const CString& page, DependentFileList& records, boo
       PlaceFileInSiteOp unplaced(record.url, page, &placed, record.url.Left(record.url.ReverseFind(u'/') + 1));
       AddLocalFileToSiteOp local(record.url, page, &placed, &skipped);
       FSMOp& op = record.kind == kTargetLocalFile ? static_cast<FSMOp&>(local) : static_cast<FSMOp&>(unplaced);
-      if (RunFSMOp(op, kFSMOpBoxRetry) == kFSMOpCancelled) return false;
+      if (RunFSMOp(op, kFSMOpBoxRetry) == kFSMOpCancelled) {
+        for (const auto& placement : renames) ReleasePlacementLock(placement.second);
+        return false;
+      }
       if (skipped || placed.IsEmpty()) {
         record.kind = kTargetOrdinary;
         record.url.Empty();
@@ -165,11 +202,13 @@ bool WorkspaceManager::PublishDraft(bool askTitle) {
 
   PublishStopWatches watches;
   WorkspaceNoticeScope notice(page, kNoticePublish);
+  PlacementLocks placed(*records);
   for (const size_t index : PublishOrder(*records)) {
     const DependentFile& record = (*records)[index];
     const bool linkedPage = record.isDependent == 0;
     const CString title = linkedPage ? TitleOrUnknown(record.url) : CString();
     if (!PublishDependent(record.url)) return false;
+    placed.WentOut(record.url);
     // The server hears of each dependent once it is out.
     AddPendingNotificationDependent(NoticeAddress(page), NoticeAddress(record.url));
     if (!linkedPage) continue;
