@@ -486,13 +486,21 @@ void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
     PostKeyboardMessage(hwnd, message, static_cast<WPARAM>(vk), flags);
   }
   if (!down) return;
-  std::u16string chars = event.text().toStdU16String();
+  // Delete types nothing: the toolkit's DEL (127) would reach windows as
+  // the character of Ctrl+Backspace.
+  std::u16string chars = vk == VK_DELETE ? std::u16string() : event.text().toStdU16String();
   // Shift+Tab types a tab as Tab does; the toolkit gives it no text.
   if (chars.empty() && event.key() == Qt::Key_Backtab) chars = u"\t";
   if (chars.empty() && (event.modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
     chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
   }
-  for (char16_t c : chars) PostKeyboardMessage(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+  const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
+  for (char16_t c : chars) {
+    if (vk != 0)
+      PostKeyCharacter(hwnd, charMessage, c);
+    else
+      PostKeyboardMessage(hwnd, charMessage, c, 1);
+  }
 }
 
 void SendKeyToWidget(QWidget* target, UINT message, WPARAM wParam) {
