@@ -198,7 +198,9 @@ void RunAlignment(CorvelView& view, UINT id) {
   const AlignmentEntry* entry = AlignmentOf(id);
   if (!entry) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
-    command.SetAlignment(range, command.HasAlignment(range, entry->stateCode) ? kRemoveAlignment : entry->value);
+    // The alignment the selection has already comes off; left is what an
+    // unaligned block has, so Left writes no ALIGN="left" there.
+    command.SetAlignment(range, WholeSelectionAligned(command, range, *entry) ? kRemoveAlignment : entry->value);
   });
 }
 
