@@ -22,7 +22,8 @@ struct KeyCase {
   const char* name;
   // The page's body; "|" marks the caret, "[" and "]" a selection.
   const char* body;
-  // xdotool key names, pressed in turn; a name starting with ":" types the rest.
+  // xdotool key names, pressed in turn; a name starting with ":" types the
+  // rest, one starting with "@" chooses a menu item by the access keys after it.
   std::vector<std::string> keys;
   const char* expected;  // the body saved
 };
@@ -80,6 +81,18 @@ const KeyCase kCases[] = {
      "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
      "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
      "<p>The bakery was opened in 1952.</p>"},
+    {"AlignLeftOnAnUnalignedParagraphWritesNothing", "<p>The |bakery was opened in 1952.</p>", {"@oal"},
+     "<p>The bakery was opened in 1952.</p>"},
+    // The caret's item alone changes kind, cut out of its list.
+    {"ItemSwitchedToNumbered", "<ul>\r\n  <li>o|ne</li>\r\n  <li>two</li>\r\n</ul>", {"@olo"},
+     "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n</ol>\r\n"
+     "<ul style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>two</li>\r\n</ul>"},
+    {"WholeListSwitchedToNumbered", "<ul>\r\n  <li>[one</li>\r\n  <li>two]</li>\r\n</ul>", {"@olo"},
+     "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n  <li>two</li>\r\n</ol>"},
+    {"OutdentOfAnEmptyItemLeavesTheList", "<ul>\r\n  <li>one</li>\r\n  <li>|</li>\r\n</ul>",
+     {"@oo", ":Z"}, "<ul>\r\n  <li>one</li>\r\n</ul>\r\n<p>Z</p>"},
+    {"BackspaceAtAnItemStartJoinsTheItems", "<ul>\r\n  <li>one</li>\r\n  <li>|two</li>\r\n</ul>", {"BackSpace"},
+     "<ul>\r\n  <li>onetwo</li>\r\n</ul>"},
     {"UndoWithNothingToUndoChangesNothing", "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"ctrl+z"}, kHeadingAndParagraph},
 };
@@ -125,10 +138,15 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
     ASSERT_TRUE(WaitFor([&] { return Evaluate(kCaretInBody) == "true"; })) << "the caret is not in the page";
     ASSERT_TRUE(WaitForProgramIdle());
     for (const std::string& key : keyCase.keys) {
-      if (key[0] == ':')
+      if (key[0] == ':') {
         ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", key.substr(1)}));
-      else
+      } else if (key[0] == '@') {
+        std::vector<std::string> letters;
+        for (char letter : key.substr(1)) letters.emplace_back(1, letter);
+        Menu(letters);
+      } else {
         Keys(key);
+      }
     }
     ASSERT_TRUE(WaitForProgramIdle());
     EXPECT_EQ(ProgramWindows(), 1u) << "a box came up";
