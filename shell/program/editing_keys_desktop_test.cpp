@@ -81,8 +81,6 @@ const KeyCase kCases[] = {
      "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
      "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
      "<p>The bakery was opened in 1952.</p>"},
-    {"AlignLeftOnAnUnalignedParagraphWritesNothing", "<p>The |bakery was opened in 1952.</p>", {"@oal"},
-     "<p>The bakery was opened in 1952.</p>"},
     // The caret's item alone changes kind, cut out of its list.
     {"ItemSwitchedToNumbered", "<ul>\r\n  <li>o|ne</li>\r\n  <li>two</li>\r\n</ul>", {"@olo"},
      "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n</ol>\r\n"

@@ -198,9 +198,7 @@ void RunAlignment(CorvelView& view, UINT id) {
   const AlignmentEntry* entry = AlignmentOf(id);
   if (!entry) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
-    // The alignment the selection has already comes off; left is what an
-    // unaligned block has, so Left writes no ALIGN="left" there.
-    command.SetAlignment(range, WholeSelectionAligned(command, range, *entry) ? kRemoveAlignment : entry->value);
+    command.SetAlignment(range, command.HasAlignment(range, entry->stateCode) ? kRemoveAlignment : entry->value);
   });
 }
 
