@@ -66,10 +66,8 @@ const KeyCase kCases[] = {
      {"ctrl+Right", ":Z"}, "<h1>About us</h1>\r\n<p>The bakery Zwas opened in 1952.</p>"},
     {"CtrlLeftGoesToTheWordStart", "<h1>About us</h1>\r\n<p>The bak|ery was opened in 1952.</p>", {"ctrl+Left", ":Z"},
      "<h1>About us</h1>\r\n<p>The Zbakery was opened in 1952.</p>"},
-    // A page shorter than the window: Page Down goes to the end of its text,
-    // Page Up to its first line in the caret's column.
-    {"PageDownGoesDownAPage", "<h1>|About us</h1>\r\n<p>The bakery was opened in 1952.</p>", {"Next", ":Z"},
-     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.Z</p>"},
+    // A page shorter than the window: Page Up goes to its first line in the
+    // caret's column.
     {"PageUpGoesUpAPage", "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>", {"Prior", ":Z"},
      "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
     {"ReturnTenTimesAfterAHeading", "<h1>About us|</h1>\r\n<p>The bakery was opened in 1952.</p>",

@@ -118,16 +118,6 @@ int ItemHoldingPoint(ViewBlock* block, POINT point) {
   return -1;
 }
 
-// The block's last item that holds a caret (text or an object); -1 when
-// none does.
-int LastCaretItem(ViewBlock* block) {
-  for (int i = block->ItemCount() - 1; i >= 0; --i) {
-    ViewItem* item = block->items[static_cast<size_t>(i)];
-    if (item->IsType(kItemText) || item->IsObject()) return i;
-  }
-  return -1;
-}
-
 }  // namespace
 
 void FindNearestItem(CorvelView* view, POINT point, ViewBlockList* list, int* blockIndex, int* itemIndex) {
@@ -146,19 +136,8 @@ void FindNearestItem(CorvelView* view, POINT point, ViewBlockList* list, int* bl
     return;
   }
   if (below) {
-    // A point below the last line is taken on that line, at its x: the
-    // caret goes into the line's text, not after the last block.
-    const int last = LastCaretItem(block);
-    if (last < 0) {
-      *itemIndex = block->ItemCount() - 1;
-      return;
-    }
-    const RECT lastRect = LocatedItemRect(block->items[static_cast<size_t>(last)]);
-    point.y = (lastRect.top + lastRect.bottom) / 2;
-    if (const int holding = ItemHoldingPoint(block, point); holding >= 0) {
-      *itemIndex = holding;
-      return;
-    }
+    *itemIndex = block->ItemCount() - 1;
+    return;
   }
   const int firstBlock = found > 0 ? found - 1 : found;
   const int lastBlock = found + 1 < list->BlockCount() ? found + 1 : found;
