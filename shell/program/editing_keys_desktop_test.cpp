@@ -86,7 +86,7 @@ const KeyCase kCases[] = {
     {"WholeListSwitchedToNumbered", "<ul>\r\n  <li>[one</li>\r\n  <li>two]</li>\r\n</ul>", {"@olo"},
      "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n  <li>two</li>\r\n</ol>"},
     {"OutdentOfAnEmptyItemLeavesTheList", "<ul>\r\n  <li>one</li>\r\n  <li>|</li>\r\n</ul>",
-     {"@oo", ":Z"}, "<ul>\r\n  <li>one</li>\r\n</ul>\r\n<p>Z</p>"},
+     {"ctrl+alt+bracketleft", ":Z"}, "<ul>\r\n  <li>one</li>\r\n</ul>\r\n<p>Z</p>"},
     {"BackspaceAtAnItemStartJoinsTheItems", "<ul>\r\n  <li>one</li>\r\n  <li>|two</li>\r\n</ul>", {"BackSpace"},
      "<ul>\r\n  <li>onetwo</li>\r\n</ul>"},
     {"UndoWithNothingToUndoChangesNothing", "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
