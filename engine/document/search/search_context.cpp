@@ -488,8 +488,8 @@ int SearchContext::OfferResultRow(bool* locationKnown, bool record) {
   context = CollapseWhitespaceKeepingOffsets(context, &start, &end);
   context = TrimContextAroundMatch(context, &start, &end);
   if (!dialog_) return -1;
-  const int row =
-      dialog_->AddResultItem(host_.LoadText(search_texts::kResultLabel), context, start, end, sourceStart, sourceEnd, record);
+  const int row = dialog_->AddResultItem(host_.LoadText(search_texts::kResultLabel), context, start, end, sourceStart,
+                                         sourceEnd, record);
   dialog_->Repaint();
   return row;
 }

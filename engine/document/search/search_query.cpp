@@ -251,7 +251,8 @@ int SearchQuery::ValidateQuery(int command) const {
   const int action = replace.action;
   if (replacing && (action == kChangeTag || action == kSetAttribute || action == kRemoveAttribute)) {
     CString name = replace.param1;
-    if (name.Trim().IsEmpty()) return action == kChangeTag ? search_texts::kTagNameMissing : search_texts::kAttributeNameMissing;
+    if (name.Trim().IsEmpty())
+      return action == kChangeTag ? search_texts::kTagNameMissing : search_texts::kAttributeNameMissing;
   }
   return 0;
 }

@@ -93,6 +93,7 @@ class ListEditContext : public BlockEditContext {
   // The item holds nothing of its own before its first list-relevant
   // element.
   bool HoldsNoOwnContent(const Run* item) const;
+
  private:
   Run* LimitContainer(const RunPos& pos) const;
   bool IsBlockLevel(const Run* run) const;

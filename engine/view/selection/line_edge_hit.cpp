@@ -73,8 +73,8 @@ void LineEdgeHit(ViewItemCursor& at, bool left, ItemHit* hit) {
     const bool ownTextEnd = endRun && endRun->kind == RUN_TEXT && hit->end.offset >= 0 &&
                             (hit->end.offset > 0 || endRun == item->start.run);
     if (!ownTextEnd) {
-      Run* text = endRun && endRun->kind != RUN_TEXT && hit->end.offset == kOffsetAfter ? EdgeTextOf(endRun, false)
-                                                                                           : nullptr;
+      Run* text =
+          endRun && endRun->kind != RUN_TEXT && hit->end.offset == kOffsetAfter ? EdgeTextOf(endRun, false) : nullptr;
       if (!text && item->start.run && item->start.run->kind == RUN_TEXT) text = item->start.run;
       if (text) hit->end = RunPos{text, text->TextLengthFrom(0)};
     }

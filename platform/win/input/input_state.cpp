@@ -28,7 +28,7 @@ using KeyboardState = std::array<BYTE, 256>;
 struct PostedKey {
   MSG msg;
   KeyboardState state;
-  HWND focus;  // where the focus was when the key was typed
+  HWND focus;                     // where the focus was when the key was typed
   bool typedByKeyBefore = false;  // a character of the key posted just before
 };
 
@@ -134,10 +134,7 @@ void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   PostKey(hwnd, message, wParam, lParam, false);
 }
 
-void PostKeyCharacter(HWND hwnd, UINT message, char16_t character) {
-  PostKey(hwnd, message, character, 1, true);
-}
-
+void PostKeyCharacter(HWND hwnd, UINT message, char16_t character) { PostKey(hwnd, message, character, 1, true); }
 
 void NoteKey(int vk, bool down) {
   if (vk <= 0 || vk > 0xFF) return;
