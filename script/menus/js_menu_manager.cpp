@@ -205,12 +205,9 @@ bool JSMenuManager::IsCommandChecked(UINT commandId) {
   return item && item->IsChecked(ContextDocument(commandId), showErrors_, nullptr);
 }
 
-// A command that cannot run now does nothing, whichever way it was asked
-// for: its menu item is greyed, and a shortcut or script gets no error box.
 bool JSMenuManager::ExecuteCommand(UINT commandId) {
   JSMenuItem* item = FindCommand(commandId);
-  CorvelDoc* context = item ? ContextDocument(commandId) : nullptr;
-  return item && item->CanAcceptCommand(context, showErrors_) && item->Run(context, showErrors_, nullptr);
+  return item && item->Run(ContextDocument(commandId), showErrors_, nullptr);
 }
 
 bool JSMenuManager::GetDynamicContent(UINT commandId, CStringArray& entries) {
