@@ -73,11 +73,16 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
      {"BackSpace"},
      "<h1>About usThe bakery was opened in 1952.</h1>"},
-    // The second line starts inside a text run, which ends before the entity.
-    {"EndGoesPastEntities",
-     "<div>The shop,<br>\r\nand the |oven &ndash; a 1950s oven.</div>",
+    // The paragraph's last line starts inside a text run, which ends before
+    // the entity.
+    {"EndGoesPastEntitiesInAWrappedParagraph",
+     "<p>The bakery was opened in 1952 by Albert and Ren&eacute;e Thornbury in what had been the\r\nharbour "
+     "master&#8217;s coal store. Their granddaughter Ma&#239;t&eacute; still runs the shop,\r\nand the |oven "
+     "&ndash; a 1950s brick deck oven rebuilt in 1998 &ndash; is the same one.</p>",
      {"End", ":Z"},
-     "<div>The shop,<br>\r\nand the oven &ndash; a 1950s oven.Z</div>"},
+     "<p>The bakery was opened in 1952 by Albert and Ren&eacute;e Thornbury in what had been the\r\nharbour "
+     "master&#8217;s coal store. Their granddaughter Ma&#239;t&eacute; still runs the shop,\r\nand the oven "
+     "&ndash; a 1950s brick deck oven rebuilt in 1998 &ndash; is the same one.Z</p>"},
     {"HomeGoesToTheLineStart",
      "<p>and the |oven &ndash; a 1950s oven.</p>",
      {"Home", ":Z"},
