@@ -225,6 +225,7 @@ int TranslateAcceleratorW(HWND hWnd, HACCEL hAccTable, MSG* lpMsg) {
       match = character && entry.key == static_cast<WORD>(lpMsg->wParam) && alt == ((entry.fVirt & FALT) != 0);
     }
     if (!match) continue;
+    if (keyDown) DropCharactersOfKey(*lpMsg);
     if (CommandEnabled(hWnd, entry.cmd)) SendMessageW(hWnd, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
     return 1;
   }

@@ -29,7 +29,8 @@ int CopyAcceleratorTableW(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntrie
 // time); null with ERROR_RESOURCE_NAME_NOT_FOUND.
 HACCEL LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableName);
 // Non-zero when the message was an accelerator of the table (its command,
-// if enabled, has been sent to the window).
+// if enabled, has been sent to the window, and the characters its key typed
+// are not delivered).
 int TranslateAcceleratorW(HWND hWnd, HACCEL hAccTable, MSG* lpMsg);
 
 inline HACCEL CreateAcceleratorTable(const ACCEL* a, int n) { return CreateAcceleratorTableW(a, n); }

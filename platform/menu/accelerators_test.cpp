@@ -61,6 +61,31 @@ TEST_F(AcceleratorTest, AKeyOfTheTableSendsItsCommand) {
   EXPECT_EQ(TranslateAcceleratorW(owner_, table, &msg), 0);
 }
 
+// Ctrl+I types a tab character as well: the shortcut takes the key, and
+// the character it typed is never delivered. A key of no shortcut keeps it.
+TEST_F(AcceleratorTest, AKeyTakenAsAShortcutTypesNothing) {
+  const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'I', 102}};
+  HACCEL table = CreateAcceleratorTableW(entries, 1);
+  ASSERT_NE(table, nullptr);
+  struct Case {
+    WPARAM key;
+    char16_t typed;
+    bool shortcut;
+  } cases[] = {{'I', u'\t', true}, {'J', u'\n', false}};
+  for (const Case& c : cases) {
+    pl::NoteKey(VK_CONTROL, true);
+    pl::PostKeyboardMessage(owner_, WM_KEYDOWN, c.key, 1);
+    pl::PostKeyCharacter(owner_, WM_CHAR, c.typed);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, owner_, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(TranslateAcceleratorW(owner_, table, &msg), c.shortcut ? 1 : 0) << c.key;
+    MSG typed{};
+    EXPECT_EQ(PeekMessage(&typed, owner_, WM_CHAR, WM_CHAR, PM_REMOVE) != 0, !c.shortcut) << c.key;
+    if (!c.shortcut) EXPECT_EQ(typed.wParam, static_cast<WPARAM>(c.typed));
+  }
+  EXPECT_TRUE(DestroyAcceleratorTable(table));
+}
+
 TEST_F(AcceleratorTest, ACommandTheMenuHoldsDisabledIsNotSent) {
   HMENU bar = SampleMenu();
   SetMenu(owner_, bar);

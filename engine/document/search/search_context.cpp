@@ -3,23 +3,10 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/search/search_query_store.h"
 #include "engine/document/search/search_text_finder.h"
+#include "engine/document/search/search_texts.h"
 #include "platform/fs/file_exception.h"
 
 namespace {
-
-// Texts of the resource library.
-constexpr int kTextAnyTag = 10818;
-constexpr int kTextSummaryPrefix = 10822;
-constexpr int kTextResultLabel = 10824;
-constexpr int kTextScopeWord = 10826;
-constexpr int kTextReportTitles[5] = {10831, 10828, 10832, 10830, 10830};
-constexpr int kTextNoDocumentScope = 10837;
-constexpr int kTextNoDocument = 10841;
-constexpr int kTextSummaryReplaced = 10876;
-constexpr int kTextSummaryNothing = 10878;
-constexpr int kTextSummaryFound = 10877;
-constexpr int kTextItem = 10898;
-constexpr int kTextItems = 10899;
 
 constexpr UINT kIconExclamation = 48;
 constexpr UINT kIconInformation = 64;
@@ -105,7 +92,7 @@ SearchContext::~SearchContext() {
 }
 
 const CString& SearchContext::AnyTagText() {
-  if (anyTagText_.IsEmpty()) anyTagText_ = host_.LoadText(kTextAnyTag);
+  if (anyTagText_.IsEmpty()) anyTagText_ = host_.LoadText(search_texts::kAnyTag);
   return anyTagText_;
 }
 
@@ -352,7 +339,7 @@ int SearchContext::DoCommand(int command, bool record) {
   if (!searcher_ || !searcher_->IsAttached()) {
     searchActive_ = false;
     busy_ = false;
-    Message(kTextNoDocument, kIconExclamation);
+    Message(search_texts::kNoDocument, kIconExclamation);
     return kSearchInvalidRequest;
   }
   Run* top = query_.TopCondition();
@@ -475,7 +462,7 @@ void SearchContext::ShowReport() {
   CString text;
   for (int i = 0; i < 5; ++i) {
     if (reports_[i].IsEmpty()) continue;
-    text += host_.LoadText(kTextReportTitles[i]);
+    text += host_.LoadText(search_texts::kReportTitles[i]);
     text += u"\r\n\r\n";
     for (POSITION at = reports_[i].GetHeadPosition(); at;) {
       text += u"\t";
@@ -501,25 +488,25 @@ int SearchContext::OfferResultRow(bool* locationKnown, bool record) {
   context = CollapseWhitespaceKeepingOffsets(context, &start, &end);
   context = TrimContextAroundMatch(context, &start, &end);
   if (!dialog_) return -1;
-  const int row =
-      dialog_->AddResultItem(host_.LoadText(kTextResultLabel), context, start, end, sourceStart, sourceEnd, record);
+  const int row = dialog_->AddResultItem(host_.LoadText(search_texts::kResultLabel), context, start, end, sourceStart,
+                                         sourceEnd, record);
   dialog_->Repaint();
   return row;
 }
 
 void SearchContext::ShowSummary() {
-  const CString scope = host_.LoadText(kTextScopeWord);
-  const CString item = host_.LoadText(matchCount_ > 1 ? kTextItems : kTextItem);
+  const CString scope = host_.LoadText(search_texts::kScopeWord);
+  const CString item = host_.LoadText(matchCount_ > 1 ? search_texts::kItems : search_texts::kItem);
   CString message;
   if (replaceCount_ >= 1) {
-    message.Format(host_.LoadText(kTextSummaryReplaced), matchCount_, item.GetString(), replaceCount_,
+    message.Format(host_.LoadText(search_texts::kSummaryReplaced), matchCount_, item.GetString(), replaceCount_,
                    scope.GetString());
   } else if (matchCount_ < 1) {
-    message.Format(host_.LoadText(kTextSummaryNothing), scope.GetString());
+    message.Format(host_.LoadText(search_texts::kSummaryNothing), scope.GetString());
   } else {
-    message.Format(host_.LoadText(kTextSummaryFound), matchCount_, item.GetString(), scope.GetString());
+    message.Format(host_.LoadText(search_texts::kSummaryFound), matchCount_, item.GetString(), scope.GetString());
   }
-  const CString result = host_.LoadText(kTextSummaryPrefix) + CString(u" ") + message;
+  const CString result = host_.LoadText(search_texts::kSummaryPrefix) + CString(u" ") + message;
   if (ISearchDialog* visible = VisibleDialog()) host_.ShowMessage(result, kIconInformation, visible);
   if (dialog_) dialog_->SetStatusText(result);
   matchCount_ = 0;
@@ -603,7 +590,7 @@ void SearchContext::UpdateScopeLabel() {
   ISearchView* view = host_.GetActiveSearchView();
   CorvelDoc* document = view ? view->GetSearchedDocument() : nullptr;
   if (!document) {
-    dialog_->SetScopeLabel(host_.LoadText(kTextNoDocumentScope));
+    dialog_->SetScopeLabel(host_.LoadText(search_texts::kNoDocumentScope));
     return;
   }
   CString label;

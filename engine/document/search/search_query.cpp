@@ -1,6 +1,7 @@
 #include "engine/document/search/search_query.h"
 
 #include "engine/document/core/program_run_factory.h"
+#include "engine/document/search/search_texts.h"
 #include "engine/markup/writer/html_generator.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_registry.h"
@@ -31,12 +32,6 @@ constexpr struct {
     {kReplaceText, u"replaceText"},
     {kChangeTag, u"changeTag"},
 };
-
-// Validation texts.
-constexpr int kTextAttributeNameMissing = 10851;
-constexpr int kTextAttributeTestMissing = 10852;
-constexpr int kTextTagNameMissing = 10853;
-constexpr int kTextSearchTextMissing = 10854;
 
 int TagId(const char16_t* name) { return TagNameToId(name, false); }
 int AttrId(const char16_t* name) { return AttrNameToIdIgnoringCase(name, true); }
@@ -225,15 +220,15 @@ struct ValidQueryScanner : RunWalker {
     auto* self = static_cast<ValidQueryScanner*>(walker);
     const QueryNames& names = QueryNames::Get();
     if (run->tag == names.qtext && self->Blank(run, names.qname)) {
-      self->error = kTextSearchTextMissing;
+      self->error = search_texts::kSearchTextMissing;
     } else if (run->tag == names.qtag && self->Blank(run, names.qname)) {
-      self->error = kTextTagNameMissing;
+      self->error = search_texts::kTagNameMissing;
     } else if (run->tag == names.qattribute) {
       if (self->Blank(run, names.qname)) {
-        self->error = kTextAttributeNameMissing;
+        self->error = search_texts::kAttributeNameMissing;
       } else if (!run->GetAttribute(names.qnegate, nullptr, false) && self->Blank(run, names.qvalue) &&
                  !run->GetAttribute(names.qanyvalue, nullptr, false)) {
-        self->error = kTextAttributeTestMissing;
+        self->error = search_texts::kAttributeTestMissing;
       }
     }
     return self->error ? kWalkStop : kWalkContinue;
@@ -256,7 +251,8 @@ int SearchQuery::ValidateQuery(int command) const {
   const int action = replace.action;
   if (replacing && (action == kChangeTag || action == kSetAttribute || action == kRemoveAttribute)) {
     CString name = replace.param1;
-    if (name.Trim().IsEmpty()) return action == kChangeTag ? kTextTagNameMissing : kTextAttributeNameMissing;
+    if (name.Trim().IsEmpty())
+      return action == kChangeTag ? search_texts::kTagNameMissing : search_texts::kAttributeNameMissing;
   }
   return 0;
 }

@@ -35,6 +35,22 @@ bool IsWhiteSpaceRun(const Run* run) {
   return true;
 }
 
+bool IsBlockElement(const HTMLTagRules& rules, const Run* run) {
+  return run && run->kind == RUN_ELEMENT &&
+         (run->tag == TAG_BODY || rules.IsParagraphBreaker(run->tag) || rules.IsBlockTag(run->tag));
+}
+
+// White space beside a block (between two blocks, or between a block and
+// its container's edge) is not shown: passing it is no step of its own, so
+// one key joins two blocks.
+bool IsUnseenWhiteSpace(const HTMLTagRules& rules, const Run* run) {
+  if (!IsWhiteSpaceRun(run)) return false;
+  const Run* prev = run->GetPrevSibling();
+  const Run* next = run->GetNextSibling();
+  const Run* parent = run->GetParent();
+  return IsBlockElement(rules, prev ? prev : parent) || IsBlockElement(rules, next ? next : parent);
+}
+
 DeleteStepExtent& Self(void* user) { return *static_cast<DeleteStepExtent*>(user); }
 
 }  // namespace
@@ -161,6 +177,10 @@ int DeleteStepExtent::OnElement(RunWalker*, Run* run, int, int leaving, void* us
 int DeleteStepExtent::Text(Run* run) { return forward_ ? TextForward(run) : TextBackward(run); }
 
 int DeleteStepExtent::TextBackward(Run* run) {
+  if (!IsOwnRun(run) && !insidePre_ && IsUnseenWhiteSpace(rules_, run)) {
+    extent_.Set(run, 0);
+    return kWalkContinue;
+  }
   const char16_t* chars = nullptr;
   const int length = run->GetTextSpan(0, &chars, TextLength(run));
   int end = length;
@@ -208,6 +228,10 @@ int DeleteStepExtent::TextBackward(Run* run) {
 int DeleteStepExtent::TextForward(Run* run) {
   const char16_t* chars = nullptr;
   const int length = run->GetTextSpan(0, &chars, TextLength(run));
+  if (!IsOwnRun(run) && !insidePre_ && IsUnseenWhiteSpace(rules_, run)) {
+    extent_.Set(run, length);
+    return kWalkContinue;
+  }
   int start = 0;
   if (IsOwnRun(run)) {
     const int offset = origin_.EffectiveOffset();

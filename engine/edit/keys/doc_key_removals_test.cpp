@@ -129,4 +129,17 @@ TEST_F(DocKeyEditsTest, TextTypedOverASelectionReplacesItInOneEdit) {
   }
 }
 
+// The line break kept after a block's end tag is the one each new block
+// takes: ten Returns give ten lines, not a growing run of blank ones.
+TEST_F(DocKeyEditsTest, EachNewBlockTakesOneLineOfTheSource) {
+  Open("<h1>About us</h1>\r\n<p>x</p>");
+  RunRange caret = Caret(u"About us", 8);
+  std::string expected = "<h1>About us</h1>\r\n";
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(doc_->NewBlock(caret), S_OK);
+    expected += "<h1></h1>\r\n";
+  }
+  EXPECT_EQ(Body(), expected + "<p>x</p>");
+}
+
 }  // namespace

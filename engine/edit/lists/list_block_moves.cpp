@@ -13,6 +13,18 @@
 
 // ---- cutting and moving blocks ----
 
+namespace {
+
+// A list half holding only the white space between its items shows nothing.
+bool HoldsOnlyBlankText(const Run* list) {
+  if (!list_runs::IsLevelRun(list)) return false;
+  for (const Run* child = list->FirstChildRaw(); child; child = child->NextRaw())
+    if (!list_runs::IsBlankText(child)) return false;
+  return true;
+}
+
+}  // namespace
+
 Run* ListEditContext::SplitUpToward(Run* top, Run* run, bool atEnd) {
   Run* at = run;
   while (at && at->parent && at->parent != top) {
@@ -23,6 +35,8 @@ Run* ListEditContext::SplitUpToward(Run* top, Run* run, bool atEnd) {
                           : factory_.Split(container, at->PrevRaw(), at, FALSE);
       if (!second) return nullptr;
       MoveResultEndsToCopy(container, second);
+      // The half away from the block goes when it is left empty.
+      if (Run* away = atEnd ? second : container; HoldsOnlyBlankText(away)) DeleteRunKeepingBlocks(away);
       if (!atEnd) {
         at = second;
         continue;
@@ -181,7 +195,8 @@ bool ListEditContext::HoldsNoOwnContent(const Run* item) const {
 }
 
 void ListEditContext::TidyOldPlace(Run* parent) {
-  while (parent && parent != root_ && parent->HasNoChildren() && !list_runs::IsAncestorOrSelf(parent, First())) {
+  while (parent && parent != root_ && (parent->HasNoChildren() || HoldsOnlyBlankText(parent)) &&
+         !list_runs::IsAncestorOrSelf(parent, First())) {
     Run* up = parent->parent;
     DeleteRunKeepingBlocks(parent);
     parent = up;

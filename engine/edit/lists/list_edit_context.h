@@ -83,6 +83,17 @@ class ListEditContext : public BlockEditContext {
   Run* blankRow_ = nullptr;
   Run* rowEnd_ = nullptr;
 
+  // Ranges of every block and the result range move off the element, which
+  // is then freed with what it holds.
+  void DeleteRunKeepingBlocks(Run* run);
+  // Splits the containers from run up to top, on the side before run (or
+  // after it, atEnd); the child of top at which the piece holding run
+  // starts (or ends).
+  Run* SplitUpToward(Run* top, Run* run, bool atEnd);
+  // The item holds nothing of its own before its first list-relevant
+  // element.
+  bool HoldsNoOwnContent(const Run* item) const;
+
  private:
   Run* LimitContainer(const RunPos& pos) const;
   bool IsBlockLevel(const Run* run) const;
@@ -101,22 +112,12 @@ class ListEditContext : public BlockEditContext {
   Run* First() const { return block_->range.start.run; }
   Run* Last() const { return block_->range.end.run; }
   void SetSpan(Run* first, Run* last) { block_->range.SetRunSpan(first, last); }
-  // Ranges of every block and the result range move off the element, which
-  // is then freed with what it holds.
-  void DeleteRunKeepingBlocks(Run* run);
   void DissolveKeepingBlocks(Run* element);
   // The inline wrappers between the block and ancestor are cloned around
   // the block in its place.
   int PullUpInlineWrappers(Run* ancestor);
   // A boundary, positioned or opaque element, which no list edit crosses.
   bool IsBarrier(const Run* run) const;
-  // Splits the containers from run up to top, on the side before run (or
-  // after it, atEnd); the child of top at which the piece holding run
-  // starts (or ends).
-  Run* SplitUpToward(Run* top, Run* run, bool atEnd);
-  // The item holds nothing of its own before its first list-relevant
-  // element.
-  bool HoldsNoOwnContent(const Run* item) const;
   // Empty containers above the block's old place are deleted upward; an
   // item left with no content of its own gives way to its lists.
   void TidyOldPlace(Run* parent);
@@ -155,6 +156,9 @@ class ListOutdentContext final : public ListEditContext {
  protected:
   int PlanLevels() override;
   int ApplyAtCaret() override;
+
+ private:
+  int LeaveFromEmptyItem(Run* item);
 };
 
 class ListMarkupContext final : public ListEditContext {

@@ -418,6 +418,31 @@ TEST_F(ListEditTest, ACaretWithNothingToMoveLeavesTheListOrQuote) {
   }
 }
 
+// Outdent in an empty item takes the caret out of the list into a paragraph
+// of its own where the item stood, as Return in an empty item does.
+TEST_F(ListEditTest, OutdentInAnEmptyItemLeavesTheList) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the last item", "<ul><li>a</li><li></li></ul>", "<ul><li>a</li></ul><p></p>"},
+      {"a middle item", "<ul><li>a</li><li></li><li>b</li></ul>", "<ul><li>a</li></ul><p></p><ul><li>b</li></ul>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    ::Run* item = FindTag(TAG_LI, 1);
+    const RunRange caret(RunPos{item, kOffsetInsideStart}, RunPos{item, kOffsetInsideStart}, 1);
+    ExpectStep([&] { return OutdentList(*doc_, caret); }, c.expected);
+    RunRange selection;
+    doc_->GetSelection(&selection);
+    EXPECT_EQ(selection.start.run, FindTag(TAG_P, 0)) << "the caret is in the new paragraph";
+  }
+}
+
 }  // namespace
 
 namespace {

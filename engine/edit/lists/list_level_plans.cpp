@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/edit/lists/list_block_info.h"
 #include "engine/edit/lists/list_runs.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
@@ -38,6 +39,18 @@ int ListIndentContext::ApplyAtCaret() {
 
 // ---- outdent ----
 
+namespace {
+
+// An item with nothing in it but blank text and the marker that keeps its
+// place during the edit.
+bool IsEmptyItem(const Run* item) {
+  for (const Run* child = item->FirstChildRaw(); child; child = child->NextRaw())
+    if (!list_runs::IsBlankText(child) && !ListBlockInfo::IsDummyMarker(child)) return false;
+  return true;
+}
+
+}  // namespace
+
 int ListOutdentContext::PlanLevels() {
   std::vector<const BlockInfoNode*> lowered;
   for (BlockInfoNode* node : PlannedBlocks()) {
@@ -71,8 +84,36 @@ int ListOutdentContext::PlanLevels() {
 // Nothing to outdent at a caret in a list or BLOCKQUOTE: the caret leaves it.
 int ListOutdentContext::ApplyAtCaret() {
   Run* entry = ListEntryAtCaret();
+  if (list_runs::IsItemRun(entry) && list_runs::IsListRun(entry->parent) && entry->parent->parent && IsEmptyItem(entry))
+    return LeaveFromEmptyItem(entry);
   if (!entry || !(IsListElementTag(entry->tag) || entry->tag == TAG_BLOCKQUOTE)) return 1;
   return LeaveAtCaret(entry);
+}
+
+// An empty item leaves its list as an empty paragraph: the list is cut
+// around the item, and the piece that holds it becomes a P beside the
+// halves, taking the item's content (its place marker).
+int ListOutdentContext::LeaveFromEmptyItem(Run* item) {
+  Run* outside = item->parent->parent;
+  Run* piece = SplitUpToward(outside, item, false);
+  if (!piece || SplitUpToward(outside, item, true) != piece) return 0;
+  Run* paragraph = factory_.CreateElement(TAG_P, nullptr, nullptr);
+  if (!paragraph) return 0;
+  paragraph->InsertBeforeSibling(piece);
+  // The items before keep the line end after their last item, not the
+  // indentation the emptied item stood at.
+  if (Run* before = list_runs::PreviousNonBlank(paragraph); list_runs::IsListRun(before))
+    if (Run* blank = before->LastChildRaw(); list_runs::IsBlankText(blank)) {
+      const char16_t* chars = nullptr;
+      const int length = blank->GetTextSpan(0, &chars, blank->TextLengthFrom(0));
+      int end = length;
+      while (end > 0 && chars[end - 1] != u'\n' && chars[end - 1] != u'\r') --end;
+      if (end > 0 && end < length) blank->DeleteText(end, length - end);
+    }
+  while (Run* moved = item->UnlinkFirstChild()) paragraph->AppendChild(moved);
+  DeleteRunKeepingBlocks(piece);
+  resultRange_.Set(paragraph, kOffsetInsideStart, paragraph, kOffsetInsideStart, 2);
+  return 1;
 }
 
 // ---- list markup ----

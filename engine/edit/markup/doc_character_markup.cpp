@@ -1,6 +1,7 @@
 #include "engine/edit/markup/doc_character_markup.h"
 
 #include <functional>
+#include <vector>
 
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/commands/doc_command_services.h"
@@ -119,6 +120,38 @@ HRESULT ApplyCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, c
   if (!IsCaret(range)) return E_INVALIDARG;
   return CaretChange(doc, range, CharacterMarkupDescriptor(tagId, true),
                      [&] { return doc.GetDocState().TogglePendingCharacterTag(range, tagId); });
+}
+
+namespace {
+
+// The character tags the formatting state holds for the text typed next.
+class PendingTags final : public ICorvelDocStateDeferred {
+ public:
+  std::vector<int> applied;
+
+  int Begin() override { return 0; }
+  int ApplyCharacterTag(int tagId) override {
+    applied.push_back(tagId);
+    return 0;
+  }
+  int RemoveCharacterTag(int) override { return 0; }
+  int SetFontFace(const CString&, int) override { return 0; }
+  int SetFontSize(const CString&, int) override { return 0; }
+  int SetFontColor(const CString&, int) override { return 0; }
+  int SetClass(const CString&, int) override { return 0; }
+};
+
+}  // namespace
+
+void ApplyPendingCharacterTags(CorvelDoc& doc, RunRange& caret) {
+  if (!IsCaret(caret)) return;
+  ICorvelDocState& state = doc.GetDocState();
+  // A caret moved since the tags were chosen drops them.
+  if (FAILED(state.Compute(caret))) return;
+  PendingTags pending;
+  state.ApplyPending(&pending);
+  for (int tagId : pending.applied)
+    if (SUCCEEDED(ApplyCharacterMarkup(doc, caret, tagId, nullptr, nullptr, true))) doc.GetSelection(&caret);
 }
 
 HRESULT ApplyCharacterMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,

@@ -17,6 +17,10 @@ struct AttrList;
 // force sends a caret to the range form too (an empty element at the caret).
 HRESULT ApplyCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,
                              const RunRange* selection, bool force);
+// The character tags chosen at this caret (Ctrl+B with nothing selected)
+// put around it as empty elements, the caret inside them, for the text
+// typed next.
+void ApplyPendingCharacterTags(CorvelDoc& doc, RunRange& caret);
 HRESULT ApplyCharacterMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,
                                     const RunRange* selection);
 HRESULT RemoveCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection);

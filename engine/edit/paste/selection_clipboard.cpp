@@ -235,6 +235,12 @@ int SelectionClipboard::DeleteSelection(const RunRange& range, bool wholeElement
     }
   }
 
+  // Delete at a caret takes what follows it, joining the next block at a
+  // block's end.
+  if (!objectSelected && !cut && range.IsCollapsed()) {
+    RunRange caret = range;
+    return SUCCEEDED(DeleteStepAtCaret(doc_, caret, RunRange(), false)) ? 1 : 0;
+  }
   const bool ownStep = objectSelected && OpenStep(range, opcode, false);
   int walked = 0;
   for (const RunRange& part : SelectionParts(doc_, range)) {

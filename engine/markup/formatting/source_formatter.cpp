@@ -181,6 +181,13 @@ bool SourceFormatter::EnsureBreak(Run* parent, Run* next, int level) {
   Run* prev = next ? next->PrevRaw() : parent->LastChildRaw();
   if (!prev && next == nullptr) return true;  // nothing inside
   if (!BreakIsInvisible(parent, prev, next)) return true;
+  // The white space kept after an element's end tag is written there: a
+  // break in it is the break wanted, and one more would add a blank line
+  // with each block split from it.
+  if (prev && prev->kind >= RUN_ELEMENT) {
+    const std::u16string_view kept(prev->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, u""));
+    if (kept.find_first_of(u"\r\n") != std::u16string_view::npos) return true;
+  }
   const CString wanted = BreakText(level);
   if (IsBlankText(prev)) {
     const bool hasBreak = TextOf(prev).find_first_of(u"\r\n") != std::u16string_view::npos;

@@ -5,12 +5,24 @@
 
 namespace {
 
-// The last text run inside an element, its last children first.
-Run* LastTextOf(Run* run) {
-  if (run->kind == RUN_TEXT) return run;
+// White space alone between blocks is not shown and holds no caret.
+bool IsShownText(const Run* run) {
+  if (run->kind != RUN_TEXT) return false;
+  const char16_t* chars = nullptr;
+  const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
+  for (int i = 0; i < length; ++i)
+    if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\r' && chars[i] != u'\n') return true;
+  return run->IsEntity(u"&nbsp;") || run->IsEntity(u"nbsp");
+}
+
+// The first (last) shown text run inside an element, its first (last)
+// children first.
+Run* EdgeTextOf(Run* run, bool first) {
+  if (run->kind == RUN_TEXT) return IsShownText(run) ? run : nullptr;
   if (!run->IsContainer()) return nullptr;
-  for (Run* child = run->LastChildRaw(); child; child = child->PrevRaw()) {
-    if (Run* text = LastTextOf(child)) return text;
+  for (Run* child = first ? run->FirstChildRaw() : run->LastChildRaw(); child;
+       child = first ? child->NextRaw() : child->PrevRaw()) {
+    if (Run* text = EdgeTextOf(child, first)) return text;
   }
   return nullptr;
 }
@@ -44,16 +56,29 @@ void LineEdgeHit(ViewItemCursor& at, bool left, ItemHit* hit) {
   *hit = ItemHit();
   hit->start = item->start;
   hit->end = item->end;
-  // A text item's end named after its element would map onto the next
-  // line's first item: the end of its own text stays on this line.
-  // A text item that ends its element's content may be named by elements,
-  // up to after the element: its end is then the end of that element's
-  // last text, inside the element, where typed text belongs.
-  Run* text = item->start.run;
-  if (item->IsType(kItemText) && text && text->kind != RUN_TEXT && hit->end.run && hit->end.offset == kOffsetAfter)
-    text = LastTextOf(hit->end.run);
-  if (text && text->kind == RUN_TEXT && (hit->end.run != text || hit->end.offset < 0))
-    hit->end = RunPos{text, text->TextLengthFrom(0)};
+  // A text item's edges may be named by the elements around its text (the
+  // first line's start before the BODY, the last one's end after a block):
+  // the caret goes to the start of its first text and the end of its last,
+  // where typed text belongs, not to the white space between blocks or onto
+  // the next line's first item.
+  if (item->IsType(kItemText)) {
+    Run* startRun = hit->start.run;
+    if (startRun && startRun->kind != RUN_TEXT &&
+        (hit->start.offset == kOffsetBefore || hit->start.offset == kOffsetInsideStart)) {
+      if (Run* text = EdgeTextOf(startRun, true)) hit->start = RunPos{text, 0};
+    }
+    Run* endRun = hit->end.run;
+    // A text place of the item's own: inside a run, or at the end of any;
+    // the start of a later run is the next item's.
+    const bool ownTextEnd = endRun && endRun->kind == RUN_TEXT && hit->end.offset >= 0 &&
+                            (hit->end.offset > 0 || endRun == item->start.run);
+    if (!ownTextEnd) {
+      Run* text =
+          endRun && endRun->kind != RUN_TEXT && hit->end.offset == kOffsetAfter ? EdgeTextOf(endRun, false) : nullptr;
+      if (!text && item->start.run && item->start.run->kind == RUN_TEXT) text = item->start.run;
+      if (text) hit->end = RunPos{text, text->TextLengthFrom(0)};
+    }
+  }
   item->GetCaretRect(&hit->startCaret, &at, &hit->start);
   item->GetCaretRect(&hit->endCaret, &at, &hit->end);
 }

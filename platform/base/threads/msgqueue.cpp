@@ -1,5 +1,6 @@
 #include "platform/base/threads/msgqueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <unordered_map>
@@ -83,6 +84,17 @@ bool MessageQueue::Post(const MSG& msg) {
   }
   changed_.notify_one();
   WakePump();
+  return true;
+}
+
+bool MessageQueue::Withdraw(const MSG& msg) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(posted_.begin(), posted_.end(), [&](const MSG& posted) {
+    return posted.hwnd == msg.hwnd && posted.message == msg.message && posted.wParam == msg.wParam &&
+           posted.lParam == msg.lParam;
+  });
+  if (found == posted_.end()) return false;
+  posted_.erase(found);
   return true;
 }
 

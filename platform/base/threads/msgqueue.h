@@ -107,6 +107,9 @@ class MessageQueue {
 
   // The queue's thread only.
   bool Peek(const MessageFilter& filter, UINT removeFlags, MSG& msg);
+  // Takes out the first posted message with this window, number and
+  // parameters, unretrieved; false when none is waiting.
+  bool Withdraw(const MSG& msg);
   // Blocks until something was posted or woken since the last Peek, or until
   // the source's next message is due. In virtual time a due source advances
   // the clock instead of blocking.

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/base/threads/queue_taking.h"
 #include "platform/base/time/clock.h"
@@ -27,7 +28,8 @@ using KeyboardState = std::array<BYTE, 256>;
 struct PostedKey {
   MSG msg;
   KeyboardState state;
-  HWND focus;  // where the focus was when the key was typed
+  HWND focus;                     // where the focus was when the key was typed
+  bool typedByKeyBefore = false;  // a character of the key posted just before
 };
 
 // The toolkit hands over a key's press and release, and the modifiers' around
@@ -38,6 +40,8 @@ struct KeyStates {
   KeyboardState state = {};
   std::deque<PostedKey> waiting;
   std::optional<KeyboardState> handled;
+  // The key last taken, as the program got it, while its characters wait.
+  std::optional<MSG> takenKey;
 };
 
 KeyStates& Keys() {
@@ -89,6 +93,7 @@ void TakeKeyboardMessage(MSG& msg) {
     std::lock_guard lock(keys.mutex);
     const auto taken = std::find_if(keys.waiting.begin(), keys.waiting.end(),
                                     [&](const PostedKey& posted) { return SameMessage(posted.msg, msg); });
+    keys.takenKey.reset();
     if (taken == keys.waiting.end()) return;
     keys.handled = taken->state;
     typedAt = taken->focus;
@@ -99,20 +104,22 @@ void TakeKeyboardMessage(MSG& msg) {
   if (typedAt == msg.hwnd && focus && focus != typedAt && IsWindow(focus) &&
       TypingRootOf(focus) == TypingRootOf(typedAt))
     msg.hwnd = focus;
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    std::lock_guard lock(keys.mutex);
+    keys.takenKey = msg;
+  }
 }
 
 const bool takingFollowed = (SetQueueTakingFollower(&TakeKeyboardMessage), true);
 
-}  // namespace
-
-void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+void PostKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool typedByKeyBefore) {
   (void)takingFollowed;
   KeyStates& keys = Keys();
   const MSG msg{hwnd, message, wParam, lParam, 0, {0, 0}};
   {
     std::lock_guard lock(keys.mutex);
     if (keys.waiting.size() >= MessageQueue::kMaxPosted) keys.waiting.pop_front();
-    keys.waiting.push_back(PostedKey{msg, keys.state, GetFocus()});
+    keys.waiting.push_back(PostedKey{msg, keys.state, GetFocus(), typedByKeyBefore});
   }
   if (PostMessageW(hwnd, message, wParam, lParam)) return;
   std::lock_guard lock(keys.mutex);
@@ -120,6 +127,14 @@ void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
                                     [&](const PostedKey& posted) { return SameMessage(posted.msg, msg); });
   if (refused != keys.waiting.rend()) keys.waiting.erase(std::next(refused).base());
 }
+
+}  // namespace
+
+void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostKey(hwnd, message, wParam, lParam, false);
+}
+
+void PostKeyCharacter(HWND hwnd, UINT message, char16_t character) { PostKey(hwnd, message, character, 1, true); }
 
 void NoteKey(int vk, bool down) {
   if (vk <= 0 || vk > 0xFF) return;
@@ -195,4 +210,19 @@ UINT GetDoubleClickTime() { return pl::doubleClickTime; }
 BOOL SetDoubleClickTime(UINT uInterval) {
   pl::doubleClickTime = uInterval == 0 ? 500 : uInterval;
   return TRUE;
+}
+
+void DropCharactersOfKey(const MSG& key) {
+  pl::KeyStates& keys = pl::Keys();
+  std::vector<MSG> characters;
+  {
+    std::lock_guard lock(keys.mutex);
+    if (!keys.takenKey || !pl::SameMessage(*keys.takenKey, key)) return;
+    keys.takenKey.reset();
+    while (!keys.waiting.empty() && keys.waiting.front().typedByKeyBefore) {
+      characters.push_back(keys.waiting.front().msg);
+      keys.waiting.pop_front();
+    }
+  }
+  for (const MSG& character : characters) pl::MessageQueue::Current().Withdraw(character);
 }

@@ -130,3 +130,7 @@ BOOL SetDoubleClickTime(UINT uInterval);
 // Characters come with the key that typed them, so there is nothing left to
 // translate; kept for loops written against the usual shape.
 inline BOOL TranslateMessage(const MSG*) { return FALSE; }
+// A key message just taken that the program used as a shortcut: the
+// characters the key typed, still waiting behind it, are taken out, so a
+// shortcut never types (Ctrl+I types a tab character otherwise).
+void DropCharactersOfKey(const MSG& key);

@@ -121,6 +121,36 @@ Qt::KeyboardModifiers HeldModifiers() {
   return modifiers;
 }
 
+// The punctuation keys of the US layout, by either character they type:
+// shortcuts such as Ctrl+Alt+[ name them by their key.
+int PunctuationKey(int key) {
+  switch (key) {
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 0xDE;
+    default: return 0;
+  }
+}
+
 int VirtualKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
@@ -148,7 +178,7 @@ int VirtualKey(int key) {
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Pause: return VK_PAUSE;
     case Qt::Key_CapsLock: return VK_CAPITAL;
-    default: return 0;
+    default: return PunctuationKey(key);
   }
 }
 
@@ -486,13 +516,21 @@ void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
     PostKeyboardMessage(hwnd, message, static_cast<WPARAM>(vk), flags);
   }
   if (!down) return;
-  std::u16string chars = event.text().toStdU16String();
+  // Delete types nothing: the toolkit's DEL (127) would reach windows as
+  // the character of Ctrl+Backspace.
+  std::u16string chars = vk == VK_DELETE ? std::u16string() : event.text().toStdU16String();
   // Shift+Tab types a tab as Tab does; the toolkit gives it no text.
   if (chars.empty() && event.key() == Qt::Key_Backtab) chars = u"\t";
   if (chars.empty() && (event.modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
     chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
   }
-  for (char16_t c : chars) PostKeyboardMessage(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+  const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
+  for (char16_t c : chars) {
+    if (vk != 0)
+      PostKeyCharacter(hwnd, charMessage, c);
+    else
+      PostKeyboardMessage(hwnd, charMessage, c, 1);
+  }
 }
 
 void SendKeyToWidget(QWidget* target, UINT message, WPARAM wParam) {

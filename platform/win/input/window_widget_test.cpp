@@ -372,12 +372,27 @@ TEST_F(WindowWidgetTest, TheKeypadsOperatorKeysAreKeysOfTheirOwn) {
   widgetMessages.clear();
   Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
   Key(child_, QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
-  Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));  // the main keyboard's: a character
+  Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));  // the main keyboard's = key
   PumpUntilIdle();
-  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR}));
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR}));
   EXPECT_EQ(widgetMessages[0].wParam, static_cast<WPARAM>(VK_ADD));
   EXPECT_EQ(widgetMessages[2].wParam, static_cast<WPARAM>(VK_SUBTRACT));
-  EXPECT_EQ(widgetMessages[4].wParam, static_cast<WPARAM>(u'+'));
+  EXPECT_EQ(widgetMessages[4].wParam, WPARAM{0xBB});
+  EXPECT_EQ(widgetMessages[5].wParam, static_cast<WPARAM>(u'+'));
+}
+
+// Punctuation keys are keys of their own (shortcuts such as Ctrl+Alt+[
+// name them), and Delete types nothing: the toolkit's DEL character would
+// reach the window as Ctrl+Backspace's.
+TEST_F(WindowWidgetTest, PunctuationKeysAreKeysAndDeleteTypesNothing) {
+  SetFocus(child_);
+  widgetMessages.clear();
+  Key(child_, QEvent::KeyPress, Qt::Key_BracketLeft, Qt::ControlModifier | Qt::AltModifier, QString());
+  Key(child_, QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_KEYDOWN}));
+  EXPECT_EQ(widgetMessages[0].wParam, WPARAM{0xDB});
+  EXPECT_EQ(widgetMessages[1].wParam, static_cast<WPARAM>(VK_DELETE));
 }
 
 TEST_F(WindowWidgetTest, FocusMovesWithKillFocusBeforeSetFocus) {

@@ -101,9 +101,11 @@ void InstallHooks() {
   frames.documentFrameToolbars = DocumentFrameToolbars;
 
   FrameScriptMenuHooks& items = GetFrameScriptMenuHooks();
+  // A command that cannot run now does nothing from its menu item or its
+  // shortcut: no script error box for Undo with nothing to undo.
   items.runItem = [](UINT commandId) {
     JSMenuManager* menus = ProgramMenuManager();
-    return menus && menus->ExecuteCommand(commandId);
+    return menus && menus->IsCommandEnabled(commandId) && menus->ExecuteCommand(commandId);
   };
   items.updateItem = [](CCmdUI* ui) {
     if (JSMenuManager* menus = ProgramMenuManager()) menus->OnUpdateCommand(ui);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/edit/markup/doc_character_markup.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/selection/motion_step.h"
@@ -169,6 +170,7 @@ void CorvelView::FlushTypedChars() {
   // locked side of an editable region's edge: it takes its legal place, as
   // a moved caret does, so the keys go where the caret shows.
   if (!range.IsNonEmpty() && document_->GetLockedRegionSet()) selection_->Validate(this, 0, true);
+  ApplyPendingCharacterTags(*document_, range);
   const HRESULT result = document_->InsertText(range, typedChars_, count);
   AfterKeyEdit(result);
 }

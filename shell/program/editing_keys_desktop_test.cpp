@@ -1,0 +1,204 @@
+// The keys a user presses all day in the editing view, typed on a desktop of
+// the test's own into small pages: each case opens its page with the caret or
+// the selection where its markers stand, presses its keys, and the page saved
+// afterwards must be the page expected, whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace editing_keys_desktop_test {
+
+using desktop_session::WaitFor;
+using program_process::ProgramFileAddress;
+using program_process::ReadFile;
+
+struct KeyCase {
+  const char* name;
+  // The page's body; "|" marks the caret, "[" and "]" a selection.
+  const char* body;
+  // xdotool key names, pressed in turn; a name starting with ":" types the
+  // rest, one starting with "@" chooses a menu item by the access keys after it.
+  std::vector<std::string> keys;
+  const char* expected;  // the body saved
+};
+
+std::string Page(const std::string& body) { return "<html>\r\n<body>\r\n" + body + "\r\n</body>\r\n</html>\r\n"; }
+
+constexpr char kHeadingAndParagraph[] = "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.</p>";
+
+const KeyCase kCases[] = {
+    {"ItalicOnASelection",
+     "<h1>About us</h1>\r\n<p>The [bakery] was opened in 1952.</p>",
+     {"ctrl+i"},
+     "<h1>About us</h1>\r\n<p>The <em>bakery</em> was opened in 1952.</p>"},
+    {"ItalicAtTheCaretTypesItalic",
+     "<h1>About us</h1>\r\n<p>The |bakery was opened in 1952.</p>",
+     {"ctrl+i", ":x"},
+     "<h1>About us</h1>\r\n<p>The <em>x</em>bakery was opened in 1952.</p>"},
+    {"BoldAtTheCaretTypesBold",
+     "<h1>About us</h1>\r\n<p>The |bakery was opened in 1952.</p>",
+     {"ctrl+b", ":x"},
+     "<h1>About us</h1>\r\n<p>The <strong>x</strong>bakery was opened in 1952.</p>"},
+    {"BoldOnASelection",
+     "<h1>About us</h1>\r\n<p>The [bakery] was opened in 1952.</p>",
+     {"ctrl+b"},
+     "<h1>About us</h1>\r\n<p>The <strong>bakery</strong> was opened in 1952.</p>"},
+    {"UnderlineOnASelection",
+     "<h1>About us</h1>\r\n<p>The [bakery] was opened in 1952.</p>",
+     {"ctrl+u"},
+     "<h1>About us</h1>\r\n<p>The <u>bakery</u> was opened in 1952.</p>"},
+    {"DeleteInsideAWord",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"Delete"},
+     "<h1>About us</h1>\r\n<p>The baery was opened in 1952.</p>"},
+    {"DeleteAtAParagraphStart",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"Delete"},
+     "<h1>About us</h1>\r\n<p>he bakery was opened in 1952.</p>"},
+    {"DeleteAtABlockEndJoinsTheNextBlock",
+     "<h1>Abo|ut us</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"End", "Delete"},
+     "<h1>About usThe bakery was opened in 1952.</h1>"},
+    {"BackspaceInsideAWord",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"BackSpace"},
+     "<h1>About us</h1>\r\n<p>The bkery was opened in 1952.</p>"},
+    {"BackspaceAtAParagraphStartJoinsItToTheBlockAbove",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"BackSpace"},
+     "<h1>About usThe bakery was opened in 1952.</h1>"},
+    // The paragraph's last line starts inside a text run, which ends before
+    // the entity.
+    {"EndGoesPastEntitiesInAWrappedParagraph",
+     "<p>The bakery was opened in 1952 by Albert and Ren&eacute;e Thornbury in what had been the\r\nharbour "
+     "master&#8217;s coal store. Their granddaughter Ma&#239;t&eacute; still runs the shop,\r\nand the |oven "
+     "&ndash; a 1950s brick deck oven rebuilt in 1998 &ndash; is the same one.</p>",
+     {"End", ":Z"},
+     "<p>The bakery was opened in 1952 by Albert and Ren&eacute;e Thornbury in what had been the\r\nharbour "
+     "master&#8217;s coal store. Their granddaughter Ma&#239;t&eacute; still runs the shop,\r\nand the oven "
+     "&ndash; a 1950s brick deck oven rebuilt in 1998 &ndash; is the same one.Z</p>"},
+    {"HomeGoesToTheLineStart",
+     "<p>and the |oven &ndash; a 1950s oven.</p>",
+     {"Home", ":Z"},
+     "<p>Zand the oven &ndash; a 1950s oven.</p>"},
+    {"CtrlHomeGoesToTheDocumentStart",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"ctrl+Home", ":Z"},
+     "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
+    {"CtrlEndGoesToTheDocumentEnd",
+     "<h1>Abo|ut us</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"ctrl+End", ":Z"},
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.Z</p>"},
+    {"CtrlRightGoesToTheNextWord",
+     "<h1>About us</h1>\r\n<p>The |bakery was opened in 1952.</p>",
+     {"ctrl+Right", ":Z"},
+     "<h1>About us</h1>\r\n<p>The bakery Zwas opened in 1952.</p>"},
+    {"CtrlLeftGoesToTheWordStart",
+     "<h1>About us</h1>\r\n<p>The bak|ery was opened in 1952.</p>",
+     {"ctrl+Left", ":Z"},
+     "<h1>About us</h1>\r\n<p>The Zbakery was opened in 1952.</p>"},
+    // A page shorter than the window: Page Up goes to its first line in the
+    // caret's column.
+    {"PageUpGoesUpAPage",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"Prior", ":Z"},
+     "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
+    {"ReturnTenTimesAfterAHeading",
+     "<h1>About us|</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
+     "<h1>About us</h1>\r\n"
+     "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
+     "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
+     "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
+     "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
+     "<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n<h1 style=\"margin-top: 0; margin-bottom: 0\"></h1>\r\n"
+     "<p>The bakery was opened in 1952.</p>"},
+    // The caret's item alone changes kind, cut out of its list.
+    {"ItemSwitchedToNumbered",
+     "<ul>\r\n  <li>o|ne</li>\r\n  <li>two</li>\r\n</ul>",
+     {"@olo"},
+     "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n</ol>\r\n"
+     "<ul style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>two</li>\r\n</ul>"},
+    {"WholeListSwitchedToNumbered",
+     "<ul>\r\n  <li>[one</li>\r\n  <li>two]</li>\r\n</ul>",
+     {"@olo"},
+     "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n  <li>two</li>\r\n</ol>"},
+    {"OutdentOfAnEmptyItemLeavesTheList",
+     "<ul>\r\n  <li>one</li>\r\n  <li>|</li>\r\n</ul>",
+     {"ctrl+alt+bracketleft", ":Z"},
+     "<ul>\r\n  <li>one</li>\r\n</ul>\r\n<p>Z</p>"},
+    {"BackspaceAtAnItemStartJoinsTheItems",
+     "<ul>\r\n  <li>one</li>\r\n  <li>|two</li>\r\n</ul>",
+     {"BackSpace"},
+     "<ul>\r\n  <li>onetwo</li>\r\n</ul>"},
+    {"UndoWithNothingToUndoChangesNothing",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"ctrl+z"},
+     kHeadingAndParagraph},
+};
+
+class EditingKeysRoadTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  EditingKeysRoadTest() : ProgramDesktopTest("editing-keys-road") {}
+
+  // The case's page opened with its markers taken out and the selection
+  // they mark made.
+  void Open(const KeyCase& keyCase, const std::string& page) {
+    std::string body = keyCase.body;
+    const std::string head = Page("");
+    const size_t bodyAt = head.find("<body>\r\n") + 8;
+    size_t start, end;
+    if (const size_t caret = body.find('|'); caret != std::string::npos) {
+      body.erase(caret, 1);
+      start = end = caret;
+    } else {
+      start = body.find('[');
+      body.erase(start, 1);
+      end = body.find(']');
+      body.erase(end, 1);
+    }
+    std::ofstream(page, std::ios::binary) << Page(body);
+    HandOver("open.htm", "var d = tl.openDocument('" + ProgramFileAddress(page) + "'); d.setSelection(" +
+                             std::to_string(bodyAt + start) + ", " + std::to_string(bodyAt + end) + ");");
+  }
+};
+
+TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
+  const std::string start = scratch_.Write("pages/start.html", Page("<p>start</p>"));
+  child_ = program_.Start({start});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("start.html")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  for (const KeyCase& keyCase : kCases) {
+    SCOPED_TRACE(keyCase.name);
+    const std::string page = scratch_ / (std::string("pages/") + keyCase.name + ".html");
+    const std::string saved = scratch_ / (std::string("pages/") + keyCase.name + "-saved.html");
+    Open(keyCase, page);
+    ASSERT_TRUE(desktop_.WaitForActiveWindow(keyCase.name)) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(kCaretInBody) == "true"; })) << "the caret is not in the page";
+    ASSERT_TRUE(WaitForProgramIdle());
+    for (const std::string& key : keyCase.keys) {
+      if (key[0] == ':') {
+        ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", key.substr(1)}));
+      } else if (key[0] == '@') {
+        std::vector<std::string> letters;
+        for (char letter : key.substr(1)) letters.emplace_back(1, letter);
+        Menu(letters);
+      } else {
+        Keys(key);
+      }
+    }
+    ASSERT_TRUE(WaitForProgramIdle());
+    EXPECT_EQ(ProgramWindows(), 1u) << "a box came up";
+    HandOver("save.htm", "tl.getDocumentList()[0].saveCopyAs('" + saved + "');");
+    EXPECT_EQ(ReadFile(saved), Page(keyCase.expected));
+  }
+}
+
+}  // namespace editing_keys_desktop_test
