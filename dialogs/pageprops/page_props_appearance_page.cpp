@@ -1,6 +1,7 @@
 #include "dialogs/pageprops/page_props_appearance_page.h"
 
 #include "dialogs/images/image_source_menu.h"
+#include "foundation/desktop/css_color.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/ddx.h"
@@ -19,9 +20,11 @@ constexpr int kAppearanceColorButtons[5] = {PagePropsAppearance::kBackgroundButt
                                             PagePropsAppearance::kActiveButton};
 
 void AppearanceShowColor(CColorButton& button, const CString& text) {
+  // The page's style sheet and its BODY's attributes both read "#333" as
+  // "#333333"; only an attribute's lenient forms need the markup reading.
   CString parsed = text;
   HTMLColor colour;
-  ParseHTMLColor(parsed, colour);
+  if (!ParseCSSColor(text, colour)) ParseHTMLColor(parsed, colour);
   button.color = RGB(colour.red, colour.green, colour.blue) | (colour.unset ? kNoColorFlag : 0);
   if (button.m_hWnd) button.Invalidate(TRUE);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/search/search_context.h"
+#include "engine/document/search/search_query.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -116,6 +117,36 @@ TEST_F(SearchHostTest, AMatchInAFramesetPagesNoFramesContentIsShownThere) {
   EXPECT_EQ(frame->GetActiveView(), shown);
   const ::Run* found = shown->GetViewSelection()->range.start.run;
   EXPECT_TRUE(found == apples[0] || found == apples[1]);
+}
+
+// Replace All ends with a box that says what it did, in the program's words.
+TEST_F(SearchHostTest, ReplaceAllEndsWithASummaryOfWhatItReplaced) {
+  const std::string path =
+      Write("pets.html", "<html><head><title>Pets</title></head><body><p>cat one</p><p>cat two</p></body></html>");
+  auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(CString(pl::FromUtf8(path)).GetString()));
+  PumpUntilIdle();
+  ASSERT_NE(page, nullptr);
+  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_COMMAND, kFindCommand, 0);
+  PumpUntilIdle();
+  SearchContext* context = GetSearchContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(GetVisibleSearchDialog(), nullptr);
+  context->LoadQueryXML(u"<q><queryparams useregexp=\"false\"/><find><qtext qname=\"cat\"></qtext></find></q>", true);
+  context->Query().replace = ReplaceRecord{kReplaceText, u"dog", u""};
+  context->DoCommand(kSearchQueryChanged, true);
+
+  pl::ScriptedMessageBoxes boxes;
+  context->DoCommand(kSearchReplaceAll, true);
+  PumpUntilIdle();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(boxes.Shown()[0].text), "Done: 2 matches found, 2 replaced in the document.");
+  for (const char16_t* text : {u"dog one", u"dog two"}) {
+    std::vector<::Run*> found;
+    CollectWord(page->GetRootRun(), CString(text), found);
+    EXPECT_EQ(found.size(), 1U) << pl::ToUtf8(std::u16string_view(text));
+  }
 }
 
 }  // namespace

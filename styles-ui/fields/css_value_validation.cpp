@@ -5,6 +5,7 @@
 #include "engine/css/parsing/style_parser.h"
 #include "engine/css/rules/style_value.h"
 #include "engine/document/commands/doc_command_services.h"
+#include "foundation/desktop/css_color.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
@@ -95,7 +96,8 @@ bool ValidateColorField(CWnd* field, CColorButton* swatch, CString& value, CStri
   NormalizeColorText(text, normalized);
   HTMLColor colour;
   CString parsed = normalized;
-  const bool valid = ParseHTMLColor(parsed, colour);
+  // Read as CSS; the lenient markup forms a user may type still pass.
+  const bool valid = ParseCSSColor(normalized, colour) || ParseHTMLColor(parsed, colour);
   if (!report || normalized.IsEmpty() || valid || TranslatorClaimsMarkup(normalized)) {
     if (swatch) {
       swatch->color = RGB(colour.red, colour.green, colour.blue) | (colour.unset ? kNoColorFlag : 0);

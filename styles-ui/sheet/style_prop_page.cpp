@@ -7,6 +7,7 @@
 #include "engine/css/rules/style_value.h"
 #include "engine/css/text_style/style_compose.h"
 #include "engine/model/history/style_tables.h"
+#include "foundation/desktop/css_color.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/dlg/afx_controls.h"
@@ -301,9 +302,8 @@ void StylePropPage::BindColorButton(CDataExchange* pDX, int id, CColorButton& bu
 }
 
 void StylePropPage::ShowSwatchColor(CColorButton& swatch, const CString& text) {
-  CString parsed = text;
   HTMLColor color;
-  ParseHTMLColor(parsed, color);
+  ParseCSSColor(text, color);
   swatch.color = RGB(color.red, color.green, color.blue) | (color.unset ? kNoColorFlag : 0);
   if (swatch.m_hWnd) swatch.Invalidate(TRUE);
 }

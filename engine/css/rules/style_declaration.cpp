@@ -72,7 +72,7 @@ bool Declaration::SetValueText(const CString& text) {
   if (GetValues().empty() || !StyleGrammar::IsClosedText(text.View()) || IsRetired()) return false;
   // The value tokens and the blanks between ":" and them; "!important" stays.
   const StyleTokenChain old{colon_->Next(), values_.back()->GetSpan().last};
-  return ReplaceValueTokens(old, text.View(), false);
+  return ReplaceValueTokens(old, KeepEscapeEndApart(text.View()), false);
 }
 
 void Declaration::CloseStatement() {
@@ -118,7 +118,7 @@ Declaration* DeclarationList::FindSameDeclaration(const Declaration& other) cons
 bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
   LPCTSTR name = GetCSSPropertyName(propertyId);
   if (!name || IsRetired()) return false;
-  const std::u16string_view value = TrimStyleBlankTokens(text.View());
+  const std::u16string value = KeepEscapeEndApart(TrimStyleBlankTokens(text.View()));
   if (!StyleGrammar::IsClosedText(value)) return false;
   if (value.empty()) {
     bool removed = false;

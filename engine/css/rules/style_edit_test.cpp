@@ -123,6 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
                   true, u"@charset \"utf-8\";\n@import url(\"x.css\");\np{}"},
         SheetEdit{"AppendImportEndsOpenImport", u"@import url(a.css)", AppendImport(u"@import \"x.css\""), true,
                   u"@import url(a.css);\n@import \"x.css\";"},
+        // Media text that a line end leaves inside a string would make the
+        // sheet after it junk: refused as the setters refuse open texts.
+        SheetEdit{"AppendImportWithAStringOpenBeforeALineEndRefused", u"p{x:1}",
+                  AppendImport(u"@import url(n.css) \"scr\neen\";"), false, u"p{x:1}"},
+        SheetEdit{"AppendImportWithAStringOpenAtItsEndRefused", u"p{x:1}", AppendImport(u"@import url(n.css) \"scr"),
+                  false, u"p{x:1}"},
+        // A hex escape takes one blank after it as its own end: the text set
+        // keeps another to stand apart from what follows.
+        SheetEdit{"SetValueTextEndingInAHexEscape", u"p{x: 1 !important}",
+                  [](StyleSheet& s) { return FirstBlock(s).GetDeclaration(0)->SetValueText(CString(u"a\\0")); }, true,
+                  u"p{x:a\\0  !important}"},
+        SheetEdit{"SetSelectorTextEndingInAHexEscape", u"p { x: 1 }",
+                  [](StyleSheet& s) { return s.GetRule(0)->SetSelectorText(CString(u".a\\0")); }, true,
+                  u".a\\0  { x: 1 }"},
+        SheetEdit{"SetPropertyTextEndingInAHexEscape", u"p{x: 1}", Set(STYLE_PROP_FONT_FAMILY, u"a\\0"), true,
+                  u"p{x: 1; font-family: a\\0 }"},
         SheetEdit{"AppendRule", u"p{}\nq{}", AppendRule(u"r { y: 2 }"), true, u"p{}\nq{}\nr { y: 2 }"},
         SheetEdit{"AppendRuleClosesOpenBlock", u"p { x: 1", AppendRule(u"q {}"), true, u"p { x: 1}\nq {}"},
         // What is left open at the end is closed first, so that it cannot take in the new text.

@@ -50,7 +50,7 @@ void Rule::GetSelectorText(CString& out) const {
 
 bool Rule::SetSelectorText(const CString& text) {
   if (!GetSelectors() || IsRetired()) return false;
-  const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
+  const std::u16string trimmed = KeepEscapeEndApart(TrimStyleBlankTokens(text.View()));
   if (!StyleGrammar::IsClosedText(trimmed)) return false;
   const StyleTokenChain chain = Tokens().MakeChain(trimmed);
   std::unique_ptr<SelectorList> selectors = StyleGrammar(RootTokens(), nullptr).ParseSelectorChain(chain);

@@ -741,7 +741,7 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
       index = page->AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderLink, link, nullptr}, before);
     }
     RefreshDocumentStyles(*document);
-    return page->GetChild(index)->IsUnloadable() ? -1 : index;
+    return page->GetChild(index)->CanReadSheet() ? index : -1;
   }
   CString text(u"@import url(\"");
   text += address;
@@ -753,7 +753,17 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
   if (sheet->GetImports().AppendImport(std::move(rule)) < 0) throw Exception(Exception::kCannotGetOrCreateSheet);
   const int index = AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderImport, nullptr, added});
   WriteBackToDocument(kStyleEditAttachImport);
-  return GetChild(index)->IsUnloadable() ? -1 : index;
+  return GetChild(index)->CanReadSheet() ? index : -1;
+}
+
+bool StyleFolder::CanReadSheet() {
+  if (unloadable_) return false;
+  try {
+    GetSheet();
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
 }
 
 bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {

@@ -160,7 +160,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
 
   // Adds an @import of path to this folder's sheet, or a LINK to the page
   // (kind 3): the index of the child, the existing one when the address is
-  // already attached that way. Throws Exception.
+  // already attached that way; -1, the attachment made, when its sheet
+  // cannot be read (a web address, a file not there yet). Throws Exception.
   int AttachSheet(const CString& address, int kind);
   // Removes what was attached for the address in that mode; false when
   // nothing was.
@@ -181,6 +182,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // A STYLE element in a locked region: its text is never rewritten.
   bool IsInLockedRegion() const;
   bool IsUnloadable() const { return unloadable_; }
+  // Whether the sheet can be read now; a file that is not there yet may be
+  // read later.
+  bool CanReadSheet();
   void SetMadeWritable(bool writable) { madeWritable_ = writable; }
   bool IsMadeWritable() const { return madeWritable_; }
 

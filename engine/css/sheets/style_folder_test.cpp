@@ -242,8 +242,10 @@ TEST_F(StyleFolderTest, AttachedAddressesAreWrittenEscaped) {
 
   StyleFolder& embedded = *root->GetChild(0);
   ASSERT_EQ(embedded.AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderImport), 0);
-  // A quote cannot close the url() and bring in rules of its own.
-  EXPECT_EQ(embedded.AttachSheet(CString(u"x\"); p { color: red } .css"), kStyleFolderImport), 1);
+  // A quote cannot close the url() and bring in rules of its own. No such
+  // file is there to read: the import is written, without an index.
+  EXPECT_EQ(embedded.AttachSheet(CString(u"x\"); p { color: red } .css"), kStyleFolderImport), -1);
+  EXPECT_EQ(embedded.GetChildCount(), 2);
   EXPECT_EQ(StyleText(style),
             "@import url(\"my%20sheet%20%C3%A4.css\");\n"
             "@import url(\"x%22);%20p%20%7B%20color:%20red%20%7D%20.css\");\nh1 { }\n");
@@ -307,6 +309,14 @@ TEST_F(StyleFolderTest, AddressesThatNameNoFileAreNeverFetched) {
   EXPECT_EQ(root->GetChild(0)->GetSheet(), nullptr);
   EXPECT_EQ(CodeOf([&] { root->GetChild(0)->CreateRule(CString(u"p"), CString()); }), Error::kUnloadableAddress);
   EXPECT_EQ(CodeOf([&] { StyleFolder::ForFile(CString(u"http://example.com/a.css")); }), Error::kUnloadableAddress);
+  // A LINK to a file that is not there yet stays, its sheet unread.
+  EXPECT_EQ(root->AttachSheet(CString(u"later.css"), kStyleFolderLink), -1);
+  ASSERT_EQ(root->GetChildCount(), 2);
+  int later = -1;
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    if (root->GetChild(i)->GetURL().View().ends_with(u"later.css")) later = i;
+  ASSERT_GE(later, 0);
+  EXPECT_FALSE(root->GetChild(later)->CanReadSheet());
   // The page itself has no sheet to take an @import.
   EXPECT_EQ(CodeOf([&] { root->AttachSheet(CString(u"other.css"), kStyleFolderImport); }),
             Error::kCannotGetOrCreateSheet);

@@ -252,7 +252,11 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
 }
 
 int StyleSheetElementArray::AppendImport(std::unique_ptr<StyleSheetElement> rule) {
-  if (itemKind_ != StyleElementKind::kImportRule) return -1;
+  if (itemKind_ != StyleElementKind::kImportRule || !rule) return -1;
+  // Closing an open string or comment at the end would keep the text, but a
+  // string a line end broke cannot be closed: the rules after it would be
+  // read as junk. Open texts are refused, as the setters refuse them.
+  if (!StyleGrammar::IsClosedText(rule->PrintText())) return -1;
   return Append(std::move(rule));
 }
 

@@ -203,3 +203,14 @@ std::u16string_view TrimStyleBlankTokens(std::u16string_view text) {
   }
   return start < end ? text.substr(start, end - start) : std::u16string_view();
 }
+
+std::u16string KeepEscapeEndApart(std::u16string_view text) {
+  std::u16string kept(text);
+  std::size_t digits = 0;
+  while (digits < 6 && digits < text.size() && IsStyleHexDigit(text[text.size() - 1 - digits])) ++digits;
+  if (digits == 0) return kept;
+  std::size_t slashes = 0;
+  while (digits + slashes < text.size() && text[text.size() - 1 - digits - slashes] == u'\\') ++slashes;
+  if (slashes % 2 == 1) kept += u' ';
+  return kept;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class StyleTokenType : std::uint8_t {
@@ -69,6 +70,11 @@ class StyleTokenizer {
 // text without the blank tokens at its ends: a blank that belongs to a
 // string or an escape stays.
 std::u16string_view TrimStyleBlankTokens(std::u16string_view text);
+
+// text, with a blank after it when it ends in a hex escape: such an escape
+// takes one blank after it as its own end, and the one that followed the
+// text where it is set would be taken on the next reading.
+std::u16string KeepEscapeEndApart(std::u16string_view text);
 
 // Character classes shared by the tokenizer and the value decoders.
 inline bool IsStyleWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }

@@ -304,7 +304,7 @@ bool CorvelDoc::LoadNewDocumentContent() {
   lineEnds_.Clear();
   trailingBytes_.clear();
   bytesChangeOnSave_ = false;
-  changedBytes_ = PageByteChange();
+  changedBytes_ = PageByteChanges();
   parseSourceMarker_ = kDefaultContentMarker;
   bool parsed = false;
   const BlankDocumentProfile* type = docTypeInfo_.documentType;
@@ -464,7 +464,7 @@ void CorvelDoc::Serialize(CArchive& ar) {
   trailingBytes_ = std::move(page.trailingBytes);
   trailingBytesCodePage_ = codePage_;
   bytesChangeOnSave_ = page.bytesChangeOnSave;
-  changedBytes_ = std::move(page.firstChange);
+  changedBytes_ = std::move(page.changes);
 }
 
 bool CorvelDoc::ReadPageText(const CString& path, PageFileText& page, int& codePage) {

@@ -672,7 +672,7 @@ class CorvelDoc : public CDocument {
   int trailingBytesCodePage_ = 0;
   bool bytesChangeOnSave_ = false;
   // Where those bytes first are, for the question.
-  PageByteChange changedBytes_;
+  PageByteChanges changedBytes_;
   bool rewroteMarkup_ = false;
   int parserErrorCount_ = 0;
   int parseSourceMarker_ = 0;

@@ -136,7 +136,12 @@ HRESULT CorvelDoc::BeginRangeEdit(const RunRange& range) {
   NoteRangeBeforeChange(range);
   // Operations that change nothing an undo must restore take no snapshot.
   const bool changesNothing = GetEditOpcodeFlags(innerOpcode_) & kEditFlagNoDocumentChange;
-  if (!changesNothing) history_.SaveRange(range);
+  // Every change of the run tree is a change of the page, whichever
+  // command made it: Save and Close ask about it.
+  if (!changesNothing) {
+    history_.SaveRange(range);
+    SetModifiedFlag(TRUE);
+  }
   NotifyRangeChanged(range, innerOpcode_, false);
   RunRange state;
   docState_->GetRange(&state);
@@ -156,6 +161,7 @@ HRESULT CorvelDoc::MarkRangeChanged(const RunRange& range) {
   const RunRange changed = range.type ? range : WholeRoot();
   NoteRangeBeforeChange(changed);
   history_.SaveRange(changed);
+  SetModifiedFlag(TRUE);
   NotifyRangeChanged(changed, innerOpcode_, true);
   docState_->SetRange(RunRange());
   keptSelection_ = RunRange();

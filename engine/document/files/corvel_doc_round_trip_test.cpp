@@ -2,7 +2,9 @@
 // cannot, the user is asked before anything is written.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
@@ -198,8 +200,8 @@ TEST_F(CorvelDocRoundTrip, TheQuestionNamesWhatWillChange) {
       {"invalid_utf8_line3",
        "<meta charset=\"utf-8\">\n<p>a</p>\r\n<p>\xC3\xC3</p>\r<p>\xFF</p>",
        0,
-       {u"Line 3: the bytes C3 C3,"},
-       {u"Line 4"}},
+       {u"Line 3: the bytes C3 C3,", u"Line 4: the bytes FF,"},
+       {u"Line 2"}},
       {"utf8_under_eucjp", std::string(kEucJpMeta) + "\r\n<p>\xE6\x97\xA5</p>", 0, {u"Line 2: the bytes E6"}, {}},
       {"utf16_lone_surrogate",
        "\xFF\xFE" + Utf16(u"<p>a", false) + std::string("\x00\xD8", 2) + Utf16(u"</p>", false),
@@ -270,6 +272,59 @@ TEST_F(CorvelDocRoundTrip, TheQuestionNamesExactlyTheBytesThatChange) {
     const size_t blank = text.find(u"\n\n");
     ASSERT_NE(blank, std::u16string::npos);
     EXPECT_EQ(pl::ToUtf8(text.substr(blank + 2)), pl::ToUtf8(c.changes));
+    EXPECT_EQ(Bytes(path), c.saved);
+  }
+}
+
+// Every line holding bytes that did not decode is named, the first few of
+// them when there are many, and OK writes each of them as the question says.
+TEST_F(CorvelDocRoundTrip, TheQuestionNamesEveryPlaceWhoseBytesChange) {
+  constexpr char kShiftJis[] = "<meta charset=shift_jis>";
+  constexpr char kEucJp[] = "<meta charset=euc-jp>";
+  const auto named = [](std::initializer_list<std::pair<int, const char*>> places) {
+    std::string out;
+    for (const auto& [line, bytes] : places) {
+      if (!out.empty()) out += "\n";
+      out += "Line " + std::to_string(line) + ": the bytes " + bytes +
+             ", not valid in the page's encoding, will be written as \"&#65533;\".";
+    }
+    return out;
+  };
+  std::string eightLines = kEucJp;
+  std::string eightSaved = kEucJp;
+  for (int i = 0; i < 8; ++i) {
+    eightLines += "\n<p>\xac</p>";
+    eightSaved += "\n<p>&#65533;</p>";
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string changes;
+    std::string saved;
+  } cases[] = {
+      {"eucjp_lines_2_3_4", std::string(kEucJp) + "\n<p>\xac-a</p>\r\n<p>\xa4\xa2 \xad-b</p>\r<p>\xae</p>",
+       named({{2, "AC"}, {3, "AD"}, {4, "AE"}}),
+       std::string(kEucJp) + "\n<p>&#65533;-a</p>\r\n<p>\xa4\xa2 &#65533;-b</p>\r<p>&#65533;</p>"},
+      {"sjis_lines_2_and_4", std::string(kShiftJis) + "\n<p>\x85\x40</p>\n<p>\x82\xa0</p>\n<p>\x86\x41</p>",
+       named({{2, "85"}, {4, "86"}}), std::string(kShiftJis) + "\n<p>&#65533;@</p>\n<p>\x82\xa0</p>\n<p>&#65533;A</p>"},
+      {"eucjp_eight_lines", eightLines,
+       named({{2, "AC"}, {3, "AC"}, {4, "AC"}, {5, "AC"}, {6, "AC"}}) +
+           "\nAnd 3 more places where bytes not valid in the page's encoding will be written differently.",
+       eightSaved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString path = scratch_.Write("every.html", c.bytes);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(doc.SaveToFile(path, FALSE));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::u16string& text = boxes.Shown()[0].text;
+    const size_t blank = text.find(u"\n\n");
+    ASSERT_NE(blank, std::u16string::npos);
+    EXPECT_EQ(pl::ToUtf8(text.substr(blank + 2)), c.changes);
     EXPECT_EQ(Bytes(path), c.saved);
   }
 }

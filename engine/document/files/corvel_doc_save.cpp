@@ -150,7 +150,7 @@ bool CorvelDoc::ConfirmChangingBytes(std::u16string_view text, int codePage, boo
   CString warning;
   GetLocalizedString(warning, kEncodingWarningKey);
   const CString changes =
-      DescribeSaveChanges(text, codePage, lost, bytesChangeOnSave_ ? &changedBytes_ : nullptr, written);
+      DescribeSaveChanges(text, codePage, lost, bytesChangeOnSave_ ? changedBytes_ : PageByteChanges(), written);
   if (!changes.IsEmpty()) {
     warning += u"\n\n";
     warning += changes;
@@ -198,7 +198,7 @@ BOOL CorvelDoc::SaveDocumentDirect(LPCTSTR path) {
     RefreshFileStamp();
     // The page's file now holds what its text says.
     bytesChangeOnSave_ = false;
-    changedBytes_ = PageByteChange();
+    changedBytes_ = PageByteChanges();
   }
   return TRUE;
 }

@@ -21,10 +21,13 @@ size_t UnitBytes(int codePage) {
 // what a save writes.
 constexpr size_t kContextBytes = 12;
 
+// The places kept to be named; the others are only counted.
+constexpr size_t kNamedByteChanges = 5;
+
 // The line of the byte at offset (every CR, LF and CR LF ending one), the
 // bytes from it up to the next ASCII one, four at most, and the bytes around
-// them.
-PageByteChange ByteChangeAt(std::string_view bytes, size_t offset, size_t unit) {
+// them, those before it from contextStart on (an earlier change ends there).
+PageByteChange ByteChangeAt(std::string_view bytes, size_t offset, size_t unit, size_t contextStart = 0) {
   PageByteChange change;
   size_t length = std::min<size_t>(4, bytes.size() - offset);
   if (unit == 1) {
@@ -38,7 +41,7 @@ PageByteChange ByteChangeAt(std::string_view bytes, size_t offset, size_t unit) 
   }
   change.offset = offset;
   change.bytes.assign(bytes.substr(offset, length));
-  const size_t from = offset > kContextBytes ? offset - kContextBytes : 0;
+  const size_t from = std::max(offset > kContextBytes ? offset - kContextBytes : 0, std::min(contextStart, offset));
   change.before.assign(bytes.substr(from, offset - from));
   change.after.assign(bytes.substr(offset + length, kContextBytes));
   return change;
@@ -68,7 +71,35 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   DecodeToString(codePage, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), out.text);
   const size_t changed = FirstChangedByte(codePage, out.text.View(), bytes);
   out.bytesChangeOnSave = changed != std::string_view::npos;
-  if (out.bytesChangeOnSave) out.firstChange = ByteChangeAt(bytes, changed, UnitBytes(codePage));
+  if (out.bytesChangeOnSave) out.changes = CollectByteChanges(codePage, bytes, changed);
+}
+
+PageByteChanges CollectByteChanges(int codePage, std::string_view bytes, size_t firstChanged) {
+  PageByteChanges changes;
+  const size_t unit = UnitBytes(codePage);
+  changes.first.push_back(ByteChangeAt(bytes, firstChanged, unit));
+  changes.count = 1;
+  if (unit != 1) return changes;
+  // Line ends are single ASCII bytes in these code pages, never part of a
+  // character: each later line is read and written alone.
+  size_t end = bytes.find_first_of("\r\n", firstChanged);
+  while (end != std::string_view::npos) {
+    const size_t start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
+    end = bytes.find_first_of("\r\n", start);
+    const std::string_view line = bytes.substr(start, end == std::string_view::npos ? end : end - start);
+    if (std::all_of(line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+      continue;
+    CString text;
+    DecodeToString(codePage, reinterpret_cast<const BYTE*>(line.data()), static_cast<int>(line.size()), text);
+    const size_t changed = FirstChangedByte(codePage, text.View(), line);
+    if (changed == std::string_view::npos) continue;
+    if (changes.first.size() < kNamedByteChanges) {
+      const PageByteChange& previous = changes.first.back();
+      changes.first.push_back(ByteChangeAt(bytes, start + changed, unit, previous.offset + previous.bytes.size()));
+    }
+    ++changes.count;
+  }
+  return changes;
 }
 
 size_t FirstChangedByte(int codePage, std::u16string_view text, std::string_view bytes) {

@@ -18,7 +18,7 @@ struct PageFileText {
   std::unique_ptr<PageTextStream> stream;  // the text as the parser reads it
   std::string trailingBytes;
   bool bytesChangeOnSave = false;
-  PageByteChange firstChange;  // when bytesChangeOnSave
+  PageByteChanges changes;  // when bytesChangeOnSave
 };
 
 // Room for a file of length bytes (below INT_MAX) in the back half of
@@ -28,6 +28,10 @@ char* PageBytesBuffer(PageFileText& out, size_t length);
 // body: the bytes read into PageBytesBuffer after any byte-order mark; they
 // are spent.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
+// Where the text written in the code page does not give bytes back: the
+// place at firstChanged and, for code pages of single-byte units, the first
+// such place of each line after it.
+PageByteChanges CollectByteChanges(int codePage, std::string_view bytes, size_t firstChanged);
 // The offset of the first of bytes that the text written in the code page
 // does not give back; npos when it gives them all back.
 size_t FirstChangedByte(int codePage, std::u16string_view text, std::string_view bytes);

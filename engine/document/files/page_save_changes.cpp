@@ -1,6 +1,7 @@
 #include "engine/document/files/page_save_changes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr size_t kNamedCharacters = 5;
+constexpr size_t kNamedPlaces = 5;
 
 constexpr char16_t kCharacterKey[] = u"fileSave/encodingWarning/character";
 constexpr char16_t kMoreCharactersKey[] = u"fileSave/encodingWarning/moreCharacters";
@@ -19,6 +21,7 @@ constexpr char16_t kBytesKey[] = u"fileSave/encodingWarning/bytes";
 constexpr char16_t kBytesNoLineKey[] = u"fileSave/encodingWarning/bytesNoLine";
 constexpr char16_t kBytesBecomeKey[] = u"fileSave/encodingWarning/bytesBecome";
 constexpr char16_t kBytesBecomeNoLineKey[] = u"fileSave/encodingWarning/bytesBecomeNoLine";
+constexpr char16_t kMorePlacesKey[] = u"fileSave/encodingWarning/morePlaces";
 
 // How far past the unchanged bytes before a change its written form may
 // reach: a numeric reference or a few substitute bytes.
@@ -123,29 +126,54 @@ std::vector<UnwritableCharacter> FindUnwritableCharacters(std::u16string_view te
   return found;
 }
 
-bool FindWrittenForm(const PageByteChange& change, std::string_view written, std::string& form) {
+bool FindWrittenForm(const PageByteChange& change, std::string_view written, size_t from, std::string& form,
+                     size_t& at) {
   const std::string_view before = change.before;
   // Unedited, the page writes the bytes before the change where they were;
   // edited, they are looked for.
-  if (change.offset >= before.size() && written.substr(change.offset - before.size(), before.size()) == before &&
-      WrittenFormAt(change, written, change.offset, form))
+  if (change.offset >= before.size() && change.offset - before.size() >= from &&
+      written.substr(change.offset - before.size(), before.size()) == before &&
+      WrittenFormAt(change, written, change.offset, form)) {
+    at = change.offset;
     return true;
-  for (size_t at = written.find(before); at != std::string_view::npos; at = written.find(before, at + 1)) {
-    if (WrittenFormAt(change, written, at + before.size(), form)) return true;
+  }
+  for (size_t found = written.find(before, from); found != std::string_view::npos;
+       found = written.find(before, found + 1)) {
+    if (WrittenFormAt(change, written, found + before.size(), form)) {
+      at = found + before.size();
+      return true;
+    }
     if (before.empty()) break;
   }
   return false;
 }
 
-CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, const PageByteChange* change,
+CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, const PageByteChanges& changes,
                             std::string_view written) {
-  const bool namesBytes = change && !change->bytes.empty();
-  std::string form;
-  const bool formFound = namesBytes && FindWrittenForm(*change, written, form);
-  // The only U+FFFD of the page, written as the code page writes it, is what
-  // the bytes that did not decode became: one change, named once.
-  const bool replacementNamed = formFound && form == WrittenReplacementCharacter(codePage) &&
-                                std::count(text.begin(), text.end(), u'\uFFFD') == 1;
+  struct Named {
+    const PageByteChange* change;
+    bool formFound;
+    std::string form;
+  };
+  std::vector<Named> places;
+  // The changes stand in the file's order, and so do their forms.
+  size_t searchFrom = 0;
+  for (const PageByteChange& change : changes.first) {
+    if (places.size() == kNamedPlaces) break;
+    if (change.bytes.empty()) continue;
+    Named named{&change, false, {}};
+    size_t at = 0;
+    named.formFound = FindWrittenForm(change, written, searchFrom, named.form, at);
+    if (named.formFound) searchFrom = at + named.form.size();
+    places.push_back(std::move(named));
+  }
+  // The page's U+FFFD, each written as the code page writes it, are what the
+  // bytes that did not decode became: one change each, named once.
+  const std::string replacement = WrittenReplacementCharacter(codePage);
+  const auto replaced =
+      std::count_if(places.begin(), places.end(), [&](const Named& n) { return n.formFound && n.form == replacement; });
+  const bool replacementNamed =
+      replaced > 0 && std::count(text.begin(), text.end(), u'\uFFFD') <= static_cast<std::ptrdiff_t>(changes.count);
   CString out;
   const auto addLine = [&out](const CString& line) {
     if (!out.IsEmpty()) out += u'\n';
@@ -167,16 +195,19 @@ CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, c
     if (count > kNamedCharacters)
       addLine(FormatLocalizedString(line, kMoreCharactersKey, static_cast<int>(count - kNamedCharacters)));
   }
-  if (namesBytes) {
-    const CString bytes = HexBytes(change->bytes);
-    if (formFound) {
-      const CString shown = Decoded(form, codePage);
-      addLine(change->line > 0 ? FormatLocalizedString(line, kBytesBecomeKey, change->line, bytes, shown)
-                               : FormatLocalizedString(line, kBytesBecomeNoLineKey, bytes, shown));
+  for (const Named& place : places) {
+    const PageByteChange& change = *place.change;
+    const CString bytes = HexBytes(change.bytes);
+    if (place.formFound) {
+      const CString shown = Decoded(place.form, codePage);
+      addLine(change.line > 0 ? FormatLocalizedString(line, kBytesBecomeKey, change.line, bytes, shown)
+                              : FormatLocalizedString(line, kBytesBecomeNoLineKey, bytes, shown));
     } else {
-      addLine(change->line > 0 ? FormatLocalizedString(line, kBytesKey, change->line, bytes)
-                               : FormatLocalizedString(line, kBytesNoLineKey, bytes));
+      addLine(change.line > 0 ? FormatLocalizedString(line, kBytesKey, change.line, bytes)
+                              : FormatLocalizedString(line, kBytesNoLineKey, bytes));
     }
   }
+  if (!places.empty() && changes.count > places.size())
+    addLine(FormatLocalizedString(line, kMorePlacesKey, static_cast<int>(changes.count - places.size())));
   return out;
 }

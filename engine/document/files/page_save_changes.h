@@ -21,6 +21,13 @@ struct PageByteChange {
   std::string after;
 };
 
+// Every place a save changes the bytes of: the first few, by which the
+// question names them, and how many there are in all (0: none).
+struct PageByteChanges {
+  std::vector<PageByteChange> first;
+  size_t count = 0;
+};
+
 struct UnwritableCharacter {
   char32_t ch = 0;
   int line = 0;  // 1-based, where it first stands
@@ -33,12 +40,16 @@ std::vector<UnwritableCharacter> FindUnwritableCharacters(std::u16string_view te
                                                           size_t& count);
 
 // What written (the bytes a save writes) holds in place of the change's
-// bytes; false when its surroundings are not there as they were.
-bool FindWrittenForm(const PageByteChange& change, std::string_view written, std::string& form);
+// bytes, looked for from the offset from on (an earlier change's form ends
+// there); at receives where it starts. False when its surroundings are not
+// there as they were.
+bool FindWrittenForm(const PageByteChange& change, std::string_view written, size_t from, std::string& form,
+                     size_t& at);
 
 // One line for each change: the characters text cannot be written with when
-// lost is set, then the file's bytes of change (when set and not empty) and,
-// where written shows it, what they become. When they become what U+FFFD
-// does, the U+FFFD they decoded to is not named again as a character.
-CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, const PageByteChange* change,
+// lost is set, then the file's bytes of each of changes (those not empty)
+// and, where written shows it, what they become, the places past the first
+// few counted. When they become what U+FFFD does, the U+FFFD they decoded to
+// is not named again as a character.
+CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, const PageByteChanges& changes,
                             std::string_view written);

@@ -66,6 +66,9 @@ TEST_F(DocStyleSourceTest, AWriteBackIsUndoneWithTheEditItJoined) {
       doc_->BeginRangeEdit(range);
       text->InsertText(0, u"N", 1);
       doc_->CommitRangeEdit(range, 0, 0);
+      // The paste's own change marks the page; the write-back must too.
+      EXPECT_TRUE(doc_->IsModified());
+      doc_->SetModifiedFlag(FALSE);
     }
     ASSERT_FALSE(doc_->IsModified());
     ASSERT_NE(style->CreateRule(u".note1", u"color: blue"), nullptr);

@@ -226,7 +226,16 @@ int SelectionCommand::AddImageMapArea(const RunRange& imageRange, RunRange& mapR
   }
   int answer = 0;
   if (map) {
-    if (Run* area = doc_.GetRunFactory().CreateEmptyTag(TAG_AREA, &areaAttributes, nullptr, false)) {
+    // AREA requires ALT in HTML 4 and XHTML alike, and an XHTML page closes
+    // its empty elements: the new hotspot keeps the page valid.
+    AttrList attributes;
+    attributes.Init();
+    attributes.CopyFrom(areaAttributes);
+    if (!AttrList::GetStringValue(&attributes, ATTR_ALT, nullptr)) attributes.SetStringValue(ATTR_ALT, u"");
+    const bool closesEmptyTags = doc_.IsXHTML() || doc_.IsXmlDocument();
+    Run* area = doc_.GetRunFactory().CreateEmptyTag(TAG_AREA, &attributes, nullptr, closesEmptyTags);
+    attributes.Free();
+    if (area) {
       RunRange at = mapRange;
       if (SUCCEEDED(doc_.InsertRunAtRange(at, area, 0, 1))) {
         answer = 1;

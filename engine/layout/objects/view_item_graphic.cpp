@@ -182,14 +182,15 @@ ViewItemGraphicState* ViewItemGraphic::GetGraphicState() {
 }
 
 bool ViewItemGraphic::IsSelectedImage() const {
-  const RunRange* selection = blockList && blockList->view ? blockList->view->GetSelectionRange() : nullptr;
+  const LayoutViewHost* view = ShowingView();
+  const RunRange* selection = view ? view->GetSelectionRange() : nullptr;
   return selection && selection->start.run == run && selection->end.run == run &&
          selection->start.offset != selection->end.offset;
 }
 
 ImageMapHotspots* ViewItemGraphic::GetImageMapDisplay(bool allowCreate) {
   if (trackedMap) return trackedMap;
-  LayoutViewHost* view = blockList ? blockList->view : nullptr;
+  LayoutViewHost* view = ShowingView();
   if (!view || !run || IsTranslated()) return nullptr;
   ImageMapHotspots* display = view->GetImageMapHotspots(run, allowCreate);
   if (display && IsSelectedImage())
@@ -209,12 +210,13 @@ void ViewItemGraphic::InvalidatePictureRect(const RECT& r, ItemEditHost* host, b
   const RECT inView{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
   if (host)
     host->InvalidateRect(inView, updateNow);
-  else if (blockList && blockList->view)
-    blockList->view->InvalidateLogicalRect(inView);
+  else if (LayoutViewHost* view = ShowingView())
+    view->InvalidateLogicalRect(inView);
 }
 
 int ViewItemGraphic::RecordHotspotEdits(ImageMapHotspots* display, int dragKind) {
-  CorvelDoc* doc = blockList && blockList->view ? blockList->view->GetHostDocument() : nullptr;
+  LayoutViewHost* view = ShowingView();
+  CorvelDoc* doc = view ? view->GetHostDocument() : nullptr;
   if (!doc) return 0;
   RunRange imageRange;
   imageRange.SetRunSpan(run, run);
@@ -334,7 +336,7 @@ void ViewItemGraphic::DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResol
 void ViewItemGraphic::DrawPlaceholder(CDC32* dc, const RECT* r) {
   if (image && (image->GetFlags() & kUrlObjectHasTransparency)) {
     resizeMode = 0;
-    if (blockList && blockList->view) blockList->view->InvalidateLogicalRect(GetFramedRect(*r));
+    if (LayoutViewHost* view = ShowingView()) view->InvalidateLogicalRect(GetFramedRect(*r));
     return;
   }
   resizeMode = 0;
@@ -384,7 +386,7 @@ int ViewItemGraphic::GetCursor(const POINT& pt) {
 }
 
 int ViewItemGraphic::HotspotCursor(const POINT& pt) {
-  if (blockList && blockList->view && IsHotspotTool(blockList->view->GetHotspotTool())) return kCursorCross;
+  if (const LayoutViewHost* view = ShowingView(); view && IsHotspotTool(view->GetHotspotTool())) return kCursorCross;
   ImageMapHotspots* display = GetImageMapDisplay(false);
   if (!display) return 0;
   const POINT origin = PictureOrigin();
@@ -411,16 +413,19 @@ int ViewItemGraphic::GetContentCursor(const POINT& pt) {
   return pt.x >= b.left && pt.x < b.right ? kCursorArrow : kCursorIBeam;
 }
 
-void ViewItemGraphic::InvalidateItem(bool updateNow) {
+void ViewItemGraphic::InvalidateItem() {
   RECT r;
   GetRect(&r);
-  if (host_) host_->InvalidateRect(r, updateNow);
-  if (blockList && blockList->view) blockList->view->InvalidateLogicalRect(r);
+  if (LayoutViewHost* view = ShowingView()) view->InvalidateLogicalRect(r);
+}
+
+LayoutViewHost* ViewItemGraphic::ShowingView() const {
+  return blockList && blockList->ViewStands() ? blockList->view : nullptr;
 }
 
 void ViewItemGraphic::SetResizeMode(int on) {
   resizeMode = on;
-  InvalidateItem(false);
+  InvalidateItem();
 }
 
 void ViewItemGraphic::StartCropping() {
@@ -436,14 +441,14 @@ void ViewItemGraphic::StartCropping() {
   cropping = 1;
   cropHandle = 0;
   showsSelection = 0;
-  InvalidateItem(false);
+  InvalidateItem();
 }
 
 void ViewItemGraphic::CancelCropping() {
   if (g_cropImage == this) g_cropImage = nullptr;
   cropping = 0;
   showsSelection = 1;
-  InvalidateItem(false);
+  InvalidateItem();
 }
 
 void ViewItemGraphic::CommitCropping() {
@@ -497,14 +502,14 @@ int ViewItemGraphic::CropHandleAt(POINT p) {
 
 int ViewItemGraphic::BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) {
   if (IsTranslated()) return 0;
-  host_ = host;
   if (cropping) {
     cropRectAtPress = cropRect;
     cropHandle = CropHandleAt(*pt);
     pressPoint = *pt;
     return 1;
   }
-  const bool drawing = blockList && blockList->view && IsHotspotTool(blockList->view->GetHotspotTool());
+  const LayoutViewHost* view = ShowingView();
+  const bool drawing = view && IsHotspotTool(view->GetHotspotTool());
   if (ImageMapHotspots* display = GetImageMapDisplay(drawing)) {
     const POINT origin = PictureOrigin();
     if (display->BeginDrag(POINT{pt->x - origin.x, pt->y - origin.y}, host && host->IsKeyDown(kKeyShift))) {
@@ -596,7 +601,7 @@ void ViewItemGraphic::Track(CDC32* dc, POINT* pt, ItemEditHost* host) {
     r.bottom = std::min<int>(r.bottom, contentHeight);
   }
   cropRect = r;
-  InvalidateItem(false);
+  InvalidateItem();
 }
 
 void ViewItemGraphic::EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) {
@@ -641,6 +646,6 @@ int ViewItemGraphic::OnArrowKey(int key, int step, int shift, int control) {
   } else {
     cropRect = RectOffset(cropRect, dx, dy);
   }
-  InvalidateItem(true);
+  InvalidateItem();
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/base/strings/cstring.h"
 
 class ImageMapHotspots;
+class LayoutViewHost;
 class ViewItemGraphicState;
 
 class ViewItemGraphic : public ViewItemReplacedContentObject {
@@ -97,9 +98,12 @@ class ViewItemGraphic : public ViewItemReplacedContentObject {
   void InvalidatePictureRect(const RECT& r, ItemEditHost* host, bool updateNow);
   // Records the attributes the display hands back; 1 when an edit was made.
   int RecordHotspotEdits(ImageMapHotspots* display, int dragKind);
-  void InvalidateItem(bool updateNow);
+  // Crop and resize changes are repainted through the view that shows the
+  // item, never through a gesture's host: those live for one event only.
+  void InvalidateItem();
+  // The view of the item's list while it stands; null once it is gone.
+  LayoutViewHost* ShowingView() const;
   int CropHandleAt(POINT pt);
-  ItemEditHost* host_ = nullptr;  // of the last tracking
 };
 
 void RegisterGraphicItemClass();

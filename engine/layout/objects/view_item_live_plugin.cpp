@@ -82,7 +82,9 @@ void ViewItemLivePlugin::Join(PluginHostView* host) {
 }
 
 void ViewItemLivePlugin::Leave() {
-  if (!joined_ || !view) return;
+  // A list the history keeps may outlive its view: the view's list went
+  // with it.
+  if (!joined_ || !LiveView()) return;
   auto& items = view->GetPluginItems();
   items.erase(std::remove(items.begin(), items.end(), this), items.end());
   joined_ = false;
@@ -161,9 +163,9 @@ void ViewItemLivePlugin::UpdateResizable(int idle) {
   const int value = idle == 1 || IsVyrelMovie() ? 1 : 0;
   if (value == resizable) return;
   resizable = value;
-  if (layoutHost_) {
+  if (LayoutViewHost* shown = LiveLayoutHost()) {
     RECT r;
-    layoutHost_->InvalidateLogicalRect(*GetAbsoluteRect(&r));
+    shown->InvalidateLogicalRect(*GetAbsoluteRect(&r));
   }
 }
 
@@ -176,13 +178,14 @@ void ViewItemLivePlugin::EnsurePlugin() {
       UpdateResizable(0);
     }
   }
-  if (!playRequested || !view) return;
+  PluginHostView* shown = LiveView();
+  if (!playRequested || !shown) return;
   if (!instance) {
     // No host, or no plug-in for the run: the item stays idle.
     if (!host) return;
-    CorvelDoc* doc = view->GetPluginDocument();
+    CorvelDoc* doc = shown->GetPluginDocument();
     instance =
-        host->CreateInstance(run, view->GetDocumentBaseUrl(), location, doc ? view->GetDocumentLocationFlag() : 0);
+        host->CreateInstance(run, shown->GetDocumentBaseUrl(), location, doc ? shown->GetDocumentLocationFlag() : 0);
     if (!instance) return;
   }
   if (!instance->IsRunning()) {
@@ -251,8 +254,14 @@ int ViewItemLivePlugin::StatusFor(int available) const {
 
 void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   ViewBlockList* list = ctx->list;
-  if (!view && list) Join(dynamic_cast<PluginHostView*>(list->view));
-  if (list) layoutHost_ = list->view;
+  if (list) {
+    layoutHost_ = list->view;
+    layoutHostAlive_ = layoutHost_ ? layoutHost_->Liveness() : std::weak_ptr<const char>();
+  }
+  if (!view && list) {
+    viewAlive_ = layoutHostAlive_;
+    Join(dynamic_cast<PluginHostView*>(list->view));
+  }
   layoutResolver_ = ctx->resolver;
   if (list && list->mode == 3) EnsurePlugin();
   const int available = rect.right - rect.left;
@@ -308,7 +317,8 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   LivePluginHost* host = LivePluginHost::Installed();
   if (!movie.IsEmpty() && previewState == 2)
     previewState =
-        host && host->IsPreviewableMovie(movie, view ? view->GetDocumentBaseUrl() : CString(), &previewFile) ? 1 : 0;
+        host && host->IsPreviewableMovie(movie, LiveView() ? view->GetDocumentBaseUrl() : CString(), &previewFile) ? 1
+                                                                                                                   : 0;
   const bool wantPreview = !movie.IsEmpty() && previewState == 1;
 
   int w = 0;
@@ -333,7 +343,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
 
 void ViewItemLivePlugin::DrawContent(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   DropOverlappingWidget();
-  document = view ? view->GetPluginDocument() : nullptr;
+  document = LiveView() ? view->GetPluginDocument() : nullptr;
   RECT b;
   DrawPlaceholder(dc, GetBoundsRect(&b));
 }
@@ -454,6 +464,6 @@ void ViewItemLivePlugin::ApplyTrackedSize(const RECT* newRect, ItemEditHost* hos
 int ViewItemLivePlugin::ApplyTrackedSize(const RECT& tracked, CorvelDoc* doc, int widthChanged, int heightChanged) {
   if (!doc || !run) return 0;
   POINT container;
-  GetContainerSize(&container, layoutHost_);
+  GetContainerSize(&container, LiveLayoutHost());
   return CommitTrackedSize(*doc, run, GetSizePartners(), tracked, widthChanged, heightChanged, container);
 }

@@ -113,11 +113,16 @@ class ViewItemLivePlugin : public ViewItemReplacedContentObject {
   bool InvertsWhole() const;
   void Join(PluginHostView* host);
   void Leave();
-  HWND ViewWindow() const { return view ? view->GetPluginParentWindow() : nullptr; }
+  // The view and its layout side while the view stands; null once it is gone.
+  PluginHostView* LiveView() const { return viewAlive_.expired() ? nullptr : view; }
+  LayoutViewHost* LiveLayoutHost() const { return layoutHostAlive_.expired() ? nullptr : layoutHost_; }
+  HWND ViewWindow() const { return LiveView() ? view->GetPluginParentWindow() : nullptr; }
   void EnterWindow();
   void LeaveWindow();
   int StatusFor(int available) const;
   LayoutViewHost* layoutHost_ = nullptr;
+  std::weak_ptr<const char> layoutHostAlive_;
+  std::weak_ptr<const char> viewAlive_;  // of the view joined, the list's view then
   // The resolver of the last layout: its display flags decide what shows
   // between a caret and a custom object.
   ViewStyleResolver* layoutResolver_ = nullptr;

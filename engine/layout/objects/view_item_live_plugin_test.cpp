@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/edit/contexts/edit_test_page.h"
@@ -214,6 +215,30 @@ class FakeHost : public LivePluginHost {
   int unloads = 0;
   bool startable = true;
 };
+
+// A list the edit history keeps can outlive the view it was laid out for:
+// its plug-in items leave that view's list only while the view stands.
+TEST(ViewItemLivePlugin, AnItemOutlivingItsViewLeavesTheViewAlone) {
+  FormPage page;
+  PluginElement(page, TAG_EMBED, {{ATTR_SRC, u"movie.swf"}});
+  auto gone = std::make_unique<FormTestView>();
+  {
+    ViewBlockList kept(POINT{0, 0});
+    LayoutParams p;
+    p.width = 300;
+    p.viewHeight = 300;
+    p.resolver = &page.resolver;
+    p.start.Set(page.body, kOffsetBefore);
+    p.end.Set(page.body, kOffsetAfter);
+    p.mode = 3;
+    p.view = gone.get();
+    kept.SetBlockLayouter(&page.layouter);
+    kept.SetLayoutParams(p);
+    kept.LayoutAll(&page.dc.dc);
+    ASSERT_EQ(gone->GetPluginItems().size(), 1u);
+    gone.reset();
+  }
+}
 
 TEST(ViewItemLivePlugin, WithoutAHostPlayLeavesTheItemIdle) {
   ASSERT_EQ(LivePluginHost::Installed(), nullptr);

@@ -180,6 +180,39 @@ TEST_F(SpellingSessionTest, MarksAreSplitOffAndKeptAroundTheReplacement) {
   EXPECT_EQ(Asked("<html><body><p>Fruit, e.g. apples. Don't stop.</p></body></html>"), Words{u"e.g."});
 }
 
+// A word ends at the first character that belongs to no word, an entity
+// among them; the marks before that end are punctuation, split off.
+TEST_F(SpellingSessionTest, AWordBeforeAnEntityEndsWithoutItsPunctuation) {
+  const struct {
+    const char* text;
+    const char16_t* trailing;
+    const char* replaced;
+  } cases[] = {
+      {"recieve.&nbsp;b", u".", "receive.&nbsp;b"},
+      {"recieve.&ndash; b", u".", "receive.&ndash; b"},
+      {"recieve.&#8217; b", u".", "receive.&#8217; b"},
+      {"recieve&hellip; b", u"", "receive&hellip; b"},
+      {"recieve'&rdquo; b", u"'", "receive'&rdquo; b"},
+      {"recieve-&gt; b", u"-", "receive-&gt; b"},
+      {"recieve.&hellip; b", u".", "receive.&hellip; b"},
+      {"recieve.&#46; b", u"..", "receive.. b"},
+      {"recieve.&nbsp;&ndash; b", u".", "receive.&nbsp;&ndash; b"},
+      {"recieve.&copy;", u".", "receive.&copy;"},
+      {"recieve.&amp;b", u".", "receive.&amp;b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    script_.answers = {{kSpellingChange, u"receive"}};
+    CorvelDoc& doc = Page(std::string("<html><body><p>A ") + c.text + "</p></body></html>");
+    EXPECT_EQ(Check(doc), kSpellingRangeEnd);
+    ASSERT_EQ(script_.asked.size(), 1u);
+    EXPECT_EQ(SplitSpellingMarks(script_.asked[0].word).core, u"recieve");
+    EXPECT_EQ(script_.asked[0].trailing, c.trailing);
+    EXPECT_NE(SourceOf(doc).find(std::string("A ") + c.replaced), std::string::npos) << SourceOf(doc);
+    script_.asked.clear();
+  }
+}
+
 TEST_F(SpellingSessionTest, SuggestionsAreOfferedBestFirst) {
   CorvelDoc& doc = Page("<html><body><p>recieve</p></body></html>");
   Check(doc);

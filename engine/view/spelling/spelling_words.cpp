@@ -25,8 +25,10 @@ SplitSpellingWord SplitSpellingMarks(const std::u16string& word) {
   split.leading = word.substr(0, start);
   size_t end = word.size();
   while (end > start && IsMark(word[end - 1])) --end;
-  const std::u16string unsplit = word.substr(start);
-  const bool abbreviation = end < word.size() && unsplit.back() == u'.' && unsplit.find(u'.') < unsplit.size() - 1;
+  // An abbreviation has a period among its letters ("e.g."); a run of marks
+  // after a word ("daily.." of a stop and an entity) is punctuation alone.
+  const bool abbreviation =
+      end < word.size() && word.back() == u'.' && word.substr(start, end - start).find(u'.') != std::u16string::npos;
   if (abbreviation) ++end;
   split.core = word.substr(start, end - start);
   split.trailing = word.substr(end);

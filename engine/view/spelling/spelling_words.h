@@ -18,6 +18,6 @@ struct SplitSpellingWord {
   std::u16string trailing;
 };
 
-// Splits the marks off both ends; an abbreviation (a core ending in a period
-// with another period before it) keeps its final period.
+// Splits the marks off both ends; an abbreviation (a word ending in a period
+// with another period among its letters) keeps its final period.
 SplitSpellingWord SplitSpellingMarks(const std::u16string& word);

@@ -39,6 +39,7 @@
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/commands.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/system/message_box.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
@@ -499,6 +500,14 @@ TEST_F(FrameWindowCommandsTest, TheCopyCommandOpensANewPageHoldingTheCurrentPage
   auto* original = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
   ASSERT_NE(original, nullptr);
   EXPECT_EQ(original->GetPathName().Find(u"source.html") >= 0, true) << "the first page stays where it was";
+  // The copy is a page not saved yet: closing it asks, and No lets it go.
+  EXPECT_TRUE(copy->IsModified());
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  added->SendMessage(WM_CLOSE, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(app_->Services().DocumentFrames().size(), 1u);
 }
 
 TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseShowTheSiteFilesPanel) {
