@@ -166,18 +166,17 @@ int SpellingCheckResultOf(int kitResult) {
 }
 
 int SpellingSession::DictionaryAt(const Run* run) {
-  const std::u16string tag = LanguageAt(run);
-  if (tag.empty() || LanguageOf(pl::ToUtf8(tag)) == mainLanguage_) return mainLexicon_;
-  const std::string name = HunspellDictionaryForLanguage(tag);
-  if (name.empty()) return mainLexicon_;
-  auto known = languageDictionaries_.find(name);
+  const std::string tag = pl::ToUtf8(LanguageAt(run));
+  if (tag.empty() || LanguageOf(tag) == mainLanguage_) return mainLexicon_;
+  auto known = languageDictionaries_.find(tag);
   if (known == languageDictionaries_.end()) {
+    const std::string name = HunspellDictionaryForLanguage(pl::FromUtf8(tag));
     std::string path;
     int id = kKitNoLexicon;
-    if (pl::ToNative((dictionaryFolder_ + CString(pl::FromUtf8(name + ".lex"))).View(), pl::PathLookup::kCreate,
-                     path) == 0)
+    if (!name.empty() && pl::ToNative((dictionaryFolder_ + CString(pl::FromUtf8(name + ".lex"))).View(),
+                                      pl::PathLookup::kCreate, path) == 0)
       id = kit_->OpenDictionary(path);
-    known = languageDictionaries_.emplace(name, id).first;
+    known = languageDictionaries_.emplace(tag, id).first;
   }
   return known->second >= 0 ? known->second : mainLexicon_;
 }

@@ -117,8 +117,8 @@ class SpellingSession final : public FrameSpellingSession {
   int mainLexicon_ = -1;
   std::vector<int> extraLexicons_;
   std::string mainLanguage_;
-  // By dictionary name, those opened for the page's languages (failures
-  // kept too, so each is tried once).
+  // By language tag, the dictionaries opened for the page's languages
+  // (kKitNoLexicon where none is installed), so each tag is looked up once.
   std::map<std::string, int> languageDictionaries_;
   int personalLexicon_ = -1;
   int scratchLexicon_ = -1;
