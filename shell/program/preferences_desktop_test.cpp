@@ -3,16 +3,18 @@
 // disk; a program whose start-up password is required asks for it before
 // its first page opens, and goes on after three wrong entries without
 // bringing the site's templates over, which a start without the password
-// does.
+// does. The general page offers the machine's hunspell dictionaries.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
+#include "shell/app/prefs/dialog/prefs_general_page.h"
 #include "shell/app/prefs/dialog/prefs_office_page.h"
 #include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
@@ -135,6 +137,40 @@ TEST_F(PreferencesDesktopTest,
   // The start's site steps ran before its event loop answers.
   ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
   EXPECT_FALSE(TemplateBroughtOver());
+  EndRun();
+}
+
+class DictionaryEditingMouseRoadTest : public PreferencesDesktopTest {};
+
+TEST_F(DictionaryEditingMouseRoadTest, TheGeneralPageOffersTheInstalledDictionariesAndOkStoresTheOneChosen) {
+  // The machine's dictionaries as the program finds them, a folder of the
+  // test's own standing in.
+  const std::filesystem::path folder = scratch_ / "hunspell";
+  std::filesystem::create_directories(folder);
+  for (const char* stem : {"de_DE", "fr"}) {
+    std::ofstream(folder / (std::string(stem) + ".aff")) << "SET UTF-8\n";
+    std::ofstream(folder / (std::string(stem) + ".dic")) << "1\nmot\n";
+  }
+  program_.AddEnvironment("DICPATH=" + folder.string());
+  StoreSettings([](const pl::Profile& profile) {
+    profile.WriteProfileInt(u"Settings", u"LastPreferencesPage", kPrefsGeneralTemplate);
+  });
+  child_ = program_.Start({page_});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+e");
+  Keys("e");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Preferences")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // "Spelling dictionary:" by its access key, the dictionary by its name.
+  Keys("alt+d");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "French"}));
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
+  const std::string settings = Settings();
+  EXPECT_NE(settings.find("\"Lexicon1\"=\"fr.lex\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"Lexicon2\"=\"fr_user.lex\""), std::string::npos) << settings;
   EndRun();
 }
 

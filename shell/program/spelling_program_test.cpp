@@ -2,9 +2,13 @@
 // dialog: Text > Check Spelling over the page or the selection, the
 // questions at the selection's and the page's ends, replacements written
 // into the page one undo step each, and a cancelled check that the script
-// function reads as stopped.
+// function reads as stopped; a paragraph in another language is checked
+// with that language's installed dictionary.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +177,34 @@ TEST_F(SpellingProgramTest, LexiconsThatCannotBeOpenedAreToldAndTheSpellingPrefe
   EXPECT_TRUE(script_.asked.empty());
   EXPECT_EQ(messages_, pl::ToUtf8(LookupNumberedString(kSpellingOpenFailedText)) + "\n");
   EXPECT_EQ(pages, std::vector<int>{611});
+}
+
+class LanguageSpellingEditingMouseRoadTest : public SpellingProgramTest {
+ protected:
+  void TearDown() override {
+    unsetenv("DICPATH");
+    SpellingProgramTest::TearDown();
+  }
+};
+
+TEST_F(LanguageSpellingEditingMouseRoadTest, AFrenchParagraphIsCheckedWithTheInstalledFrenchDictionary) {
+  // The machine's dictionaries as the program finds them, a folder of the
+  // test's own standing in for the French one.
+  const std::filesystem::path folder = scratch_ / "hunspell";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "fr.aff") << "SET UTF-8\n";
+  std::ofstream(folder / "fr.dic") << "3\nbonjour\nfrais\nchaud\n";
+  setenv("DICPATH", folder.c_str(), 1);
+  ASSERT_NE(OpenPage("page.html",
+                     "<html lang=\"en\"><body><p>Our recieve list.</p><p lang=\"fr\">Bonjour frais chaud</p>"
+                     "</body></html>"),
+            nullptr);
+  Select(u"Our recieve list.", 0, 0);
+  script_.answers = {{kSpellingChange, u"receive"}};
+  Evaluate(u"tl.doMenuCommand('TLMenu_Text_CheckSpelling')");
+  EXPECT_EQ(script_.AskedWords(), Words{u"recieve"}) << messages_;
+  EXPECT_NE(Source().find("<p>Our receive list.</p>"), std::string::npos) << Source();
+  EXPECT_NE(Source().find("<p lang=\"fr\">Bonjour frais chaud</p>"), std::string::npos) << Source();
 }
 
 }  // namespace spelling_program_test

@@ -163,6 +163,13 @@ bool PutBytes(DataObject& data, UINT format, const std::string& bytes) {
   return data.SetBytes(format, bytes.data(), bytes.size());
 }
 
+// Other programs (mail, office, browsers) take HTML only in the system's
+// own flavour: a page whose fragment is the copied markup.
+std::string HtmlFormatOfMarkup(const CString& markup) {
+  return MakeHtmlFormat("<html><head><meta charset=\"utf-8\"></head><body><!--StartFragment-->" + pl::ToUtf8(markup) +
+                        "<!--EndFragment--></body></html>");
+}
+
 // The maps that the range's images use and that lie outside it.
 std::vector<Run*> OutsideMapsOfImages(CorvelDoc& doc, const RunRange& range) {
   std::vector<CString> names;
@@ -291,6 +298,7 @@ HRESULT CopyRangeToDataSource(CorvelDoc& doc, std::unique_ptr<DataObject>& out, 
     const UINT wide = copyKind == kCopyMarkup ? formats.markupUnicode : CF_UNICODETEXT;
     const UINT narrow = copyKind == kCopyMarkup ? formats.markupPage : CF_TEXT;
     if (!PutBytes(*data, narrow, converted) || !PutWide(*data, wide, markup)) return E_FAIL;
+    if (copyKind == kCopyMarkup && !PutBytes(*data, formats.html, HtmlFormatOfMarkup(markup) + '\0')) return E_FAIL;
     AddStyleDataToSource(doc, *data, range);
     placed = true;
   }

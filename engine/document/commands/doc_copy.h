@@ -1,6 +1,6 @@
 // Copying and dragging part of a page: the range is written in several
-// forms at once (markup in UTF-16 and in the page's code page, a plain-text
-// rendition, the rules of the classes it uses, the page it came from and its
+// forms at once (markup in UTF-16 and in the page's code page, the system's
+// HTML for other programs, a plain-text rendition, the rules of the classes it uses, the page it came from and its
 // encoding), which the paste side reads back. Copying never changes the
 // page.
 #pragma once

@@ -337,6 +337,30 @@ int RunPasteScript(CorvelDoc*, int mode) {
   EXPECT_EQ(roleByte, 1);  // held only while the foreign markup was parsed
   return scriptAnswer;
 }
+TEST_F(ClipboardPaste, ACopyOffersOtherProgramsHtmlAndPastesBackAsItsOwnMarkup) {
+  Open("<p>A <b>bold</b> <a href=\"x.html\">word</a></p>");
+  RunRange paragraph = InsideOf(doc_->GetBodyRun());
+  ASSERT_EQ(CopyToClipboard(*doc_, paragraph, false, kCopyMarkup), S_OK);
+  std::unique_ptr<DataObject> offered = ClipboardData();
+  ASSERT_TRUE(offered && offered->HasFormat(GetClipboardFormats().html));
+  std::string html, fragment;
+  ASSERT_TRUE(HtmlFormatFragment(offered->GetBytes(GetClipboardFormats().html), html, fragment));
+  EXPECT_EQ(fragment, "<p>A <b>bold</b> <a href=\"x.html\">word</a></p>");
+  // The own markup, not the system's HTML, comes back in: nothing is made
+  // absolute or cleaned.
+  EXPECT_EQ(PasteAtEnd(), 1);
+  EXPECT_EQ(Body(),
+            "<p>A <b>bold</b> <a href=\"x.html\">word</a></p>\n<p>A <b>bold</b> <a href=\"x.html\">word</a></p>\n");
+}
+
+TEST_F(ClipboardPaste, HtmlOfAnotherProgramWithoutFragmentMarksPastesAsMarkup) {
+  Open("<p>x</p>");
+  PutOnClipboard(GetClipboardFormats().html,
+                 MakeHtmlFormat("<meta charset=\"utf-8\"><b>Flour</b> from the <em>mill</em>"));
+  EXPECT_EQ(PasteAtEnd(), 1);
+  EXPECT_NE(Body().find("<b>Flour</b> from the <em>mill</em>"), std::string::npos) << Body();
+}
+
 bool ForbidEverything(CorvelDoc*, ::Run*) { return false; }
 
 TEST_F(ClipboardPaste, TheCleanUpScriptAndTheRoleDecideAboutForeignPastes) {

@@ -54,10 +54,14 @@ std::vector<Run*> FindComments(Run* root, std::u16string_view first, std::u16str
   return found;
 }
 
-RunRange FragmentRange(Run* root) {
+RunRange FragmentRange(CorvelDoc& doc) {
+  Run* root = doc.GetRootRun();
   const std::vector<Run*> comments = FindComments(root, kStartFragment, kEndFragment);
+  // Without marks the fragment is the page's body (other programs on the
+  // desktop offer bare markup, which the parse puts in a body of its own).
+  Run* whole = doc.GetBodyRun() ? doc.GetBodyRun() : root;
   RunRange range;
-  range.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
+  range.Set(whole, kOffsetInsideStart, whole, kOffsetInsideEnd, 2);
   if (!comments.empty()) range.start.Set(comments[0], kOffsetAfter);
   if (comments.size() >= 2) range.end.Set(comments[1], kOffsetBefore);
   return range;
@@ -163,6 +167,13 @@ bool MarkupOf(const DataObject& data, CString& markup) {
   return false;
 }
 
+// "HTML Format" beside the program's own markup is the copy's offer to
+// other programs: the own markup pastes as it was copied.
+bool NeedsForeignPreparation(const DataObject& data) {
+  const ClipboardFormats& formats = GetClipboardFormats();
+  return data.HasFormat(formats.html) && !data.HasFormat(formats.markupUnicode) && !data.HasFormat(formats.markupPage);
+}
+
 bool TextOf(const DataObject& data, CString& text) {
   if (data.HasFormat(CF_UNICODETEXT)) {
     text = WideFormat(data, CF_UNICODETEXT);
@@ -192,6 +203,19 @@ CString TextAsMarkup(CString text) {
     }
   }
   return markup;
+}
+
+// Other programs on the desktop put their page's character set in a META
+// before the markup they offer; outside a HEAD it says nothing of the
+// content and has no place in a page's body.
+void RemoveStrayMetas(CorvelDoc& doc) {
+  for (Run* meta : ElementsBelow(doc.GetRootRun(), TAG_META)) {
+    bool inHead = false;
+    for (const Run* above = meta->parent; above && !inHead; above = above->parent) inHead = above->tag == TAG_HEAD;
+    if (inHead) continue;
+    meta->Unlink();
+    doc.GetRunFactory().Free(meta);
+  }
 }
 
 }  // namespace
@@ -244,7 +268,7 @@ HRESULT PrepareForeignPaste(CorvelDoc& doc, int codePage, const CString& html, c
 
   Run* root = temporary.GetRootRun();
   std::set<CString> anchors;
-  for (Run* anchor : ElementsInRange(FragmentRange(root), TAG_A)) {
+  for (Run* anchor : ElementsInRange(FragmentRange(temporary), TAG_A)) {
     const char16_t* name = anchor->GetAttribute(ATTR_NAME, nullptr, false);
     if (name && *name) anchors.emplace(name);
   }
@@ -256,7 +280,8 @@ HRESULT PrepareForeignPaste(CorvelDoc& doc, int codePage, const CString& html, c
   if (SUCCEEDED(result)) {
     SetImageSizesFromStore(doc, root);
     RemoveFormControls(temporary);
-    result = CopyRangeToDataSource(temporary, prepared, FragmentRange(root), false, kCopyMarkup, true);
+    RemoveStrayMetas(temporary);
+    result = CopyRangeToDataSource(temporary, prepared, FragmentRange(temporary), false, kCopyMarkup, true);
   }
   temporary.DeleteContents();
   return result;
@@ -294,7 +319,7 @@ HRESULT PasteIntoRun(CorvelDoc& doc, Run* container, int insertMode, bool fromCl
   const ClipboardFormats& formats = GetClipboardFormats();
   std::unique_ptr<DataObject> prepared;
   HRESULT result = E_FAIL;
-  if (data->HasFormat(formats.html)) {
+  if (NeedsForeignPreparation(*data)) {
     bool cancelled = false;
     result = ReadHTMLFormat(doc, *data, prepared, &cancelled, modeFlag);
     *refused = cancelled;
@@ -344,7 +369,7 @@ HRESULT PasteFromClipboard(CorvelDoc& doc, RunRange& range, int pasteKind, bool 
   if (!fromClipboard) return data ? PasteDataObject(doc, *data, range, pasteKind) : E_FAIL;
   std::unique_ptr<DataObject> clipboard = ClipboardData();
   if (!clipboard) return E_FAIL;
-  if (pasteKind != kPasteAsText && clipboard->HasFormat(GetClipboardFormats().html)) {
+  if (pasteKind != kPasteAsText && NeedsForeignPreparation(*clipboard)) {
     std::unique_ptr<DataObject> prepared;
     bool cancelled = false;
     if (FAILED(ReadHTMLFormat(doc, *clipboard, prepared, &cancelled, false))) return E_FAIL;

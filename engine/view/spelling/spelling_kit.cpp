@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/view/spelling/hunspell_dictionaries.h"
 #include "platform/base/strings/utf.h"
 
 namespace {
-
-// Where the system's hunspell dictionaries live.
-constexpr const char* kSystemDictionaryFolder = "/usr/share/hunspell";
 
 bool FindDictionaryPair(const std::filesystem::path& folder, const std::string& stem, std::string& aff,
                         std::string& dic) {
@@ -60,9 +58,12 @@ int SpellingKit::OpenDictionary(const std::string& nativePath) {
   const std::string stem = path.stem().string();
   std::string aff;
   std::string dic;
-  if (!FindDictionaryPair(path.parent_path(), stem, aff, dic) &&
-      !FindDictionaryPair(kSystemDictionaryFolder, stem, aff, dic))
-    return kKitNoLexicon;
+  HunspellDictionary installed;
+  if (!FindDictionaryPair(path.parent_path(), stem, aff, dic)) {
+    if (!FindHunspellDictionary(stem, installed)) return kKitNoLexicon;
+    aff = installed.aff;
+    dic = installed.dic;
+  }
   return Keep(std::make_unique<Hunspell>(aff.c_str(), dic.c_str()), nullptr);
 }
 
@@ -83,7 +84,7 @@ void SpellingKit::CloseLexicon(int id) {
   wordLists_.erase(id);
 }
 
-int SpellingKit::Check(const std::u16string& word, std::u16string* replacement) const {
+int SpellingKit::Check(const std::u16string& word, std::u16string* replacement, int dictionaryId) const {
   for (const auto& [id, list] : wordLists_) {
     const SpellingWordEntry* entry = list->Find(word);
     if (!entry) continue;
@@ -92,15 +93,17 @@ int SpellingKit::Check(const std::u16string& word, std::u16string* replacement) 
     return kKitAutoChange;
   }
   for (const auto& [id, dictionary] : dictionaries_) {
+    if (dictionaryId != kKitAnyDictionary && id != dictionaryId) continue;
     const std::string text = ToDictionaryText(*dictionary, word);
     if (!text.empty() && dictionary->spell(text)) return 0;
   }
   return kKitMisspelled;
 }
 
-std::vector<SpellingSuggestion> SpellingKit::Suggest(const std::u16string& word, int count) const {
+std::vector<SpellingSuggestion> SpellingKit::Suggest(const std::u16string& word, int count, int dictionaryId) const {
   std::vector<SpellingSuggestion> found;
   for (const auto& [id, dictionary] : dictionaries_) {
+    if (dictionaryId != kKitAnyDictionary && id != dictionaryId) continue;
     const std::string text = ToDictionaryText(*dictionary, word);
     if (text.empty()) continue;
     for (const std::string& suggestion : dictionary->suggest(text)) {

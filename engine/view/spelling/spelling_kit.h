@@ -21,6 +21,8 @@ inline constexpr int kKitAutoChange = 0x02;
 inline constexpr int kKitNoSession = -1;
 inline constexpr int kKitFileError = -4;
 inline constexpr int kKitNoLexicon = -24;
+// Check and suggest with every dictionary open.
+inline constexpr int kKitAnyDictionary = -1;
 
 struct SpellingSuggestion {
   std::u16string word;
@@ -36,7 +38,7 @@ class SpellingKit {
 
   // A language dictionary named as a lexicon file ("en_US.lex" stands for
   // the hunspell pair "en_US.aff" and "en_US.dic"), found beside the given
-  // path or, failing that, among the system's hunspell dictionaries.
+  // path or, failing that, among the installed hunspell dictionaries.
   int OpenDictionary(const std::string& nativePath);
   // A word list that exists, or one made afresh (replacing any file).
   int OpenWordList(const std::string& nativePath);
@@ -44,10 +46,13 @@ class SpellingKit {
   void CloseLexicon(int id);
 
   // 0 for a correct word, else the result bits; with kKitAutoChange the
-  // replacement is set.
-  int Check(const std::u16string& word, std::u16string* replacement) const;
-  // The dictionaries' suggestions, best first, at most count.
-  std::vector<SpellingSuggestion> Suggest(const std::u16string& word, int count) const;
+  // replacement is set. The word lists are asked, and the one dictionary
+  // given or else every dictionary.
+  int Check(const std::u16string& word, std::u16string* replacement, int dictionaryId = kKitAnyDictionary) const;
+  // The dictionaries' suggestions (the one given or all), best first, at
+  // most count.
+  std::vector<SpellingSuggestion> Suggest(const std::u16string& word, int count,
+                                          int dictionaryId = kKitAnyDictionary) const;
   // Adds the word to a word list with the action (and the other word of a
   // change); 0, or a failure.
   int AddWord(int id, const std::u16string& word, char16_t action, const std::u16string& other);

@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/view/spelling/hunspell_dictionaries.h"
 #include "engine/view/spelling/spelling_folders.h"
 #include "engine/view/spelling/spelling_kit.h"
 #include "engine/view/spelling/spelling_words.h"
 #include "foundation/config/config_file_ops.h"
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 
 namespace {
@@ -28,6 +31,17 @@ constexpr int kSuggestionScoreFloor = 65;
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
+}
+
+// The language tag of the nearest element around the run that has one.
+std::u16string LanguageAt(const Run* run) {
+  for (; run; run = run->parent) {
+    for (const int attribute : {ATTR_LANG, ATTR_XML_LANG}) {
+      const char16_t* tag = run->IsContainer() ? run->GetAttribute(attribute, nullptr, false) : nullptr;
+      if (tag && *tag) return tag;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -80,6 +94,7 @@ int SpellingSession::Open(const CString& mainLexicon, const CString extraLexicon
   int result = kKitFileError;
   if (pl::ToNative((dictionaryFolder_ + mainLexicon).View(), pl::PathLookup::kCreate, mainPath) == 0)
     result = kit_->OpenDictionary(mainPath);
+  mainLanguage_ = LanguageOf(std::filesystem::path(mainPath).stem().string());
   if (result >= 0) {
     mainLexicon_ = result;
     for (int i = 0; i < 3; ++i) {
@@ -109,6 +124,10 @@ void SpellingSession::CloseLexicons() {
   if (!kit_) return;
   for (const int id : extraLexicons_) kit_->CloseLexicon(id);
   extraLexicons_.clear();
+  for (const auto& [name, id] : languageDictionaries_) {
+    if (id >= 0) kit_->CloseLexicon(id);
+  }
+  languageDictionaries_.clear();
   for (int* id : {&mainLexicon_, &personalLexicon_, &scratchLexicon_}) {
     if (*id >= 0) kit_->CloseLexicon(*id);
     *id = -1;
@@ -146,16 +165,33 @@ int SpellingCheckResultOf(int kitResult) {
   return kSpellingCorrect;
 }
 
+int SpellingSession::DictionaryAt(const Run* run) {
+  const std::string tag = pl::ToUtf8(LanguageAt(run));
+  if (tag.empty() || LanguageOf(tag) == mainLanguage_) return mainLexicon_;
+  auto known = languageDictionaries_.find(tag);
+  if (known == languageDictionaries_.end()) {
+    const std::string name = HunspellDictionaryForLanguage(pl::FromUtf8(tag));
+    std::string path;
+    int id = kKitNoLexicon;
+    if (!name.empty() && pl::ToNative((dictionaryFolder_ + CString(pl::FromUtf8(name + ".lex"))).View(),
+                                      pl::PathLookup::kCreate, path) == 0)
+      id = kit_->OpenDictionary(path);
+    known = languageDictionaries_.emplace(tag, id).first;
+  }
+  return known->second >= 0 ? known->second : mainLexicon_;
+}
+
 bool SpellingSession::CheckCore(const std::u16string& core) {
   kitReplacement_.clear();
   suggestions_.assign(kNoSuggestions, 2);
-  const int result = kit_ ? kit_->Check(core, &kitReplacement_) : kKitNoSession;
+  const int dictionary = kit_ ? DictionaryAt(wordRange_.start.run) : kKitAnyDictionary;
+  const int result = kit_ ? kit_->Check(core, &kitReplacement_, dictionary) : kKitNoSession;
   checkResult_ = SpellingCheckResultOf(result);
   if (checkResult_ != kSpellingAsk || result < 0) return checkResult_ == kSpellingCorrect;
   if (result & kKitSuggestBits) {
     suggestions_.clear();
     bool first = true;
-    for (const SpellingSuggestion& suggestion : kit_->Suggest(core, kSpellingSuggestionLimit)) {
+    for (const SpellingSuggestion& suggestion : kit_->Suggest(core, kSpellingSuggestionLimit, dictionary)) {
       if (!first && suggestion.score < kSuggestionScoreFloor) break;
       suggestions_ += suggestion.word;
       suggestions_.push_back(0);

@@ -7,6 +7,7 @@
 // command drives it by the states its operations return.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ class SpellingSession final : public FrameSpellingSession {
   // The word collector and the end of a word: false stops the walk.
   bool TakeChar(Run* run, int offset, char16_t c);
   bool FinishWord();
+  // The dictionary of the language of the nearest element around the run
+  // that names one, where one is installed for it; else the main one.
+  int DictionaryAt(const Run* run);
   bool CheckCore(const std::u16string& core);
   void AskUser(CorvelView* view);
   void AddToLexicon(int lexicon, char16_t action);
@@ -112,6 +116,10 @@ class SpellingSession final : public FrameSpellingSession {
   std::unique_ptr<SpellingKit> kit_;
   int mainLexicon_ = -1;
   std::vector<int> extraLexicons_;
+  std::string mainLanguage_;
+  // By language tag, the dictionaries opened for the page's languages
+  // (kKitNoLexicon where none is installed), so each tag is looked up once.
+  std::map<std::string, int> languageDictionaries_;
   int personalLexicon_ = -1;
   int scratchLexicon_ = -1;
   std::u16string suggestions_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,6 +290,42 @@ TEST_F(SpellingSessionTest, LexiconsThatCannotBeOpenedLeaveTheMessage) {
   EXPECT_EQ(session.Message(), LookupNumberedString(kSpellingOpenFailedText));
   RunRange range;
   EXPECT_EQ(session.Scan(range, &Page("<html><body><p>x</p></body></html>")), kSpellingNotOpen);
+}
+
+// A French dictionary of a few words, where the spelling check finds the
+// machine's dictionaries; the variable is put back afterwards.
+class FrenchDictionaryScope {
+ public:
+  explicit FrenchDictionaryScope(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "fr.aff") << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n";
+    std::ofstream(folder / "fr.dic") << "6\nbonjour\nmerci\npain\ncr\xc3\xa8me\nfrais\net\n";
+    const char* before = std::getenv("DICPATH");
+    if (before) kept_ = before;
+    hadOne_ = before != nullptr;
+    ::setenv("DICPATH", folder.c_str(), 1);
+  }
+  ~FrenchDictionaryScope() { hadOne_ ? ::setenv("DICPATH", kept_.c_str(), 1) : ::unsetenv("DICPATH"); }
+
+ private:
+  std::string kept_;
+  bool hadOne_ = false;
+};
+
+TEST_F(SpellingSessionTest, AParagraphIsCheckedInItsLanguageWhereItsDictionaryIsInstalled) {
+  FrenchDictionaryScope french(scratch_ / "hunspell");
+  script_.answers = {{kSpellingChange, u"cr\u00e8me"}, {kSpellingIgnoreOnce, u""}, {kSpellingChange, u"merci"}};
+  CorvelDoc& doc = Page(
+      "<html lang=\"en\"><body><p>Fresh bread</p><p lang=\"fr-CA\">Bonjour, pain frais et cr&egrave;mme. "
+      "Bread merco</p><p lang=\"de\">Brot</p></body></html>");
+  EXPECT_EQ(Check(doc), kSpellingRangeEnd);
+  // French words pass in French and English ones do not; without a German
+  // dictionary the German paragraph is checked in the main language.
+  EXPECT_EQ(script_.AskedWords(), (Words{u"cr\u00e8mme.", u"Bread", u"merco", u"Brot"}));
+  ASSERT_GE(script_.asked.size(), 3u);
+  ASSERT_FALSE(script_.asked[2].suggestions.empty());
+  EXPECT_EQ(script_.asked[2].suggestions[0], u"merci") << "suggested from the paragraph's dictionary";
+  EXPECT_NE(SourceOf(doc).find("et cr\xc3\xa8me. Bread merci</p>"), std::string::npos) << SourceOf(doc);
 }
 
 TEST_F(SpellingSessionTest, CancelStopsTheCheck) {

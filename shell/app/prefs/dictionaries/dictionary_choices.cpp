@@ -10,7 +10,8 @@ std::function<DictionaryListing()>& DictionaryListingSource() {
 std::vector<DictionaryChoice> DictionaryChoicesOf(const DictionaryListing& listing, bool cjkInterface) {
   std::vector<DictionaryChoice> choices;
   for (const DictionarySection& section : listing.sections) {
-    if (section.values.empty() || !FileExists(listing.installedFolder + section.values[0])) continue;
+    if (section.values.empty()) continue;
+    if (!section.installedElsewhere && !FileExists(listing.installedFolder + section.values[0])) continue;
     DictionaryChoice choice;
     choice.name =
         cjkInterface && section.name.Find(u"Norwegian") >= 0 ? CString(u"Norwegian (Bokm\u00e5l)") : section.name;

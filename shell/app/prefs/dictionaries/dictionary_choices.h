@@ -18,6 +18,9 @@ struct DictionaryChoice {
 struct DictionarySection {
   CString name;
   std::vector<CString> values;
+  // An installed hunspell dictionary, found where the spelling check finds
+  // it rather than in the installed folder.
+  bool installedElsewhere = false;
 };
 
 // The installed dictionary folder and the sections of its list, in file
@@ -28,7 +31,8 @@ struct DictionaryListing {
 };
 std::function<DictionaryListing()>& DictionaryListingSource();
 
-// The sections whose first value names an existing file of the folder; a
+// The sections whose first value names an existing file of the folder, and
+// those installed elsewhere; a
 // CJK interface shows a Norwegian dictionary under its written standard.
 std::vector<DictionaryChoice> DictionaryChoicesOf(const DictionaryListing& listing, bool cjkInterface);
 // The last choice whose first two lexicons equal the stored ones and whose

@@ -1,8 +1,10 @@
 #include "shell/app/prefs/dictionaries/dictionary_lists.h"
 
+#include "engine/view/spelling/hunspell_dictionaries.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/prefs/store/private_profile.h"
@@ -79,6 +81,18 @@ DictionaryListing ReadInstalledDictionaryListing() {
       section.values.push_back(value);
     }
     listing.sections.push_back(std::move(section));
+  }
+  // The machine's hunspell dictionaries, each with the user's word lists of
+  // its language, as the default English one has.
+  for (const HunspellDictionary& dictionary : InstalledHunspellDictionaries()) {
+    const CString name(pl::FromUtf8(dictionary.name));
+    const CString lexicon = name + u".lex";
+    const bool listed = std::any_of(listing.sections.begin(), listing.sections.end(), [&](const DictionarySection& s) {
+      return !s.values.empty() && s.values[0].CompareNoCase(lexicon) == 0;
+    });
+    if (listed) continue;
+    listing.sections.push_back(
+        {CString(pl::FromUtf8(dictionary.label)), {lexicon, name + u"_user.lex", name + u"_names.lex"}, true});
   }
   return listing;
 }

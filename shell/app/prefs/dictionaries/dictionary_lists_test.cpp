@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/config/config_test_fixture.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "shell/app/prefs/dictionaries/dictionary_choices.h"
 
 namespace {
 
@@ -76,6 +79,36 @@ TEST_F(DictionaryListsTest, TheListIsReadSectionBySectionWithEachValueWhole) {
   DictionaryListReader missing(installed + u"Nowhere\\");
   EXPECT_FALSE(missing.FirstSection()) << "a missing list is an empty one";
   EXPECT_FALSE(missing.NextSection());
+}
+
+TEST_F(DictionaryListsTest, TheMachinesHunspellDictionariesAreOfferedWithTheirWordLists) {
+  const std::filesystem::path folder = scratch_ / "hunspell";
+  std::filesystem::create_directories(folder);
+  for (const char* stem : {"fr", "de_DE"}) {
+    std::ofstream(folder / (std::string(stem) + ".aff")) << "SET UTF-8\n";
+    std::ofstream(folder / (std::string(stem) + ".dic")) << "1\nmot\n";
+  }
+  std::ofstream(folder / "xx_QQ.dic") << "1\nword\n";  // without its .aff: not a dictionary
+  const char* before = std::getenv("DICPATH");
+  const std::string kept = before ? before : "";
+  ::setenv("DICPATH", folder.c_str(), 1);
+  const std::vector<DictionaryChoice> choices = DictionaryChoicesOf(ReadInstalledDictionaryListing(), false);
+  before ? ::setenv("DICPATH", kept.c_str(), 1) : ::unsetenv("DICPATH");
+
+  std::vector<std::string> names;
+  for (const DictionaryChoice& choice : choices) names.push_back(pl::ToUtf8(choice.name.View()));
+  const auto offered = [&](const std::string& name) -> const DictionaryChoice* {
+    for (const DictionaryChoice& choice : choices)
+      if (pl::ToUtf8(choice.name.View()) == name) return &choice;
+    return nullptr;
+  };
+  const DictionaryChoice* french = offered("French");
+  const DictionaryChoice* german = offered("German (Germany)");
+  ASSERT_TRUE(french && german) << testing::PrintToString(names);
+  EXPECT_EQ(Utf8({french->lexicons, french->lexicons + 4}),
+            (std::vector<std::string>{"fr.lex", "fr_user.lex", "fr_names.lex", ""}));
+  EXPECT_EQ(pl::ToUtf8(german->lexicons[0].View()), "de_DE.lex");
+  for (const std::string& name : names) EXPECT_EQ(name.find("xx_QQ"), std::string::npos) << name;
 }
 
 }  // namespace
