@@ -74,7 +74,8 @@ TEST(LookRoadPictures, EveryInsertBarObjectHasItsButtonPicture) {
   size_t buttons = 0;
   for (std::sregex_iterator at(bar.begin(), bar.end(), file), end; at != end; ++at, ++buttons) {
     const fs::path object = objects / (*at)[1].str();
-    if (!fs::exists(fs::path(object).replace_extension(".png")) && !fs::exists(fs::path(object).replace_extension(".gif")))
+    if (!fs::exists(fs::path(object).replace_extension(".png")) &&
+        !fs::exists(fs::path(object).replace_extension(".gif")))
       missing.push_back((*at)[1].str());
   }
   EXPECT_GT(buttons, 0u);
@@ -108,9 +109,9 @@ TEST_F(LookRoadProgramPages, TheIconsOfEveryKindOfDraftAreShipped) {
   inTransit.recipients = {u"Dee"};
   SentDraft beingEdited = inTransit;
   beingEdited.state = 1;
-  const CString items =
-      DraftsPageItems({{u"http://shop.test/e.htm", u"E", false}, {u"http://shop.test/f.htm", u"F", true}},
-                      {{-1, u"http://shop.test/g.htm", u"G", u"Gus", 0}}, {published, cancelled, inTransit, beingEdited});
+  const CString items = DraftsPageItems(
+      {{u"http://shop.test/e.htm", u"E", false}, {u"http://shop.test/f.htm", u"F", true}},
+      {{-1, u"http://shop.test/g.htm", u"G", u"Gus", 0}}, {published, cancelled, inTransit, beingEdited});
   const std::string page = Filled("DraftConsole", "drafts.tlt", items);
   std::set<std::string> icons;
   for (const std::string& name : NamedFiles(page)) icons.insert(name);
