@@ -366,11 +366,11 @@ TEST_P(MenuWalkDesktopTest, EveryItemRunsOrIsGreyedAndTheProgramLives) {
   const auto walk = std::find_if(walks.begin(), walks.end(), [&](const MenuWalk& w) { return w.name == wanted; });
   ASSERT_NE(walk, walks.end()) << "no menu " << wanted << " in the shipped menu file";
   // The table menu walks a page of a table with the first cell's word
-  // selected, the image menu the sample page with its photo selected; the
+  // selected, the image menus the sample page with its photo selected; the
   // others the sample page with its first paragraph's first word selected,
   // for the items that work on a selection.
   const bool table = wanted == "Table";
-  const bool image = wanted == "FormatImage";
+  const bool image = wanted == "FormatImage" || wanted == "InsertImageHotspots";
   const std::string page = table ? scratch_.Write("site/prices.html", kPrices) : scratch_ / "site/about.html";
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow(table ? "Quillory - [Prices" : "Quillory - [About us"))
