@@ -371,11 +371,11 @@ TEST_P(MenuWalkDesktopTest, EveryItemRunsOrIsGreyedAndTheProgramLives) {
   const auto walk = std::find_if(walks.begin(), walks.end(), [&](const MenuWalk& w) { return w.name == wanted; });
   ASSERT_NE(walk, walks.end()) << "no menu " << wanted << " in the shipped menu file";
   // The table menu walks a page of a table with the first cell's word
-  // selected, the image menu the sample page with its photo selected; the
+  // selected, the image menus the sample page with its photo selected; the
   // others the sample page with its first paragraph's first word selected,
   // for the items that work on a selection.
   const bool table = wanted == "Table";
-  const bool image = wanted == "FormatImage";
+  const bool image = wanted == "FormatImage" || wanted == "InsertImageHotspots";
   const std::string page = table ? scratch_.Write("site/prices.html", kPrices) : scratch_ / "site/about.html";
   // Pages handed to the user's browser (help, previews) are noted, not shown.
   const std::string opener = scratch_.Write("opener", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");

@@ -12,6 +12,7 @@
 #include "extensions-ui/forms/js_mfc_view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/control_styles.h"
+#include "platform/fs/test_files.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
 #include "shell/controls/panels/extension/user_floater.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -51,6 +52,16 @@ TEST_F(StampsPanelProgramTest, TheRuleButtonOfTheShownPanelPutsARuleIntoThePage)
   ASSERT_NE(panel, nullptr) << messages_;
   EXPECT_EQ(panel->GetPanelTitle(), u"Stamps");
   EXPECT_TRUE(::IsWindowVisible(panel->m_hWnd));
+  // The item's check mark, as its menu file entry asks for it.
+  const std::string menus = pl::ReadFileBytes(pl::SourceDir() + "/config/Menus/czmenus.xml");
+  const size_t item = menus.find("id=\"TLMenu_Window_Stamps\"");
+  const size_t checked = menus.find("CHECKED=\"", item);
+  ASSERT_LT(checked, menus.find("/>", item)) << "Window > Stamps has a check mark";
+  const std::string condition = menus.substr(checked + 9, menus.find('"', checked + 9) - checked - 9);
+  CString shown;
+  JSEvaluateInDocument(nullptr, page, std::u16string(pl::FromUtf8(condition)).c_str(), u"checked.js", CString(), 1,
+                       u"test", &shown, 0, true, true, true, true, 0, false);
+  EXPECT_EQ(shown, u"true") << "Window > Stamps is checked while the panel shows";
   ASSERT_NE(panel->GetPageView(), nullptr);
   auto* form = dynamic_cast<JSMfcView*>(panel->GetPageView()->Window());
   ASSERT_NE(form, nullptr) << "the panel's page is shown by the form view";

@@ -92,7 +92,7 @@ TEST_F(FavoritesMenuTest, OwnBookmarksComeFirstAndOtherBookmarksStopAtTheirLimit
   EXPECT_EQ(FavoritesText(empty, 0), "(Empty)");
   EXPECT_TRUE(::GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
   EXPECT_EQ(::GetMenuState(menu, 6, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(FavoritesText(menu, 7), "Other Bookmarks");
+  EXPECT_EQ(FavoritesText(menu, 7), "Other &Bookmarks");
 
   HMENU others = ::GetSubMenu(menu, 7);
   ASSERT_EQ(::GetMenuItemCount(others), 5) << "the own folder is left out, the text file too";
@@ -135,7 +135,7 @@ TEST_F(FavoritesMenuTest, TheSeparatorComesOnlyAfterOwnBookmarks) {
     HMENU menu = LoadFavorites();
     ASSERT_NE(menu, nullptr) << c.name;
     ASSERT_EQ(::GetMenuItemCount(menu), c.items) << c.name;
-    EXPECT_EQ(FavoritesText(menu, c.items - 1), "Other Bookmarks") << c.name;
+    EXPECT_EQ(FavoritesText(menu, c.items - 1), "Other &Bookmarks") << c.name;
     const bool separator = ::GetMenuState(menu, static_cast<UINT>(c.items - 2), MF_BYPOSITION) & MF_SEPARATOR;
     EXPECT_EQ(separator && c.items - 2 > 2, c.ownFolder) << c.name;
     EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(menu, c.items - 1)), c.missingFavorites ? 0 : 1) << c.name;

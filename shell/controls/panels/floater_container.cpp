@@ -510,6 +510,12 @@ void CFloaterContainer::OnPanelDisabledChanged(bool disabled) {
   CFrameWnd* frame = GetParentFrame();
   CString frameTitle;
   frame->GetWindowText(frameTitle);
+  // A floating frame is made without a title of its own: the note then
+  // qualifies the group's title as the header shows it.
+  if (frameTitle.IsEmpty()) {
+    frameTitle = title_;
+    frameTitle.Replace(u"&&", u"&");
+  }
   const CString suffix = CString(u" ") + suffixText;
   if (disabled && frameTitle.Find(suffix) < 0) frameTitle += suffix;
   if (!disabled) frameTitle.Replace(suffix, u"");

@@ -357,6 +357,18 @@ TEST_F(FloatingTest, TheFrameTitleSaysWhileThePanelIsDisabled) {
   EXPECT_TRUE(container_.IsEnabledTitleShown());
 }
 
+TEST_F(FloatingTest, AnUntitledFrameSaysTheGroupsTitleWhileThePanelIsDisabled) {
+  frame_.SetWindowText(u"");
+  container_.SetTitle(u"HTML && CSS");
+  panel_.SetDisabledState(1, 0, 0, 0, 0);
+  CString title;
+  frame_.GetWindowText(title);
+  EXPECT_EQ(title, u"HTML & CSS (Disabled)") << "never the bare note";
+  panel_.SetDisabledState(0, 0, 0, 0, 0);
+  frame_.GetWindowText(title);
+  EXPECT_EQ(title, u"HTML & CSS");
+}
+
 }  // namespace
 
 namespace {

@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 
+#include "platform/base/strings/numbered_text.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/document/frame_status_message.h"
 #include "shell/app/frames/document/frame_title.h"
@@ -28,6 +32,19 @@ TEST(FrameTitle, HeadingNameMarkAndXhtmlNote) {
       {{u"<<CSS>>", u"site.css", true, false, u"/site/styles/"}, u"<<CSS>> (/site/styles/site.css*)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ComposeFrameTitle(c.parts, u"XHTML"), CString(c.expected));
+}
+
+// The notes the title adds are the shipped texts, never empty brackets.
+TEST(RawTextFrameTitle, TheNotesOfTheTitleAreShippedTexts) {
+  pl::InstallStringResourceLoader();
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromNative(pl::SourceDir() + "/resources").c_str()));
+  for (UINT text : {kXhtmlTitleText, kLibraryItemTitleText, kTemplateTitleText})
+    EXPECT_FALSE(LoadNumberedText(text).IsEmpty()) << text;
+  CString note;
+  note.LoadString(kXhtmlTitleText);
+  EXPECT_EQ(ComposeFrameTitle({u"Contact", u"contact.html", false, true}, note), u"Contact (contact.html) (XHTML)");
+  AfxSetResourceHandle(previous);
 }
 
 TEST(FrameTitle, ATextOnlyDocumentsFolderEndsAtItsLastSlash) {
