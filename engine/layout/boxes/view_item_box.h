@@ -26,6 +26,13 @@ class ViewItemBase : public CorvelLayerPos {
 // Whether the block layout gives the run a box of its own.
 int RunMakesBox(Run* run, ViewStyleResolver* resolver);
 
+// How deep block boxes nest in one list. An element deeper down opens no box
+// of its own: its content flows in the deepest box, as if its tags were
+// inline, so that every walk up or down the box tree (placing, growing,
+// painting, hit testing) stays short and within the stack on any page.
+// Hand-written pages nest a few dozen deep.
+constexpr int kMaxBoxDepth = 100;
+
 class ViewItemBox : public ViewItemBase {
  public:
   ViewItemBox(CorvelLayerPos* parentPos, POINT offset, Run* boxRun) : ViewItemBase(1, parentPos, offset), run(boxRun) {}
@@ -37,6 +44,8 @@ class ViewItemBox : public ViewItemBase {
 
   // Asked on every step up the tree: a field, not a virtual call.
   bool IsRoot() const { return isRoot_; }
+  // Whether a block element met in this box opens a box of its own.
+  bool TakesChildBox() const { return depth_ < kMaxBoxDepth; }
   // index -1 appends.
   void InsertChild(ViewItemBase* child, int index);
   // Removes the child. A box left empty leaves its parent and is deleted
@@ -173,6 +182,7 @@ class ViewItemBox : public ViewItemBase {
 
  protected:
   bool isRoot_ = false;  // set by the root's constructor
+  int depth_ = 0;
   void ShrinkParentToContent();
   // Moves a box narrower than its container by `spare` pixels: automatic
   // side margins, else the line's or the list's alignment.

@@ -254,7 +254,8 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       // Only content-less items so far: the line goes on inside the
       // element's box. A positioned element's layer item is its box.
       const bool positioned = state->absolute || state->relative;
-      if (ctx->currentBox && !positioned && run != ctx->currentBox->run && RunMakesBox(run, ctx->resolver)) {
+      if (ctx->currentBox && !positioned && run != ctx->currentBox->run && ctx->currentBox->TakesChildBox() &&
+          RunMakesBox(run, ctx->resolver)) {
         OpenBox(ctx, run);
         const RECT content = ctx->currentBox->GetContentRect();
         ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
