@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/layout/boxes/nesting_limits.h"
 #include "engine/layout/items/layer_pos.h"
 
 class ViewItem;
@@ -25,13 +26,6 @@ class ViewItemBase : public CorvelLayerPos {
 
 // Whether the block layout gives the run a box of its own.
 int RunMakesBox(Run* run, ViewStyleResolver* resolver);
-
-// How deep block boxes nest in one list. An element deeper down opens no box
-// of its own: its content flows in the deepest box, as if its tags were
-// inline, so that every walk up or down the box tree (placing, growing,
-// painting, hit testing) stays short and within the stack on any page.
-// Hand-written pages nest a few dozen deep.
-constexpr int kMaxBoxDepth = 100;
 
 class ViewItemBox : public ViewItemBase {
  public:

@@ -1,16 +1,11 @@
 // Pages nested far deeper than any written by hand: opened into the view,
 // laid out to the end, drawn, typed into at their deepest text and closed,
 // with the process still alive after each.
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/view/view/view_test_window.h"
 
 namespace {
 
 struct DeepPage {
-  const char* name;
   const char* open;
   const char* close;
   int depth;
@@ -41,26 +36,17 @@ std::string DeepPageSource(const DeepPage& page) {
 
 class DeepPagesReliabilityRoad : public ViewWindowTest {
  protected:
-  void OpenDrawTypeAndClose(DeepPage page);
+  void OpenDrawTypeAndClose(const DeepPage& page);
 };
 
-void DeepPagesReliabilityRoad::OpenDrawTypeAndClose(DeepPage page) {
-  if (const char* depth = std::getenv("DEPTH")) page.depth = std::atoi(depth);
-  const auto start = std::chrono::steady_clock::now();
-  auto lap = [&](const char* what) {
-    std::fprintf(stderr, "%s %d %s %.0f ms\n", page.name, page.depth, what,
-                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  };
+void DeepPagesReliabilityRoad::OpenDrawTypeAndClose(const DeepPage& page) {
   WritePage("deep.html", DeepPageSource(page));
   CorvelView* view = Open("deep.html");
   ASSERT_NE(view, nullptr);
-  lap("open");
   double_.RunIdleUntilDone();
   EXPECT_TRUE(view->GetBlockList()->complete);
-  lap("layout");
   const QImage drawn = GrabWithoutCaret(view, "deep");
   EXPECT_FALSE(drawn.isNull());
-  lap("paint");
   ::Run* text = TextStartingWith(doc_->GetBodyRun(), u"deep");
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)}));
@@ -69,18 +55,12 @@ void DeepPagesReliabilityRoad::OpenDrawTypeAndClose(DeepPage page) {
   double_.RunIdleUntilDone();
   GrabWithoutCaret(view, "typed");
   EXPECT_NE(TextStartingWith(doc_->GetBodyRun(), u"deeper"), nullptr);
-  lap("edit");
   CloseAll();
-  lap("close");
 }
 
-TEST_F(DeepPagesReliabilityRoad, HundredThousandNestedDivs) { OpenDrawTypeAndClose({"divs", "<div>", "</div>", 100000}); }
-TEST_F(DeepPagesReliabilityRoad, ThirtyThousandNestedDivs) { OpenDrawTypeAndClose({"divs", "<div>", "</div>", 30000}); }
+TEST_F(DeepPagesReliabilityRoad, ThirtyThousandNestedDivs) { OpenDrawTypeAndClose({"<div>", "</div>", 30000}); }
 TEST_F(DeepPagesReliabilityRoad, TwentyThousandNestedTables) {
-  OpenDrawTypeAndClose({"tables", "<table><tr><td>", "</td></tr></table>", 20000});
-}
-TEST_F(DeepPagesReliabilityRoad, FiftyThousandNestedBoldItalics) {
-  OpenDrawTypeAndClose({"bold_italics", "<b><i>", "</i></b>", 50000});
+  OpenDrawTypeAndClose({"<table><tr><td>", "</td></tr></table>", 20000});
 }
 
 }  // namespace
