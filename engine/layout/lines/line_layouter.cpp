@@ -89,6 +89,10 @@ bool InsideObjectElement(BlockLayoutContext* ctx, Run* run) {
     above = ctx->objectCheckAbove;
   } else if (grandparent && grandparent == ctx->objectCheckParent) {
     above = ctx->objectCheckInside;
+  } else if (parent && parent == ctx->objectCheckGrandparent && parent->kind != RUN_OBJECT_ELEMENT) {
+    // One level up from the run asked before, as the items closing nested
+    // blocks go: what stands above its parent was known.
+    above = ctx->objectCheckAbove;
   } else {
     for (Run* r = grandparent; r && !above; r = r->GetParent()) above = r->kind == RUN_OBJECT_ELEMENT;
   }
