@@ -34,7 +34,7 @@ int RunMakesBox(Run* run, ViewStyleResolver* resolver) {
 }
 
 ViewItemBox::ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun)
-    : ViewItemBase(1, nullptr, POINT{0, 0}), run(boxRun) {
+    : ViewItemBase(1, nullptr, POINT{0, 0}), run(boxRun), depth_(parentBox->depth_ + 1) {
   ViewItemBox* root = parentBox->FindRoot();
   parent = root->parent;
   x = root->x;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/layout/boxes/nesting_limits.h"
 #include "engine/layout/items/layer_pos.h"
 
 class ViewItem;
@@ -37,6 +38,8 @@ class ViewItemBox : public ViewItemBase {
 
   // Asked on every step up the tree: a field, not a virtual call.
   bool IsRoot() const { return isRoot_; }
+  // Whether a block element met in this box opens a box of its own.
+  bool TakesChildBox() const { return depth_ < kMaxBoxDepth; }
   // index -1 appends.
   void InsertChild(ViewItemBase* child, int index);
   // Removes the child. A box left empty leaves its parent and is deleted
@@ -173,6 +176,7 @@ class ViewItemBox : public ViewItemBase {
 
  protected:
   bool isRoot_ = false;  // set by the root's constructor
+  int depth_ = 0;
   void ShrinkParentToContent();
   // Moves a box narrower than its container by `spare` pixels: automatic
   // side margins, else the line's or the list's alignment.

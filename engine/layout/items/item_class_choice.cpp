@@ -1,4 +1,5 @@
 // Which item class a run makes: by positioning, floating, run kind and tag.
+#include "engine/layout/boxes/nesting_limits.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/styles/display_class.h"
@@ -58,7 +59,7 @@ int ElementType(Run* run, int tag, int leaving, int renderFlags) {
     case TAG_SERVER:
     case TAG_STYLE: return kItemWidget;
     case TAG_OBJECT: return kItemLivePlugin;
-    case TAG_TABLE: return kItemTable;
+    case TAG_TABLE: return TableNestedTooDeep(run) ? kItemWidget : kItemTable;
     case TAG_PSEUDO_XTREMORIX: return kItemLivePluginAlt;
     default: return DefaultRule(run, renderFlags);
   }

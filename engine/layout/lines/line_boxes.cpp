@@ -160,7 +160,9 @@ void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item) {
 
 bool EnterElementBox(BlockLayoutContext* ctx, ViewItem* item, Run* run) {
   ViewItemBox* current = ctx->currentBox;
-  if (!current || item->box != current || run == current->run || !RunMakesBox(run, ctx->resolver)) return false;
+  if (!current || item->box != current || run == current->run || !current->TakesChildBox() ||
+      !RunMakesBox(run, ctx->resolver))
+    return false;
   // Opened first, so the current box keeps a child while the item moves.
   ViewItemBox* opened = OpenBox(ctx, run);
   current->RemoveChild(item, ctx->list->RootBox(), 0);

@@ -89,6 +89,10 @@ bool InsideObjectElement(BlockLayoutContext* ctx, Run* run) {
     above = ctx->objectCheckAbove;
   } else if (grandparent && grandparent == ctx->objectCheckParent) {
     above = ctx->objectCheckInside;
+  } else if (parent && parent == ctx->objectCheckGrandparent && parent->kind != RUN_OBJECT_ELEMENT) {
+    // One level up from the run asked before, as the items closing nested
+    // blocks go: what stands above its parent was known.
+    above = ctx->objectCheckAbove;
   } else {
     for (Run* r = grandparent; r && !above; r = r->GetParent()) above = r->kind == RUN_OBJECT_ELEMENT;
   }
@@ -254,7 +258,8 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       // Only content-less items so far: the line goes on inside the
       // element's box. A positioned element's layer item is its box.
       const bool positioned = state->absolute || state->relative;
-      if (ctx->currentBox && !positioned && run != ctx->currentBox->run && RunMakesBox(run, ctx->resolver)) {
+      if (ctx->currentBox && !positioned && run != ctx->currentBox->run && ctx->currentBox->TakesChildBox() &&
+          RunMakesBox(run, ctx->resolver)) {
         OpenBox(ctx, run);
         const RECT content = ctx->currentBox->GetContentRect();
         ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));

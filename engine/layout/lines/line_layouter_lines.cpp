@@ -214,7 +214,7 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   // A block-level element opens its box; the line starts inside it, below
   // the boxes before it and their margins.
   if (ctx->currentBox && state.stopRun && !state.leaving && state.stopRun != ctx->currentBox->run &&
-      RunMakesBox(state.stopRun, ctx->resolver))
+      ctx->currentBox->TakesChildBox() && RunMakesBox(state.stopRun, ctx->resolver))
     OpenBox(ctx, state.stopRun);
   ctx->lineMarginDrop = 0;
   if (ctx->currentBox) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/layout/boxes/nesting_limits.h"
 #include "engine/layout/items/view_item_text_inline_box.h"
 #include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/styled_text.h"
@@ -384,7 +385,7 @@ class TextWidthWalk {
 
   bool PlainTable(Run* run) const {
     if (inPre_ || !measures_.table || run->kind != RUN_ELEMENT || run->tag != TAG_TABLE ||
-        FindThirdPartyTagSpec(run->tag))
+        FindThirdPartyTagSpec(run->tag) || TableNestedTooDeep(run))
       return false;
     if (run->GetAttribute(ATTR_ALIGN, nullptr, false) || IsAbsoluteLayer(run) || IsRelativeLayer(run)) return false;
     if (resolver_->GetFloat(run, nullptr) || resolver_->GetClear(run)) return false;

@@ -1,7 +1,8 @@
 // The editing view over a 5 MB page (the bodies of the sample site's pages
 // joined until the page holds 5 MB): opening it into a window up to its first
 // paint, laying out the rest in idle time, and one typed character from its
-// key event to the repainted window.
+// key event to the repainted window. Then pages nested thousands deep, each
+// opened, laid out, drawn, typed into at its deepest text and closed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,10 +10,14 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/runs/run.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "engine/view/view/sample_site_bench_page.h"
@@ -44,8 +49,8 @@ struct Bench {
     PumpUntilIdle();
     std::filesystem::remove_all(site);
   }
-  CorvelView* Open() {
-    CDocument* doc = pages->OpenDocumentFile(CString(pl::FromUtf8((site / "bench.html").string())).GetString());
+  CorvelView* Open(const char* page = "bench.html") {
+    CDocument* doc = pages->OpenDocumentFile(CString(pl::FromUtf8((site / page).string())).GetString());
     if (!doc || doc->GetViews().empty()) return nullptr;
     auto* view = dynamic_cast<CorvelView*>(doc->GetViews().front());
     view->GetParentFrame()->MoveWindow(0, 0, 1024, 768);
@@ -124,6 +129,59 @@ void BM_KeystrokeToPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeystrokeToPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The page's text that begins with the word, found without a recursive walk.
+::Run* TextStartingWith(::Run* run, std::u16string_view word) {
+  while (run) {
+    if (run->IsText()) {
+      CString chars;
+      run->GetText(chars);
+      if (chars.View().substr(0, word.size()) == word) return run;
+    }
+    ::Run* next = run->FirstChildRaw();
+    for (::Run* up = run; !next && up; up = up->parent) next = up->NextRaw();
+    run = next;
+  }
+  return nullptr;
+}
+
+// Arguments: 0 for nested DIVs, 1 for nested tables; the depth.
+void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
+  Bench bench;
+  const bool tables = state.range(0) == 1;
+  std::string page = "<html><head><title>Deep</title></head><body>\r\n";
+  for (int64_t i = 0; i < state.range(1); ++i) page += tables ? "<table><tr><td>" : "<div>";
+  page += "deep";
+  for (int64_t i = 0; i < state.range(1); ++i) page += tables ? "</td></tr></table>" : "</div>";
+  std::ofstream(bench.site / "deep.html", std::ios::binary) << page << "\r\n</body></html>\r\n";
+  for (auto _ : state) {
+    CorvelView* view = bench.Open("deep.html");
+    if (!view) {
+      state.SkipWithError("the page did not open");
+      break;
+    }
+    bench.doubles.RunIdleUntilDone();
+    view->UpdateWindow();
+    PumpUntilIdle();
+    ::Run* text = TextStartingWith(dynamic_cast<CorvelDoc*>(view->GetDocument())->GetBodyRun(), u"deep");
+    if (!text || !view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)})) {
+      state.SkipWithError("no caret at the deepest text");
+      break;
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &release);
+    PumpUntilIdle();
+    bench.doubles.RunIdleUntilDone();
+    bench.Close();
+  }
+}
+BENCHMARK(BM_DeepPageOpenDrawTypeClose)
+    ->Args({0, 30000})
+    ->Args({1, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -1,0 +1,66 @@
+// Pages nested far deeper than any written by hand: opened into the view,
+// laid out to the end, drawn, typed into at their deepest text and closed,
+// with the process still alive after each.
+#include "engine/view/view/view_test_window.h"
+
+namespace {
+
+struct DeepPage {
+  const char* open;
+  const char* close;
+  int depth;
+};
+
+std::string DeepPageSource(const DeepPage& page) {
+  std::string source = "<html><head><title>Deep</title></head><body>\r\n";
+  for (int i = 0; i < page.depth; ++i) source += page.open;
+  source += "deep";
+  for (int i = 0; i < page.depth; ++i) source += page.close;
+  return source + "\r\n</body></html>\r\n";
+}
+
+// The page's text that begins with the word, found without a recursive walk.
+::Run* TextStartingWith(::Run* run, std::u16string_view word) {
+  while (run) {
+    if (run->IsText()) {
+      CString chars;
+      run->GetText(chars);
+      if (chars.View().substr(0, word.size()) == word) return run;
+    }
+    ::Run* next = run->FirstChildRaw();
+    for (::Run* up = run; !next && up; up = up->parent) next = up->NextRaw();
+    run = next;
+  }
+  return nullptr;
+}
+
+class DeepPagesReliabilityRoad : public ViewWindowTest {
+ protected:
+  void OpenDrawTypeAndClose(const DeepPage& page);
+};
+
+void DeepPagesReliabilityRoad::OpenDrawTypeAndClose(const DeepPage& page) {
+  WritePage("deep.html", DeepPageSource(page));
+  CorvelView* view = Open("deep.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  EXPECT_TRUE(view->GetBlockList()->complete);
+  const QImage drawn = GrabWithoutCaret(view, "deep");
+  EXPECT_FALSE(drawn.isNull());
+  ::Run* text = TextStartingWith(doc_->GetBodyRun(), u"deep");
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)}));
+  Type(view, "er");
+  PumpUntilIdle();
+  double_.RunIdleUntilDone();
+  GrabWithoutCaret(view, "typed");
+  EXPECT_NE(TextStartingWith(doc_->GetBodyRun(), u"deeper"), nullptr);
+  CloseAll();
+}
+
+TEST_F(DeepPagesReliabilityRoad, ThirtyThousandNestedDivs) { OpenDrawTypeAndClose({"<div>", "</div>", 30000}); }
+TEST_F(DeepPagesReliabilityRoad, TwentyThousandNestedTables) {
+  OpenDrawTypeAndClose({"<table><tr><td>", "</td></tr></table>", 20000});
+}
+
+}  // namespace
