@@ -24,7 +24,7 @@ TEST_F(SearchTextsTest, TheSummaryNamesTheCounts) {
   summary.Format(LookupNumberedString(search_texts::kSummaryReplaced), 3,
                  CString(LookupNumberedString(search_texts::kItems)).GetString(), 3,
                  CString(LookupNumberedString(search_texts::kScopeWord)).GetString());
-  EXPECT_EQ(summary, u"3 items found, 3 replaced in the current document.");
+  EXPECT_EQ(summary, u"3 matches found, 3 replaced in the document.");
 }
 
 }  // namespace
