@@ -147,7 +147,6 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
   ASSERT_TRUE(home) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder("main_road") / "home.xwd");
   ASSERT_TRUE(Click(71, 387));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(Click(82, 344));
@@ -157,12 +156,12 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
   // typed text, every other byte as it was, and the lock is gone.
   ASSERT_NO_FATAL_FAILURE(EditThePage());
   EXPECT_NE(Body().find("The bakery was opened"), std::string::npos) << Body();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder("main_road") / "edit.xwd");
   ASSERT_NO_FATAL_FAILURE(TypeAtTheParagraphStart("Fresh rye daily. "));
-  desktop_.Screenshot(ScreenshotFolder("main_road") / "typed.xwd");
-  Menu({"p", "p"});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << program_.Printed();
+  // The item opens a window of its own: it is chosen by its keys.
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
   EXPECT_TRUE(SameBytes(LivePage(), OriginalWith("Fresh rye daily. ")));

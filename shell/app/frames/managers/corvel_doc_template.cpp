@@ -281,7 +281,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   CorvelFrame* active = ActivePageFrame(manager_);
   // A page opened unseen (the blank page kept while nothing shows, or one
   // for a script) never takes over the page the user sees.
-  const bool reuse = makeVisible && active != nullptr && !active->IsHidden() && EditedPageOf(*active) != nullptr;
+  const bool reuse = makeVisible && active != nullptr && !active->IsHidden() && active->GetActiveDocument() != nullptr;
   const bool replacesHiddenFrame = !reuse && active != nullptr && active->IsHidden();
   CDocument* document = nullptr;
   CorvelFrame* frame = nullptr;
