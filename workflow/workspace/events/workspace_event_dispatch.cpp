@@ -10,13 +10,11 @@
 namespace {
 
 // The events that copy or upload the draft's files: the editor's changes
-// go into them first.
+// go into them first. Save and Publish saves the page on its own way.
 bool ReadsDraftFiles(int event) {
   using namespace ws_event;
   switch (event) {
     case kPublish:
-    case kSaveAndPublish:
-    case kSaveAsAndPublish:
     case kEmailReview:
     case kBrowserPreview:
     case kPublishAs:
