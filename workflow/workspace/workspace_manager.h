@@ -30,6 +30,7 @@ class CWnd;
 struct RecipientChoice;
 struct DependentFile;
 using DependentFileList = std::vector<DependentFile>;
+class CZCorvelDoc;
 class CZCorvelFrame;
 struct IdleNode;
 class ThumbnailBrowserView;
@@ -342,6 +343,15 @@ class WorkspaceManager : public FrameWorkspace,
   void PostToFrame(UINT message);
   void ApplyBrowsingState(int state, const CString& address);
   void ApplyEditState(const CString& address);
+  // The page the window's editing view holds, when it has a file.
+  CZCorvelDoc* EditedPage() const;
+  // The edited page's changes saved into its file; false, the user told
+  // why, when the save failed.
+  bool SaveEditedPage();
+  // The page-state machine's draft has ended: the next state switch closes
+  // the edited page when it is that draft's.
+  void NoteDraftEnded();
+  void CloseEndedDraft();
   // The drafts page's link to a page: 0 when the workspace went there (or
   // refused), 1 to let the browser follow, kNotDraftLink when it is a link
   // like any other.
@@ -451,6 +461,7 @@ class WorkspaceManager : public FrameWorkspace,
   void* jsObject_ = nullptr;
   bool processDuringProgress_ = false;
   bool draftOpened_ = false;
+  CString endedDraftPath_;
   bool returnedToFrameset_ = false;
   bool isFramePage_ = false;
   CString parentFramesetURL_;

@@ -6,6 +6,7 @@
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/desktop/modal_state.h"
 #include "platform/afx/document.h"
 #include "platform/win/input/window_input.h"
@@ -51,6 +52,7 @@ void WorkspaceManager::ApplyState(int state, const CString& address, bool force)
   // The page's design notes, asked for by the state checks, the frame and
   // the listeners, are read once for the whole switch.
   QVNotesCache notes(NotesCacheKeepCurrent);
+  CloseEndedDraft();
   const int fileState = address.IsEmpty() ? kStateNotInSite : PageFileState(fileStateManager_, address);
   if (state == kWorkspaceEdit && (fileState == kStateUnmodified || fileState == kStateNotInSite) &&
       !ShowsOwnPage(address)) {
@@ -118,13 +120,15 @@ void WorkspaceManager::ApplyEditState(const CString& address) {
   } else if (ShouldUseDefaultEditor(true)) {
     pageInEditor_ = true;
     draftOpened_ = false;
-    const auto* document = frame_->GetActiveDocument();
+    const auto* document = frame_->DocumentViewDocument();
     const bool shown = document != nullptr && !path.IsEmpty() && document->GetPathName().CompareNoCase(path) == 0;
     if ((!shown || toolbarRefreshPending_) && !path.IsEmpty()) {
       RefreshFrameViews();
       if (CorvelApp* app = GetCorvelApp(); app && !shown) {
         const bool wasInOpen = frame_->SetInOpen(true);
-        app->OpenDocumentFile(path);
+        // Through the page template into this window: the road of a file
+        // handed over from outside would send the draft back here unopened.
+        app->CWinApp::OpenDocumentFile(path);
         frame_->SetInOpen(wasInOpen);
       }
     }

@@ -212,6 +212,8 @@ void WorkspaceManager::GoToLastBrowsedPage(int state) {
 
 bool WorkspaceManager::FinishLater() {
   ActivateEditorView();
+  // Later the draft file is what the user comes back to.
+  if (!SaveEditedPage()) return false;
   GoToLastBrowsedPage(kWorkspaceBrowse);
   return true;
 }
@@ -239,6 +241,8 @@ void WorkspaceManager::OnPublishOrRevertNotice(const FileStateManager::StateChan
 
 void WorkspaceManager::FollowPageState(const FileStateManager::StateChangeMessage& message) {
   constexpr int kDelete = 6;
+  const bool draft = message.expectedState == kStateNew || message.expectedState == kStateDraft;
+  if (!draft) NoteDraftEnded();
   if (message.event == kDelete) {
     if (lastBrowsedURL_.IsEmpty()) lastBrowsedURL_ = GetLastSiteURL();
     requestedState_ = kWorkspaceBrowse;
@@ -250,7 +254,6 @@ void WorkspaceManager::FollowPageState(const FileStateManager::StateChangeMessag
       browser_->Navigate(lastBrowsedURL_, 0);
     }
   } else {
-    const bool draft = message.expectedState == kStateNew || message.expectedState == kStateDraft;
     requestedState_ = draft ? kWorkspaceEdit : kWorkspaceBrowse;
     BeginLeavingEdit();
   }

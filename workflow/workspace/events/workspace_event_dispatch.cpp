@@ -7,6 +7,26 @@
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
+namespace {
+
+// The events that copy or upload the draft's files: the editor's changes
+// go into them first. Save and Publish saves the page on its own way.
+bool ReadsDraftFiles(int event) {
+  using namespace ws_event;
+  switch (event) {
+    case kPublish:
+    case kEmailReview:
+    case kBrowserPreview:
+    case kPublishAs:
+    case kSend:
+    case kPublishWIP:
+    case kSendWIP: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 int WorkspaceManager::ProcessEvent(int event) {
   WaitCursor wait;
   // A second action must not start inside a running site operation.
@@ -17,6 +37,7 @@ int WorkspaceManager::ProcessEvent(int event) {
   CString fragment;
   const CString pageAddress = CZSiteManager::StripQueryAndFragment(currentURL_, query, fragment);
   if (state_ == kWorkspaceEdit) ReadFramePageNotes();
+  if (ReadsDraftFiles(event) && !SaveEditedPage()) return 0;
   return DispatchEvent(event, pageAddress);
 }
 

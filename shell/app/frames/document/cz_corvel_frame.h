@@ -557,6 +557,8 @@ class CZCorvelFrame : public CorvelFrame {
   void RememberDocument(CorvelDoc* document);
   // That page's editing view in this frame (a frameset's first frame view).
   CView* RememberedDocumentView() const;
+  // The window is the browse pane's or one of its children.
+  bool InBrowsePane(const CWnd& window) const;
   bool codeViewActive_ = false;
   bool inOpen_ = false;
   bool closingMark_ = false;

@@ -10,6 +10,7 @@
 #include "platform/afx/view.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/frame_placement.h"
@@ -61,11 +62,18 @@ BOOL CZCorvelFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 CView* CZCorvelFrame::GetDocumentView() const {
   CView* active = GetActiveView();
+  // The browse pane's views show the browsed page, never the edited one.
+  if (active != nullptr && InBrowsePane(*active)) active = nullptr;
   if (dynamic_cast<CorvelView*>(active) != nullptr || dynamic_cast<CorvelFramesetView*>(active) != nullptr)
     return active;
   if (CView* remembered = RememberedDocumentView()) return remembered;
   if (CorvelFramesetView* frameset = GetFramesetView()) return frameset;
   return dynamic_cast<CorvelView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+}
+
+bool CZCorvelFrame::InBrowsePane(const CWnd& window) const {
+  const CWnd* pane = browser_ != nullptr ? browser_->ViewWindow() : nullptr;
+  return pane != nullptr && (&window == pane || ::IsChild(pane->m_hWnd, window.m_hWnd));
 }
 
 CView* CZCorvelFrame::RememberedDocumentView() const {

@@ -47,6 +47,13 @@ CorvelFrame* ActivePageFrame(CorvelFrameManager* manager) {
   return manager ? manager->GetActiveFrame() : nullptr;
 }
 
+// The page a frame edits: the one its editing view shows, also while the
+// frame's browse pane, with a page of its own, is in front.
+CDocument* EditedPageOf(CorvelFrame& frame) {
+  if (CDocument* page = frame.DocumentViewDocument()) return page;
+  return frame.GetActiveDocument();
+}
+
 // A new page of a type other than the default one starts from that type's
 // content; a name that names no type asks for the default, which a page
 // reused from another type goes back to.
@@ -279,7 +286,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   CDocument* document = nullptr;
   CorvelFrame* frame = nullptr;
   if (reuse) {
-    document = active->GetActiveDocument();
+    document = EditedPageOf(*active);
     if (!document->SaveModified()) return nullptr;
     frame = active;
   } else {

@@ -46,6 +46,9 @@ bool DocumentHasAddress(CDocument* document, const CString& address) {
 }  // namespace
 
 CDocument* FramePage(CorvelFrame* frame) {
+  // The page the frame edits, also while its browse pane, with a page of
+  // its own, is in front.
+  if (CDocument* page = frame->DocumentViewDocument()) return page;
   if (CDocument* document = frame->GetActiveDocument()) return document;
   // The design pane: the frameset view inside the rows, else the frame's pane.
   CView* view = frame->GetFramesetView();

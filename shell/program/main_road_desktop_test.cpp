@@ -1,0 +1,229 @@
+// The main road of a user who keeps a site up to date, walked in the real
+// window with the keyboard and the mouse against each kind of site: the
+// sample site on a loopback server, browsed by two links, its About page
+// taken for editing, typed into and published without a save; edited again,
+// cancelled; edited, finished later, reopened from the drafts and kept at
+// Quit. After each step the server's files are read, not only the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SiteFTP/definitions/remote_access.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/dav_test_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/program_site_list.h"
+
+// Named: the program tests share unity batches.
+namespace main_road_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+// Whether two files hold the same bytes; where they part, when not.
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const size_t from = at < 40 ? 0 : at - 40;
+  return testing::AssertionFailure() << "the bytes part at " << at << " of " << actual.size() << " (expected "
+                                     << expected.size() << "):\n  got      ..." << actual.substr(from, 100)
+                                     << "\n  expected ..." << expected.substr(from, 100) << "\n  then got ..."
+                                     << actual.substr(at, 200);
+}
+
+// The page edited, and where the typing goes: the start of the first
+// paragraph of its text.
+constexpr char kPage[] = "about.html";
+constexpr char kParagraphStart[] = "<p>The bakery was opened";
+// Where that paragraph's first letter lies on the screen with the action
+// bar hidden, a click on its left half placing the caret before it.
+constexpr int kParagraphLeft = 139;
+constexpr int kParagraphTop = 356;
+
+// How the site reaches the server's folder that the web server serves.
+enum class SiteKind { kFtp, kLocalFolder };
+
+class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public testing::WithParamInterface<SiteKind> {
+ protected:
+  MainRoadDesktopTest() : ProgramDesktopTest("main-road"), ftp_(FtpOverWebRoot(web_)) {}
+
+  // The site's way to its server, as its connection settings say it.
+  void Reach(CRemoteAccess& access) const {
+    switch (GetParam()) {
+      case SiteKind::kFtp: break;
+      case SiteKind::kLocalFolder:
+        access.m_AccessType = kAccessLocalFolder;
+        access.m_Host.Empty();
+        access.m_RemoteDirectory = CString(pl::FromNative(Live().string())) + u"\\";
+        break;
+    }
+  }
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::copy(scratch_ / "site", Live(), fs::copy_options::recursive);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Live())) web_.handOver(entry.path());
+    web_.handOver(Live());
+    original_ = ReadFile(Live() / kPage);
+    program_.AddEnvironment("no_proxy=*");
+    fs::create_directories(scratch_ / "data");
+    program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      std::unique_ptr<CSiteInfo> site =
+          MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/",
+                         scratch_ / "bakery-local", ftp_.port(), {u"Ann", u"Ann Lee", u"ann@site.test"});
+      Reach(site->m_RemoteAccess);
+      sites.AddSite(std::move(site));
+    });
+  }
+
+  fs::path Live() const { return fs::path(web_.root()) / "www"; }
+  std::string DraftFile() const { return ReadFile(fs::path(scratch_ / "bakery-local") / kPage); }
+  std::string LivePage() const { return ReadFile(Live() / kPage); }
+  bool Locked() const { return fs::exists(Live() / (std::string(kPage) + ".LCK")); }
+  // The page as published with the text typed at the start of its first
+  // paragraph, every other byte the original's.
+  std::string OriginalWith(const std::string& typed) const {
+    std::string page = original_;
+    const size_t at = page.find(kParagraphStart);
+    return at == std::string::npos ? std::string() : page.insert(at + 3, typed);
+  }
+  std::string Title() { return Evaluate("tl.getDocumentList()[0].getTitle ? tl.getDocumentList()[0].URL : ''"); }
+  std::string ShownURL() { return Evaluate("tl.getDocumentList()[0].URL"); }
+  std::string Body() { return Evaluate(kActivePageBody); }
+
+  // A click at a place of the screen once it is still.
+  bool Click(int x, int y) {
+    return desktop_.WaitUntilStill() &&
+           desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  // Page > Edit Page: the lock on the server, the window in the edit state
+  // showing the page's own text.
+  void EditThePage() {
+    Menu({"p", "e"});
+    const bool editing = WaitFor([&] { return WorkspaceState() == "edit"; });
+    if (!editing) desktop_.Screenshot(ScreenshotFolder("main_road") / "not-editing.xwd");
+    ASSERT_TRUE(editing) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitFor([&] { return Locked(); })) << "the draft holds the page's lock";
+    ASSERT_TRUE(WaitFor([&] { return ShownURL().find(kPage) != std::string::npos; }))
+        << "the window shows " << ShownURL() << " in " << desktop_.ActiveWindowName() << ReadFile(scratch_ / "out-0");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html")) << desktop_.ActiveWindowName();
+  }
+  // Page > Cancel Draft, and Yes to the question whether the changes may go.
+  void CancelTheDraft() {
+    // An item that opens a window of its own is chosen by its keys.
+    Keys("alt+p");
+    Keys("c");
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+    Keys("alt+y");
+    ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << desktop_.ActiveWindowName();
+  }
+  // A click before the first paragraph's first letter, and the text typed
+  // there.
+  void TypeAtTheParagraphStart(const std::string& text) {
+    ASSERT_TRUE(desktop_.ClickPage(kParagraphLeft, kParagraphTop));
+    TypeIntoPage(text);
+  }
+
+  // Folders browsed answer with their index page.
+  QVVerIR::testing::DavTestServer web_{"DirectoryIndex index.html"};
+  QVVerIR::testing::FtpTestServer ftp_;
+  std::string original_;
+};
+
+TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
+  child_ = program_.Start({});
+  const bool home = desktop_.WaitForActiveWindow("[Harbour Street Bakery");
+  if (!home) desktop_.Screenshot(ScreenshotFolder("main_road") / "no-home.xwd");
+  ASSERT_TRUE(home) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(Click(71, 387));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Click(82, 344));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[About us - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
+
+  // Edit, type, Page > Publish without a save: the live page holds the
+  // typed text, every other byte as it was, and the lock is gone.
+  ASSERT_NO_FATAL_FAILURE(EditThePage());
+  EXPECT_NE(Body().find("The bakery was opened"), std::string::npos) << Body();
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheParagraphStart("Fresh rye daily. "));
+  // The item opens a window of its own: it is chosen by its keys.
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
+  EXPECT_TRUE(SameBytes(LivePage(), OriginalWith("Fresh rye daily. ")));
+  EXPECT_FALSE(Locked()) << "the lock went with the publish";
+
+  // Edit again: the published text. Typed, then Page > Cancel Draft, Yes:
+  // the lock goes, the live page stays; the next Edit shows none of the
+  // typing.
+  ASSERT_NO_FATAL_FAILURE(EditThePage());
+  EXPECT_NE(Body().find("Fresh rye daily. The bakery"), std::string::npos) << Body();
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheParagraphStart("Stale. "));
+  ASSERT_NO_FATAL_FAILURE(CancelTheDraft());
+  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(SameBytes(LivePage(), OriginalWith("Fresh rye daily. ")));
+  ASSERT_NO_FATAL_FAILURE(EditThePage());
+  EXPECT_NE(Body().find("Fresh rye daily. The bakery"), std::string::npos) << Body();
+  EXPECT_EQ(Body().find("Stale."), std::string::npos) << Body();
+  ASSERT_NO_FATAL_FAILURE(CancelTheDraft());
+
+  // Edit, type, Page > Finish Later keeps the text in the draft file, the
+  // lock staying on the server.
+  ASSERT_NO_FATAL_FAILURE(EditThePage());
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheParagraphStart("Warm rolls. "));
+  Menu({"p", "f"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << desktop_.ActiveWindowName();
+  EXPECT_TRUE(SameBytes(DraftFile(), OriginalWith("Warm rolls. Fresh rye daily. ")));
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(SameBytes(LivePage(), OriginalWith("Fresh rye daily. ")));
+
+  // File > Drafts, the draft's link: the text is there; typed into, then
+  // File > Exit, Quit at the drafts reminder: the program asks, Yes saves.
+  Menu({"f", "d"});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("My Drafts")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Click(150, 276));
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] { return Body().find("Warm rolls. Fresh rye daily. The bakery") != std::string::npos; }))
+      << Body();
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheParagraphStart("Crusty. "));
+  Keys("alt+f");
+  Keys("x");
+  // Both the reminder and the question are captioned with the product name.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+  const std::string reminder = desktop_.ActiveWindow();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("alt+q");
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({reminder}).empty()) << "Quit asked nothing";
+  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("alt+y");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0);
+  child_ = 0;
+  EXPECT_TRUE(SameBytes(DraftFile(), OriginalWith("Crusty. Warm rolls. Fresh rye daily. ")));
+  EXPECT_TRUE(Locked()) << "the draft stays for the next run";
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest, testing::Values(SiteKind::kFtp, SiteKind::kLocalFolder),
+                         [](const testing::TestParamInfo<SiteKind>& kind) {
+                           switch (kind.param) {
+                             case SiteKind::kFtp: return "Ftp";
+                             case SiteKind::kLocalFolder: return "LocalFolder";
+                           }
+                           return "";
+                         });
+
+}  // namespace main_road_desktop_test
