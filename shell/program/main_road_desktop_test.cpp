@@ -147,9 +147,10 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
   ASSERT_TRUE(home) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.CloseSidebar());
-  ASSERT_TRUE(Click(71, 387));
+  // The navigation bar's News, then its About us, as the styled page draws them.
+  ASSERT_TRUE(Click(602, 268));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(Click(82, 344));
+  ASSERT_TRUE(Click(233, 268));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[About us - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
 
   // Edit, type, Page > Publish without a save: the live page holds the
