@@ -34,16 +34,19 @@ inline void PrintTo(const RunRange& range, std::ostream* os) {
   *os << " type " << range.type;
 }
 
-// The first text run below the run whose text starts with the prefix.
+// The first text run below the run whose text starts with the prefix, in
+// document order; a loop rather than recursion, so pages nested thousands
+// deep are searched too.
 inline ::Run* FindTextStartingWith(::Run* under, std::u16string_view prefix) {
-  for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (child->IsText()) {
+  for (::Run* run = under->FirstChildRaw(); run;) {
+    if (run->IsText()) {
       CString text;
-      child->GetText(text);
-      if (std::u16string_view(text.View()).starts_with(prefix)) return child;
+      run->GetText(text);
+      if (std::u16string_view(text.View()).starts_with(prefix)) return run;
     }
-    if (child->IsContainer())
-      if (::Run* found = FindTextStartingWith(child, prefix)) return found;
+    ::Run* next = run->IsContainer() ? run->FirstChildRaw() : nullptr;
+    for (::Run* up = run; !next && up != under; up = up->parent) next = up->NextRaw();
+    run = next;
   }
   return nullptr;
 }

@@ -18,6 +18,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "engine/view/view/sample_site_bench_page.h"
@@ -130,21 +131,6 @@ void BM_KeystrokeToPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The page's text that begins with the word, found without a recursive walk.
-::Run* TextStartingWith(::Run* run, std::u16string_view word) {
-  while (run) {
-    if (run->IsText()) {
-      CString chars;
-      run->GetText(chars);
-      if (chars.View().substr(0, word.size()) == word) return run;
-    }
-    ::Run* next = run->FirstChildRaw();
-    for (::Run* up = run; !next && up; up = up->parent) next = up->NextRaw();
-    run = next;
-  }
-  return nullptr;
-}
-
 // Arguments: 0 for nested DIVs, 1 for nested tables; the depth.
 void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
   Bench bench;
@@ -163,7 +149,7 @@ void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
     bench.doubles.RunIdleUntilDone();
     view->UpdateWindow();
     PumpUntilIdle();
-    ::Run* text = TextStartingWith(dynamic_cast<CorvelDoc*>(view->GetDocument())->GetBodyRun(), u"deep");
+    ::Run* text = FindTextStartingWith(dynamic_cast<CorvelDoc*>(view->GetDocument())->GetBodyRun(), u"deep");
     if (!text || !view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)})) {
       state.SkipWithError("no caret at the deepest text");
       break;

@@ -1,6 +1,7 @@
 // Pages nested far deeper than any written by hand: opened into the view,
 // laid out to the end, drawn, typed into at their deepest text and closed,
 // with the process still alive after each.
+#include "engine/model/runs/run_test_tree.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {
@@ -19,21 +20,6 @@ std::string DeepPageSource(const DeepPage& page) {
   return source + "\r\n</body></html>\r\n";
 }
 
-// The page's text that begins with the word, found without a recursive walk.
-::Run* TextStartingWith(::Run* run, std::u16string_view word) {
-  while (run) {
-    if (run->IsText()) {
-      CString chars;
-      run->GetText(chars);
-      if (chars.View().substr(0, word.size()) == word) return run;
-    }
-    ::Run* next = run->FirstChildRaw();
-    for (::Run* up = run; !next && up; up = up->parent) next = up->NextRaw();
-    run = next;
-  }
-  return nullptr;
-}
-
 class DeepPagesReliabilityRoad : public ViewWindowTest {
  protected:
   void OpenDrawTypeAndClose(const DeepPage& page);
@@ -47,14 +33,14 @@ void DeepPagesReliabilityRoad::OpenDrawTypeAndClose(const DeepPage& page) {
   EXPECT_TRUE(view->GetBlockList()->complete);
   const QImage drawn = GrabWithoutCaret(view, "deep");
   EXPECT_FALSE(drawn.isNull());
-  ::Run* text = TextStartingWith(doc_->GetBodyRun(), u"deep");
+  ::Run* text = FindTextStartingWith(doc_->GetBodyRun(), u"deep");
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)}));
   Type(view, "er");
   PumpUntilIdle();
   double_.RunIdleUntilDone();
   GrabWithoutCaret(view, "typed");
-  EXPECT_NE(TextStartingWith(doc_->GetBodyRun(), u"deeper"), nullptr);
+  EXPECT_NE(FindTextStartingWith(doc_->GetBodyRun(), u"deeper"), nullptr);
   CloseAll();
 }
 
