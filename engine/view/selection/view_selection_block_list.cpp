@@ -69,6 +69,7 @@ bool ViewSelectionController::SelectBlockList(ViewBlockList* list, bool atStart,
   range.end = endPos;
   startSet = 1;
   endSet = 1;
+  endPending = 0;
   unit = 0;
   marginSelection = 0;
   const bool collapsed = startPos == endPos;

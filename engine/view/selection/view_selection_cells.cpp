@@ -131,6 +131,7 @@ bool ViewSelectionController::MoveToAdjacentDatagridCell(CorvelView* view, int k
 
 bool ViewSelectionController::HandleTabKey(CorvelView* view, int, int, bool reverse) {
   NestedWalkModeScope walk(1);
+  if (endPending) view->LayOutToSelectionEnd();
   if (!IsValid()) return false;
   ViewItemTableCell* cell = TableCellOfList(start.list);
   CorvelDoc* doc = view->GetCorvelDocument();

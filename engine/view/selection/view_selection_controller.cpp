@@ -66,6 +66,7 @@ void ViewSelectionController::Reset() {
   goalX = -1;
   startCaret = endCaret = RECT{0, 0, 0, 0};
   startSet = endSet = 0;
+  endPending = 0;
   shown = 0;
   unit = 0;
   isRange = 0;
@@ -78,6 +79,7 @@ void ViewSelectionController::ResetViewSide() {
   start.Clear();
   end.Clear();
   startSet = endSet = 0;
+  endPending = 0;
   anchorState.Clear();
 }
 
@@ -218,6 +220,7 @@ void ViewSelectionController::SetCaret(const ViewItemCursor& cursor, const RECT&
   unit = 0;
   isRange = 0;
   startSet = endSet = 1;
+  endPending = 0;
   marginSelection = 0;
 }
 
@@ -236,6 +239,7 @@ void ViewSelectionController::SelectObject(const ViewItemCursor& cursor, int sel
   if (!startFound) start = cursor;
   ViewItem* first = start.GetItem();
   startSet = endSet = 1;
+  endPending = 0;
   range.SetType(2);
   range.start.Set(first->run, kOffsetBefore);
   first->GetAbsoluteRect(&startCaret);
@@ -331,6 +335,7 @@ bool ViewSelectionController::MapRunsToView(const ViewItemRange& items, bool sho
     end = start;
     endCaret = startCaret;
     endSet = 1;
+    endPending = 0;
     CaptureAnchor();
     if (show && view)
       Show(view, false);
@@ -342,11 +347,66 @@ bool ViewSelectionController::MapRunsToView(const ViewItemRange& items, bool sho
   if (!FindItemFor(rest, range.end, &end)) return false;
   CaretRectFor(end, range.end, &endCaret);
   endSet = 1;
+  endPending = 0;
   CaptureAnchor();
   if (show && view)
     Show(view, false);
   else if (view && view->HasFocus())
     shown = 1;
+  return true;
+}
+
+namespace {
+
+// The last item of the list's laid-out blocks, or an invalid cursor.
+ViewItemCursor LastLaidOutItem(ViewBlockList* list) {
+  for (int b = list->cursor; b >= 0; --b)
+    if (const int items = list->Block(b)->ItemCount(); items > 0) return ViewItemCursor{list, b, items - 1};
+  return ViewItemCursor{};
+}
+
+}  // namespace
+
+bool ViewSelectionController::PlaceEndAtLaidOutEdge(ViewBlockList* list, bool show, CorvelView* view) {
+  if (!startSet || endSet || list->complete || start.list != list || range.IsCollapsed()) return false;
+  const ViewItemCursor last = LastLaidOutItem(list);
+  if (!last.IsValid() || last.Less(start)) return false;
+  end = last;
+  ViewItem* item = end.GetItem();
+  CaretRectFor(end, item->end, &endCaret);
+  endSet = 1;
+  endPending = 1;
+  CaptureAnchor();
+  if (show && view)
+    Show(view, false);
+  else if (view && view->HasFocus())
+    shown = 1;
+  return true;
+}
+
+bool ViewSelectionController::FollowPendingEnd(ViewBlockList* list) {
+  if (!endPending || start.list != list) return true;
+  ViewItemCursor found;
+  if (FindItemFor(ViewItemRange(start, ViewItemCursor{list, list->cursor, -1}), range.end, &found)) {
+    end = found;
+    CaretRectFor(end, range.end, &endCaret);
+    endPending = 0;
+  } else if (list->complete) {
+    endSet = 0;
+    endPending = 0;
+    return false;
+  } else if (const ViewItemCursor last = LastLaidOutItem(list); last.IsValid()) {
+    end = last;
+    CaretRectFor(end, end.GetItem()->end, &endCaret);
+  }
+  CaptureAnchor();
+  return true;
+}
+
+bool ViewSelectionController::BeginMotion(CorvelView* view) {
+  if (endPending) view->LayOutToSelectionEnd();
+  if (!IsValid()) return false;
+  CaptureAnchor();
   return true;
 }
 

@@ -68,6 +68,19 @@ class ViewSelectionController final : public ViewSelection {
   // the result. False when the range does not lie inside the list.
   bool MapRunsToView(const ViewItemRange& items, bool show, CorvelView* view);
   bool MapIfUnmapped(const ViewItemRange& items, CorvelView* view);
+  // A range whose start MapRunsToView placed in the list and whose end lies
+  // in blocks not laid out yet: the end stands at the last laid-out item
+  // (endPending) until its block is, so that selecting to the page's end
+  // does not lay the whole page out first. False when no item is laid out
+  // after the start.
+  bool PlaceEndAtLaidOutEdge(ViewBlockList* list, bool show, CorvelView* view);
+  // The next block of the list laid out: a pending end moves to its own
+  // place when the block holds it, else to the block's last item. False
+  // when the list is complete and the end maps nowhere in it.
+  bool FollowPendingEnd(ViewBlockList* list);
+  // A motion starts from the selection's real ends: a pending end is laid
+  // out to first. False when the selection is not placed.
+  bool BeginMotion(CorvelView* view);
   // The whole list (atStart and whole), a caret at its start (atStart), or
   // a caret at its end, as its first and last items place them; false for
   // a list without items (view_selection_block_list.cpp).
@@ -175,6 +188,8 @@ class ViewSelectionController final : public ViewSelection {
   RECT bufferedCaretRect{0, 0, 0, 0};
   UINT_PTR blinkTimer = 0;
   int marginSelection = 0;
+  // `end` stands in for a range end past the laid-out blocks.
+  int endPending = 0;
   Run* currentTable = nullptr;
   // What the last Tab selected: the next Tab goes on from it.
   RunRange lastTabRange;

@@ -114,8 +114,7 @@ void ViewSelectionController::Beep() { ::MessageBeep(MB_OK); }
 
 void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record) {
   NestedWalkModeScope walk(1);
-  if (!IsValid()) return;
-  CaptureAnchor();
+  if (!BeginMotion(view)) return;
   if (ObjectTakesArrowKey(view, key, count, shift, ctrl)) return;
   if (NudgeLayers(view, key, count, shift, ctrl, record)) return;
   const int opcode = ArrowOpcode(key, shift, ctrl);
@@ -195,8 +194,7 @@ bool ViewSelectionController::ObjectTakesArrowKey(CorvelView* view, int key, int
 
 void ViewSelectionController::HomeKey(CorvelView* view, int, int count, bool shift, bool wholeDocument) {
   NestedWalkModeScope walk(1);
-  if (!IsValid()) return;
-  CaptureAnchor();
+  if (!BeginMotion(view)) return;
   ViewItemCursor target = start;
   if (wholeDocument) {
     target.block = 0;
@@ -214,8 +212,7 @@ void ViewSelectionController::HomeKey(CorvelView* view, int, int count, bool shi
 
 void ViewSelectionController::EndKey(CorvelView* view, int, int count, bool shift, bool wholeDocument) {
   NestedWalkModeScope walk(1);
-  if (!IsValid()) return;
-  CaptureAnchor();
+  if (!BeginMotion(view)) return;
   ViewItemCursor target = end;
   if (wholeDocument) {
     ViewBlockList* list = end.list;

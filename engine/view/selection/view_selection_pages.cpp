@@ -31,8 +31,7 @@ void PressForPage(CorvelView* view, ViewSelectionController& selection, POINT ta
 
 void ViewSelectionController::PageUp(CorvelView* view, int, int, bool shift, bool ctrl) {
   NestedWalkModeScope walk(1);
-  if (!IsValid()) return;
-  CaptureAnchor();
+  if (!BeginMotion(view)) return;
   RECT visible;
   view->GetVisibleRect(&visible);
   const int page = visible.bottom - visible.top;
@@ -58,8 +57,7 @@ void ViewSelectionController::PageUp(CorvelView* view, int, int, bool shift, boo
 
 void ViewSelectionController::PageDown(CorvelView* view, int, int, bool shift, bool ctrl) {
   NestedWalkModeScope walk(1);
-  if (!IsValid()) return;
-  CaptureAnchor();
+  if (!BeginMotion(view)) return;
   RECT visible;
   view->GetVisibleRect(&visible);
   const int page = visible.bottom - visible.top;

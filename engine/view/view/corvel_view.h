@@ -437,6 +437,9 @@ class CorvelView : public CScrollView32,
   bool NeedsLayoutForVisibleArea() const;
   void LayOutMore(bool visibleBeyond, CDC32* dc);
   int LayoutUntil(CDC32* dc, int y);
+  // Lays out blocks until the selection's end, standing at the laid-out
+  // edge while its block was not laid out, has its own place.
+  void LayOutToSelectionEnd();
   void RemoveDirtyBlockList(ViewBlockList* list);
   // Lays the whole page out and answers its size, down to the last item
   // that shows something; 0 while a mouse gesture holds the selection or

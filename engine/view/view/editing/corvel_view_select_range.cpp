@@ -87,6 +87,8 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
       else if (moved != 0)
         NormalizeEnds(range);
     }
+  // A backward search from the selection starts at its real end.
+  if (searchFrom == 2 && backward) LayOutToSelectionEnd();
   // Where the search starts and which part of the layout it covers.
   const int notFound = laidOut ? kNotSelectable : kNotLaidOut;
   ViewItemCursor first{blockList_.get(), 0, 0};

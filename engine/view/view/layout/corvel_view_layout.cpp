@@ -306,6 +306,7 @@ bool CorvelView::LayOutNextBlock(CDC32* dc) {
   try {
     blockList_->LayoutNextBlock(dc, 0, &visible, 0);
     if (ready_ && layerTags_ == LayerTags::kOwed && !WithinRetaggedStretch()) RetagPastStretch();
+    if (!selection_->FollowPendingEnd(blockList_.get())) InvalidateAll();
   } catch (const LayoutPaginationError&) {
     // A line found no run to stand on: this layout of the page ends here,
     // as when no block gets down.
@@ -616,7 +617,25 @@ void CorvelView::TakeExtent(ExtentFollow follow) {
 void CorvelView::MapSelection() {
   if (selection_->IsValid() || !selection_->range.type || blockList_->cursor < 0) return;
   const ViewItemRange items(blockList_.get(), 0, 0, blockList_->cursor, -1);
-  selection_->MapRunsToView(items, hasFocus_ != 0, this);
+  if (!selection_->MapRunsToView(items, hasFocus_ != 0, this))
+    selection_->PlaceEndAtLaidOutEdge(blockList_.get(), hasFocus_ != 0, this);
+}
+
+void CorvelView::LayOutToSelectionEnd() {
+  if (!selection_->endPending || !ready_ || paginationFailed_) return;
+  BoxModelScope model(document_);
+  NestedWalkModeScope walk(1);
+  {
+    LayoutWait wait;
+    wait.Begin();
+    LayoutPassScope pass(blockList_->resolver);
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    while (selection_->endPending && LayOutNextBlockChecked(&dc)) {
+    }
+  }
+  TakeExtent(ExtentFollow::kMovePixels);
+  if (blockList_->complete) ViewNotifyLayoutComplete(this);
 }
 
 bool CorvelView::PlaceCaret(const RunPos& pos) { return SelectRunRange(RunRange(pos, pos, 2)); }

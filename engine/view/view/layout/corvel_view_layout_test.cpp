@@ -15,6 +15,8 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/gdi/sys_colors.h"
 
@@ -447,6 +449,69 @@ TEST_F(ViewWindowTest, APageGrownBelowAScaledBarMovesTheWindowsPixelsAndPaintsOn
   view->InvalidateAll();
   view->UpdateWindow();
   EXPECT_EQ(kept, GrabWithoutCaret(view, "whole"));
+}
+
+constexpr UINT kBoldCommand = 30000;
+constexpr UINT kSelectAllCommand = 30009;
+
+// Where the selection's end stands: its item's place and its caret.
+std::string EndPlace(const ViewSelectionController& selection) {
+  return std::to_string(selection.end.block) + ":" + std::to_string(selection.end.item) + " " +
+         std::to_string(selection.endCaret.left) + "," + std::to_string(selection.endCaret.top) + "," +
+         std::to_string(selection.endCaret.right) + "," + std::to_string(selection.endCaret.bottom);
+}
+
+TEST_F(ViewWindowTest, SelectAllBoldAndUndoLayOutTheScreenOnlyAndTheEndFollowsTheIdleLayoutToItsPlace) {
+  WriteLongPage("long.html", 600);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_FALSE(list->complete) << "the page is longer than its first screen";
+  const int screen = list->cursor;
+
+  Command(kSelectAllCommand);
+  EXPECT_TRUE(selection->IsValid());
+  EXPECT_EQ(list->cursor, screen) << "the selection's end was laid out to";
+  EXPECT_TRUE(selection->endPending);
+  Command(kBoldCommand);
+  ASSERT_NE(Body().find("Paragraph 599 of the long page.</strong>"), std::string::npos);
+  EXPECT_FALSE(list->complete) << "Bold laid the whole page out";
+  EXPECT_TRUE(selection->IsValid());
+  Command(kUndoCommand);
+  ASSERT_EQ(Body().find("<strong>"), std::string::npos);
+  EXPECT_FALSE(list->complete) << "the undo laid the whole page out";
+  EXPECT_TRUE(selection->IsValid());
+
+  // Laid out in idle time, the end comes to where the whole page's
+  // layout maps it.
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_TRUE(list->complete);
+  EXPECT_FALSE(selection->endPending);
+  const std::string followed = EndPlace(*selection);
+  ASSERT_TRUE(view->SelectRunRange(*view->GetSelectionRange()));
+  EXPECT_EQ(EndPlace(*selection), followed);
+  EXPECT_EQ(selection->end.block, list->BlockCount() - 1);
+}
+
+TEST_F(ViewWindowTest, RightAfterSelectAllPutsTheCaretAtThePagesRealEnd) {
+  WriteLongPage("long.html", 600);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  Command(kSelectAllCommand);
+  ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_TRUE(selection->endPending);
+  Key(view, Qt::Key_Right);
+  PumpUntilIdle();
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(selection->IsCaret());
+  EXPECT_FALSE(selection->endPending);
+  EXPECT_EQ(selection->start.block, list->BlockCount() - 1) << "the caret stopped at the first screen's end";
+  EXPECT_TRUE(list->complete);
+  const std::string moved = EndPlace(*selection);
+  ASSERT_TRUE(view->SelectRunRange(*view->GetSelectionRange()));
+  EXPECT_EQ(EndPlace(*selection), moved);
 }
 
 }  // namespace
