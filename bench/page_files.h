@@ -1,9 +1,10 @@
 // What both timing programs of scripts/bench share: reading files, finding
 // the pages of a folder, timing, the median of a few rounds, the start-up and
-// the peak memory.
+// the peak memory, and the steps callgrind counts.
 #pragma once
 
 #include <time.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +65,19 @@ using Clock = std::chrono::steady_clock;
 
 inline double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The step timed, and counted by callgrind when it runs the program
+// (`valgrind --tool=callgrind --instr-atstart=no`): dumped under its name.
+template <typename Step>
+double Counted(const char* name, Step step) {
+  const Clock::time_point start = Clock::now();
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_ZERO_STATS;
+  step();
+  CALLGRIND_DUMP_STATS_AT(name);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  return MillisecondsSince(start);
 }
 
 // The system's monotonic clock, which the parent reads too (Python's

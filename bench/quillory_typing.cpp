@@ -12,6 +12,8 @@
 //     first key's insert and re-layout (the first edit after the view's
 //     layer pass, layer_pass_ms); layout_hash and typed_layout_hash
 //     fingerprint every item's place after the layout and after the typing.
+//     Under callgrind (--instr-atstart=no) the open and the layout are
+//     counted alone, dumped as open and layout.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -158,9 +160,11 @@ class TypingBench {
   TypingBench() : marker_(list_) {}
 
   bool Open(const fs::path& page) {
-    const Clock::time_point start = Clock::now();
-    if (!doc_.OnOpenDocument(CString(pl::FromUtf8(page.string())))) return false;
-    std::printf("open_ms=%.3f\n", MillisecondsSince(start));
+    bool opened = false;
+    const double openMs =
+        bench::Counted("open", [&] { opened = doc_.OnOpenDocument(CString(pl::FromUtf8(page.string()))); });
+    if (!opened) return false;
+    std::printf("open_ms=%.3f\n", openMs);
     // The view's layer pass over a page it shows first.
     const Clock::time_point layers = Clock::now();
     doc_.ReEvaluateAllLayerTags();
@@ -183,9 +187,7 @@ class TypingBench {
     p.view = &host_;
     list_.SetBlockLayouter(&layouter_);
     list_.SetLayoutParams(p);
-    const Clock::time_point start = Clock::now();
-    list_.LayoutAll(&dc_.dc);
-    const double layoutMs = MillisecondsSince(start);
+    const double layoutMs = bench::Counted("layout", [&] { list_.LayoutAll(&dc_.dc); });
     int items = 0;
     for (ViewBlock* block : list_.blocks) items += block->ItemCount();
     // The items of the page's own list leave out everything inside table

@@ -3,8 +3,8 @@
 // Qt key events sent to the view's widget, each followed by the window's
 // events and the idle work up to idle. Under `valgrind --tool=callgrind
 // --instr-atstart=no` each measured step is counted alone and dumped under
-// its name (typing, select_all, bold, undo, first_paint). Prints key=value
-// lines.
+// its name (typing, select_all, bold, bold_idle, undo, undo_idle,
+// first_paint). Prints key=value lines.
 //   quillory_view keys PAGE KEYS
 //     open_ms (to the first paint) and, for KEYS characters typed at the end
 //     of a paragraph in the middle of the page (the one beginning "Typed
@@ -12,11 +12,12 @@
 //     key_first_ms (the first key alone: what it first lays out again and
 //     the undo step it opens), key_median_ms and key_p90_ms.
 //   quillory_view bold PAGE
-//     select_all_ms, bold_ms and undo_ms of Bold over the whole page.
+//     select_all_ms, bold_ms and undo_ms of Bold over the whole page and its
+//     undo, each to the window's paint (what a user waits for), and
+//     bold_idle_ms and undo_idle_ms, the idle work that lays the rest of the
+//     page out after each.
 //   quillory_view paint PAGE
 //     first_paint_ms: from the open to the first paint of the window.
-#include <valgrind/callgrind.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -46,20 +47,9 @@
 namespace {
 
 using bench::Clock;
+using bench::Counted;
 using bench::MillisecondsSince;
 using bench::Percentile;
-
-// The step timed, and counted by callgrind when it runs the program.
-template <typename Step>
-double Counted(const char* name, Step step) {
-  const Clock::time_point start = Clock::now();
-  CALLGRIND_START_INSTRUMENTATION;
-  CALLGRIND_ZERO_STATS;
-  step();
-  CALLGRIND_DUMP_STATS_AT(name);
-  CALLGRIND_STOP_INSTRUMENTATION;
-  return MillisecondsSince(start);
-}
 
 // The services, the application and the template a page opens through.
 class ViewBench {
@@ -86,6 +76,12 @@ class ViewBench {
   // The window's events and the idle work, until both are done.
   void Settle() {
     PumpUntilIdle();
+    RunIdle();
+  }
+  // What a user waits for: the window's events, its paint among them.
+  void PumpWindow() { PumpUntilIdle(); }
+  // The idle work that follows, and the events it makes.
+  void RunIdle() {
     doubles_.RunIdleUntilDone();
     PumpUntilIdle();
   }
@@ -189,14 +185,16 @@ int Bold(const char* page) {
   std::printf("bold_ms=%.3f\n", Counted("bold", [&] {
                 SelectionCommand command(*doc);
                 bolded = command.ToggleCharacterMarkupOn(*view->GetSelectionRange(), TAG_B, false);
-                bench.Settle();
+                bench.PumpWindow();
               }));
   if (!bolded) return 1;
+  std::printf("bold_idle_ms=%.3f\n", Counted("bold_idle", [&] { bench.RunIdle(); }));
   HRESULT undone = E_FAIL;
   std::printf("undo_ms=%.3f\n", Counted("undo", [&] {
                 undone = doc->Undo(RunRange(), 0);
-                bench.Settle();
+                bench.PumpWindow();
               }));
+  std::printf("undo_idle_ms=%.3f\n", Counted("undo_idle", [&] { bench.RunIdle(); }));
   return SUCCEEDED(undone) ? 0 : 1;
 }
 

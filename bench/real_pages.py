@@ -12,10 +12,12 @@ process, three times, for its peak memory beside its size. Typing: characters
 typed at one place of the 1 MB page, Backspaces there, characters at its end,
 each key followed by the re-layout of the blocks it dirtied (three processes).
 Layout scale: pages of 0.25 to 8 MB opened and laid out at 800 px.
-The editing view (with --view, only it): pages of 0.25 to 2 MB opened in the
+The editing view (with --view, only it): the 1 MB page's layout beside its
+open in callgrind's instructions; pages of 0.25 to 2 MB opened in the
 view, keys typed as Qt key events into one paragraph, the same in the middle of
-each; select-all, Bold and its undo over
-the 1 MB page; the first paint of the 5 MB page. Each is timed (medians of
+each; select-all, Bold and its undo over the 1 MB page, each to its paint (what
+a user waits for) and the idle layout after it; the first paint of the 5 MB
+page. Each is timed (medians of
 three processes) and counted in instructions by callgrind, the repeatable
 figure on a busy machine. Then the program itself on the offscreen platform:
 from its start to its first idle (a command file it runs then notes it), with
@@ -281,18 +283,20 @@ def print_view(view, root, pages, figures, before):
     page = made["1 MB"]
     f = medians([run(view, "bold", page) for _ in range(VIEW_ROUNDS)])
     steps = counted(view, "bold", page)
-    print(f"  Bold over the whole 1 MB page   (ms)   before (M instr)   before")
-    for step, text in (("select_all", "select all"), ("bold", "Bold"), ("undo", "undo (goal under 100 ms)")):
+    print(f"  Bold over the whole 1 MB page   (ms)   before (M instr)   before   goal")
+    for step, text, goal in (("select_all", "select all", "under 20 ms"), ("bold", "Bold, to its paint", "under 20 ms"),
+                             ("bold_idle", "  then in idle time", ""), ("undo", "undo, to its paint", "under 20 ms"),
+                             ("undo_idle", "  then in idle time", "")):
         figures[f"{step} (ms)"] = f[step + "_ms"]
         figures[f"{step} (M instr)"] = steps[step] / 1e6
         print(f"    {text:<28}{f[step + '_ms']:8.1f}{before.text(f'{step} (ms)', 8, 1)}"
-              f"{steps[step] / 1e6:11.1f}{before.text(f'{step} (M instr)', 9, 1)}")
+              f"{steps[step] / 1e6:11.1f}{before.text(f'{step} (M instr)', 9, 1)}   {goal}")
     big = root / "view-5MB.html"
     big.write_bytes(concatenated_page(pages, 5 << 20))
     f = medians([run(view, "paint", big) for _ in range(VIEW_ROUNDS)])
     figures["first paint (ms)"] = f["first_paint_ms"]
     figures["first paint (M instr)"] = counted(view, "paint", big)["first_paint"] / 1e6
-    print(f"  first paint of the 5 MB page (goal under 100 ms): {figures['first paint (ms)']:.1f} ms"
+    print(f"  first paint of the 5 MB page (goal under 30 ms): {figures['first paint (ms)']:.1f} ms"
           f" (before {before.text('first paint (ms)', 0, 1).strip()}), {figures['first paint (M instr)']:.1f}"
           f" M instructions (before {before.text('first paint (M instr)', 0, 1).strip()})")
     for path in [*made.values(), big]:
@@ -406,9 +410,26 @@ def print_program(program, pages_tool, root, pages, figures, before):
     path.unlink()
 
 
+def print_layout_instructions(typing, root, pages, figures, before):
+    """The 1 MB page's layout against its open, in callgrind's instructions."""
+    path = root / "counted-1MB.html"
+    path.write_bytes(concatenated_page(pages, 1 << 20))
+    steps = counted(typing, path, 0)
+    path.unlink()
+    print(f"\nthe 1 MB page laid out at 800 px beside its open, callgrind instructions (M); before: {before.source}")
+    print(f"  {'':<22}{'now':>10}{'before':>10}")
+    for step in ("open", "layout"):
+        figures[f"{step} 1 MB (M instr)"] = steps[step] / 1e6
+        print(f"  {step:<22}{steps[step] / 1e6:10.1f}{before.text(f'{step} 1 MB (M instr)', 10, 1)}")
+    ratio = steps["layout"] / steps["open"]
+    figures["layout / open 1 MB"] = ratio
+    print(f"  {'layout / open':<22}{ratio:10.2f}{before.text('layout / open 1 MB', 10, 2)}   goal: below 1")
+
+
 def print_view_and_program(build, view, program, pages_tool, root):
     before = EarlierFigures(build)
     figures = {}
+    print_layout_instructions(build / "bench" / "quillory_typing", root, documentation_pages(), figures, before)
     print_view(view, root, documentation_pages(), figures, before)
     print_program(program, pages_tool, root, documentation_pages(), figures, before)
     before.save(figures)
