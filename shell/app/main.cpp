@@ -32,6 +32,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/gdi/font_database_warm_up.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
@@ -361,6 +362,7 @@ int RunMainWindow(const std::vector<std::string>& arguments) {
   const CString commandLine = ProgramCommandLine(arguments);
   if (const std::optional<int> handedOver = HandOverBeforeStarting(commandLine)) return *handedOver;
   gdi::EnsureGuiApplication();
+  const gdi::FontDatabaseWarmUp fonts;
   if (!LoadResourcesOrSay()) return 1;
   ProgramStartupServices startupServices;
   CZCorvelApp app;
