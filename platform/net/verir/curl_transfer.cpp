@@ -114,9 +114,10 @@ void CurlTransfer::setSource(std::istream* source) {
   }
   source->clear();
   if (sourceSize_ >= 0) curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize_));
-  // A large send block speeds large files up but makes each small one
-  // several times slower over SFTP.
-  if (sourceSize_ < 0 || sourceSize_ >= kLargeUpload) curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+  // A large send block speeds large files up (libcurl's largest, 2 MB,
+  // keeps more SFTP writes in flight) but makes each small one several
+  // times slower over SFTP.
+  if (sourceSize_ < 0 || sourceSize_ >= kLargeUpload) curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 2048L * 1024);
 }
 
 void CurlTransfer::setBody(std::string body) {
