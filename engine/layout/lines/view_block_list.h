@@ -54,7 +54,11 @@ class ViewBlockList : public CorvelLayerPos {
   BlockLayouter* GetBlockLayouter() const { return layouter_; }
   void InvalidateAll();
   void InvalidateRange(const RunPos range[2], ViewItemRangeMatch& match, int resetSelection);
-  void LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep);
+  // Lays out the block after the cursor (or moves clean ones to follow).
+  // False when a line found no run to stand on; true also when the block
+  // is to be laid out once more before the cursor passes it (the block
+  // after it starts differently now), which leaves the cursor where it was.
+  bool LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep);
   void LayoutAll(CDC32* dc);
   void LayoutAllCollecting(CDC32* dc, RECT* invalid);
   // LayoutAll for a container whose layout simply ends where a line finds

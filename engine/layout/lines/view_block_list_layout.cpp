@@ -151,7 +151,7 @@ void ViewBlockList::CheckBlockProgress(const ViewBlock* block) {
   }
 }
 
-void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep) {
+bool ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep) {
   LayoutPassScope pass(resolver);
   AlignmentPass alignments(*this);
   const int index = cursor + 1;
@@ -159,27 +159,27 @@ void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid,
     // 1. A new block at the end.
     InsertBlock(index, new ViewBlock(this, POINT{0, 0}));
     LayoutBlockAfter(dc, cursor);
-    if (linelessLine_) return;
+    if (linelessLine_) return false;
     CheckBlockProgress(Block(index));
     cursor = index;
     if (IsListEnd(Block(index)->end)) complete = 1;
     if (invalid && selectionMode == 0) InvalidateBlockArea(invalid, index, nullptr);
-    return;
+    return true;
   }
   if (Block(index)->dirty) {
     // 2. A dirty block is laid out again.
     RECT oldBounds = Block(index)->bounds;
     const bool again = LayoutBlockAfter(dc, cursor);
-    if (linelessLine_) return;
+    if (linelessLine_) return false;
     if (again) {
       complete = 0;
-      return;
+      return true;
     }
     CheckBlockProgress(Block(index));
     cursor = index;
     if (IsListEnd(Block(index)->end)) complete = 1;
     if (invalid) InvalidateBlockArea(invalid, index, &oldBounds);
-    return;
+    return true;
   }
   // 3. Clean blocks only move up or down to follow the one before.
   for (;;) {
@@ -197,7 +197,7 @@ void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid,
       height = block->bounds.bottom;
     }
     if (d != 0 && invalid && selectionMode == 0) InvalidateBlockArea(invalid, i, nullptr);
-    if (oneStep || complete || cursor + 1 >= BlockCount() || Block(cursor + 1)->dirty) return;
+    if (oneStep || complete || cursor + 1 >= BlockCount() || Block(cursor + 1)->dirty) return true;
   }
 }
 

@@ -303,8 +303,11 @@ bool CorvelView::LayOutNextBlock(CDC32* dc) {
   // shorter.
   RECT visible;
   GetVisibleRect(&visible);
+  bool relaidInPlace = false;
   try {
-    blockList_->LayoutNextBlock(dc, 0, &visible, 0);
+    // A block the list lays out once more leaves the cursor where it was:
+    // a step all the same, not a page that cannot be laid out.
+    relaidInPlace = blockList_->LayoutNextBlock(dc, 0, &visible, 0) && blockList_->cursor == before;
     if (ready_ && layerTags_ == LayerTags::kOwed && !WithinRetaggedStretch()) RetagPastStretch();
     if (!selection_->FollowPendingEnd(blockList_.get())) InvalidateAll();
   } catch (const LayoutPaginationError&) {
@@ -312,7 +315,7 @@ bool CorvelView::LayOutNextBlock(CDC32* dc) {
     // as when no block gets down.
     return false;
   }
-  return blockList_->cursor > before || blockList_->complete;
+  return blockList_->cursor > before || blockList_->complete || relaidInPlace;
 }
 
 bool CorvelView::LayOutNextBlockChecked(CDC32* dc) {

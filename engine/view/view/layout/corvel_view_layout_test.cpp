@@ -514,4 +514,43 @@ TEST_F(ViewWindowTest, RightAfterSelectAllPutsTheCaretAtThePagesRealEnd) {
   EXPECT_EQ(EndPlace(*selection), moved);
 }
 
+// Lays lines out as the view's layouter does, each block's last line ending
+// with more room than the time before: a block laid out again is laid out
+// once more with the block after it.
+class WideningLayouter : public LineLayouter {
+ public:
+  void LayoutBlock(BlockLayoutContext& ctx) override {
+    LineLayouter::LayoutBlock(ctx);
+    if (ctx.block->lastLineSlack >= 0) ctx.block->lastLineSlack += ++widened_;
+  }
+
+ private:
+  int widened_ = 0;
+};
+
+TEST_F(ViewWindowTest, ABlockLaidOutOnceMoreWithTheNextIsAStepNotAPageThatCannotBeLaidOut) {
+  WriteLongPage("long.html", 80);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->complete);
+  ASSERT_GE(list->BlockCount(), 4);
+  BlockLayouter* own = list->GetBlockLayouter();
+  WideningLayouter widening;
+  list->SetBlockLayouter(&widening);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Paragraph 12 ");
+  ASSERT_NE(text, nullptr);
+  const int rebuilds = view->RebuildCount();
+  RunRange at(RunPos{text, 0}, RunPos{text, 0}, 2);
+  ASSERT_EQ(doc_->InsertText(at, u"x", 1), S_OK);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  EXPECT_EQ(view->RebuildCount(), rebuilds) << "the page was laid out again from its start";
+  EXPECT_TRUE(list->complete);
+  EXPECT_EQ(list->GetBlockLayouter(), &widening);
+  list->SetBlockLayouter(own);
+}
+
 }  // namespace
