@@ -61,9 +61,8 @@ void ViewTableHeaderBars::Add(std::unique_ptr<TableHeaderBar> bar, Run* root, Ta
 size_t ViewTableHeaderBars::PlaceInDocumentOrder(Run* table, Run* root) const {
   if (!root || !UnderRoot(table, root)) return bars_.size();
   ScopedRunCursor cursor;
-  for (const ForgottenBar& gone : forgotten_)
-    if (gone.tableRun == table)
-      if (const std::optional<size_t> near = PlaceNear(gone.place, table, root, *cursor)) return *near;
+  if (const std::optional<size_t> forgotten = ForgottenPlace(table, *cursor))
+    if (const std::optional<size_t> near = PlaceNear(*forgotten, table, root, *cursor)) return *near;
   size_t place = bars_.size();
   for (size_t i = bars_.size(); i-- > 0;) {
     Run* other = bars_[i]->tableRun;
@@ -71,6 +70,25 @@ size_t ViewTableHeaderBars::PlaceInDocumentOrder(Run* table, Run* root) const {
     place = i;
   }
   return place;
+}
+
+std::optional<size_t> ViewTableHeaderBars::ForgottenPlace(Run* table, RunCursor& cursor) const {
+  const Run* at = table;
+  // Each step goes one forgotten bar further back: no more steps than bars.
+  for (size_t steps = 0; steps < forgotten_.size(); ++steps) {
+    const auto gone = std::find_if(forgotten_.rbegin(), forgotten_.rend(),
+                                   [at](const ForgottenBar& bar) { return bar.tableRun == at; });
+    if (gone == forgotten_.rend()) return std::nullopt;
+    // Bars forgotten first to last each stood first when it went: only
+    // one that still comes before every bar goes there.
+    if (!gone->before)
+      return bars_.empty() || TableComesBefore(table, bars_.front()->tableRun, cursor) ? std::optional<size_t>(0)
+                                                                                       : std::nullopt;
+    at = gone->before;
+    for (size_t i = bars_.size(); i-- > 0;)
+      if (bars_[i]->tableRun == at) return i + 1;
+  }
+  return std::nullopt;
 }
 
 // A table laid out again comes back near where its bar left (the tables
@@ -105,7 +123,7 @@ void ViewTableHeaderBars::ForgetTable(const ViewItemTable* table) {
   for (size_t i = bars_.size(); i-- > 0;) {
     if (bars_[i]->table != table) continue;
     if (forgotten_.size() == kForgottenKept) forgotten_.erase(forgotten_.begin());
-    forgotten_.push_back({bars_[i]->tableRun, i});
+    forgotten_.push_back({bars_[i]->tableRun, i > 0 ? bars_[i - 1]->tableRun : nullptr});
     Unplaced(bars_[i].get());
     bars_.erase(bars_.begin() + static_cast<std::ptrdiff_t>(i));
   }

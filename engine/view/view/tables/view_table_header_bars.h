@@ -49,12 +49,18 @@ class ViewTableHeaderBars {
   // Where a new bar for the table goes among bars_.
   size_t PlaceInDocumentOrder(Run* table, Run* root) const;
   std::optional<size_t> PlaceNear(size_t place, Run* table, Run* root, RunCursor& cursor) const;
+  // Just after the bar that stood before the table's forgotten one, or
+  // before that one's, and so on back to a bar still held; the start for
+  // a bar that stood first and still comes first; none otherwise.
+  std::optional<size_t> ForgottenPlace(Run* table, RunCursor& cursor) const;
   std::vector<std::unique_ptr<TableHeaderBar>> bars_;
-  // The tables whose items went last and where their bars stood: a block
-  // laid out again makes its tables' items anew.
+  // The tables whose items went last and the table whose bar stood before
+  // each (null for the first): a block laid out again makes its tables'
+  // items anew. A neighbour, unlike an index, stays true while the bars
+  // before it go and come back.
   struct ForgottenBar {
     const Run* tableRun;
-    size_t place;
+    const Run* before;
   };
   static constexpr size_t kForgottenKept = 64;
   std::vector<ForgottenBar> forgotten_;
