@@ -13,7 +13,7 @@ typed at one place of the 1 MB page, Backspaces there, characters at its end,
 each key followed by the re-layout of the blocks it dirtied (three processes).
 Layout scale: pages of 0.25 to 8 MB opened and laid out at 800 px.
 The editing view (with --view, only it): the 1 MB page's layout beside its
-open in callgrind's instructions; pages of 0.25 to 2 MB opened in the
+open in callgrind's instructions; pages of 0.25 to 5 MB opened in the
 view, keys typed as Qt key events into one paragraph, the same in the middle of
 each; select-all, Bold and its undo over the 1 MB page, each to its paint (what
 a user waits for) and the idle layout after it; the first paint of the 5 MB
@@ -50,7 +50,7 @@ LARGE_SIZE = 50 << 20
 LARGE_ROUNDS = 3
 PROGRAM_ROUNDS = 5
 LAYOUT_SIZES = [("0.25 MB", 1 << 18), ("1 MB", 1 << 20), ("4 MB", 4 << 20), ("8 MB", 8 << 20)]
-VIEW_SIZES = [("0.25 MB", 1 << 18), ("0.5 MB", 1 << 19), ("1 MB", 1 << 20), ("2 MB", 2 << 20)]
+VIEW_SIZES = [("0.25 MB", 1 << 18), ("0.5 MB", 1 << 19), ("1 MB", 1 << 20), ("2 MB", 2 << 20), ("5 MB", 5 << 20)]
 VIEW_KEYS = 30
 VIEW_COUNTED_KEYS = 10
 VIEW_ROUNDS = 3
@@ -291,7 +291,7 @@ def print_view(view, root, pages, figures, before):
         figures[f"{step} (M instr)"] = steps[step] / 1e6
         print(f"    {text:<28}{f[step + '_ms']:8.1f}{before.text(f'{step} (ms)', 8, 1)}"
               f"{steps[step] / 1e6:11.1f}{before.text(f'{step} (M instr)', 9, 1)}   {goal}")
-    big = root / "view-5MB.html"
+    big = root / "paint-5MB.html"
     big.write_bytes(concatenated_page(pages, 5 << 20))
     f = medians([run(view, "paint", big) for _ in range(VIEW_ROUNDS)])
     figures["first paint (ms)"] = f["first_paint_ms"]
