@@ -148,6 +148,27 @@ TEST_F(ViewTableDecorationsTest, TablesLaidOutAgainKeepTheirBarsInOrderAndACellR
   EXPECT_EQ(BarTables(view), Runs(Tables()));
 }
 
+// More tables than the bars the decorations remember leaving: a page laid
+// out again from its start brings every bar back in document order.
+TEST_F(ViewTableDecorationsTest, APageOfManyTablesLaidOutAgainFromItsStartKeepsTheBarsInOrder) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < 60; ++i)
+    page += "<p>Text " + std::to_string(i) + "</p><table border=\"1\"><tr><td>Cell " + std::to_string(i) +
+            "</td><td><table border=\"1\"><tr><td>inner</td></tr></table></td></tr></table>";
+  WritePage("tables.html", page + "</body></html>");
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_EQ(Tables().size(), 120u);
+  ASSERT_EQ(BarTables(view), Runs(Tables()));
+  view->ForceRebuild();
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_TRUE(view->GetBlockList()->complete);
+  EXPECT_EQ(BarTables(view), Runs(Tables()));
+}
+
 TEST_F(ViewTableDecorationsTest, ATableThatGoesTakesItsGeometryAndBarAlong) {
   WritePage("tables.html",
             "<html><body><table border=\"1\"><tr><td>Gone</td></tr></table><p>Stays</p>"
