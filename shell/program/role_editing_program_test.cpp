@@ -111,7 +111,7 @@ class RoleEditingProgramTest : public RunningProgramTest {
 
   // The page in a folder site whose Writers role has the settings, "words"
   // selected.
-  CorvelDoc* OpenWritersPage(const std::vector<std::string>& roleSettings) {
+  CorvelDoc* OpenWritersPage(const std::vector<std::string>& roleSettings, const char* markup = kPage) {
     const std::filesystem::path pages = scratch_ / "pages";
     WriteSharedSettingsFile(pages / "_qv", kHub, {"<site_name value='Roles' />"}, {{"Writers", roleSettings}});
     CSiteInfo site;
@@ -123,7 +123,7 @@ class RoleEditingProgramTest : public RunningProgramTest {
     site.m_HubFileName = CString(pl::FromUtf8(kHub));
     site.m_GroupName = u"writers";
     CSites::Get().Add(std::move(site));
-    if (!OpenPage("roles.html", kPage)) return nullptr;
+    if (!OpenPage("roles.html", markup)) return nullptr;
     if (FileStateManager* pageStates = FileStateManager::GetActive())
       pageStates->SetURL(u"http://www.example.test/roles.html");
     SelectWords();
@@ -269,6 +269,50 @@ TEST_F(RoleEditingProgramTest, WithEverySettingOnTheCommandsAreOfferedAndChangeT
   EXPECT_EQ(Body(), "<body><p>first <strong>words</strong></p></body>");
   Evaluate(u"dom.applyFontMarkup('color', '#FF0000')");
   EXPECT_NE(Source().find("color: #FF0000"), std::string::npos) << Source();
+}
+
+// A paste of what the second paragraph holds, copied there, at the end of
+// the first.
+struct PastedContent {
+  const char* setting;
+  const char16_t* tag;  // of the element copied
+  int index;            // among the elements of that tag
+};
+
+TEST_F(RoleEditingProgramTest, APasteBringsInOnlyWhatTheRoleLetsItsUsersMake) {
+  constexpr char kMarkup[] =
+      "<html><head><style>.lead { color: red }</style></head><body><p>first words</p>"
+      "<p><b>bold</b> <font color=\"red\">red</font> <font face=\"Arial\">arial</font> "
+      "<span class=\"lead\">lead</span></p></body></html>";
+  const PastedContent cases[] = {
+      {"<style_decoration_user_can_change value='false' />", u"B", 0},
+      {"<style_color_user_can_change value='false' />", u"FONT", 0},
+      {"<font_user_can_change value='false' />", u"FONT", 1},
+      {"<style_user_can_change value='false' />", u"SPAN", 0},
+      {"<edit_text_only_in_non_templates value='true' />", u"B", 0},
+  };
+  const auto copyAndPaste = [&](const char16_t* tag, int index) {
+    Evaluate(CString(u"(function () { var node = dom.getElementsByTagName('") + tag + u"')[" +
+             CString(pl::FromUtf8(std::to_string(index))) +
+             u"]; var at = dom.nodeToOffsets(node); dom.setSelection(at[0], at[1]); tl.clipCopy();"
+             u"var end = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
+             u"dom.setSelection(end[1], end[1]); tl.clipPaste(); })()");
+  };
+  for (const PastedContent& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ASSERT_NE(OpenWritersPage({c.setting}, kMarkup), nullptr);
+    const std::string before = Body();
+    copyAndPaste(c.tag, c.index);
+    EXPECT_EQ(Body(), before) << "the paste is refused";
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+  ASSERT_NE(OpenWritersPage({}, kMarkup), nullptr);
+  copyAndPaste(u"B", 0);
+  EXPECT_NE(Body().find("<p>first words<b>bold</b></p>"), std::string::npos) << Body();
 }
 
 // What a style written as CSS leaves: the class on the words and its rule
