@@ -267,6 +267,16 @@ TEST_F(RoleEditingProgramTest, WithEverySettingOnTheCommandsAreOfferedAndChangeT
   bool greyed = true;
   Choose(FindMenuEntry({u"TLMenu_Format", u"Bold"}, greyed));
   EXPECT_EQ(Body(), "<body><p>first <strong>words</strong></p></body>");
+  Evaluate(u"tl.undo()");
+  ASSERT_EQ(Body(), "<body><p>first words</p></body>");
+  Page()->SetModifiedFlag(FALSE);
+  app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+  PumpUntilIdle();
+  CSites::Get().RemoveAt(CSites::Get().GetCount() - 1);
+  // A role that writes the physical tags gets B for Bold.
+  ASSERT_NE(OpenWritersPage({"<edit_use_strong_and_em value='false' />"}), nullptr);
+  Choose(FindMenuEntry({u"TLMenu_Format", u"Bold"}, greyed));
+  EXPECT_EQ(Body(), "<body><p>first <b>words</b></p></body>");
   Evaluate(u"dom.applyFontMarkup('color', '#FF0000')");
   EXPECT_NE(Source().find("color: #FF0000"), std::string::npos) << Source();
 }
@@ -283,13 +293,14 @@ TEST_F(RoleEditingProgramTest, APasteBringsInOnlyWhatTheRoleLetsItsUsersMake) {
   constexpr char kMarkup[] =
       "<html><head><style>.lead { color: red }</style></head><body><p>first words</p>"
       "<p><b>bold</b> <font color=\"red\">red</font> <font face=\"Arial\">arial</font> "
-      "<span class=\"lead\">lead</span></p></body></html>";
+      "<span class=\"lead\">lead</span> <img src=\"dot.png\" alt=\"dot\"></p></body></html>";
   const PastedContent cases[] = {
       {"<style_decoration_user_can_change value='false' />", u"B", 0},
       {"<style_color_user_can_change value='false' />", u"FONT", 0},
       {"<font_user_can_change value='false' />", u"FONT", 1},
       {"<style_user_can_change value='false' />", u"SPAN", 0},
       {"<edit_text_only_in_non_templates value='true' />", u"B", 0},
+      {"<image_only_shared_assets value='true' />", u"IMG", 0},
   };
   const auto copyAndPaste = [&](const char16_t* tag, int index) {
     Evaluate(CString(u"(function () { var node = dom.getElementsByTagName('") + tag + u"')[" +
@@ -313,6 +324,8 @@ TEST_F(RoleEditingProgramTest, APasteBringsInOnlyWhatTheRoleLetsItsUsersMake) {
   ASSERT_NE(OpenWritersPage({}, kMarkup), nullptr);
   copyAndPaste(u"B", 0);
   EXPECT_NE(Body().find("<p>first words<b>bold</b></p>"), std::string::npos) << Body();
+  copyAndPaste(u"IMG", 0);
+  EXPECT_NE(Body().find("<p>first words<img src=\"dot.png\" alt=\"dot\"><b>bold</b></p>"), std::string::npos) << Body();
 }
 
 // What a style written as CSS leaves: the class on the words and its rule
