@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
+#include "foundation/neighbours/role_change.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
@@ -52,6 +53,9 @@ struct EditingCommandServices {
   bool (*clipboardHasScratchFormat)() = nullptr;
   // Whether the current role writes CSS instead of font tags (false).
   bool (*useCssForCurrentRole)() = nullptr;
+  // Whether the current role lets its user make the change on the
+  // document (true).
+  bool (*roleAllowsChange)(RoleChange change, CorvelDoc* doc) = nullptr;
   // The styles panel removing a formatting (24 weight, 144 slant) from the
   // selection of the document with the value; false without a panel.
   bool (*stylesPanelRemoveFormatting)(CorvelDoc* doc, int formatting, const CString& value) = nullptr;

@@ -113,6 +113,28 @@ bool UsesCss() {
   return services.useCssForCurrentRole && services.useCssForCurrentRole();
 }
 
+bool RoleAllows(CorvelView& view, RoleChange change) {
+  const auto allows = GetEditingCommandServices().roleAllowsChange;
+  return !allows || allows(change, ViewDocument(view));
+}
+
+bool IsDecorationTag(int tag) {
+  return tag == TAG_B || tag == TAG_I || tag == TAG_U || tag == TAG_STRONG || tag == TAG_EM || tag == TAG_S ||
+         tag == TAG_STRIKE;
+}
+
+// Bold, italic, underline and their kin follow the role's decoration rule.
+bool RoleAllowsTag(CorvelView& view, int tag) {
+  return !IsDecorationTag(tag) || RoleAllows(view, RoleChange::kDecoration);
+}
+
+// Headings and preformatted text are the standard HTML styles a role may
+// withhold; plain paragraphs stay.
+bool RoleAllowsParagraphFormat(CorvelView& view, int tag) {
+  const bool htmlStyle = (tag >= TAG_H1 && tag <= TAG_H6) || tag == TAG_PRE;
+  return !htmlStyle || RoleAllows(view, RoleChange::kHtmlStyles);
+}
+
 template <class Body>
 void WithSelectionCommand(CorvelView& view, const Body& body) {
   CorvelDoc* doc = ViewDocument(view);
@@ -162,7 +184,7 @@ bool RemovesThroughStylesPanel(const RunRange& range, int tag) {
 
 void RunCharacterTag(CorvelView& view, UINT id) {
   const int tag = CharacterTagOfCommand(id);
-  if (tag == 0) return;
+  if (tag == 0 || !RoleAllowsTag(view, tag)) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     if (!command.QueryCharacterMarkup(range, tag)) {
       command.ToggleCharacterMarkupOn(range, tag, false);
@@ -183,6 +205,10 @@ void UpdateCharacterTag(CorvelView& view, CCmdUI* ui) {
     return;
   }
   const int tag = CharacterTagOfCommand(ui->m_nID);
+  if (!RoleAllowsTag(view, tag)) {
+    ui->Enable(FALSE);
+    return;
+  }
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     const bool present = tag && command.QueryCharacterMarkup(range, tag);
     ui->SetCheck(present ? 1 : 0);
@@ -260,13 +286,14 @@ void UpdateNoList(CorvelView& view, CCmdUI* ui) {
 
 void RunParagraphFormat(CorvelView& view, UINT id) {
   const int tag = TagOf(kParagraphCommands, id);
+  if (!RoleAllowsParagraphFormat(view, tag)) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     if (tag) command.SetParagraphFormat(range, tag);
   });
 }
 
 void UpdateParagraphFormat(CorvelView& view, CCmdUI* ui) {
-  if (InHiddenStartFrame(view)) {
+  if (InHiddenStartFrame(view) || !RoleAllowsParagraphFormat(view, TagOf(kParagraphCommands, ui->m_nID))) {
     ui->Enable(FALSE);
     return;
   }
@@ -315,6 +342,7 @@ void SetFontAttribute(CorvelView& view, int attribute, const CString& value) {
 }
 
 void RunFontSize(CorvelView& view, UINT id) {
+  if (!RoleAllows(view, RoleChange::kFonts)) return;
   if (id == kFirstSizeCommand) {
     RemoveFontAttribute(view, ATTR_SIZE);
     return;
@@ -323,6 +351,7 @@ void RunFontSize(CorvelView& view, UINT id) {
 }
 
 void RunFontFace(CorvelView& view, UINT id) {
+  if (!RoleAllows(view, RoleChange::kFonts)) return;
   if (id == kDefaultFaceCommand) {
     RemoveFontAttribute(view, ATTR_FACE);
     return;
@@ -331,7 +360,7 @@ void RunFontFace(CorvelView& view, UINT id) {
 }
 
 void UpdateFontValue(CorvelView& view, CCmdUI* ui, bool size) {
-  if (InHiddenStartFrame(view)) {
+  if (InHiddenStartFrame(view) || !RoleAllows(view, RoleChange::kFonts)) {
     ui->Enable(FALSE);
     return;
   }
@@ -353,7 +382,7 @@ void UpdateFontFace(CorvelView& view, CCmdUI* ui) { UpdateFontValue(view, ui, fa
 
 void RunColour(CorvelView& view, UINT) {
   const EditingCommandServices& services = GetEditingCommandServices();
-  if (!services.runColorPicker) return;
+  if (!services.runColorPicker || !RoleAllows(view, RoleChange::kColor)) return;
   CString initialText(u"0x000000");
   HTMLColor initial;
   ParseHTMLColor(initialText, initial);
@@ -370,6 +399,10 @@ void RunColour(CorvelView& view, UINT) {
   CString text;
   FormatHTMLColorAlways(picked, text);
   SetFontAttribute(view, ATTR_COLOR, text);
+}
+
+void UpdateColour(CorvelView& view, CCmdUI* ui) {
+  ui->Enable(!InHiddenStartFrame(view) && RoleAllows(view, RoleChange::kColor));
 }
 
 void RunLinkTarget(CorvelView& view, UINT id) {
@@ -466,7 +499,7 @@ constexpr ViewCommand kFormatCommands[] = {
     {kFirstSizeCommand, kLastSizeCommand, &RunFontSize, &UpdateFontSize},
     {kFirstFaceCommand, kLastFaceCommand, &RunFontFace, &UpdateFontFace},
     {kDefaultFaceCommand, kDefaultFaceCommand, &RunFontFace, &UpdateFontFace},
-    {kColourCommand, kColourCommand, &RunColour, nullptr},
+    {kColourCommand, kColourCommand, &RunColour, &UpdateColour},
     {kNoTargetCommand, kLastTargetCommand, &RunLinkTarget, &UpdateLinkTarget},
     {kFirstEnclosingTagCommand, kLastEnclosingTagCommand, &RunSelectEnclosingTag, nullptr},
     {kApplySourceFormattingCommand, kApplySourceFormattingCommand, &RunApplySourceFormatting, nullptr},

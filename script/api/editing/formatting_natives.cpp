@@ -11,6 +11,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "script/api/commands/command_call.h"
+#include "script/api/roles/role_permissions.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/page_windows.h"
@@ -85,6 +86,19 @@ void ApplyOrRemoveFont(CorvelDoc& page, const RunRange& range, int attrId, const
   }
 }
 
+// A change the role does not allow is refused: the page stays as it is
+// and the call answers false.
+bool RoleRefuses(RoleChange change, CorvelDoc* page, const JS::CallArgs& args) {
+  if (RoleAllowsChange(change, page)) return false;
+  args.rval().setBoolean(false);
+  return true;
+}
+
+bool RoleRefusesFont(const CString& name, CorvelDoc* page, const JS::CallArgs& args) {
+  RoleChange change;
+  return FontChangeOf(name, change) && RoleRefuses(change, page, args);
+}
+
 bool ApplyFontMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
@@ -93,6 +107,7 @@ bool ApplyFontMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "applyFontMarkup", u"%S %S", &attribute, &value)) {
     return false;
   }
+  if (RoleRefusesFont(attribute, page, args)) return true;
   CView* view = nullptr;
   RunRange range;
   if (!ViewAndSelection(page, view, range)) return false;
@@ -106,6 +121,7 @@ bool RemoveFontMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   CorvelDoc* page = NativeDocumentPage(args);
   CString attribute;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "removeFontMarkup", u"%S", &attribute)) return false;
+  if (RoleRefusesFont(attribute, page, args)) return true;
   CView* view = nullptr;
   RunRange range;
   if (!ViewAndSelection(page, view, range)) return false;
@@ -135,6 +151,7 @@ bool FontMarkupAsStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
                                      &value)
             : ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "removeFontMarkupAsStyle", u"%S", &property);
   if (!parsed) return false;
+  if (RoleRefusesFont(property, page, args)) return true;
   CView* view = nullptr;
   RunRange range;
   if (!ViewAndSelection(page, view, range)) return false;
@@ -167,6 +184,7 @@ bool ApplyCSSStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
                               &attribute, &flag)) {
     return false;
   }
+  if (RoleRefuses(RoleChange::kStyleClasses, page, args)) return true;
   return ApplyStyleThroughPanel(cx, "applyCSSStyle", page, node, className, attribute, flag);
 }
 
@@ -179,6 +197,7 @@ bool RemoveCSSStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "removeCSSStyle", u"%*N %*S", &node, &attribute)) {
     return false;
   }
+  if (RoleRefuses(RoleChange::kStyleClasses, page, args)) return true;
   return ApplyStyleThroughPanel(cx, "removeCSSStyle", page, node, CString(), attribute, false);
 }
 

@@ -1,8 +1,6 @@
 #include "script/api/roles/role_setting_natives.h"
 
-#include "engine/document/core/corvel_doc.h"
-#include "engine/model/names/attr_ids.h"
-#include "engine/model/runs/run.h"
+#include "script/api/roles/role_permissions.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/routines/native_results.h"
 #include "script/nodes/js_node_objects.h"
@@ -41,51 +39,10 @@ bool SingleSpaceParagraphsBR(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool StyleHTMLHeadings(JSContext*, unsigned argc, JS::Value* vp) {
-  const RoleSettings* settings = CurrentRoleSettings();
-  JS::CallArgsFromVp(argc, vp).rval().setBoolean(!settings ||
-                                                 (settings->styleUserCanChange && settings->styleUseStandardHtml));
-  return true;
-}
-
-bool StyleCSS(JSContext*, unsigned argc, JS::Value* vp) {
-  const RoleSettings* settings = CurrentRoleSettings();
-  JS::CallArgsFromVp(argc, vp).rval().setBoolean(!settings || (settings->styleUserCanChange && settings->styleUseCss));
-  return true;
-}
-
-// A template instance takes style changes in its head when its HEAD is
-// editable or holds an editable region named "doctitle".
-bool HoldsDocTitleRegion(CorvelDoc& page, Run* container) {
-  for (Run* child = container->GetFirstChild(); child; child = child->NextRaw()) {
-    if (page.IsEditableRegionRun(child)) {
-      const char16_t* name = child->GetAttribute(ATTR_NAME, nullptr, false);
-      if (name && CString(name) == u"doctitle") return true;
-    }
-    if (child->IsContainer() && HoldsDocTitleRegion(page, child)) return true;
-  }
-  return false;
-}
-
-bool HeadTakesStyleChanges(CorvelDoc& page) {
-  if (!page.IsTemplateInstance()) return true;
-  Run* head = page.GetHeadRun();
-  if (!head) return false;
-  for (Run* up = head->GetParent(); up; up = up->GetParent()) {
-    if (page.IsEditableRegionRun(up)) return true;
-  }
-  return HoldsDocTitleRegion(page, head);
-}
-
-// The head test: with a page and a role writing fonts as CSS, whether the
-// page's head takes style changes; true otherwise.
-bool HeadTest(CorvelDoc* page) { return !page || !GetUseCSSForCurrentRole() || HeadTakesStyleChanges(*page); }
-
-template <bool RoleSettings::*Member>
-bool LetUserChange(JSContext*, unsigned argc, JS::Value* vp) {
+template <RoleChange Change>
+bool RoleAllows(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  const RoleSettings* settings = CurrentRoleSettings();
-  args.rval().setBoolean(settings && !(settings->*Member) ? false : HeadTest(NativeDocumentPage(args)));
+  args.rval().setBoolean(RoleAllowsChange(Change, NativeDocumentPage(args)));
   return true;
 }
 
@@ -120,12 +77,11 @@ constexpr JSFunctionSpec kRoleSettingFunctions[] = {
     JS_GUARDED_FN("getCZSharedSetting_SingleSpaceParagraphsCSS", (RoleFlag<&S::editSingleLineParagraphsUseCss, true>),
                   0, 0),
     JS_GUARDED_FN("getCZSharedSetting_SingleSpaceParagraphsBR", SingleSpaceParagraphsBR, 0, 0),
-    JS_GUARDED_FN("getCZSharedSetting_StyleHTMLHeadings", StyleHTMLHeadings, 0, 0),
-    JS_GUARDED_FN("getCZSharedSetting_StyleCSS", StyleCSS, 0, 0),
-    JS_GUARDED_FN("getCZSharedSetting_FontsLetUserChange", LetUserChange<&S::fontUserCanChange>, 0, 0),
-    JS_GUARDED_FN("getCZSharedSetting_DecorationLetUserChange", (RoleFlag<&S::styleDecorationUserCanChange, true>), 0,
-                  0),
-    JS_GUARDED_FN("getCZSharedSetting_ColorLetUserChange", LetUserChange<&S::styleColorUserCanChange>, 0, 0),
+    JS_GUARDED_FN("getCZSharedSetting_StyleHTMLHeadings", RoleAllows<RoleChange::kHtmlStyles>, 0, 0),
+    JS_GUARDED_FN("getCZSharedSetting_StyleCSS", RoleAllows<RoleChange::kStyleClasses>, 0, 0),
+    JS_GUARDED_FN("getCZSharedSetting_FontsLetUserChange", RoleAllows<RoleChange::kFonts>, 0, 0),
+    JS_GUARDED_FN("getCZSharedSetting_DecorationLetUserChange", RoleAllows<RoleChange::kDecoration>, 0, 0),
+    JS_GUARDED_FN("getCZSharedSetting_ColorLetUserChange", RoleAllows<RoleChange::kColor>, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_FontsEmitFontOrSpan", FontsEmitFontOrSpan, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_FontsEmitFontUnits", FontsEmitFontUnits, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_CanDeletePage", PageRoleFlag<&S::groupAllowDeleteFiles>, 0, 0),

@@ -3,6 +3,7 @@
 #include "engine/edit/contexts/single_line_paragraphs.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/model/documents/model_services.h"
+#include "script/api/roles/paste_role_rules.h"
 #include "shell/program/wiring/bookmarks_wiring.h"
 #include "shell/program/wiring/document_services_choosers.h"
 #include "shell/program/wiring/document_services_commands.h"
@@ -28,9 +29,16 @@ void WireDocumentServices() {
   GetPasteServices().convertSingleLineParagraphs = [](CorvelDoc* doc, int) {
     ConvertSelectedSingleLineParagraphs(*doc);
   };
+  // A paste brings in only what the role's user could make by hand.
+  GetPasteServices().holdRoleByte = HoldSingleLineParagraphRule;
+  GetPasteServices().restoreRoleByte = RestoreSingleLineParagraphRule;
+  GetPasteServices().contentAllowedForRole = PastedContentAllowedForRole;
 }
 
 void UnwireDocumentServices() {
+  GetPasteServices().contentAllowedForRole = nullptr;
+  GetPasteServices().restoreRoleByte = nullptr;
+  GetPasteServices().holdRoleByte = nullptr;
   GetPasteServices().roleUsesCssForSingleLineParagraphs = nullptr;
   GetPasteServices().convertSingleLineParagraphs = nullptr;
   UnwireLinkServices();

@@ -6,6 +6,7 @@
 #include "platform/commctrl/tooltip.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/window_class_name.h"
+#include "script/api/roles/role_permissions.h"
 #include "script/api/roles/role_settings.h"
 #include "shell/controls/shared/scratch_document.h"
 #include "shell/dialogs/editors/add_rows_columns_dialog.h"
@@ -46,6 +47,7 @@ void WireEngineView() {
   editing.hidePopupTips = HidePopupTips;
   editing.clipboardHasScratchFormat = ClipboardHasScratchFormat;
   editing.useCssForCurrentRole = GetUseCSSForCurrentRole;
+  editing.roleAllowsChange = RoleAllowsChange;
   editing.runColorPicker = RunColorPickerAt;
   editing.rowsColumnsDialog = RunRowsColumnsDialog;
 }

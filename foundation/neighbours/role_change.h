@@ -1,0 +1,11 @@
+// The changes to a page's text that a site's administrator can keep the
+// users of a role from making.
+#pragma once
+
+enum class RoleChange {
+  kFonts,         // font faces and sizes
+  kColor,         // text colour
+  kDecoration,    // bold, italic, underline and their kin
+  kStyleClasses,  // the style sheet's classes
+  kHtmlStyles,    // headings and the other standard paragraph formats
+};

@@ -1,0 +1,253 @@
+// A role's styling rules on the road, on a desktop of the test's own, over a
+// page of a site on the loopback FTP server whose shared settings give the
+// Writers role no fonts, no colour, no decoration and no styles. A writer
+// editing the page finds Text > Font, Text > Size, Format > Color...,
+// Format > Bold and the headings greyed, Ctrl+B, Ctrl+I and Ctrl+U and the
+// context menu's Bold do nothing, and the draft stays as it was. The same
+// steps by the site's administrator write the size and the font as the
+// role's styles, the colour and the bold into the page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/reg/profile.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/shared_settings_file.h"
+
+// Named: the program tests share unity batches.
+namespace role_road_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+constexpr char kRoleSettingsName[] = "qlhub0a1b2c3d4e5f6roles.qsi";
+// The height of the Formatting toolbar's row on the maximised window.
+constexpr int kFormattingRow = 126;
+constexpr char kPage[] = "<html><head><title>Shop</title></head><body><p>shop words</p></body></html>";
+
+class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  RoleRoadDesktopTest() : ProgramDesktopTest("role-road-desktop") {}
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directories(ftp_.root() + "/www");
+    std::ofstream(ftp_.root() + "/www/page.htm") << kPage;
+    WriteSharedSettingsFile(
+        ftp_.root() + "/www/_qv", kRoleSettingsName, {"<guard_index_filename value='index.htm' />"},
+        {{"Admins", {}},
+         {"Writers",
+          {"<font_user_can_change value='false' />", "<style_color_user_can_change value='false' />",
+           "<style_decoration_user_can_change value='false' />", "<style_user_can_change value='false' />"}}});
+    fs::create_directories(scratch_ / "home/Documents");
+    program_.AddEnvironment("XDG_DOCUMENTS_DIR=" + (scratch_ / "home/Documents"));
+    program_.AddEnvironment("no_proxy=*");
+  }
+
+  // The site a former run left, Ann Lee's in the role given; its log-in is
+  // sealed with the program's key in the user's settings.
+  void StoreSite(const char16_t* role) {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    const std::string formerConfig = config ? config : "";
+    setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    CSites& sites = CSites::Get();
+    sites.RemoveAll();
+    sites.LoadFromRegistry();
+    auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), scratch_ / "home/sites/shop", ftp_.port(),
+                               {u"ann", u"Ann Lee", u"ann@shop.test"});
+    site->m_GroupName = role;
+    site->m_HubFileName = CString(pl::FromUtf8(kRoleSettingsName));
+    sites.AddSite(std::move(site));
+    sites.SaveToRegistry(0, false);
+    sites.RemoveAll();
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    if (config)
+      setenv("XDG_CONFIG_HOME", formerConfig.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+
+  // The program browses the site's page over a page of its own, and Page >
+  // Edit Page makes it a draft with the word "words" selected.
+  void EditTheSitesPage() {
+    const std::string start = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+    child_ = program_.Start({start});
+    ASSERT_TRUE(Shown("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+    HandOver("browse.htm", "tl.finishCurrentDocLater();");
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("start.html") == std::string::npos; }))
+        << desktop_.ActiveWindowName();
+    HandOver("shop.htm",
+             "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/page.htm") + "');");
+    ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.CloseSidebar());
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Menu({"p", "e"});
+    const bool editing = WaitFor([&] { return WorkspaceState() == "edit"; });
+    if (!editing) Keep("edit");
+    ASSERT_TRUE(editing) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(kActivePageBody) == "<p>shop words</p>"; })) << Evaluate(kActivePageBody);
+    HandOver("select.htm",
+             "var dom = tl.getDocumentList()[0];"
+             "var at = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
+             "dom.setSelection(at[0] + 5, at[0] + 10);");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+
+  // A menu of the bar opened by its access key and its item's key pressed;
+  // a greyed item leaves the menu open.
+  void PressInMenu(const std::string& menu, const std::string& item) {
+    const size_t home = ProgramWindows();
+    Keys("alt+" + menu);
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > home; })) << Keep("menu");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys(item);
+  }
+  // The submenu opened by its key, and its entry chosen with Return once
+  // `downs` presses of Down from its first entry reached it.
+  void ChooseInSubmenu(const std::string& menu, const std::string& submenu, int downs) {
+    const size_t home = ProgramWindows();
+    ASSERT_NO_FATAL_FAILURE(PressInMenu(menu, submenu));
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > home + 1; })) << Keep("submenu");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    for (int i = 0; i < downs; ++i) Keys("Down");
+    Keys("Return");
+  }
+  // Escape until only the main window shows.
+  void CloseMenus() {
+    for (int i = 0; i < 4 && ProgramWindows() > 1; ++i) {
+      ASSERT_TRUE(WaitForProgramIdle());
+      Keys("Escape");
+    }
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << Keep("menus-open");
+  }
+  // The context menu of the selected word, opened by a right click on its
+  // highlight (found below the action bar, right of "shop"), and its item
+  // chosen by its key.
+  void ContextMenuItem(const std::string& key) {
+    const size_t home = ProgramWindows();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    int x = 0, y = 0;
+    ASSERT_TRUE(desktop_.FindColour(0xFFFFCC, x, y)) << Keep("no-action-bar");
+    const int pageTop = y + desktop_.ActionBarHeight();
+    ASSERT_TRUE(desktop_.FindColour(0x000000, x, y, 46, pageTop + 4, 400, pageTop + 60)) << Keep("no-selection");
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 12), std::to_string(y + 6), "click", "3"}));
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > home; })) << Keep("context");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys(key);
+  }
+  std::string Page() {
+    EXPECT_TRUE(WaitForProgramIdle());
+    return Evaluate("tl.getDocumentList()[0].documentElement.outerHTML");
+  }
+
+  bool Shown(const std::string& title) {
+    if (desktop_.WaitForActiveWindow(title)) return true;
+    Keep("shown");
+    return false;
+  }
+  std::string Keep(const std::string& what) {
+    const fs::path file = ScreenshotFolder("role-road") / (what + ".xwd");
+    desktop_.Screenshot(file);
+    return "the screen: " + file.string();
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
+    return response;
+  }};
+};
+
+TEST_F(RoleRoadDesktopTest, AWriterFindsStylingGreyedAndTheDraftUnchanged) {
+  StoreSite(u"Writers");
+  ASSERT_NO_FATAL_FAILURE(EditTheSitesPage());
+  ASSERT_EQ(Evaluate("tl.getDocumentList()[0].getCZSharedSetting_ColorLetUserChange()"), "false")
+      << "the page is the writer's";
+  const std::string before = Page();
+
+  for (const char* shortcut : {"ctrl+b", "ctrl+i", "ctrl+u"}) {
+    Keys(shortcut);
+    EXPECT_EQ(Page(), before) << shortcut;
+  }
+  // Format: Bold, Underline and Color...; Text: each font list and each
+  // size, reached by Down.
+  for (const char* item : {"b", "u", "c"}) {
+    PressInMenu("o", item);
+    CloseMenus();
+    EXPECT_EQ(Page(), before) << "Format " << item;
+  }
+  ChooseInSubmenu("o", "p", 1);
+  CloseMenus();
+  EXPECT_EQ(Page(), before) << "Format > Paragraph Format > Heading 1";
+  for (const char* menu : {"f", "z"}) {
+    for (int downs = 0; downs < 3; ++downs) {
+      ChooseInSubmenu("x", menu, downs);
+      CloseMenus();
+      EXPECT_EQ(Page(), before) << "Text " << menu << " entry " << downs;
+    }
+  }
+  ContextMenuItem("b");
+  CloseMenus();
+  EXPECT_EQ(Page(), before) << "the context menu's Bold";
+  // The Formatting toolbar's Bold, Italic, Underline and Color.
+  for (const int x : {30, 80, 140, 200}) {
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(kFormattingRow), "click", "1"}));
+    EXPECT_EQ(Page(), before) << "the toolbar at " << x;
+    EXPECT_EQ(ProgramWindows(), 1u) << "no picker opened";
+  }
+}
+
+TEST_F(RoleRoadDesktopTest, TheAdministratorsSameStepsWriteSizeFontColourAndBold) {
+  StoreSite(u"Admins");
+  ASSERT_NO_FATAL_FAILURE(EditTheSitesPage());
+
+  Keys("ctrl+b");
+  ASSERT_TRUE(WaitFor([&] { return Page().find("<strong>words</strong>") != std::string::npos; })) << Page();
+  ContextMenuItem("u");
+  ASSERT_TRUE(WaitFor([&] { return Page().find("<u>") != std::string::npos; })) << Page();
+  // The Formatting toolbar's Italic.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "80", std::to_string(kFormattingRow), "click", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return Page().find("<em>") != std::string::npos; })) << Page();
+  // Text > Size: None, 8px, 9px, 10px, 11px, 12px.
+  ChooseInSubmenu("x", "z", 5);
+  ASSERT_TRUE(WaitFor([&] { return Page().find("font-size: 12px") != std::string::npos; })) << Page();
+  // Text > Font: Default Font, then the first font list.
+  ChooseInSubmenu("x", "f", 1);
+  ASSERT_TRUE(WaitFor([&] { return Page().find("font-family: Arial, Helvetica, sans-serif") != std::string::npos; }))
+      << Page();
+  // Format > Color...: the picker's black swatch.
+  Keys("alt+o");
+  Keys("c");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= 2; })) << Keep("no-picker");
+  const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
+  const std::string window = found.substr(found.rfind('\n', found.size() - 2) + 1);
+  const std::string geometry = desktop_.Output({"xdotool", "getwindowgeometry", window.substr(0, window.size() - 1)});
+  int x = 0, y = 0;
+  const size_t at = geometry.find("Position: ");
+  ASSERT_TRUE(at != std::string::npos && std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y) == 2)
+      << geometry;
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 24), std::to_string(y + 89), "click", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the picker closed";
+  ASSERT_TRUE(WaitFor([&] { return Page().find("#000000") != std::string::npos; })) << Page();
+  EXPECT_NE(Page().find("<strong>"), std::string::npos) << Page();
+}
+
+}  // namespace role_road_desktop_test
