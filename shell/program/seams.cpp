@@ -20,11 +20,9 @@ const std::vector<Seam> kSeams = {
     {"BatchFileState.batchCount", 27},
     {"BatchFileState.focusedViewHasOneFile", 27},
     {"BatchFileState.singleFileTransfer", 27},
-    {"DocWatcherServices.isBrowserView", 30},
     {"DocumentSaveServices.offerSiteSetup", 23},
     {"DropServices.excelAvailable", 30},
     {"DropServices.wordAvailable", 30},
-    {"EditingNeighbours.adjustForEmbeddedObjects", 31},
     {"FileBrowserServices.selectSiteComboText", 27, "the site window's site bar"},
     {"FileBrowserServices.siteComboText", 27, "the site window's site bar"},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
@@ -62,7 +60,6 @@ const std::vector<Seam> kSeams = {
     {"StartPageServices.createExtensionDocument", 23},
     {"StyleOperationHooks.confirmMakeWritable", 26},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
-    {"ViewServices.layoutComplete", 30},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
 };
 
