@@ -9,27 +9,29 @@
 
 namespace {
 
+constexpr std::string_view kNoSiteWindow = "this program makes no site window";
+
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
-    // come.
+    // come, or what the program never makes.
     {"ApplicationNeighbours.insertLinkToDocument", 30},
     {"ApplicationNeighbours.isOfficeDocument", 30},
-    {"ApplicationNeighbours.previousFocusInSitePanel", 29},
+    {"ApplicationNeighbours.previousFocusInSitePanel", 29, {}, kNoSiteWindow},
     {"ApplicationNeighbours.setLockedRegionsEditable", 23},
-    {"ApplicationNeighbours.showFTPLog", 29},
-    {"BatchFileState.focusedViewHasOneFile", 27},
+    {"ApplicationNeighbours.showFTPLog", 29, {}, kNoSiteWindow},
+    {"BatchFileState.focusedViewHasOneFile", 27, {}, kNoSiteWindow},
     {"DocumentSaveServices.offerSiteSetup", 23},
     {"DropServices.excelAvailable", 30},
     {"DropServices.wordAvailable", 30},
-    {"FileBrowserServices.selectSiteComboText", 27, "the site window's site bar"},
-    {"FileBrowserServices.siteComboText", 27, "the site window's site bar"},
+    {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
+    {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
     {"LinkFinderServices.serverModelURLPatterns", 31},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
-    {"ObjectCommandServices.siteFilesChanged", 29},
-    {"OpenDocumentNeighbours.selectInSiteFiles", 27},
-    {"OpenWithNeighbours.refreshSiteFiles", 29},
+    {"ObjectCommandServices.siteFilesChanged", 29, {}, kNoSiteWindow},
+    {"OpenDocumentNeighbours.selectInSiteFiles", 27, {}, kNoSiteWindow},
+    {"OpenWithNeighbours.refreshSiteFiles", 29, {}, kNoSiteWindow},
     {"PasteServices.contentAllowedForRole", 21},
     {"PasteServices.holdRoleByte", 21},
     {"PasteServices.restoreRoleByte", 21},
@@ -39,20 +41,20 @@ const std::vector<Seam> kSeams = {
     {"RectTransformServices.objectSnappingOn", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
-    {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
+    {"ScriptApiNeighbours.tagSelectorRun", 12, {}, "this program makes no tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
-    {"SiteListDialogNeighbours.beginSiteEdit", 29},
-    {"SiteListDialogNeighbours.endSiteEdit", 29},
-    {"SiteListDialogNeighbours.refreshSiteBar", 29},
-    {"SiteListServices.cancelSiteWindowConnect", 29},
-    {"SiteListServices.closeSiteWindowLater", 29},
-    {"SiteListServices.refreshSitePanel", 29},
-    {"SiteListServices.resetSiteMapView", 29},
-    {"SiteListServices.setSiteWindowOperation", 29},
-    {"SiteListServices.showSite", 29},
-    {"SiteListServices.sitePanelFlag", 29},
-    {"SiteListServices.siteWindowBusy", 29},
-    {"SpacerImageServices.markSiteFileViewForRefresh", 27},
+    {"SiteListDialogNeighbours.beginSiteEdit", 29, {}, kNoSiteWindow},
+    {"SiteListDialogNeighbours.endSiteEdit", 29, {}, kNoSiteWindow},
+    {"SiteListDialogNeighbours.refreshSiteBar", 29, {}, kNoSiteWindow},
+    {"SiteListServices.cancelSiteWindowConnect", 29, {}, kNoSiteWindow},
+    {"SiteListServices.closeSiteWindowLater", 29, {}, kNoSiteWindow},
+    {"SiteListServices.refreshSitePanel", 29, {}, kNoSiteWindow},
+    {"SiteListServices.resetSiteMapView", 29, {}, kNoSiteWindow},
+    {"SiteListServices.setSiteWindowOperation", 29, {}, kNoSiteWindow},
+    {"SiteListServices.showSite", 29, {}, kNoSiteWindow},
+    {"SiteListServices.sitePanelFlag", 29, {}, kNoSiteWindow},
+    {"SiteListServices.siteWindowBusy", 29, {}, kNoSiteWindow},
+    {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
     {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
     {"StyleOperationHooks.confirmMakeWritable", 26},
@@ -71,6 +73,10 @@ void LogEmptyServiceSlots() {
     const auto seam = std::find_if(kSeams.begin(), kSeams.end(), [&](const Seam& s) { return s.slot == name; });
     if (seam == kSeams.end()) {
       NoteEmptySlot(name, "");
+      continue;
+    }
+    if (!seam->neverMade.empty()) {
+      NoteEmptySlot(name, "stays empty: " + std::string(seam->neverMade));
       continue;
     }
     std::string waitsFor =
