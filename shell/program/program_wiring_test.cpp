@@ -59,8 +59,6 @@ const std::set<std::string> kWaitingSlots = {
     "RectTransformServices.objectSnappingOn",
     "RectTransformServices.snapPointToTableCells",
     "RectTransformServices.viewMode",
-    "StyleOperationHooks.confirmMakeWritable",
-    "ToolbarWindowServices.stylePanelStyleCount",
     "WorkspaceEventNeighbours.revertReceivedDraft",
 };
 

@@ -57,8 +57,6 @@ const std::vector<Seam> kSeams = {
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
     {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
-    {"StyleOperationHooks.confirmMakeWritable", 26},
-    {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
 };
 
