@@ -31,8 +31,8 @@ class OpenWithProgramTest : public WorkspaceRunningProgramTest {
     SetJSCurrentDocument(page);
     const std::u16string address(pl::PathToFileURL(pl::FromNative(path)));
     CString result;
-    JSEvaluateInDocument(nullptr, page, (u"tl.openWithBrowseDialog('" + address + u"')").c_str(), u"menu.js",
-                         CString(), 1, u"test", &result, 0, true, true, true, true, 0, false);
+    JSEvaluateInDocument(nullptr, page, (u"tl.openWithBrowseDialog('" + address + u"')").c_str(), u"menu.js", CString(),
+                         1, u"test", &result, 0, true, true, true, true, 0, false);
     PumpUntilIdle();
   }
 };

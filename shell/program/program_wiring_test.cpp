@@ -47,9 +47,6 @@ const std::set<std::string> kWaitingSlots = {
     "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
     "ApplicationNeighbours.insertLinkToDocument",
-    "ApplicationNeighbours.isOfficeDocument",
-    "DropServices.excelAvailable",
-    "DropServices.wordAvailable",
     "FoundationNeighbourServices.makeReferenceForPage",
     "LinkFinderServices.serverModelURLPatterns",
     "LinkFixServices.reapplyDocumentStyles",

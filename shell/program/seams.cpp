@@ -15,14 +15,11 @@ const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come, or what the program never makes.
     {"ApplicationNeighbours.insertLinkToDocument", 30},
-    {"ApplicationNeighbours.isOfficeDocument", 30},
     {"ApplicationNeighbours.previousFocusInSitePanel", 29, {}, kNoSiteWindow},
     {"ApplicationNeighbours.setLockedRegionsEditable", 23},
     {"ApplicationNeighbours.showFTPLog", 29, {}, kNoSiteWindow},
     {"BatchFileState.focusedViewHasOneFile", 27, {}, kNoSiteWindow},
     {"DocumentSaveServices.offerSiteSetup", 23},
-    {"DropServices.excelAvailable", 30},
-    {"DropServices.wordAvailable", 30},
     {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
     {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},

@@ -163,7 +163,6 @@ class LaunchedAdministration : public AdministrationServices {
 
 LaunchedAdministration launchedAdministration;
 
-
 }  // namespace
 
 void WireSiteAdministration() {

@@ -19,11 +19,15 @@ namespace {
 
 // Judged from the page's kind: saving honours the mark of a page the user
 // edits in another program, outside editing does not.
-bool IsCurrentPageEditable(WorkspaceManager& workspace, int mode) { return workspace.ShouldUseDefaultEditor(mode != 0); }
+bool IsCurrentPageEditable(WorkspaceManager& workspace, int mode) {
+  return workspace.ShouldUseDefaultEditor(mode != 0);
+}
 
 // The draft file of a picture, in the editor the user chose for its kind or
 // else the desktop's.
-void OpenInImageEditor(WorkspaceManager&, const CString& fileURL) { WorkspaceManager::LaunchOutsideEditor(fileURL, true); }
+void OpenInImageEditor(WorkspaceManager&, const CString& fileURL) {
+  WorkspaceManager::LaunchOutsideEditor(fileURL, true);
+}
 
 // What the active window showed when the program went offline, shown again
 // when it comes back online.
