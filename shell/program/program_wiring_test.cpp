@@ -48,9 +48,7 @@ const std::set<std::string> kWaitingSlots = {
     // Still to fill in the program's own parts.
     "ApplicationNeighbours.insertLinkToDocument",
     "FoundationNeighbourServices.makeReferenceForPage",
-    "LinkFinderServices.serverModelURLPatterns",
     "LinkFixServices.reapplyDocumentStyles",
-    "PreviewServices.sitePreviewsThroughServer",
     "RectTransformServices.adjustEdgeMovements",
     "RectTransformServices.collectObjectEdges",
     "RectTransformServices.objectSnappingOn",

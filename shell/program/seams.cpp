@@ -10,6 +10,9 @@
 namespace {
 
 constexpr std::string_view kNoSiteWindow = "this program makes no site window";
+// A site previews through its server, and names URLs in server code, only
+// by a server model.
+constexpr std::string_view kNoServerModel = "this program registers no server model";
 
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
@@ -23,7 +26,7 @@ const std::vector<Seam> kSeams = {
     {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
     {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
-    {"LinkFinderServices.serverModelURLPatterns", 31},
+    {"LinkFinderServices.serverModelURLPatterns", 31, {}, kNoServerModel},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
     {"ObjectCommandServices.siteFilesChanged", 29, {}, kNoSiteWindow},
@@ -32,7 +35,7 @@ const std::vector<Seam> kSeams = {
     {"PasteServices.contentAllowedForRole", 21},
     {"PasteServices.holdRoleByte", 21},
     {"PasteServices.restoreRoleByte", 21},
-    {"PreviewServices.sitePreviewsThroughServer", 19},
+    {"PreviewServices.sitePreviewsThroughServer", 19, {}, kNoServerModel},
     {"RectTransformServices.adjustEdgeMovements", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.collectObjectEdges", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.objectSnappingOn", 11, "the layout view's drawing, moving and resizing of boxes"},

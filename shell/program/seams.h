@@ -1,7 +1,7 @@
 // The service slots the program leaves empty: those the subsystem that
 // fills them has not reached yet, and those of what the program never
-// makes (the site window and its panes). Nothing else may be empty once the
-// program has started; the list only shrinks.
+// makes (the site window and its panes, server models). Nothing else may be
+// empty once the program has started; the list only shrinks.
 #pragma once
 
 #include <span>
