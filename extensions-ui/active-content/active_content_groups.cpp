@@ -52,6 +52,17 @@ bool IsExcludedFromConversion(Run* element) {
   return value && CString(value).CompareNoCase(u"true") == 0;
 }
 
+void MoveCaretOutOfActiveContent(RunRange& caret) {
+  Run* outermost = nullptr;
+  for (Run* at = caret.start.GetContainer(); at; at = at->GetParent())
+    if (IsActiveContentElement(at) || IsConvertedNoscript(at)) outermost = at;
+  if (!outermost) return;
+  ActiveContentGroup group;
+  Run* last = GetActiveContentGroup(outermost, group) ? group.noscript : outermost;
+  caret.start.SetAfterRun(last);
+  caret.end = caret.start;
+}
+
 Run* FirstElementChild(Run* run) {
   Run* child = run && run->IsContainer() ? run->GetFirstChild() : nullptr;
   while (child && child->IsText()) child = child->GetNextSibling();

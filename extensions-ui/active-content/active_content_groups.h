@@ -44,5 +44,9 @@ bool IsConvertedNoscript(Run* run);
 // descending into them.
 std::vector<Run*> CollectActiveContent(const RunRange& range);
 bool RangeHasActiveContent(const RunRange& range);
+// A caret inside active content (or inside the NOSCRIPT of a converted
+// group) moved after the outermost such element or group: typing or an
+// insertion there would land in the object's parameters.
+void MoveCaretOutOfActiveContent(RunRange& caret);
 // The first element child of the run, text runs skipped.
 Run* FirstElementChild(Run* run);

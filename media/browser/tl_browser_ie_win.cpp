@@ -8,12 +8,13 @@
 #include "media/browser/page_print.h"
 #include "media/browser/print_preview.h"
 #include "media/browser/tl_browser_view_ie_win.h"
+#include "shell/app/frames/document/welcome_page.h"
 #include "shell/controls/choosers/file_urls.h"
 
 namespace {
 
-// The page's home: an empty page.
-constexpr const char16_t* kHomePage = u"about:blank";
+// Home without the program's welcome page: an empty page.
+constexpr const char16_t* kBlankPage = u"about:blank";
 
 // The edit and print command ids behind browser commands 1 to 9.
 constexpr UINT kControlCommands[] = {
@@ -108,7 +109,11 @@ void TLBrowserIEWin::Refresh() {
   if (!life.expired() && ieView_) ieView_->Refresh();
 }
 
-void TLBrowserIEWin::GoHome() { Navigate(kHomePage, 0); }
+// The browse pane's home is the user's welcome page.
+void TLBrowserIEWin::GoHome() {
+  const CString home = GetWelcomePageURL(false);
+  Navigate(home.IsEmpty() ? CString(kBlankPage) : home, 0);
+}
 
 void TLBrowserIEWin::Navigate(const CString& url, int) {
   currentURL_ = url;

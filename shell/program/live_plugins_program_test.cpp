@@ -4,6 +4,7 @@
 // beside the page, and stopped again with the page. An EMBED, which the
 // reader closes at its start tag, plays too; on a command's form the
 // plug-in's scripts run in the form and the form's scripts read the plug-in.
+// A playing movie deleted from the page stops once the page is laid out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -305,6 +306,39 @@ TEST_F(LivePluginsProgramTest, OnACommandsFormThePluginRunsTheFormsScriptsAndThe
   EXPECT_NE(played.find("end=2000 type=application/x-zandor-vyrel"), std::string::npos) << played;
   const std::string closed = Log();
   EXPECT_NE(closed.find("shutdown"), std::string::npos) << closed;
+}
+
+TEST_F(LivePluginsProgramTest, AMovieDeletedFromThePageStopsItsPluginOnceThePageIsLaidOutAgain) {
+  std::ofstream(PagePath("intro.vyr"), std::ios::binary) << std::string(5000, 'v');
+  CZCorvelFrame* frame = OpenPage("deleted.html",
+                                  "<html><head><title>Movie</title></head><body><p>Before</p>"
+                                  "<p><object type=\"application/x-zandor-vyrel\" width=\"160\" height=\"90\">"
+                                  "<param name=\"movie\" value=\"intro.vyr\"></object></p><p>After</p></body></html>");
+  ASSERT_TRUE(frame);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_TRUE(view);
+  frame->SendMessage(WM_COMMAND, kPlayAllPlugins, 0);
+  RunMessageLoop();
+  ASSERT_EQ(view->GetPluginItems().size(), 1u);
+  ASSERT_TRUE(view->GetPluginItems().front()->IsPluginRunning());
+  ASSERT_EQ(Log().find("destroy\n"), std::string::npos);
+
+  CorvelDoc* page = view->GetCorvelDocument();
+  SetJSCurrentDocument(page);
+  CString result;
+  JSEvaluateInDocument(nullptr, page,
+                       u"var dom = tl.getDocumentDOM();"
+                       u"var at = dom.nodeToOffsets(dom.getElementsByTagName('OBJECT')[0]);"
+                       u"dom.setSelection(at[0], at[1]); dom.deleteSelection();",
+                       u"menu.js", CString(), 1, u"test", &result, 0, true, true, true, true, 0, false);
+  for (int round = 0; round < 100 && Log().find("destroy\n") == std::string::npos; ++round) {
+    RunMessageLoop();
+    for (LONG count = 0; count < 100 && app_->OnIdle(count); ++count) {
+    }
+  }
+  EXPECT_TRUE(view->GetPluginItems().empty());
+  const std::string log = Log();
+  EXPECT_NE(log.find("destroy\n"), std::string::npos) << log;
 }
 
 }  // namespace

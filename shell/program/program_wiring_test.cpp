@@ -30,6 +30,29 @@ std::set<std::string> SlotsSaidEmpty(const std::string& log) {
   return slots;
 }
 
+// The slots still waiting, each group named by the work that fills it; an
+// entry goes when its slot is filled. Beyond these only what the program
+// never makes stays empty.
+const std::set<std::string> kWaitingSlots = {
+    // Templates.
+    "ApplicationNeighbours.setLockedRegionsEditable",
+    "DocumentSaveServices.offerSiteSetup",
+    "LinkFixServices.updateLibraryItem",
+    "ScriptApiServices.defineTemplateFunctions",
+    "StartPageNeighbours.templateCategories",
+    "StartPageServices.createExtensionDocument",
+    // Still to fill in the program's own parts.
+    "ApplicationNeighbours.insertLinkToDocument",
+    "FoundationNeighbourServices.makeReferenceForPage",
+    "LinkFixServices.reapplyDocumentStyles",
+    "RectTransformServices.adjustEdgeMovements",
+    "RectTransformServices.collectObjectEdges",
+    "RectTransformServices.objectSnappingOn",
+    "RectTransformServices.snapPointToTableCells",
+    "RectTransformServices.viewMode",
+    "WorkspaceEventNeighbours.revertReceivedDraft",
+};
+
 TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
   pl::ScratchFolder scratch("program-wiring");
   ProgramProcess program(pl::BuiltProgramFile(), scratch);
@@ -41,8 +64,10 @@ TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
 
   std::set<std::string> seams;
   for (const Seam& seam : WaitingSeams()) {
-    EXPECT_TRUE(seam.subsystem >= 18 || !seam.piece.empty())
-        << seam.slot << ": subsystems up to 17 are built: their slots are filled, or the seam names the piece to come";
+    EXPECT_TRUE(seam.subsystem >= 18 || !seam.piece.empty() || !seam.neverMade.empty())
+        << seam.slot
+        << ": subsystems up to 17 are built: their slots are filled, or the seam names the piece to come or what the "
+           "program never makes";
     EXPECT_LE(seam.subsystem, 34) << seam.slot;
     EXPECT_TRUE(seams.insert(std::string(seam.slot)).second) << seam.slot << " listed twice";
   }
@@ -52,6 +77,14 @@ TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
   for (const std::string& slot : empty)
     if (!seams.count(slot)) faults.insert(slot);
   EXPECT_THAT(faults, ::testing::IsEmpty()) << "slots the program leaves empty, on no seam";
+  // Said with why: what the program never makes, or the work still to come.
+  for (const Seam& seam : WaitingSeams()) {
+    const std::string slot(seam.slot);
+    EXPECT_TRUE(!seam.neverMade.empty() || kWaitingSlots.count(slot))
+        << slot << " is empty for no reason the program gives: fill it";
+    if (!seam.neverMade.empty())
+      EXPECT_NE(said.find(slot + " (stays empty: " + std::string(seam.neverMade) + ")"), std::string::npos) << slot;
+  }
   for (const std::string& seam : seams)
     EXPECT_TRUE(empty.count(seam)) << seam << " is filled now: take it off the seams";
 }

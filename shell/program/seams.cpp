@@ -9,68 +9,51 @@
 
 namespace {
 
+constexpr std::string_view kNoSiteWindow = "this program makes no site window";
+// A site previews through its server, and names URLs in server code, only
+// by a server model.
+constexpr std::string_view kNoServerModel = "this program registers no server model";
+
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
-    // come.
+    // come, or what the program never makes.
     {"ApplicationNeighbours.insertLinkToDocument", 30},
-    {"ApplicationNeighbours.isOfficeDocument", 30},
-    {"ApplicationNeighbours.previousFocusInSitePanel", 29},
+    {"ApplicationNeighbours.previousFocusInSitePanel", 29, {}, kNoSiteWindow},
     {"ApplicationNeighbours.setLockedRegionsEditable", 23},
-    {"ApplicationNeighbours.showFTPLog", 29},
-    {"BatchFileState.batchCount", 27},
-    {"BatchFileState.focusedViewHasOneFile", 27},
-    {"BatchFileState.singleFileTransfer", 27},
-    {"DocWatcherServices.isBrowserView", 30},
+    {"ApplicationNeighbours.showFTPLog", 29, {}, kNoSiteWindow},
+    {"BatchFileState.focusedViewHasOneFile", 27, {}, kNoSiteWindow},
     {"DocumentSaveServices.offerSiteSetup", 23},
-    {"DocumentSaveServices.workspaceGoToStartPage", 18},
-    {"DropServices.excelAvailable", 30},
-    {"DropServices.wordAvailable", 30},
-    {"EditingNeighbours.adjustForEmbeddedObjects", 31},
-    {"FileBrowserServices.selectSiteComboText", 27, "the site window's site bar"},
-    {"FileBrowserServices.siteComboText", 27, "the site window's site bar"},
+    {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
+    {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
-    {"LinkFinderServices.serverModelURLPatterns", 31},
+    {"LinkFinderServices.serverModelURLPatterns", 31, {}, kNoServerModel},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
-    {"ObjectCommandServices.siteFilesChanged", 29},
-    {"OpenDocumentNeighbours.selectInSiteFiles", 27},
-    {"OpenWithNeighbours.openWith", 24},
-    {"OpenWithNeighbours.refreshSiteFiles", 29},
-    {"OnlineNeighbours.returnOnline", 18},
-    {"OnlineNeighbours.showOfflinePage", 18},
-    {"PreviewServices.sitePreviewsThroughServer", 19},
+    {"ObjectCommandServices.siteFilesChanged", 29, {}, kNoSiteWindow},
+    {"OpenDocumentNeighbours.selectInSiteFiles", 27, {}, kNoSiteWindow},
+    {"OpenWithNeighbours.refreshSiteFiles", 29, {}, kNoSiteWindow},
+    {"PreviewServices.sitePreviewsThroughServer", 19, {}, kNoServerModel},
     {"RectTransformServices.adjustEdgeMovements", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.collectObjectEdges", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.objectSnappingOn", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
-    {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
+    {"ScriptApiNeighbours.tagSelectorRun", 12, {}, "this program makes no tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
-    {"SiteListDialogNeighbours.beginSiteEdit", 29},
-    {"SiteListDialogNeighbours.endSiteEdit", 29},
-    {"SiteListDialogNeighbours.refreshSiteBar", 29},
-    {"SiteListServices.cancelSiteWindowConnect", 29},
-    {"SiteListServices.closeSiteWindowLater", 29},
-    {"SiteListServices.refreshSitePanel", 29},
-    {"SiteListServices.resetSiteMapView", 29},
-    {"SiteListServices.setSiteWindowOperation", 29},
-    {"SiteListServices.showSite", 29},
-    {"SiteListServices.showWorkspaceEditor", 18},
-    {"SiteListServices.sitePanelFlag", 29},
-    {"SiteListServices.siteWindowBusy", 29},
-    {"SiteScriptNeighbours.refreshWorkspaces", 18},
-    {"SpacerImageServices.markSiteFileViewForRefresh", 27},
+    {"SiteListDialogNeighbours.beginSiteEdit", 29, {}, kNoSiteWindow},
+    {"SiteListDialogNeighbours.endSiteEdit", 29, {}, kNoSiteWindow},
+    {"SiteListDialogNeighbours.refreshSiteBar", 29, {}, kNoSiteWindow},
+    {"SiteListServices.cancelSiteWindowConnect", 29, {}, kNoSiteWindow},
+    {"SiteListServices.closeSiteWindowLater", 29, {}, kNoSiteWindow},
+    {"SiteListServices.refreshSitePanel", 29, {}, kNoSiteWindow},
+    {"SiteListServices.resetSiteMapView", 29, {}, kNoSiteWindow},
+    {"SiteListServices.setSiteWindowOperation", 29, {}, kNoSiteWindow},
+    {"SiteListServices.showSite", 29, {}, kNoSiteWindow},
+    {"SiteListServices.sitePanelFlag", 29, {}, kNoSiteWindow},
+    {"SiteListServices.siteWindowBusy", 29, {}, kNoSiteWindow},
+    {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
     {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
-    {"StartPageServices.newServerConnection", 29},
-    {"StartPageServices.newSite", 29},
-    {"StartPageServices.openSite", 29},
-    {"StyleOperationHooks.confirmMakeWritable", 26},
-    {"ToolbarWindowServices.stylePanelStyleCount", 26},
-    {"ViewServices.layoutComplete", 30},
-    {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},
-    {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
-    {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
 };
 
@@ -85,6 +68,10 @@ void LogEmptyServiceSlots() {
     const auto seam = std::find_if(kSeams.begin(), kSeams.end(), [&](const Seam& s) { return s.slot == name; });
     if (seam == kSeams.end()) {
       NoteEmptySlot(name, "");
+      continue;
+    }
+    if (!seam->neverMade.empty()) {
+      NoteEmptySlot(name, "stays empty: " + std::string(seam->neverMade));
       continue;
     }
     std::string waitsFor =

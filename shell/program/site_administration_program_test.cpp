@@ -3,6 +3,8 @@
 // the site's notifications on against the loopback notification service and
 // OK write the service into the site's shared settings file on the server;
 // from then on the service hears of the site's drafts and publishing.
+// Switching its key manager on as well, against the loopback key manager,
+// creates the site there with its connection and its administrator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "SiteFTP/definitions/connection_key_export.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -26,6 +29,9 @@
 #include "script/runtime/js_interp.h"
 #include "server/admin/site_pages/ask_url_dialog.h"
 #include "server/admin/site_pages/publishing_server_page.h"
+#include "server/ckm/admin_server_manager.h"
+#include "server/ckm/ckm_test_support.h"
+#include "server/ckm/server_password_dialog.h"
 #include "server/notification/notification_messages.h"
 #include "server/notification/soap_test_service.h"
 #include "shell/dialogs/sheets/tree_list_dialog.h"
@@ -205,6 +211,71 @@ TEST_F(SiteAdministrationProgramTest, TheAdministrationLaunchOpensTheSameDialogO
   EXPECT_NE(title.find(" - " + http_.Url("/")), std::string::npos) << title << messages_;
   EXPECT_EQ(CSites::Get().GetCount(), 0) << "the key's site leaves with the administration";
   EXPECT_FALSE(fs::exists(scratch_ / "shop.stc")) << "the key is good for one administration";
+}
+
+TEST_F(SiteAdministrationProgramTest, TheKeyManagerSwitchedOnCreatesTheSiteOnItWithItsAdministrator) {
+  service_->ServeKeyManager(std::string("{\"entityNamespace\": \"") + ckm_testing::kEntityNamespace +
+                            "\", \"byReference\": false, \"users\": {\"ann@shop.test\": {\"password\": \"pw\", "
+                            "\"name\": \"Ann Lee\", \"isAdmin\": true}}, \"sites\": {}}");
+  CSiteInfo* site = AddSite();
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+
+  int logins = 0;
+  bool usesKeyManager = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (::GetDlgItem(window, AskURLDialog::kAddressEdit)) {
+      ::SetDlgItemTextW(window, AskURLDialog::kAddressEdit,
+                        std::u16string(pl::FromUtf8(service_->address("/ckm"))).c_str());
+      ::SendDlgItemMessageW(window, AskURLDialog::kKeyManagerCheck, BM_SETCHECK, BST_CHECKED, 0);
+      Press(window, IDOK);
+      return;
+    }
+    if (::GetDlgItem(window, ServerPasswordDialog::kUserId)) {
+      ++logins;
+      ::SetDlgItemTextW(window, ServerPasswordDialog::kUserId, u"ann@shop.test");
+      ::SetDlgItemTextW(window, ServerPasswordDialog::kPasswordId, u"pw");
+      ::CheckDlgButton(window, ServerPasswordDialog::kTrustId, BST_CHECKED);
+      Press(window, IDOK);
+      return;
+    }
+    auto* dialog = dynamic_cast<TreeListDialog*>(CWnd::FromHandlePermanent(window));
+    if (!dialog || !::GetDlgItem(window, TreeListDialog::kPageList)) {
+      Press(window, IDOK);
+      return;
+    }
+    AdminPage_UserModel* server = ShowPublishingServerPage(*dialog);
+    if (!server) {
+      Press(window, IDCANCEL);
+      return;
+    }
+    Press(server->m_hWnd, AdminPage_UserModel::kNotificationsButton);
+    usesKeyManager = site->UsesPublishingServer();
+    Press(window, IDOK);
+  });
+  answer_ = IDYES;
+  RunMenuCommandIn(frame->DocumentViewDocument(), u"TLMenu_Site_Administer");
+  pl::SetDialogAutomation(nullptr);
+  Settle();
+  EXPECT_EQ(logins, 1) << messages_;
+  EXPECT_TRUE(usesKeyManager) << messages_;
+  EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"siteadmin/qlserver/ckm/congrats"))), std::string::npos)
+      << messages_;
+  // The key manager keeps the site, with the connection its keys hand out
+  // and its administrator in the site's role.
+  const std::string state = service_->KeyManagerState();
+  EXPECT_NE(state.find("\"site-"), std::string::npos) << state;
+  EXPECT_NE(state.find(http_.Url("/")), std::string::npos) << "the connection names the site: " << state;
+  EXPECT_NE(state.find("\"members\": {\"ann@shop.test\": \"Admins\"}"), std::string::npos) << state;
+  AdminServer* entry = GetAdminServerManager().FindServerById(site->m_AdminServerId);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->FindServerSiteById(site->m_AdminServerSiteId), nullptr);
+  EXPECT_EQ(state.find("\"" + pl::ToUtf8(site->m_AdminServerSiteId.View()) + "\""), state.find("\"site-"));
 }
 
 }  // namespace site_administration_program_test

@@ -164,7 +164,7 @@ TEST_F(SiteQuestionsTest, ThePutOfAPageHeldByAnotherUserGoesUpOnlyWhenTheUserSay
     const char* page;
     int pressed;
     const char* onServer;
-  } cases[] = {{"kept.htm", kAnswerNo, "Bob's page"}, {"put.htm", kAnswerYesToAll, "my page"}};
+  } cases[] = {{"kept.htm", kAnswerNo, "Bob's page"}, {"put.htm", kAnswerYes, "my page"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
     std::ofstream(serverRoot / c.page) << "Bob's page";
@@ -175,10 +175,13 @@ TEST_F(SiteQuestionsTest, ThePutOfAPageHeldByAnotherUserGoesUpOnlyWhenTheUserSay
     std::filesystem::last_write_time(page,
                                      std::filesystem::last_write_time(serverRoot / c.page) + std::chrono::hours(1));
     std::vector<std::u16string> asked;
+    bool toAllOffered = false;
     pl::SetDialogAutomation([&](HWND dialog) {
       // The page goes up alone: it names no other files.
       if (::GetDlgItem(dialog, kDontAskAgain)) return PressSiteQuestionButton(dialog, kPageOnly);
       asked.push_back(SiteQuestionText(::GetDlgItem(dialog, kYesToAllMessage)));
+      toAllOffered = toAllOffered || ::IsWindowVisible(::GetDlgItem(dialog, kAnswerYesToAll)) ||
+                     ::IsWindowVisible(::GetDlgItem(dialog, kAnswerNoToAll));
       PressSiteQuestionButton(dialog, c.pressed);
     });
     RunSiteCall(*app_, scratch_.path(), "put", page);
@@ -186,6 +189,7 @@ TEST_F(SiteQuestionsTest, ThePutOfAPageHeldByAnotherUserGoesUpOnlyWhenTheUserSay
     pl::SetDialogAutomation(nullptr);
     ASSERT_EQ(asked.size(), 1u) << messages_;
     EXPECT_NE(asked[0].find(u"Bob"), std::u16string::npos) << "the question names the holder";
+    EXPECT_FALSE(toAllOffered) << "one file is put: there is no rest to answer for";
     EXPECT_NE(asked[0].find(pl::FromUtf8(c.page)), std::u16string::npos);
     EXPECT_EQ(ReadServerFile(serverRoot / c.page), c.onServer);
   }

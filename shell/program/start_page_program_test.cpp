@@ -2,7 +2,8 @@
 // panel docked beneath the sidebar at first start lists the shipped
 // categories and opens a task's help page, the left dock steps aside once
 // both are closed, and closing the last page shows the start page centred,
-// whose new-page link opens a blank page and hides it.
+// whose new-page link opens a blank page and hides it; its site links open
+// the connection wizard and the site list, or browse the site named.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,17 +14,22 @@
 #include <string>
 #include <thread>
 
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/view/paint/view_links.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/connect/sites/manage_sites_dialog.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/services/panel_html_view.h"
@@ -37,6 +43,7 @@
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 #include "shell/program/testing/running_program.h"
+#include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
 namespace start_page_program_test {
@@ -276,6 +283,51 @@ TEST_F(StartPageProgramTest, FileNewPutsABlankPageInPlaceOfTheStartPage) {
   blank->GetWindowText(title);
   EXPECT_EQ(title.Find(u"<<"), -1) << pl::ToUtf8(title.View());
   EXPECT_NE(title.Find(u"Untitled-"), -1) << pl::ToUtf8(title.View());
+}
+
+// The dialogs the start page's links open, each cancelled as it shows.
+TEST_F(StartPageProgramTest, TheSiteLinksOpenTheConnectionWizardAndTheSiteListOrBrowseTheSiteNamed) {
+  auto site = std::make_unique<CSiteInfo>();
+  site->m_SiteName = u"Test Shop";
+  site->m_RootURL = u"http://127.0.0.1:9/shop/";
+  CSites::Get().AddSite(std::move(site));
+  std::string shown;
+  pl::SetDialogAutomation([&](HWND window) {
+    CWnd* dialog = CWnd::FromHandlePermanent(window);
+    if (auto* wizard = dynamic_cast<CZSiteWizDialog*>(dialog)) shown += wizard->IsNewConnection() ? "wizard " : "edit ";
+    if (dynamic_cast<ManageCZSiteDialog*>(dialog)) shown += "sites ";
+    if (!pl::DialogEnded(window)) ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+
+  // A script's start-page action while a window is open browses the site.
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  ASSERT_NE(workspace, nullptr);
+  RunIdleWork();
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  SetJSCurrentDocument(page);
+  CString result;
+  JSEvaluateInDocument(nullptr, page, u"tl.startPage.doAction('qvinternal:opensite=Test Shop')", u"menu.js", CString(),
+                       1, u"test", &result, 0, true, true, true, true, 0, false);
+  EXPECT_EQ(workspace->RequestedState(), kWorkspaceBrowse);
+  EXPECT_EQ(workspace->PageStateMachine()->RequestedURL(), u"http://127.0.0.1:9/shop/") << shown << messages_;
+  EXPECT_EQ(shown, "");
+
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame()));
+  PumpUntilIdle();
+  StartPageOps* start = FindStartPageOps();
+  ASSERT_TRUE(start && start->IsShown());
+  auto* view = dynamic_cast<TLBrowserViewIEWin*>(start->Browser()->View());
+  ASSERT_NE(view, nullptr);
+  shown.clear();
+  for (const char16_t* link : {u"qvinternal:newsite", u"qvinternal:newserverconn", u"qvinternal:opensite=Test Shop",
+                               u"qvinternal:opensite=No Such Site"}) {
+    view->FollowLink(link);
+    PumpUntilIdle();
+  }
+  EXPECT_EQ(shown, "wizard wizard sites sites ") << "no window to browse the site in";
+  pl::SetDialogAutomation(nullptr);
+  CSites& sites = CSites::Get();
+  sites.RemoveAt(sites.FindSiteIndexByName(u"Test Shop"));
 }
 
 }  // namespace start_page_program_test

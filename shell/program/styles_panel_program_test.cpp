@@ -3,8 +3,9 @@
 // chosen in the panel goes onto the caret's paragraph and Edit > Undo takes
 // it off, New Style puts a class into the linked sheet, and Attach Style
 // Sheet links another sheet file; Edit on a read-only sheet with an outside
-// editor set asks whether to make it writable first; a library item covers
-// the panel until a page is back.
+// editor set asks whether to make it writable first, as deleting a style of
+// a read-only sheet does; a library item covers the panel until a page is
+// back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "platform/image/image_list.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_text.h"
+#include "script/menus/toolbars/toolbar_window_services.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
@@ -33,6 +35,7 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "shell/dialogs/questions/custom_message_dialog.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
@@ -485,6 +488,46 @@ TEST_F(StylesPanelProgramTest, EditingAReadOnlySheetOutsideAsksFirstAndTheAnswer
     for (int wait = 0; c.editorStarted && !fs::exists(marker) && wait < 250; ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(fs::exists(marker), c.editorStarted) << messages_;
+  }
+  fs::permissions(sheet, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(StylesPanelProgramTest, DeletingAStyleOfAReadOnlySheetAsksToMakeItWritableAndTheAnswerDecides) {
+  const std::string sheet = PagePath("site/css/site.css");
+  const std::string before = FileText(sheet);
+  StyleFolder* root = panel_->GetRootFolder();
+  ASSERT_NE(root, nullptr);
+  StyleFolder* linked = nullptr;
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    if (root->GetChild(i)->GetURL().Right(8) == u"site.css") linked = root->GetChild(i);
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(toolbar_windows::StylePanelStyleCount(), panel_->ClassNameCount()) << "the style toolbar reads the panel";
+  EXPECT_GT(panel_->ClassNameCount(), 0);
+
+  for (const bool makeWritable : {false, true}) {
+    SCOPED_TRACE(makeWritable);
+    fs::permissions(sheet, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::u16string question;
+    WithDialog([&](HWND dialog) {
+      if (dynamic_cast<CustomMessageDialog*>(CWnd::FromHandlePermanent(dialog))) {
+        char16_t text[512] = {};
+        ::GetWindowTextW(::GetDlgItem(dialog, kCustomMessageTextId), text, 512);
+        question = text;
+        Press(dialog, makeWritable ? IDOK : IDCANCEL);
+        return;
+      }
+      Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(panel_->Tree()->SelectRule(linked, 0, false));
+    Command(kStyleDeleteButton);
+    EXPECT_NE(question.find(u"site.css"), std::u16string::npos) << messages_;
+    const bool writable = (fs::status(sheet).permissions() & fs::perms::owner_write) != fs::perms::none;
+    EXPECT_EQ(writable, makeWritable);
+    if (makeWritable) {
+      EXPECT_NE(FileText(sheet), before) << "the style went from the sheet made writable";
+    } else {
+      EXPECT_EQ(FileText(sheet), before) << "a read-only sheet left so keeps its styles";
+    }
   }
   fs::permissions(sheet, fs::perms::owner_read | fs::perms::owner_write);
 }

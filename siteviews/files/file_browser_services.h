@@ -10,7 +10,9 @@ class CFileView;
 struct FileBrowserServices {
   // The site combo's text (empty: the full tree) and its selection
   // (nothing).
+  // Left empty by the program: it makes no site window.
   CString (*siteComboText)() = nullptr;
+  // Left empty by the program: it makes no site window.
   void (*selectSiteComboText)(const CString& text) = nullptr;
   // The desktop's type name of a dotted extension (empty: it has none).
   CString (*shellTypeName)(const CString& extension) = nullptr;

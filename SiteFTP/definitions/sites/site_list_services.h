@@ -21,24 +21,32 @@ struct SiteListServices {
   // The template lists refresh (nothing).
   void (*refreshTemplateLists)() = nullptr;
   // The site map view starts anew (nothing).
+  // Left empty by the program: it makes no site window.
   void (*resetSiteMapView)() = nullptr;
   // The site panel refreshes, the way chosen by whether there is no
   // current site, unless it is up to date (nothing).
+  // Left empty by the program: it makes no site window.
   void (*refreshSitePanel)(bool noCurrentSite) = nullptr;
   // Puts the file through the site that holds it; the put's result
   // (nothing; 0).
   int (*transferDocument)(const CString& path) = nullptr;
   // The site window shows the site at that index (nothing).
+  // Left empty by the program: it makes no site window.
   void (*showSite)(int index) = nullptr;
   // The site window's bar runs its connect command (false); it is asked to
   // stop it (nothing).
+  // Left empty by the program: it makes no site window.
   bool (*siteWindowBusy)() = nullptr;
+  // Left empty by the program: it makes no site window.
   void (*cancelSiteWindowConnect)() = nullptr;
   // The site window begins (on) or ends an operation; false when it
   // refuses (true). A refusing window is marked to close later (nothing).
+  // Left empty by the program: it makes no site window.
   bool (*setSiteWindowOperation)(bool on) = nullptr;
+  // Left empty by the program: it makes no site window.
   void (*closeSiteWindowLater)() = nullptr;
   // The application's site-panel flag (false).
+  // Left empty by the program: it makes no site window.
   bool (*sitePanelFlag)() = nullptr;
   // The local root of the application's current site (none).
   CString (*currentSiteRoot)() = nullptr;

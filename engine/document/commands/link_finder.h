@@ -74,6 +74,7 @@ struct LinkFinderServices {
                                    CString& rewritten) = nullptr;
   // The server model's patterns of the URLs its server code names, and the
   // attributes that hold such URLs; a model without any adds nothing.
+  // Left empty by the program: it registers no server model.
   void (*serverModelURLPatterns)(const CString& serverModelName, UrlPatternInfoList& patterns,
                                  UrlTagInfoList& attributes) = nullptr;
 };

@@ -35,6 +35,7 @@ struct SpacerImageServices {
                            CString& chosenURL) = nullptr;
   // The site window's file view lists its folders again when next shown
   // (nothing).
+  // Left empty by the program: it makes no site window.
   void (*markSiteFileViewForRefresh)() = nullptr;
 };
 

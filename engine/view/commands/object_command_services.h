@@ -64,6 +64,7 @@ struct ObjectCommandServices {
   // The frame manager opens the URL, or brings its window forward (nothing).
   void (*openOrActivateURL)(const CString& url) = nullptr;
   // The site window's files changed (nothing).
+  // Left empty by the program: it makes no site window.
   void (*siteFilesChanged)() = nullptr;
 };
 

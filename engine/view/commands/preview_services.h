@@ -28,6 +28,7 @@ struct PreviewServices {
   void (*previewInPrimaryBrowser)(const CString& address) = nullptr;
   // Whether the site holding the folder previews through its server
   // (false).
+  // Left empty by the program: it registers no server model.
   bool (*sitePreviewsThroughServer)(const CString& folder) = nullptr;
   // A question whose answer may be remembered under its name: IDOK or
   // IDCANCEL (the program's OK/Cancel box).

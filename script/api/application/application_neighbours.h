@@ -98,11 +98,13 @@ struct ApplicationNeighbours {
   CWnd* (*dockedSitePanel)() = nullptr;
   // The site window: its FTP log shown or hidden, the window shown in a
   // view (0 as it was, 1 files, 2 map) or hidden (nothing).
+  // Left empty by the program: it makes no site window.
   void (*showFTPLog)(bool show) = nullptr;
   void (*showSiteWindow)(int view) = nullptr;
   void (*hideSiteWindow)() = nullptr;
   // Whether the window that had the focus before is the site panel, shown
   // floating (false).
+  // Left empty by the program: it makes no site window.
   bool (*previousFocusInSitePanel)() = nullptr;
   // The preferences dialog opened at the page (0: its own default page)
   // (nothing).

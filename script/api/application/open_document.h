@@ -14,6 +14,7 @@ std::span<const JSFunctionSpec> ApplicationOpenDocumentFunctions();
 // What the site window, not built yet, does for openDocument: selecting the
 // file in the file view of the site whose local root holds it (nothing).
 struct OpenDocumentNeighbours {
+  // Left empty by the program: it makes no site window.
   void (*selectInSiteFiles)(const CString& path) = nullptr;
 };
 OpenDocumentNeighbours& GetOpenDocumentNeighbours();

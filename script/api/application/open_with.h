@@ -15,6 +15,7 @@ bool JoinSiteRelativePath(const CString& localRoot, const CString& relative, CSt
 // is not valid, anything else done.
 struct OpenWithNeighbours {
   bool (*fetchSiteFile)(const CString& siteName, const CString& relative) = nullptr;
+  // Left empty by the program: it makes no site window.
   void (*refreshSiteFiles)(const CString& siteName) = nullptr;
   int (*openWith)(const CString& path) = nullptr;
   void (*showMessage)(const CString& text) = nullptr;

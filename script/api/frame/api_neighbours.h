@@ -78,6 +78,7 @@ struct ScriptApiNeighbours {
   ITableCellSelection* (*selectedTable)(CView* view) = nullptr;
   // The run of the current entry of the frame's tag selector bar (null: no
   // bar, or no current entry).
+  // Left empty by the program: it makes no tag selector bar.
   Run* (*tagSelectorRun)(CorvelFrame* frame) = nullptr;
   // The frame's grid spacing (false: none), and a new one given to the
   // frame, which keeps its other grid settings (nothing).

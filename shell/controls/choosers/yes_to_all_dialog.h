@@ -13,6 +13,7 @@ struct BatchFileState {
   bool (*singleFileTransfer)() = nullptr;
   // The focused site file view has exactly one item selected, and it is a
   // file.
+  // Left empty by the program: it makes no site window.
   bool (*focusedViewHasOneFile)() = nullptr;
 };
 BatchFileState& GetBatchFileState();

@@ -11,10 +11,12 @@
 #include "engine/view/selection/selection_validation.h"
 #include "extensions-ui/active-content/active_content_convert.h"
 #include "extensions-ui/active-content/active_content_converter_list.h"
+#include "extensions-ui/active-content/active_content_groups.h"
 #include "extensions-ui/active-content/active_content_includes.h"
 #include "extensions-ui/active-content/fix_active_content.h"
 #include "extensions-ui/sites/server_models.h"
 #include "script/api/document/page_fact_natives.h"
+#include "script/api/editing/editing_natives.h"
 #include "script/menus/snippets/snippet_insertion.h"
 #include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/idle/idle_bridges.h"
@@ -62,6 +64,9 @@ void WireActiveContent() {
     return AdjustRangeForGroups(view, *range, kind);
   };
   GetLinkFixServices().regenerateActiveContent = RegenerateActiveContent;
+  GetEditingNeighbours().adjustForEmbeddedObjects = [](CorvelDoc*, RunRange& caret) {
+    MoveCaretOutOfActiveContent(caret);
+  };
   GetSnippetInsertionServices().fixupActiveContent = ActiveContentFixupEnabled;
   GetRunModelServices().isConvertedNoscript = IsConvertedNoscript;
   GetDocumentSaveServices().rewriteIncludeFilePaths = RewriteIncludeFilePathsForSave;
@@ -77,6 +82,7 @@ void UnwireActiveContent() {
   GetDocumentSaveServices().rewriteIncludeFilePaths = nullptr;
   GetRunModelServices().isConvertedNoscript = nullptr;
   GetSnippetInsertionServices().fixupActiveContent = nullptr;
+  GetEditingNeighbours().adjustForEmbeddedObjects = nullptr;
   GetLinkFixServices().regenerateActiveContent = nullptr;
   GetViewSelectionServices().adjustRangeAtActiveContent = nullptr;
   GetDropServices().setActiveContentMode = nullptr;

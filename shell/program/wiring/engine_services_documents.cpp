@@ -9,6 +9,9 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
+#include "media/browser/tl_browser_placeholder.h"
+#include "media/browser/tl_browser_view_ie_win.h"
+#include "media/player/tl_browser_vyrel.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/uri.h"
@@ -45,6 +48,12 @@ bool WiredParentFrameIsCorvelFrame(HWND window) {
   return known && dynamic_cast<CorvelFrame*>(known->GetParentFrame()) != nullptr;
 }
 
+bool WiredIsBrowserView(HWND window) {
+  CWnd* known = CWnd::FromHandlePermanent(window);
+  return dynamic_cast<TLBrowserViewPlaceholder*>(known) || dynamic_cast<TLBrowserViewIEWin*>(known) ||
+         dynamic_cast<TLBrowserViewVyrel*>(known);
+}
+
 bool WiredIsLiveEditingViewWindow(HWND window) {
   return ::IsWindow(window) && dynamic_cast<CorvelView*>(CWnd::FromHandlePermanent(window)) != nullptr;
 }
@@ -71,6 +80,7 @@ void WireDocumentNeighbours() {
   };
   watcher.documentPathName = [](CorvelDoc* document) { return document->GetPathName(); };
   watcher.parentFrameIsCorvelFrame = WiredParentFrameIsCorvelFrame;
+  watcher.isBrowserView = WiredIsBrowserView;
 
   GetModelNeighbours().isLiveEditingViewWindow = WiredIsLiveEditingViewWindow;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/document/search_dialog/search_dialog.h"
+#include "engine/layout/objects/plugin_services.h"
 #include "engine/layout/styles/element_formatter.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/services/view_services.h"
@@ -47,12 +48,21 @@ bool WiredChooseSearchFolder(HWND owner, const CString& title, const CString& st
   return true;
 }
 
+// Once the view's page is laid out to its end, every object still on it has
+// taken back the plug-in parked for it: the ones left over played objects
+// the edit removed, and stop with them.
+void ReleaseLeftOverPlugins(void* laidOut) {
+  if (LivePluginHost* plugins = LivePluginHost::Installed())
+    plugins->DestroyInstances(static_cast<CorvelView*>(laidOut)->m_hWnd);
+}
+
 }  // namespace
 
 void WireViewNeighbours() {
   ViewServices& view = GetViewServices();
   view.encodingFonts = WiredEncodingFonts;
   view.drawingToolContent = WiredDrawingToolContent;
+  view.layoutComplete = ReleaseLeftOverPlugins;
   GetViewSelectionServices().invalidateHeaderBar = [](CorvelView* shown, Run* table) {
     shown->InvalidateHeaderBar(table);
   };
@@ -69,4 +79,5 @@ void UnwireViewNeighbours() {
   ViewServices& view = GetViewServices();
   view.encodingFonts = nullptr;
   view.drawingToolContent = nullptr;
+  view.layoutComplete = nullptr;
 }

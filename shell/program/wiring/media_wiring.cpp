@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/movie_links.h"
+#include "engine/view/drop/drop_services.h"
+#include "engine/view/drop/dropped_file_kinds.h"
 #include "engine/view/services/view_shell_services.h"
+#include "media/office/office_suite.h"
 #include "media/player/vyrel_player_manager.h"
 #include "media/plugins/plugin_host_services.h"
 #include "media/plugins/plugin_support.h"
 #include "media/swf/swf_link_file.h"
 #include "media/swf/swf_pictures.h"
+#include "script/api/application/application_neighbours.h"
 
 namespace {
 
@@ -47,10 +51,19 @@ CString PluginWindowMimeType(CWnd* window) {
   return plugin ? plugin->mimeType : CString();
 }
 
+// The editing view takes a Word or Excel document as content once the
+// office suite can convert it; as a link, always.
+bool ViewTakesOfficeDocument(CView*, const CString& path, bool asContent) {
+  return IsInsertableOfficeFile(path, asContent);
+}
+
 }  // namespace
 
 void WireMedia() {
   GetMovieLinkServices().load = LoadMovieLinks;
+  GetDropServices().wordAvailable = IsOfficeSuiteInstalled;
+  GetDropServices().excelAvailable = IsOfficeSuiteInstalled;
+  GetApplicationNeighbours().isOfficeDocument = ViewTakesOfficeDocument;
   GetViewShellServices().pluginMimeType = PluginWindowMimeType;
   if (!LivePluginHost::Installed()) {
     PluginHost() = std::make_unique<ProgramPluginHost>();
@@ -65,6 +78,9 @@ void UnwireMedia() {
     PluginHost().reset();
   }
   GetViewShellServices().pluginMimeType = nullptr;
+  GetApplicationNeighbours().isOfficeDocument = nullptr;
+  GetDropServices().excelAvailable = nullptr;
+  GetDropServices().wordAvailable = nullptr;
   GetMovieLinkServices().load = nullptr;
   UnloadVyrelPlayer();
   UnloadSWFFileLibrary();

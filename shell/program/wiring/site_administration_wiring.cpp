@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
-#include "SiteFTP/definitions/site_neighbours.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteManager/site_manager.h"
 #include "engine/view/services/active_document_site.h"
@@ -23,13 +22,12 @@
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/site_pages/key_manager_services.h"
 #include "server/admin/validation/site_validation.h"
-#include "server/connect/wizard/connection_summary.h"
-#include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/launch/administration_services.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/guard_page_writer.h"
+#include "shell/program/wiring/key_manager_calls.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -165,24 +163,6 @@ class LaunchedAdministration : public AdministrationServices {
 
 LaunchedAdministration launchedAdministration;
 
-// The publishing-server page edits the connection that keys hand out in the
-// connection wizard; the server's own calls stay those of a program that
-// reaches no key manager.
-class ProgramKeyManagerServices : public AdminKeyManagerServices {
- public:
-  bool RunConnectionWizard(CWnd* parent, int connectionIndex, CSiteInfo& result, bool& ownLogin) override {
-    return RunHandedOutConnectionWizard(parent, connectionIndex, result, ownLogin);
-  }
-  CString ConnectionSummary(const CSiteInfo& connection) override {
-    return FormatConnectionSummary(connection, false, false);
-  }
-  void CheckInbox(CSiteInfo& site) override {
-    if (SiteWorkspace* workspace = GetActiveSiteWorkspace()) workspace->CheckInbox(site);
-  }
-};
-
-ProgramKeyManagerServices keyManagerServices;
-
 }  // namespace
 
 void WireSiteAdministration() {
@@ -204,7 +184,7 @@ void WireSiteAdministration() {
   GetWorkflowNeighbours().administerSite = &AdministerSite;
   GetSiteScriptNeighbours().administerSiteByIndex = &AdministerSite;
   SetAdministrationServices(&launchedAdministration);
-  SetAdminKeyManagerServices(&keyManagerServices);
+  SetAdminKeyManagerServices(&ProgramKeyManagerCalls());
   GetAdminNeighbours().bringEditorForward = &BringEditorForward;
   GetAdminNeighbours().refreshWorkspace = &RefreshActiveWorkspace;
 }

@@ -122,6 +122,11 @@ class ProgramSiteFileServices : public SiteFileServices {
 
 ProgramSiteFileServices siteFileServices;
 
+// The transfers' batch is the open yes-to-all scope: a question asked with
+// none open is about the one file under way.
+int OpenTransferBatches() { return GetYesToAllScopeCount(); }
+bool TransferOfOneFile() { return GetYesToAllScopeCount() == 0; }
+
 }  // namespace
 
 void WireSiteViews() {
@@ -130,6 +135,8 @@ void WireSiteViews() {
   GetApplicationNeighbours().newSiteStatusDialog = &NewScriptStatusDialog;
   SetSiteErrorDialog(&errorAsker);
   SetYesToAllQuestion(&yesToAllQuestion);
+  GetBatchFileState().batchCount = OpenTransferBatches;
+  GetBatchFileState().singleFileTransfer = TransferOfOneFile;
   SiteDefinitionServices definitions = GetSiteDefinitionServices();
   definitions.askExportForm = &AskExportForm;
   definitions.addBuiltInColumns = &AddBuiltInColumnsOfSite;
@@ -145,6 +152,8 @@ void UnwireSiteViews() {
   definitions.askExportForm = nullptr;
   definitions.addBuiltInColumns = nullptr;
   SetSiteDefinitionServices(definitions);
+  GetBatchFileState().batchCount = nullptr;
+  GetBatchFileState().singleFileTransfer = nullptr;
   SetYesToAllQuestion(nullptr);
   SetSiteErrorDialog(nullptr);
   GetApplicationNeighbours().newSiteStatusDialog = nullptr;

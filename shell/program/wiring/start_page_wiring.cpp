@@ -1,14 +1,20 @@
 #include "shell/program/wiring/start_page_wiring.h"
 
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/working_online.h"
 #include "media/browser/tl_browser.h"
 #include "platform/afx/view.h"
 #include "script/api/application/start_page_class.h"
 #include "server/connect/sites/manage_sites_dialog.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/startpage/start_page_ops.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -52,6 +58,35 @@ std::unique_ptr<StartPageBrowser> MakeStartPageBrowser(int kind, StartPageNaviga
 
 void EditSitesFromStartPage() { RunManageSitesDialog(); }
 
+// This program makes no site window: a new site or server connection is
+// set up in the connection wizard, as Site > New Site Connection does, and
+// only online, where the wizard can reach the server.
+void NewConnectionFromStartPage() {
+  if (IsWorkingOnline()) OpenEditConnectionWizard(-1);
+}
+
+// The named site is browsed in the active window from its start page; with
+// no window shown (the start page stands in for one), or no site of that
+// name, the site list lets the user choose.
+void OpenSiteFromStartPage(const CString& name) {
+  CSites& sites = CSites::Get();
+  const int index = sites.FindSiteIndexByName(name);
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  if (index < 0 || !workspace || !workspace->Frame()->IsWindowVisible()) {
+    RunManageSitesDialog();
+    return;
+  }
+  // A role's home page is read from the site's server: out of reach, the
+  // site's own address stands in.
+  CString start;
+  try {
+    start = sites.GetSiteHomePage(index);
+  } catch (const std::exception&) {
+    start = sites.GetAt(index)->GetRootURL();
+  }
+  workspace->GoToURL(start, kWorkspaceBrowse, 1, 0);
+}
+
 // The start-page object's action: an internal address runs as the start
 // page's link would; any other goes to its browser.
 void NavigateStartPage(const CString& address) {
@@ -71,6 +106,9 @@ void WireStartPage() {
   StartPageServices& services = GetStartPageServices();
   services.makeBrowser = MakeStartPageBrowser;
   services.editSites = EditSitesFromStartPage;
+  services.newSite = NewConnectionFromStartPage;
+  services.newServerConnection = NewConnectionFromStartPage;
+  services.openSite = OpenSiteFromStartPage;
   StartPageNeighbours& script = GetStartPageNeighbours();
   script.navigate = NavigateStartPage;
   script.newFileTypeIds = StartPageNewFileTypeIds;

@@ -24,6 +24,7 @@
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "shell/program/wiring/workspace_window_services.h"
 #include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/script/page_state_script_class.h"
@@ -170,6 +171,7 @@ void WireWorkspace() {
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
   SetActiveSiteWorkspace(&activeWindowInbox);
   WireDirectEditWorkspace();
+  WireWorkspaceWindowServices();
   InstallWorkspaceScriptClass();
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
@@ -198,6 +200,7 @@ void UnwireWorkspace() {
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
   SetActiveSiteWorkspace(nullptr);
   UnwireDirectEditWorkspace();
+  UnwireWorkspaceWindowServices();
   RemoveWorkspaceScriptClass();
   RemovePageStateScriptClass();
   RemoveRevertDialogs();

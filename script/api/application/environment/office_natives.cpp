@@ -3,6 +3,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
 #include "media/office/automation.h"
+#include "media/office/office_suite.h"
 #include "platform/dlg/file_dialog.h"
 #include "script/api/application/environment/office_html_export.h"
 #include "script/api/application/environment/office_print_info.h"
@@ -97,14 +98,18 @@ bool SaveOfficeAsHTML(JSContext* cx, JS::CallArgs& args, const char* name, Offic
   CString path;
   if (!ParseJSArgs(cx, args.length(), args.array(), name, u"%S", &path)) return false;
   CString text, folderURL;
+  const bool suite = IsOfficeSuiteInstalled();
   {
     WaitCursor wait;
     CString htmlPath;
     if (MakeTempHTMLPath(htmlPath, folderURL)) {
-      exportFile(GetAutomationServers(), path, htmlPath);
+      // The office suite converts where it is installed; an automation
+      // server of the application is the other way.
+      if (!suite || !ConvertWithOfficeSuite(path, htmlPath)) exportFile(GetAutomationServers(), path, htmlPath);
       text = ReadExportedHTML(htmlPath, ActivePageCodePage());
     }
   }
+  if (text.IsEmpty() && !suite) LocalizedMessageBox(u"insert doc dialog/no office suite", MB_ICONEXCLAMATION);
   JS::RootedValueArray<2> values(cx);
   JSString* textString = JSNewStringFromCString(cx, text);
   if (!textString) return false;
