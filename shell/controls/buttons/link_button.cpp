@@ -5,12 +5,14 @@
 #include "platform/base/strings/numbered_text.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_state.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 
 namespace {
 
