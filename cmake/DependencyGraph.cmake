@@ -4,8 +4,9 @@
 # its fields apart by tabs:
 #   root <folder>                  the source tree
 #   folders <folder>...            the folders of QUILLORY_FOLDERS, bottom up
-#   unit <name> <kind> <folder>    a library, a program or the tests of one
-#                                  library (kind: library, program, tests)
+#   unit <name> <kind> <folder>    a library, a module loaded at run time, a
+#                                  program or the tests of one library (kind:
+#                                  library, module, program, tests)
 #   source <name> <file>           a source of the unit, below the source root
 #   dep <name> <library> <scope>   scope: public (its headers expose the
 #                                  library's types to its users) or private
@@ -53,8 +54,9 @@ function(quillory_dependency_graph file)
       endforeach()
       continue()
     endif()
-    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY"
-       OR type STREQUAL "INTERFACE_LIBRARY")
+    if(type STREQUAL "MODULE_LIBRARY")
+      string(APPEND text "unit\t${target}\tmodule\t${folder}\n")
+    elseif(type MATCHES "_LIBRARY$")
       string(APPEND text "unit\t${target}\tlibrary\t${folder}\n")
     else()
       string(APPEND text "unit\t${target}\tprogram\t${folder}\n")
