@@ -21,10 +21,6 @@ CLinkButton* dragging = nullptr;
 constexpr double kArrowLength = 13.0;
 constexpr double kArrowAngle = 0.3;
 
-UINT GetUrlMessage() {
-  static const UINT message = RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
-  return message;
-}
 UINT LeaveWindowMessage() {
   static const UINT message = RegisterWindowMessageW(u"vadodor_link_button_leave_window");
   return message;
@@ -180,7 +176,7 @@ int CLinkButton::HitTest(POINT screen, int draggingFlag, CString& url) {
   HWND target = nullptr;
   for (HWND window = under; window && !answer;
        window = (::GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) ? ::GetParent(window) : nullptr) {
-    answer = static_cast<int>(::SendMessageW(window, GetUrlMessage(), 0, reinterpret_cast<LPARAM>(&record)));
+    answer = static_cast<int>(::SendMessageW(window, LinkButtonGetUrlMessage(), 0, reinterpret_cast<LPARAM>(&record)));
     if (answer) target = window;
   }
   if (!::IsWindow(targetWindow)) targetWindow = nullptr;
