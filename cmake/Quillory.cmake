@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/DependencyGraph.cmake)
 
 # quillory_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # Static, or with QUILLORY_SHARED_LIBRARIES shared, in the build's one folder
@@ -40,6 +41,14 @@ function(quillory_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# quillory_headers_from(<target> <library>...): the target uses only the
+# declarations of the libraries' headers, never links them: a module or
+# extension library the program loads, which calls the program's own copy of
+# their code. scripts/check-layers counts them as public dependencies.
+function(quillory_headers_from target)
+  set_property(TARGET ${target} APPEND PROPERTY QUILLORY_HEADERS_FROM ${ARGN})
 endfunction()
 
 # Test and benchmark programs read their data from the source tree they were
@@ -102,7 +111,13 @@ function(quillory_test name)
     quillory_unity(${program} DIRECTORY ${PROJECT_SOURCE_DIR} BATCH_SIZE ${QUILLORY_UNITY_TEST_BATCH_SIZE})
     target_link_libraries(${program} PRIVATE quillory_build_paths quillory_test_main GTest::gtest GTest::gmock)
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL quillory_test_shards [[${program}]])")
+    set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_PROGRAM_LIST ${program})
   endif()
+  # Each library's share of the program, for the dependency graph.
+  set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_UNITS_${program} ${name})
+  set_property(GLOBAL PROPERTY QUILLORY_TEST_FOLDER_${name} ${folder})
+  set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_SOURCES_${name} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_DEPS_${name} ${ARG_DEPS})
   target_sources(${program} PRIVATE ${ARG_SOURCES})
   target_link_libraries(${program} PRIVATE ${ARG_DEPS})
   if(NOT ARG_SHARDS)
@@ -204,28 +219,32 @@ function(quillory_folder_sources out pattern recurse)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# quillory_folder(<target> [RECURSE] [DEPS ...] [SHARDS <n>]): the library of one source
-# folder (with RECURSE, of its subfolders too, as quillory_folder_sources
-# finds them), made of its *.cpp files, plus its tests (*_test.cpp),
-# benchmarks (*_bench.cpp) and fuzz targets (*_fuzz.cpp, built only with
-# clang's libFuzzer).
+# quillory_folder(<target> [RECURSE] [PUBLIC_DEPS ...] [DEPS ...] [TEST_DEPS ...]
+#                 [SHARDS <n>]): the library of one source folder (with
+# RECURSE, of its subfolders too, as quillory_folder_sources finds them),
+# made of its *.cpp files, plus its tests (*_test.cpp), benchmarks
+# (*_bench.cpp) and fuzz targets (*_fuzz.cpp, built only with clang's
+# libFuzzer). PUBLIC_DEPS are the libraries whose types the folder's headers
+# show its users, DEPS those only its sources use (scripts/check-layers
+# holds both); its tests may use either, and TEST_DEPS besides.
 function(quillory_folder name)
-  cmake_parse_arguments(ARG "RECURSE" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "SHARDS" "PUBLIC_DEPS;DEPS;TEST_DEPS" ${ARGN})
   quillory_folder_sources(sources "*.cpp" "${ARG_RECURSE}")
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
-  quillory_library(${name} SOURCES ${sources} PUBLIC_DEPS ${ARG_DEPS})
+  quillory_library(${name} SOURCES ${sources} PUBLIC_DEPS ${ARG_PUBLIC_DEPS} DEPS ${ARG_DEPS})
   quillory_folder_sources(tests "*_test.cpp" "${ARG_RECURSE}")
   if(tests)
-    quillory_test(${name} SOURCES ${tests} DEPS ${name} SHARDS ${ARG_SHARDS})
+    quillory_test(${name} SOURCES ${tests} DEPS ${name} ${ARG_PUBLIC_DEPS} ${ARG_DEPS} ${ARG_TEST_DEPS}
+      SHARDS ${ARG_SHARDS})
   endif()
   quillory_folder_sources(benches "*_bench.cpp" "${ARG_RECURSE}")
   foreach(bench IN LISTS benches)
     get_filename_component(bench_name ${bench} NAME_WE)
-    quillory_benchmark(${bench_name} SOURCES ${bench} DEPS ${name})
+    quillory_benchmark(${bench_name} SOURCES ${bench} DEPS ${name} ${ARG_PUBLIC_DEPS} ${ARG_DEPS} ${ARG_TEST_DEPS})
   endforeach()
   quillory_folder_sources(fuzzers "*_fuzz.cpp" "${ARG_RECURSE}")
   foreach(fuzzer IN LISTS fuzzers)
-    quillory_fuzzer(${fuzzer} DEPS ${name})
+    quillory_fuzzer(${fuzzer} DEPS ${name} ${ARG_PUBLIC_DEPS} ${ARG_DEPS} ${ARG_TEST_DEPS})
   endforeach()
 endfunction()
 

@@ -5,6 +5,7 @@
 #include "engine/document/core/doc_edit_scope.h"
 #include "engine/edit/commands/doc_attribute_edits.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/behaviors/behavior_action_catalog.h"

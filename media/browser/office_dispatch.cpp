@@ -4,6 +4,7 @@
 #include "media/browser/embedded_app_wrapper.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
+#include "media/office/automation.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
 #include "foundation/drawing/dc32.h"
 #include "images/store/url_object_store.h"
 #include "media/browser/browse_address.h"

@@ -21,6 +21,7 @@
 #include "platform/base/system/library.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/messages/window_messages.h"

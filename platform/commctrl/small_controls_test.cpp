@@ -19,6 +19,7 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/paint/window_styles.h"
 
 namespace {
 

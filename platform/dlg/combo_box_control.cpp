@@ -24,6 +24,7 @@
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/item_list.h"
 #include "platform/dlg/owner_draw.h"
+#include "platform/win/paint/non_client.h"
 #include "platform/win/windows/window_pos.h"
 
 namespace pl {

@@ -6,10 +6,10 @@
 // the same way. Other verbs have no association here (SE_ERR_NOASSOC).
 #pragma once
 
+#include "platform/base/system/show_window.h"
 #include "platform/base/system/windef.h"
 #include "platform/base/system/winerror.h"
 #include "platform/base/threads/handles.h"
-#include "platform/win/windows/show_window.h"
 
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_PNF = 3;

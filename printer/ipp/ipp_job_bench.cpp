@@ -20,7 +20,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
@@ -98,8 +97,7 @@ class LoopbackDocumentPrinter {
     }
     printer_.setProcessChannelMode(QProcess::ForwardedChannels);
     printer_.start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {"--serve"});
-    for (int wait = 0; wait < 600 && !skellion_ipp::PrinterAccepts(port_); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ipp_testing::WhileRunning(printer_, [&] { return skellion_ipp::PrinterAccepts(port_); });
   }
   ~LoopbackDocumentPrinter() {
     printer_.terminate();

@@ -526,7 +526,8 @@ class IppJobTest : public ::testing::Test {
   // The converter's runs, once at least expected have ended.
   std::vector<std::vector<std::string>> ConverterRuns(std::size_t expected) {
     std::vector<std::vector<std::string>> runs;
-    for (int wait = 0; wait < 100; ++wait) {
+    const auto until = std::chrono::steady_clock::now() + ipp_testing::kPatience;
+    while (std::chrono::steady_clock::now() < until) {
       runs.clear();
       std::istringstream lines(ReadJobOutput(fs::path(scratch_.path()) / "argv"));
       std::vector<std::string> run;
@@ -631,9 +632,8 @@ TEST_F(IppJobTest, PrintsThroughTheLoopbackPrinter) {
   QProcess printer;
   printer.start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {"--serve"});
   unsetenv("QUILLORY_IPP_PORT");
-  for (int wait = 0; wait < 200 && !skellion_ipp::PrinterAccepts(port); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(skellion_ipp::PrinterAccepts(port));
+  ASSERT_TRUE(ipp_testing::WhileRunning(printer, [&] { return skellion_ipp::PrinterAccepts(port); }))
+      << "the printer ended or never answered";
 
   // The job is named as the printer names a job sent without a name.
   JobCase c = HandWrittenCases()[0];

@@ -8,6 +8,7 @@
 
 #include "engine/document/regions/doc_region_guard.h"
 #include "engine/model/names/tag_ids.h"
+#include "platform/win/system/message_box.h"
 #include "script/documents/page_test_fixture.h"
 #include "script/runtime/script_host.h"
 

@@ -1,5 +1,6 @@
 #include "server/connect/site_login_prompts.h"
 
+#include "SiteFTP/definitions/site_info.h"
 #include "server/connect/password_dialog.h"
 
 bool SiteLoginPrompts::AskSiteLogin(const CSiteInfo& site, SiteLoginPrompt& prompt) {

@@ -24,6 +24,7 @@
 #include "platform/afx/menu.h"
 #include "platform/base/strings/numbered_text.h"
 #include "platform/fs/test_files.h"
+#include "script/documents/document_scripts.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/behavior_program_test.h"

@@ -22,7 +22,6 @@ namespace page_object_dialogs_desktop_test {
 using desktop_session::WaitFor;
 using program_process::ReadFile;
 
-constexpr char kLogo[] = "<img src=\"images/logo.gif\" width=\"160\" height=\"48\"";
 // Where the page shows the logo and the cell, the side bar closed.
 constexpr int kLogoX = 215, kLogoY = 230;
 constexpr int kCellX = 20, kCellY = 182;

@@ -1,7 +1,7 @@
 // A link button dragged to the top or bottom row of the file browser
 // scrolls it: the drop highlight steps to the next shown row beyond the
 // visible ones.
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "siteviews/files/file_view.h"
 
 namespace {

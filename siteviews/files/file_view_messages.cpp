@@ -8,7 +8,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/dlg/afx_dialog.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "siteviews/files/file_view.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/steps/transfer_state.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"

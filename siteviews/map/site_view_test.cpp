@@ -19,7 +19,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "siteviews/map/site_map_model.h"
 #include "siteviews/map/site_map_pane_parts.h"
 

@@ -1,5 +1,6 @@
 #include "siteviews/window/site_frame_services.h"
 
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_map/site_map_view.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "shell/controls/splitters/site_splitter.h"

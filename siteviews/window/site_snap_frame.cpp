@@ -3,6 +3,7 @@
 #include "SiteFTP/transfer/log/ftp_log.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/msg_map.h"
+#include "platform/win/input/activation.h"
 #include "siteviews/window/site_floater.h"
 
 IMPLEMENT_DYNCREATE(CSiteSnapFrame, SnapFrameWnd)

@@ -5,6 +5,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/encodings/encoding_detection.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/neighbours/app_neighbours.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/afx_dialog.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/files/file_walker.h"
+#include "platform/base/collections/afxcoll.h"
 #include "templates/update/update_context.h"
 
 // Where the engine writes: the dialog's log and status line.

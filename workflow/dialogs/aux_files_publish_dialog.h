@@ -10,7 +10,7 @@
 
 #include "SiteManager/drafts/draft_dependents.h"
 #include "shell/dialogs/editors/helped_dialog.h"
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 
 // A new page the draft links to (not a file used inside it): what the
 // dialog lists.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 
 // Cancelled when the name is refused (the user was told why); the check
 // may mend newURL in place.

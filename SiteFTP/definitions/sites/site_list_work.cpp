@@ -5,9 +5,9 @@
 #include "foundation/files/folder_trees.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/afx/wnd.h"
+#include "platform/base/system/show_window.h"
 #include "platform/fs/file_find.h"
 #include "platform/win/input/window_input.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_pos.h"
 

@@ -6,6 +6,7 @@
 // this reader does not understand matches nothing.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 

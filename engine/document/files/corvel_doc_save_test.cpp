@@ -24,6 +24,7 @@
 #include "engine/model/runs/run.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/files/file_times.h"
+#include "platform/afx/view.h"
 #include "platform/base/time/wintime.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/file_dialog.h"

@@ -5,6 +5,7 @@
 #include "engine/document/search/search_query.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "platform/base/strings/chartype.h"
+#include "platform/base/system/show_window.h"
 #include "platform/dlg/ddx.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/res/resource_library.h"
@@ -14,7 +15,6 @@
 #include "platform/win/messages/commands.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/paint/move_size.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 
 using namespace search_dialog_ids;

@@ -22,9 +22,6 @@ void DropLayoutFlags(TableGridCell* cell) {
   cell->cellRun->internalAttrs.Erase(ATTR_LAYOUT_CELL);
 }
 
-// Bound on the splits one box may take, far above any real table's needs.
-constexpr int kMaxSplits = 4096;
-
 }  // namespace
 
 void TableCellRectManager::DropStaleRects() {

@@ -8,7 +8,7 @@
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/win/windows/window_pos.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 
 namespace {
 

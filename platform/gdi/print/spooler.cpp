@@ -1,5 +1,6 @@
 // The printer table: opening printers, reading and changing their settings,
 // and the forms they offer.
+#include <QString>
 #include <algorithm>
 #include <cstring>
 #include <mutex>

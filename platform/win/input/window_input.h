@@ -6,7 +6,7 @@
 // without a widget and receive only what the program sends or posts.
 #pragma once
 
-#include "platform/win/windows/show_window.h"
+#include "platform/base/system/show_window.h"
 #include "platform/win/windows/window.h"
 
 constexpr UINT WM_MOVE = 0x0003;

@@ -14,6 +14,7 @@
 #include "platform/gdi/top_down_dib.h"
 #include "platform/win/input/window_widget.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window_table.h"
 

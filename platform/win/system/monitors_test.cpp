@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/system/show_window.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/system/system_info.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_class.h"
 #include "platform/win/windows/window_placement.h"

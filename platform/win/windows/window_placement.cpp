@@ -1,8 +1,8 @@
 #include "platform/win/windows/window_placement.h"
 
 #include "platform/base/system/last_error.h"
+#include "platform/base/system/show_window.h"
 #include "platform/base/system/winerror.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {

@@ -19,8 +19,10 @@
 namespace skellion_ipp {
 namespace {
 
-// The server answers within a few seconds, or has failed.
-constexpr int kPrinterStartTenths = 100;
+// The server listens once it has started, which a loaded machine may take
+// long to get to: it has failed when it ends first, or when it runs this
+// long without ever answering.
+constexpr auto kPrinterStartPatience = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -84,9 +86,10 @@ bool DocumentPrinter::Start(std::string& error) {
     return false;
   }
   const int port = DocumentPrinterPort();
-  for (int tenth = 0; tenth < kPrinterStartTenths; ++tenth) {
+  const auto until = std::chrono::steady_clock::now() + kPrinterStartPatience;
+  while (Running() && std::chrono::steady_clock::now() < until) {
     if (PrinterAccepts(port)) return true;
-    if (process_->waitForFinished(100)) break;
+    process_->waitForFinished(100);
   }
   error = Running() ? "the printer does not answer on port " + std::to_string(port)
                     : "the printer ended at once (is a DNS-SD daemon running?)";

@@ -17,14 +17,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "printer/ipp/service/document_printer.h"
 
 namespace ipp_testing {
 
 namespace fs = std::filesystem;
+
+// A loaded machine starts a daemon late, but it starts: a wait lasts until
+// what it waits for has come or the process has ended, within the patience a
+// test allows a hung one.
+constexpr auto kPatience = std::chrono::seconds(120);
+inline bool WhileRunning(QProcess& process, const std::function<bool()>& ready) {
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (!ready()) {
+    if (process.state() == QProcess::NotRunning || std::chrono::steady_clock::now() > until) return ready();
+    process.waitForFinished(100);
+  }
+  return true;
+}
 
 // A DNS-SD daemon of the test's own on a message bus of its own, which the
 // printer's server registers with as it would with the session's. The daemon
@@ -58,20 +71,16 @@ class PrivateDnsSd {
     std::ofstream(folder_ / "avahi.conf") << "[server]\nuse-ipv6=no\nenable-dbus=yes\n[wide-area]\n"
                                              "enable-wide-area=no\n[publish]\npublish-workstation=no\n";
     bus_.start("dbus-daemon", {"--nofork", "--config-file=" + QString::fromStdString((folder_ / "bus.conf").string())});
-    for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!fs::exists(socket)) return false;
+    if (!WhileRunning(bus_, [&] { return fs::exists(socket); })) return false;
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
     daemon_.setProcessChannelMode(QProcess::MergedChannels);
     daemon_.start("avahi-daemon", {"-f", QString::fromStdString((folder_ / "avahi.conf").string()), "--no-drop-root",
                                    "--no-chroot", "--no-rlimits", "--no-proc-title"});
     QByteArray log;
-    for (int wait = 0; wait < 100 && !log.contains("Server startup complete"); ++wait) {
-      daemon_.waitForReadyRead(100);
+    return WhileRunning(daemon_, [&] {
       log += daemon_.readAll();
-      if (daemon_.state() == QProcess::NotRunning) return false;
-    }
-    return log.contains("Server startup complete");
+      return log.contains("Server startup complete");
+    });
   }
 
  private:

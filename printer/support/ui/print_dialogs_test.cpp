@@ -18,6 +18,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "printer/support/devmode/private_devmode.h"
 #include "printer/support/ui/layout_page.h"
+#include "printer/support/ui/layout_rules.h"
 #include "printer/support/ui/testing/document_printer_table.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/win_app.h"
-#include "platform/win/windows/show_window.h"
+#include "platform/base/system/show_window.h"
 #include "platform/win/windows/window_placement.h"
 #include "script/api/application/application_documents.h"
 #include "script/api/application/browser_preview.h"

@@ -10,8 +10,8 @@
 
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/msg_map.h"
+#include "platform/base/system/show_window.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/windows/show_window.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/frame/api_neighbours.h"

@@ -3,6 +3,7 @@
 #include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/commctrl/tree_kit.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/sys_colors.h"
 
 bool UserTreeList::CreateAt(CWnd* parent, int placeholderId, UINT id) {

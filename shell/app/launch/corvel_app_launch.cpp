@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/afx/frame_wnd.h"
+#include "platform/base/system/show_window.h"
 #include "platform/win/input/activation.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_placement.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/open_documents.h"

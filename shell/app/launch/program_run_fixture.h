@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/base/strings/utf.h"
+#include "platform/base/system/show_window.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_engine.h"
 #include "script/translators/translators.h"

@@ -5,12 +5,14 @@
 #include "platform/base/strings/numbered_text.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_state.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 
 namespace {
 
@@ -19,10 +21,6 @@ CLinkButton* dragging = nullptr;
 constexpr double kArrowLength = 13.0;
 constexpr double kArrowAngle = 0.3;
 
-UINT GetUrlMessage() {
-  static const UINT message = RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
-  return message;
-}
 UINT LeaveWindowMessage() {
   static const UINT message = RegisterWindowMessageW(u"vadodor_link_button_leave_window");
   return message;
@@ -178,7 +176,7 @@ int CLinkButton::HitTest(POINT screen, int draggingFlag, CString& url) {
   HWND target = nullptr;
   for (HWND window = under; window && !answer;
        window = (::GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) ? ::GetParent(window) : nullptr) {
-    answer = static_cast<int>(::SendMessageW(window, GetUrlMessage(), 0, reinterpret_cast<LPARAM>(&record)));
+    answer = static_cast<int>(::SendMessageW(window, LinkButtonGetUrlMessage(), 0, reinterpret_cast<LPARAM>(&record)));
     if (answer) target = window;
   }
   if (!::IsWindow(targetWindow)) targetWindow = nullptr;

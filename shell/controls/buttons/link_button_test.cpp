@@ -20,7 +20,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/testing/xvfb_session.h"
 #include "platform/win/windows/window.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "shell/controls/testing/button_window.h"
 #include "shell/controls/testing/program_resources.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/res/resource_library.h"
 #include "shell/controls/choosers/file_kinds.h"

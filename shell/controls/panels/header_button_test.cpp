@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/base/time/clock.h"
+#include "shell/controls/buttons/link_target.h"
 #include "shell/controls/panels/floater_container.h"
-#include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 

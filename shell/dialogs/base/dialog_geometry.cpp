@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/windows/window_pos.h"
 

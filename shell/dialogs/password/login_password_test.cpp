@@ -19,6 +19,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_text.h"
 #include "shell/dialogs/password/remembered_password.h"
 #include "shell/dialogs/password/startup_check_value.h"
 #include "shell/dialogs/testing/dialog_test_support.h"

@@ -12,7 +12,7 @@
 #include "shell/app/launch/direct_edit_workspace.h"
 #include "shell/app/utilities/message_pump.h"
 #include "shell/program/wiring/frameset_load_watch.h"
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 #include "workflow/workspace/events/fsm_ops.h"
 #include "workflow/workspace/workspace_manager.h"
 

@@ -27,7 +27,7 @@
 #include "script/api/editing/editing_natives.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/program/wiring/selected_picture_edit.h"
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 #include "workflow/workspace/events/fsm_ops.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "siteviews/shared/browse/remote_file_choosing.h"
 #include "workflow/dialogs/file_naming_dialog.h"
+#include "workflow/dialogs/fsm_op.h"
 #include "workflow/dialogs/publish_choice_dialogs.h"
-#include "workflow/workspace/events/fsm_op.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
 

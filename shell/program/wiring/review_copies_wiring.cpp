@@ -1,8 +1,8 @@
 #include "shell/program/wiring/review_copies_wiring.h"
 
+#include "workflow/dialogs/fsm_op.h"
 #include "workflow/dialogs/outside_handoff.h"
 #include "workflow/dialogs/review_copies.h"
-#include "workflow/workspace/events/fsm_op.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

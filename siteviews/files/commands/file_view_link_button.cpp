@@ -8,7 +8,7 @@
 #include "platform/base/time/clock.h"
 #include "platform/win/input/activation.h"
 #include "shell/app/corvel_app.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 

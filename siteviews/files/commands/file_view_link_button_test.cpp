@@ -8,7 +8,7 @@
 
 #include "SiteFTP/transfer/agents/agent_test_support.h"
 #include "platform/base/time/clock.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "siteviews/files/commands/file_view_commands_test_support.h"
 
 namespace {

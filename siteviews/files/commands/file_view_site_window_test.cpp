@@ -19,7 +19,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/reg/profile.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "siteviews/files/commands/file_view_commands_test_support.h"
 #include "siteviews/files/file_browser_services.h"
 

@@ -33,6 +33,7 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/transparent_checkbox.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "siteviews/shared/definition/definition_display.h"
 #include "siteviews/shared/definition/definition_test_support.h"
 #include "siteviews/shared/definition/server_connection_probe.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"

@@ -16,6 +16,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/windows/window_text.h"
 #include "siteviews/shared/definition/definition_test_support.h"
 #include "siteviews/shared/definition/site_definition_dialog.h"
 

@@ -1,6 +1,8 @@
 #include "workflow/messaging/ui/report_list.h"
 
 #include "platform/commctrl/list_view.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
 

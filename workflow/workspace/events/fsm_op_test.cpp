@@ -1,4 +1,4 @@
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 
 #include <gtest/gtest.h>
 

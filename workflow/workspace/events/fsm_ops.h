@@ -4,7 +4,7 @@
 
 #include "SiteManager/states/file_state_manager.h"
 #include "platform/base/strings/cstring.h"
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 
 // The event on the window showing exactly the address (else a temporary
 // page-state machine), with data attached for its duration.

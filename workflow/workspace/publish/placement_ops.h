@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
-#include "workflow/workspace/events/fsm_op.h"
+#include "workflow/dialogs/fsm_op.h"
 
 // A new file not yet placed takes a free address in the folder, named as
 // it is without the new-page marker; first is the file, second the page.

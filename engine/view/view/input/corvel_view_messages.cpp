@@ -20,7 +20,7 @@
 #include "platform/win/messages/commands.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_pos.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 
 namespace {
 

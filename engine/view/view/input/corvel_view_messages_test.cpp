@@ -15,7 +15,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_state.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/fs/file.h"
+#include "platform/gdi/gui_runtime.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/environment/office_html_export.h"
 #include "script/api/application/environment/office_print_info.h"

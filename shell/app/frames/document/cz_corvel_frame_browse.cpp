@@ -2,7 +2,7 @@
 // shown instead of the head and design rows.
 #include "engine/document/core/corvel_doc.h"
 #include "platform/afx/view.h"
-#include "platform/win/windows/show_window.h"
+#include "platform/base/system/show_window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"

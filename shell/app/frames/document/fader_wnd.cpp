@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "foundation/drawing/ui_look.h"
+#include "platform/base/system/show_window.h"
 #include "platform/base/time/clock.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/paint/print_window.h"
 #include "platform/win/paint/window_paint.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/system/show_window.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/reg/profile.h"
-#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/throbber.h"

@@ -11,7 +11,7 @@
 
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/utf.h"
-#include "platform/win/windows/show_window.h"
+#include "platform/base/system/show_window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/frames/managers/frame_manager.h"

@@ -6,6 +6,7 @@
 
 #include "platform/base/strings/numbered_text.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"

@@ -28,7 +28,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/prefs/store/prefs_model.h"
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/splash/splash_screen.h"

@@ -6,9 +6,9 @@
 
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/system/show_window.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/rect.h"
-#include "platform/win/windows/show_window.h"
 #include "shell/app/frames/screen_areas.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/mini_frame.h"
-#include "platform/win/windows/show_window.h"
+#include "platform/base/system/show_window.h"
 #include "platform/win/windows/window.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/main/mdi_main_frame.h"

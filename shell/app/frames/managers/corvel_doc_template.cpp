@@ -29,6 +29,7 @@
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 

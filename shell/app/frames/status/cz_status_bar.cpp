@@ -1,7 +1,7 @@
 #include "shell/app/frames/status/cz_status_bar.h"
 
+#include "platform/base/system/show_window.h"
 #include "platform/commctrl/status_bar_control.h"
-#include "platform/win/windows/show_window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/app/frames/status/status_texts.h"

@@ -1,4 +1,4 @@
-#include "shell/controls/panels/link_target.h"
+#include "shell/controls/buttons/link_target.h"
 
 #include "platform/win/windows/window.h"
 
