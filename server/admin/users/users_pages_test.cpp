@@ -308,6 +308,21 @@ TEST_P(UsersPagesTest, OptInUsersLeaveTheSiteRecordsAtOnce) {
   });
 }
 
+// Export Key... hands out a key for the role chosen on the page: the role
+// of a chosen user counts as chosen.
+TEST_P(UsersPagesTest, ExportKeyIsForTheRoleChosenOnThePage) {
+  store_.Add("m1", u"bob@example.test", u"Bob Ray", u"Writers");
+  Administer([&](HWND, AdminPage_Users_Dynamic& container) {
+    auto* page = dynamic_cast<AdminPage_UsersOptIn*>(container.Child());
+    ASSERT_NE(page, nullptr);
+    for (const char* chosen : {"Writers", "Editors", "Bob Ray"}) {
+      Select(*page, {chosen});
+      Press(*page, AdminPageParent_Users::kAddUsersButton);
+    }
+    EXPECT_EQ(HandOuts().exportRoles, (std::vector<CString>{u"Writers", u"Editors", u"Writers"}));
+  });
+}
+
 // The keyboard reaches the role list from the dialog's page list and leaves
 // the page again with Tab; Enter on the page is the dialog's OK.
 TEST_P(UsersPagesTest, TabReachesTheRoleListAndEnterIsTheDialogsOk) {

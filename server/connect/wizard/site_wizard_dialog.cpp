@@ -412,4 +412,9 @@ INT_PTR RunConnectionWizardFromWelcome(int siteIndex) {
   return result;
 }
 
-INT_PTR OpenExportWizard(int siteIndex) { return OpenConnectionWizard(siteIndex, WizardMode::ExportKey); }
+INT_PTR OpenExportWizard(int siteIndex, const CString& role) {
+  if (!MayOpenWizard()) return IDCANCEL;
+  CZSiteWizDialog dialog(nullptr, siteIndex, WizardMode::ExportKey, ProgramWizardServices());
+  if (!role.IsEmpty()) dialog.Site()->m_GroupName = role;
+  return RunBusy(dialog);
+}
