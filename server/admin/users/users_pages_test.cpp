@@ -64,6 +64,20 @@ TEST_P(UsersPagesTest, NewRoleNamesAreMadeUnique) {
   });
 }
 
+// The new role's proposed name has the keyboard, selected: what the
+// administrator types replaces it.
+TEST_P(UsersPagesTest, TypingInTheNewRoleDialogReplacesTheProposedName) {
+  Administer([&](HWND, AdminPage_Users_Dynamic& container) {
+    AdminPageParent_Users& page = *container.Child();
+    onOther_ = [](HWND dialog) {
+      dlgtest::Type(::GetFocus(), u"Team", dialog);
+      Click(dialog, IDOK);
+    };
+    Press(page, AdminPageParent_Users::kNewRoleButton);
+    EXPECT_EQ(SettingsRoles(), (std::vector<std::string>{"Admins", "Writers", "Editors", "Team"}));
+  });
+}
+
 TEST_P(UsersPagesTest, TheNewRoleDialogOffersMissingRolesAndNeverTheFirst) {
   WriteServerSettings(SettingsFile(Role("Admins") + Role("Editors")));
   Administer([&](HWND, AdminPage_Users_Dynamic& container) {
