@@ -178,8 +178,7 @@ int QVMessageManagerFileBased::EnsureMailboxFolders(const CString& folder, QVMes
   QVVerIR::NetChannel* local = io.GetLocalChannel();
   if (!remote || !local) return kMessageUnusable;
   std::vector<CString> made;
-  if (const int status = EnsureFolderCached(JoinAddress(io.GetBaseURL(), folder), remote, made);
-      status != kMessageDone)
+  if (const int status = EnsureFolderCached(JoinAddress(io.GetBaseURL(), folder), remote, made); status != kMessageDone)
     return status;
   return EnsureFolderCached(io.GetLocalURL(folder), local, made);
 }

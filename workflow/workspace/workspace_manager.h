@@ -248,8 +248,7 @@ class WorkspaceManager : public FrameWorkspace,
   // back.
   bool UpdateDraftMetaData(const CString& fileAddress, CSiteInfo* site, const std::set<CString>& recipients,
                            const DraftVersion* record, SendTrail& trail);
-  bool NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients,
-                        SendTrail& trail);
+  bool NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients, SendTrail& trail);
   bool EditInboxDraft();
   bool PassOnOrTakeBack(const CString& pageAddress, bool takeBack, bool& result);
   bool ProcessInboxSend(const CString& pageAddress, bool takeBack);

@@ -562,8 +562,8 @@ TEST_F(WizardDialogTest, AKeysRoleIsPreselectedAndNamedInTheSummary) {
   pl::SetDialogAutomation([&](HWND window) {
     CMultiPageView* pages = dialog.View()->PageView();
     pages->SelectPage(kRolePage);
-    preselected = ::SendDlgItemMessageW(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageGroup::kRoleList, LB_GETCURSEL,
-                                        0, 0);
+    preselected =
+        ::SendDlgItemMessageW(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageGroup::kRoleList, LB_GETCURSEL, 0, 0);
     pages->SelectPage(kFinalPage);
     const HWND value = ::GetDlgItem(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageFinal::kRoleRow.value);
     roleShown = ::IsWindowVisible(value) != FALSE;
