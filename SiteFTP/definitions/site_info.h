@@ -122,6 +122,9 @@ struct CSiteInfoFields {
   CString m_SiteAdminEmail;
   // 2 checks the connection the plain way.
   int m_Controlled = 0;
+  // The user's entry in the site's user list could not be written yet:
+  // the next connection writes it.
+  bool m_UserEntryDue = false;
   // This site's firewall; -1: no port set.
   CString m_FirewallHost;
   int m_FirewallPort = -1;
@@ -356,6 +359,10 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // site bound to a publishing server (the server keeps its users) and for
   // a user without an e-mail address.
   bool UpdateUserRecord();
+  // Enters the user in the site's user list once the site's administration
+  // is set up; until the list holds him the entry stays due (false).
+  // UpdateUserRecord, too, leaves the entry due when it was not written.
+  bool EnterUserInUserList();
   void SetSiteUser(const SiteUserRecord& record);
   // False for an unknown id or an unchanged name and role (with case).
   bool UpdateSiteUser(const SiteUserRecord& record);
@@ -364,8 +371,9 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // checks the inbox first when asked).
   void LoadUsersFromMessages(bool checkInbox);
   // Writes a user-data message for every listed user the store does not
-  // hold exactly, deleting the one it replaces.
-  void PublishSiteUsers();
+  // hold exactly, deleting the one it replaces; false when the store could
+  // not be reached or refused one.
+  bool PublishSiteUsers();
   // Deletes the user-data messages of those users (any case), or all of
   // them and the list with null.
   void RemoveOptInUsers(const std::vector<CString>* userIds);

@@ -130,6 +130,7 @@ void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   m_GroupName = other.m_GroupName;
   m_GroupPassword = other.m_GroupPassword;
   m_Controlled = other.m_Controlled;
+  m_UserEntryDue = other.m_UserEntryDue;
   m_SharedSiteRoot = other.m_SharedSiteRoot;
   m_SharedFileRoot = other.m_SharedFileRoot;
   m_ConnectionState = other.m_ConnectionState;

@@ -63,8 +63,9 @@ struct AdminNeighbours {
   // chooses (false: nothing was sent or saved).
   bool (*mailServerKey)(CWnd* parent, CSiteInfo& site, const std::vector<KeyMailRecipient>& recipients) = nullptr;
   bool (*saveServerKey)(CWnd* parent, CSiteInfo& site) = nullptr;
-  // The connection wizard's export of the site's connection key (nothing).
-  void (*openExportWizard)(int siteIndex) = nullptr;
+  // The connection wizard's export of the site's connection key for the
+  // role (empty: the site's own; nothing).
+  void (*openExportWizard)(int siteIndex, const CString& role) = nullptr;
 };
 
 AdminNeighbours& GetAdminNeighbours();

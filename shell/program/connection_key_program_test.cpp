@@ -15,6 +15,7 @@
 #include "SiteFTP/definitions/connection_key_export.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/file_dialog.h"
@@ -23,6 +24,7 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/admin/validation/site_validation.h"
 #include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/sites/manage_sites_dialog.h"
 #include "server/connect/wizard/export_pages.h"
@@ -32,6 +34,7 @@
 #include "shell/dialogs/wizard/wizard_view.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
+#include "shell/program/testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace connection_key_program_test {
@@ -42,7 +45,14 @@ using QVVerIR::testing::FtpTestServer;
 
 class ConnectionKeyProgramTest : public RunningProgramTest {
  protected:
-  ConnectionKeyProgramTest() : ftp_(FtpOverWebRoot(web_)) {}
+  ConnectionKeyProgramTest() : ConnectionKeyProgramTest(QVVerIR::testing::FtpServerOptions()) {}
+  // The FTP server serves the web server's folder, as these options and
+  // the web root say.
+  explicit ConnectionKeyProgramTest(QVVerIR::testing::FtpServerOptions ftp)
+      : ftp_([&] {
+          ftp.root = web_.root();
+          return ftp;
+        }()) {}
 
   void SetUp() override {
     setenv("no_proxy", "*", 1);
@@ -51,13 +61,16 @@ class ConnectionKeyProgramTest : public RunningProgramTest {
     std::ofstream(shop / "index.html") << "<html><head><title>Shop</title></head><body>Hi</body></html>";
     web_.handOver(shop);
     RunningProgramTest::SetUp();
-    // The administrator's export of his own connection.
+    keyPath_ = CString(pl::FromNative(scratch_ / "Key Shop.stc"));
+    ASSERT_NO_FATAL_FAILURE(ExportKey());
+  }
+  // The administrator's export of his own connection.
+  void ExportKey() {
     CSiteInfo administrators;
     administrators.m_SiteName = u"Key Shop";
     administrators.m_RootURL = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(web_.port()) + "/shop/"));
     UseLoopbackFtp(administrators.m_RemoteAccess, ftp_.port());
     administrators.m_RemoteAccess.m_RemoteDirectory = u"/shop/";
-    keyPath_ = CString(pl::FromNative(scratch_ / "Key Shop.stc"));
     ASSERT_TRUE(ExportConnectionKey(administrators, CString(u"open sesame"), keyPath_));
   }
   void TearDown() override {
@@ -83,7 +96,12 @@ class ConnectionKeyProgramTest : public RunningProgramTest {
       ::SetDlgItemTextW(window, CZSiteImport::kNameId, u"Bea Lee");
       ::SetDlgItemTextW(window, CZSiteImport::kEmailId, u"bea@shop.test");
       ::SetDlgItemTextW(window, CZSiteImport::kPasswordId, u"open sesame");
-      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      // A failed OK leaves the dialog open for another, up to three.
+      for (int press = 0; press < 3 && !pl::DialogEnded(window); ++press) {
+        ++importPresses_;
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      if (!pl::DialogEnded(window)) ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
   }
   std::string SavedSettings() const {
@@ -105,8 +123,17 @@ class ConnectionKeyProgramTest : public RunningProgramTest {
 
   DavTestServer web_{"DirectoryIndex index.html"};
   FtpTestServer ftp_;
+  void ExportAdministeredDavKey();
+  // What the test wrote below the desk's folder becomes the web server's.
+  void HandOverDesk() const {
+    web_.handOver(fs::path(web_.root()) / "desk");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(web_.root()) / "desk"))
+      web_.handOver(entry.path());
+  }
+
   CString keyPath_;
   bool importShown_ = false;
+  int importPresses_ = 0;
 };
 
 TEST_F(ConnectionKeyProgramTest, TheSiteMenuImportsAKeyAndTheSiteIsProvedAndKept) {
@@ -230,6 +257,94 @@ TEST_F(ConnectionKeyProgramTest, TheAdministrationLaunchImportsItsKeyWithoutAQue
   EXPECT_FALSE(importShown_);
   EXPECT_EQ(CSites::Get().GetAt(index)->m_SiteName, u"Key Shop");
   EXPECT_EQ(CSites::Get().GetCount(), 1) << "the failed import left no site";
+}
+
+// The user's entries in the site's user list on the server.
+std::string ListedUsers(const DavTestServer& web) {
+  std::string listed;
+  const fs::path list = fs::path(web.root()) / "desk/_qv/ql3beta/messaging/users/list";
+  if (!fs::exists(list)) return listed;
+  for (const fs::directory_entry& entry : fs::directory_iterator(list)) {
+    if (entry.path().extension() != ".qsi") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    listed += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return listed;
+}
+
+// The key of a site on the WebDAV server whose administration is set up,
+// for its Writers. Neither its folder nor its guard pages are index pages,
+// which the web server would answer for the folders with.
+void ConnectionKeyProgramTest::ExportAdministeredDavKey() {
+  WriteSharedSettingsFile(fs::path(web_.root()) / "desk/_qv", "qlhub00112233445566778.qsi",
+                          {"<site_name value='Key Shop' />", "<guard_index_filename value='default.htm' />"},
+                          {{"Writers", {}}});
+  HandOverDesk();
+  CSiteInfo administrators;
+  administrators.m_SiteName = u"Key Shop";
+  administrators.m_RootURL = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(web_.port()) + "/desk/"));
+  CRemoteAccess& access = administrators.m_RemoteAccess;
+  access.m_AccessType = kAccessWebDAV;
+  access.m_Host = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/desk/"));
+  access.m_User = CString(pl::FromUtf8(DavTestServer::kUser));
+  access.m_Password = CString(pl::FromUtf8(DavTestServer::kPassword));
+  access.m_SavePassword = true;
+  administrators.m_GroupName = u"Writers";
+  ASSERT_TRUE(ExportConnectionKey(administrators, CString(u"open sesame"), keyPath_));
+}
+
+// The user who imports the key is in the site's user list on the server
+// as the import ends, ready to be sent drafts.
+TEST_F(ConnectionKeyProgramTest, ImportingTheKeyOfAnAdministeredSiteEntersTheUserInItsUserList) {
+  ASSERT_NO_FATAL_FAILURE(ExportAdministeredDavKey());
+  AnswerImport();
+  RunMenuCommand(u"TLMenu_Site_ImportKey");
+  ASSERT_EQ(CSites::Get().GetCount(), 1) << messages_;
+  const std::string listed = ListedUsers(web_);
+  EXPECT_NE(listed.find("<user_e_mail value=\"bea@shop.test\""), std::string::npos) << listed << messages_;
+  EXPECT_NE(listed.find("<user_role value=\"Writers\""), std::string::npos) << listed;
+}
+
+// The server cannot take the entry as the key is imported (a file stands
+// where the list's folder goes): the site is imported all the same, and
+// its next connection enters the user.
+TEST_F(ConnectionKeyProgramTest, AUserEntryTheServerRefusedAtTheImportIsWrittenAtTheNextConnection) {
+  ASSERT_NO_FATAL_FAILURE(ExportAdministeredDavKey());
+  const fs::path list = fs::path(web_.root()) / "desk/_qv/ql3beta/messaging/users/list";
+  fs::create_directories(list.parent_path());
+  std::ofstream(list) << "in the way";
+  HandOverDesk();
+  AnswerImport();
+  RunMenuCommand(u"TLMenu_Site_ImportKey");
+  ASSERT_EQ(CSites::Get().GetCount(), 1) << messages_;
+  EXPECT_EQ(CSites::Get().GetAt(0)->GetConnectionState(), kSiteEnabled) << messages_;
+  fs::remove(list);
+  EXPECT_TRUE(ListedUsers(web_).empty());
+  ASSERT_TRUE(ValidateSite(0, true, false, true)) << messages_;
+  EXPECT_NE(ListedUsers(web_).find("<user_e_mail value=\"bea@shop.test\""), std::string::npos) << messages_;
+}
+
+// The server refuses the first login: the import says the connection
+// failed, and the next OK, with the same password, reaches the server and
+// imports the site.
+class RefusedLoginConnectionKeyProgramTest : public ConnectionKeyProgramTest {
+ protected:
+  RefusedLoginConnectionKeyProgramTest() : ConnectionKeyProgramTest(RefusingFirstLogin()) {}
+  static QVVerIR::testing::FtpServerOptions RefusingFirstLogin() {
+    QVVerIR::testing::FtpServerOptions options;
+    options.refuse = "PASS:1";
+    return options;
+  }
+};
+
+TEST_F(RefusedLoginConnectionKeyProgramTest, AnImportWhoseConnectionFailedIsTriedAgainWithTheSamePassword) {
+  AnswerImport();
+  RunMenuCommand(u"TLMenu_Site_ImportKey");
+  EXPECT_GE(importPresses_, 2) << messages_;
+  CString unreadable;
+  GetLocalizedString(unreadable, u"sitesetup/import/error/corruptfile");
+  EXPECT_EQ(messages_.find(pl::ToUtf8(unreadable.View())), std::string::npos) << messages_;
+  ExpectImportedAndKept();
 }
 
 }  // namespace connection_key_program_test

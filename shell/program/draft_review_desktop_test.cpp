@@ -30,6 +30,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "server/notification/notification_messages.h"
 #include "server/notification/soap_test_service.h"
@@ -58,7 +59,11 @@ constexpr int kRowTextX = 45;
 
 class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
-  DraftReviewDesktopTest() : ProgramDesktopTest("review-desktop") {}
+  DraftReviewDesktopTest() : ProgramDesktopTest("review-desktop"), ftp_(FtpOverWebRoot(web_)) {}
+
+  // How each user's site reaches the server's folder: by FTP unless a
+  // test says otherwise.
+  virtual void Reach(CRemoteAccess&) const {}
 
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -86,6 +91,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
       auto site =
           MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {u"Ann", u"Ann Archer", u"ann@shop.test"});
+      Reach(site->m_RemoteAccess);
       site->m_GroupName = u"Editors";
       site->m_HubFileName = CString(pl::FromUtf8(kHubName));
       sites.AddSite(std::move(site));
@@ -205,6 +211,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     WriteSharedSettingsFile(local / "_qv", kHubName, "Shop", "Editors", Settings());
     SaveProgramSiteList(user.scratch.path(), [&](CSites& sites) {
       auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), who);
+      Reach(site->m_RemoteAccess);
       site->m_GroupName = u"Editors";
       site->m_HubFileName = CString(pl::FromUtf8(kHubName));
       sites.AddSite(std::move(site));
@@ -329,13 +336,21 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   }
   // The same for the page her window shows.
   std::string SendShownPageToBo(const std::string& comment) {
-    const int noticesBefore = NoticesFor("bo@shop.test");
+    return EditShownPage() ? SendEditedPageToBo(comment) : std::string();
+  }
+  // Page > Edit Page on the page her window shows.
+  bool EditShownPage() {
     Keys("alt+p");
     Keys("e");
     if (!WaitFor([&] { return WorkspaceState() == "edit"; }) || !desktop_.WaitUntilStill()) {
       ADD_FAILURE() << "no draft: " << program_.Printed();
-      return std::string();
+      return false;
     }
+    return true;
+  }
+  // Her draft, sent to Bo with the comment as above.
+  std::string SendEditedPageToBo(const std::string& comment) {
+    const int noticesBefore = NoticesFor("bo@shop.test");
     const std::string frame = desktop_.ActiveWindow();
     Keys("alt+p");
     Keys("r");
@@ -384,6 +399,8 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("draft_review") / (name + ".xwd")); }
 
   std::unique_ptr<notification_testing::LoopbackSoapService> service_;
+  // The server's folder, served by WebDAV and by FTP.
+  QVVerIR::testing::DavTestServer web_;
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
 };
@@ -686,5 +703,91 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   }));
   EXPECT_EQ(told, steps);
 }
+
+// Review between two users as they walk it, on each kind of site: Ann
+// edits the home page, types and sends it to Bo without a save; Bo's
+// program tells him of it, he opens it from his inbox, takes it into his
+// editor, types and publishes. The live page holds both users' words, and
+// the server keeps no lock, no draft metadata and no review folder.
+class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    DraftReviewDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The web server's user writes the files the test put there.
+    web_.handOver(web_.root());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(web_.root())) web_.handOver(entry);
+  }
+  void Reach(CRemoteAccess& access) const override {
+    if (GetParam() != "WebDav") return;
+    access.m_AccessType = kAccessWebDAV;
+    access.m_Host = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"));
+    access.m_User = CString(pl::FromUtf8(QVVerIR::testing::DavTestServer::kUser));
+    access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::DavTestServer::kPassword));
+    access.m_SavePassword = true;
+    access.m_RemoteDirectory.Empty();
+  }
+  std::string LivePage() const { return program_process::ReadFile(ftp_.root() + "/www/index.htm"); }
+  // The end of the page's text, where the users type.
+  void TypeAtTheEnd(const std::string& words) {
+    Keys("ctrl+End");
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", words}));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+};
+
+TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeavingNothingBehind) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(EditShownPage());
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" from Ann"));
+  const std::string annFrame = SendEditedPageToBo("Please look");
+  ASSERT_FALSE(annFrame.empty());
+  const std::string draft = OnlyDraftAddress();
+  ASSERT_FALSE(draft.empty()) << MessagesOnServer("Orvanel-QL-WIP Meta Data");
+  EXPECT_EQ(LivePage().find("from Ann"), std::string::npos) << "the live page waits for the review";
+
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
+  OtherUser bo("bo");
+  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
+  const std::string announcement = WaitForAnnouncement(bo, annFrame);
+  ASSERT_FALSE(announcement.empty());
+  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
+  Keys("Return");
+  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
+  ASSERT_FALSE(boFrame.empty());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  OpenSentDraftFromSidebar(bo, boFrame);
+  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+  EXPECT_EQ(Asked(bo, "getURL()"), draft);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "edit"; })) << StateOf(bo) << bo.program.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" and Bo"));
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << bo.program.Printed();
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == boFrame; })) << desktop_.ActiveWindowName();
+
+  EXPECT_TRUE(WaitFor([&] { return LivePage().find("Prices from Ann and Bo") != std::string::npos; })) << LivePage();
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(ftp_.root() + "/www/index.htm.LCK"); })) << "the page's lock went";
+  EXPECT_TRUE(WaitFor([&] { return MessagesOnServer("Orvanel-QL-WIP Meta Data").empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return ServerDraftFolders().empty(); })) << ServerDraftFolders().size();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
+  bo.child = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "WebDav"),
+                         [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
 
 }  // namespace draft_review_desktop_test

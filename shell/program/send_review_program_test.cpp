@@ -68,6 +68,8 @@ int g_editedConnection = -1;
 
 class SendReviewProgramTest : public WorkspaceRunningProgramTest {
  protected:
+  explicit SendReviewProgramTest(const QVVerIR::testing::FtpServerOptions& server = {}) : ftp_(server) {}
+
   void SetUp() override {
     RunningProgramTest::SetUp();
     g_sendChoice = RecipientChoice();
@@ -426,6 +428,49 @@ TEST_F(SendReviewProgramTest, RetryingTheConnectionMendsWhatTheSitesStateAllows)
         << c.name << ": " << messages_;
     EXPECT_EQ(site_->GetConnectionState() == kSiteEnabled, c.state == kSiteEnabled) << c.name;
   }
+}
+
+// The server takes the review copy and makes the metadata's folder with
+// its guard page, then refuses the metadata itself, whose temporary file
+// name is the longest the send writes.
+class RefusedSendReviewProgramTest : public SendReviewProgramTest {
+ protected:
+  RefusedSendReviewProgramTest() : SendReviewProgramTest(Refusing()) {}
+  static QVVerIR::testing::FtpServerOptions Refusing() {
+    QVVerIR::testing::FtpServerOptions options;
+    options.maxNameLength = 30;
+    return options;
+  }
+};
+
+TEST_F(RefusedSendReviewProgramTest, AMetadataWriteRefusedAfterItsFolderWasMadeIsReportedAndLeavesNothing) {
+  WorkspaceManager* workspace =
+      EditPage("<html><head><title>Refused page</title></head><body><p>words</p></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  ASSERT_TRUE(WorkWithDrafts());
+  const CString page = Address("page.htm");
+  // The server as the draft left it, its lock on the page included.
+  const auto files = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(ftp_.root()))
+      found.push_back(fs::relative(entry.path(), ftp_.root()).string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> before = files();
+  g_sendChoice.recipients = {CString(kBo)};
+  g_sendChoice.comment = u"Refused";
+  messages_.clear();
+  EXPECT_FALSE(workspace->SendDraft(page));
+  CString expected;
+  FormatLocalizedString(expected, u"workspace/error/send failed", CString(u"Refused page"));
+  EXPECT_NE(messages_.find(pl::ToUtf8(expected.View())), std::string::npos) << messages_;
+  EXPECT_TRUE(MessagesOnServer().empty());
+  // The folder of all review folders may stay, empty.
+  std::vector<std::string> after = files();
+  std::erase(after, "www/QVWIP");
+  EXPECT_EQ(after, before) << "nothing of the send stays on the server";
+  EXPECT_EQ(PageFileStateOf(page), kStateDraft) << "the draft stays a draft";
 }
 
 }  // namespace send_review_program_test

@@ -56,6 +56,11 @@ void ChannelDelete(QVVerIR::NetChannel& channel, const CString& address) {
   RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel.deleteFile(uri, callback); });
 }
 
+void ChannelRemoveFolder(QVVerIR::NetChannel& channel, const CString& address) {
+  const QVVerIR::URI uri = Address(address);
+  RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel.removeFolder(uri, callback); });
+}
+
 void ChannelSetPermissions(QVVerIR::NetChannel& channel, const CString& address, int mode) {
   const QVVerIR::URI uri = Address(address);
   RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel.setPermissions(uri, mode, callback); });

@@ -20,6 +20,7 @@ void ChannelPut(QVVerIR::NetChannel& channel, const std::string& bytes, const CS
 void ChannelGet(QVVerIR::NetChannel& channel, const CString& address, std::string& out);
 void ChannelRename(QVVerIR::NetChannel& channel, const CString& from, const CString& to);
 void ChannelDelete(QVVerIR::NetChannel& channel, const CString& address);
+void ChannelRemoveFolder(QVVerIR::NetChannel& channel, const CString& address);
 void ChannelSetPermissions(QVVerIR::NetChannel& channel, const CString& address, int mode);
 std::vector<QVVerIR::NetDirEntry> ChannelList(QVVerIR::NetChannel& channel, const CString& folder);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_neighbours.h"
 #include "platform/net/verir/net_channel.h"
@@ -51,10 +52,11 @@ class QVMessageManagerFileBased final : public QVMessageManager, public SiteMess
   // Brings the mirror copy of folder+name in line with the server.
   int SyncFile(const CString& folder, const CString& name, bool onServer, int noServerChecksum, bool inMirror,
                int noMirrorChecksum, bool& downloaded, bool& removed, QVMessagingIO& io);
-  int CreateRemoteFolderPath(const CString& folderAddress, QVVerIR::NetChannel& channel);
-  // Asks the channel once per open cache scope; created tells whether it
-  // made the folder.
-  int EnsureFolderCached(const CString& folderAddress, QVVerIR::NetChannel* channel, bool& created);
+  // Appends each folder it makes, the outermost first.
+  int CreateRemoteFolderPath(const CString& folderAddress, QVVerIR::NetChannel& channel, std::vector<CString>& made);
+  // Asks the channel once per open cache scope; appends the folders it
+  // made, the outermost first.
+  int EnsureFolderCached(const CString& folderAddress, QVVerIR::NetChannel* channel, std::vector<CString>& made);
   int EnsureMailboxFolders(const CString& folder, QVMessagingIO& io);
 
   // What the site asks of its store.
@@ -68,6 +70,11 @@ class QVMessageManagerFileBased final : public QVMessageManager, public SiteMess
   bool SetRemotePermissions(const CString& address, bool folder, QVVerIR::NetChannel& channel);
   // Puts bytes to the address with file permissions; a failure raises.
   void PutFile(QVVerIR::NetChannel& channel, const std::string& bytes, const CString& address);
+  // Takes what a store that failed left on the server away again: its
+  // file under either name, its free marker, and the folders made for it
+  // with their guard page. Answers the status.
+  int AbandonStore(int status, QVVerIR::NetChannel& remote, const CString& remoteFolder, const CString& name,
+                   const std::vector<CString>& made);
   CString NewFileName(QVVerIR::NetChannel& remote, const CString& remoteFolder, const CString& prefix);
   // Renames with one retry: a rename that fails twice raises.
   static void RenameWithRetry(QVVerIR::NetChannel& channel, const CString& from, const CString& to);

@@ -1,6 +1,7 @@
 // Where mailboxes lie on the server, how a user id names one, and how
 // their folders come to exist.
 #include <string>
+#include <vector>
 
 #include "platform/base/strings/utf.h"
 #include "workflow/messaging/channel_calls.h"
@@ -30,6 +31,16 @@ bool Exists(QVVerIR::NetChannel& channel, const CString& address) {
   } catch (const QVVerIR::VerIRException&) {
     return false;
   }
+}
+
+// Servers that keep no modes refuse them; only the user's cancel counts.
+bool PermissionsSetOrKeptByNone(QVVerIR::NetChannel& channel, const CString& address, int mode) {
+  try {
+    ChannelSetPermissions(channel, address, mode);
+  } catch (const QVVerIR::VerIRException& failure) {
+    return failure.code() != QVVerIR::kNetCancelled;
+  }
+  return true;
 }
 
 std::string GuardPageBytes() {
@@ -111,8 +122,7 @@ bool EnsureGuardPage(const CString& guardPageName, const CString& folderAddress,
     const CString page = JoinAddress(folderAddress, guardPageName);
     if (ChannelExists(*remote, page)) return true;
     ChannelPut(*remote, GuardPageBytes(), page);
-    if (setPermissions) ChannelSetPermissions(*remote, page, kFileMode);
-    return true;
+    return !setPermissions || PermissionsSetOrKeptByNone(*remote, page, kFileMode);
   } catch (const QVVerIR::VerIRException&) {
     return false;
   }
@@ -120,26 +130,22 @@ bool EnsureGuardPage(const CString& guardPageName, const CString& folderAddress,
 
 bool QVMessageManagerFileBased::SetRemotePermissions(const CString& address, bool folder,
                                                      QVVerIR::NetChannel& channel) {
-  try {
-    ChannelSetPermissions(channel, address, folder ? kFolderMode : kFileMode);
-  } catch (const QVVerIR::VerIRException& failure) {
-    // Servers that keep no modes refuse; only the user's cancel counts.
-    return failure.code() != QVVerIR::kNetCancelled;
-  }
-  return true;
+  return PermissionsSetOrKeptByNone(channel, address, folder ? kFolderMode : kFileMode);
 }
 
-int QVMessageManagerFileBased::CreateRemoteFolderPath(const CString& folderAddress, QVVerIR::NetChannel& channel) {
+int QVMessageManagerFileBased::CreateRemoteFolderPath(const CString& folderAddress, QVVerIR::NetChannel& channel,
+                                                      std::vector<CString>& made) {
   const CString folder = folderAddress.Right(1) == u"/" ? folderAddress : folderAddress + u"/";
   try {
     if (ChannelExists(channel, folder)) return kMessageDone;
     const QVVerIR::URI here(pl::ToUtf8(folder));
     QVVerIR::URI parent = here;
     if (!parent.ChDir("..", true) || parent.GetRelation(here) == 2) return kMessageUnusable;
-    if (const int status = CreateRemoteFolderPath(CString(pl::FromUtf8(parent.ToString())), channel);
+    if (const int status = CreateRemoteFolderPath(CString(pl::FromUtf8(parent.ToString())), channel, made);
         status != kMessageDone)
       return status;
     ChannelMakeFolder(channel, folder);
+    made.push_back(folder);
     if (setPermissions_ && !SetRemotePermissions(folder, true, channel)) return kMessageCancelled;
     return kMessageDone;
   } catch (const QVVerIR::VerIRException& failure) {
@@ -148,20 +154,14 @@ int QVMessageManagerFileBased::CreateRemoteFolderPath(const CString& folderAddre
 }
 
 int QVMessageManagerFileBased::EnsureFolderCached(const CString& folderAddress, QVVerIR::NetChannel* channel,
-                                                  bool& created) {
+                                                  std::vector<CString>& made) {
   if (!channel) return kMessageUnusable;
   QVMessagingMailboxCache scope;
   QVMessagingMailboxCacheInfo& entry = QVMessagingMailboxCache::Find(folderAddress);
-  if (entry.checked && entry.exists) {
-    created = false;
-    return kMessageDone;
-  }
+  if (entry.checked && entry.exists) return kMessageDone;
   int status = kMessageDone;
   try {
-    if (!ChannelExists(*channel, folderAddress)) {
-      status = CreateRemoteFolderPath(folderAddress, *channel);
-      if (status == kMessageDone) created = true;
-    }
+    if (!ChannelExists(*channel, folderAddress)) status = CreateRemoteFolderPath(folderAddress, *channel, made);
   } catch (const QVVerIR::VerIRException& failure) {
     status = StatusOfFailure(failure);
   }
@@ -177,14 +177,13 @@ int QVMessageManagerFileBased::EnsureMailboxFolders(const CString& folder, QVMes
   QVVerIR::NetChannel* remote = io.GetRemoteChannel();
   QVVerIR::NetChannel* local = io.GetLocalChannel();
   if (!remote || !local) return kMessageUnusable;
-  bool created = false;
-  if (const int status = EnsureFolderCached(JoinAddress(io.GetBaseURL(), folder), remote, created);
-      status != kMessageDone)
+  std::vector<CString> made;
+  if (const int status = EnsureFolderCached(JoinAddress(io.GetBaseURL(), folder), remote, made); status != kMessageDone)
     return status;
-  return EnsureFolderCached(io.GetLocalURL(folder), local, created);
+  return EnsureFolderCached(io.GetLocalURL(folder), local, made);
 }
 
 int QVMessageManagerFileBased::EnsureRemoteFolder(const CString& folder, QVMessagingIO& io) {
-  bool created = false;
-  return EnsureFolderCached(JoinAddress(io.GetBaseURL(), folder), io.GetRemoteChannel(), created);
+  std::vector<CString> made;
+  return EnsureFolderCached(JoinAddress(io.GetBaseURL(), folder), io.GetRemoteChannel(), made);
 }

@@ -3,12 +3,14 @@
 // takes a half-written file for a message.
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/crypto/digest_cipher.h"
 #include "platform/base/strings/utf.h"
 #include "shell/app/look/look_utilities.h"
 #include "workflow/messaging/channel_calls.h"
 #include "workflow/messaging/file_message_manager.h"
+#include "workflow/messaging/mailbox_cache.h"
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/messaging_io.h"
 
@@ -77,13 +79,20 @@ int QVMessageManagerFileBased::SendToFolder(QVMessage& message, const CString& f
   if (!remote || !local) return kMessageUnusable;
   const CString remoteFolder = JoinAddress(io.GetBaseURL(), folder);
   const CString localFolder = io.GetLocalURL(folder);
-  bool created = false;
-  if (const int status = EnsureFolderCached(remoteFolder, remote, created); status != kMessageDone) return status;
+  // Making the folder and storing the message is one step: a folder made
+  // for a message that could not be stored goes again.
+  std::vector<CString> made;
+  if (const int status = EnsureFolderCached(remoteFolder, remote, made); status != kMessageDone)
+    return AbandonStore(status, *remote, remoteFolder, CString(), made);
   if (!guardPageName_.IsEmpty() && !EnsureGuardPage(guardPageName_, remoteFolder, io, setPermissions_))
-    return kMessageGuardPageFailed;
-  if (const int status = EnsureFolderCached(localFolder, local, created); status != kMessageDone) return status;
+    return AbandonStore(kMessageGuardPageFailed, *remote, remoteFolder, CString(), made);
+  std::vector<CString> madeHere;
+  if (const int status = EnsureFolderCached(localFolder, local, madeHere); status != kMessageDone)
+    return AbandonStore(status, *remote, remoteFolder, CString(), made);
+  CString name;
+  int status = kMessageDone;
   try {
-    const CString name = NewFileName(*remote, remoteFolder, message.GetBodyElementName() + u".");
+    name = NewFileName(*remote, remoteFolder, message.GetBodyElementName() + u".");
     CString text;
     message.Write(text, folder, name, CurrentTimeT());
     const std::string bytes = pl::ToUtf8(text);
@@ -102,10 +111,39 @@ int QVMessageManagerFileBased::SendToFolder(QVMessage& message, const CString& f
     const CString localFile = JoinAddress(localFolder, name);
     if (ChannelExists(*local, localFile)) ChannelDelete(*local, localFile);
     ChannelPut(*local, bytes, localFile);
-    return LoadMessage(folder + name, true, io);
+    status = LoadMessage(folder + name, true, io);
   } catch (const QVVerIR::VerIRException& failure) {
-    return StatusOfFailure(failure);
+    status = StatusOfFailure(failure);
   }
+  if (status == kMessageDone) return status;
+  message.id.Empty();
+  return AbandonStore(status, *remote, remoteFolder, name, made);
+}
+
+int QVMessageManagerFileBased::AbandonStore(int status, QVVerIR::NetChannel& remote, const CString& remoteFolder,
+                                            const CString& name, const std::vector<CString>& made) {
+  std::vector<CString> left;
+  if (!name.IsEmpty()) {
+    const CString remoteFile = JoinAddress(remoteFolder, name);
+    left = {remoteFile + u".new", remoteFile, JoinAddress(remoteFolder, BaseName(name) + u".fre")};
+  }
+  if (!made.empty() && !guardPageName_.IsEmpty()) left.push_back(JoinAddress(remoteFolder, guardPageName_));
+  // The store's own failure is the one kept; what cannot be taken away
+  // stays as any other leftover would.
+  for (const CString& file : left) {
+    try {
+      if (ChannelExists(remote, file)) ChannelDelete(remote, file);
+    } catch (const QVVerIR::VerIRException&) {
+    }
+  }
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    QVMessagingMailboxCache::Remove(*folder);
+    try {
+      ChannelRemoveFolder(remote, *folder);
+    } catch (const QVVerIR::VerIRException&) {
+    }
+  }
+  return status;
 }
 
 int QVMessageManagerFileBased::SendToUser(QVMessage& message, const CString& userId, QVMessagingIO& io,

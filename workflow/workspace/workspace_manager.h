@@ -28,6 +28,7 @@ class CSiteInfo;
 struct Run;
 class CWnd;
 struct RecipientChoice;
+class SendTrail;
 struct DependentFile;
 using DependentFileList = std::vector<DependentFile>;
 class CZCorvelDoc;
@@ -240,11 +241,14 @@ class WorkspaceManager : public FrameWorkspace,
   // Drafts sent for review: sent, opened from the inbox for editing,
   // passed on to other users or taken back.
   bool SendDraft(const CString& pageAddress);
-  bool PrepareSend(CSiteInfo* site, std::vector<DraftVersion>& records);
+  // Refused: the review copies could not be made or put on the server.
+  bool PrepareSend(CSiteInfo* site, std::vector<DraftVersion>& records, bool& refused);
   bool BuildSendRecords(const CString& pageAddress, std::vector<DraftVersion>& records);
+  // Each message written goes into the trail, which a failed send takes
+  // back.
   bool UpdateDraftMetaData(const CString& fileAddress, CSiteInfo* site, const std::set<CString>& recipients,
-                           const DraftVersion* record);
-  bool NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients);
+                           const DraftVersion* record, SendTrail& trail);
+  bool NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients, SendTrail& trail);
   bool EditInboxDraft();
   bool PassOnOrTakeBack(const CString& pageAddress, bool takeBack, bool& result);
   bool ProcessInboxSend(const CString& pageAddress, bool takeBack);
@@ -257,6 +261,10 @@ class WorkspaceManager : public FrameWorkspace,
   // by address, exactly) go.
   static void ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous, const std::vector<DraftFileEntry>& keep);
   static void ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous, const std::vector<CString>& keep);
+  // The review copies of a send that did not happen go, here and on the
+  // server: a review folder made for it whole, one that holds an earlier
+  // send's copies only this send's files.
+  static void RemoveReviewCopies(const std::vector<DraftVersion>& records);
   bool NeedsPublishCheck(const DependentFile& file) const;
   static bool PublishSendFiles(const DraftVersion& record);
   static void AddNotificationRecipients(const CString& pageAddress, CSiteInfo* site,

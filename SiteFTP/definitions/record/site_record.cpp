@@ -201,6 +201,7 @@ void CSiteInfo::LoadFromRegistry(int siteIndex, const CString& folder) {
   m_SiteAdmin = site.Text(u"Site Admin", u"Unknown");
   m_SiteAdminEmail = site.Text(u"Site Admin Email");
   m_Controlled = site.Number(u"Controlled", 0);
+  m_UserEntryDue = site.Flag(u"User Entry Due", false);
 
   site.Sub(u"\\Reviewers").ReadList(u"Reviewer-%d", m_Reviewers);
   site.Sub(u"\\Drop Folders").ReadList(u"Drop Folder-%d", m_DropFolders);
@@ -318,6 +319,7 @@ void CSiteInfo::SaveToRegistry(int siteIndex, const CString& folder) const {
   site.Write(u"Site Admin", m_SiteAdmin);
   site.Write(u"Site Admin Email", m_SiteAdminEmail);
   site.Write(u"Controlled", m_Controlled);
+  site.Write(u"User Entry Due", m_UserEntryDue);
   site.Write(u"ServerConfiguration", m_ServerConfiguration);
 
   site.Sub(u"\\Reviewers").WriteList(u"Reviewer-%d", m_Reviewers);

@@ -142,6 +142,7 @@ TEST_F(SiteRecord, EveryValueOfTheRecordIsReadAndWrittenBackEqual) {
       {u"", u"Site Admin", u"Bea"},
       {u"", u"Site Admin Email", u"bea@example.test"},
       {u"", u"Controlled", 2},
+      {u"", u"User Entry Due", 1},
       {u"", u"Site Disabled State", 1},
       {u"", u"Site Disabled State Error Msg", u"switched off"},
       {u"\\Reviewers", u"Total", 1},

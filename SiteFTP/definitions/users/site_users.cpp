@@ -60,9 +60,10 @@ void CSiteInfo::LoadUsersFromMessages(bool checkInbox) {
   }
 }
 
-void CSiteInfo::PublishSiteUsers() {
+bool CSiteInfo::PublishSiteUsers() {
   MessageAccess access;
-  if (!OpenUserMessages(*this, access)) return;
+  if (!OpenUserMessages(*this, access)) return false;
+  bool whole = true;
   std::vector<CString> replaced;
   for (const auto& [id, user] : m_SiteUsers) {
     const SiteUserDataEntry* older = nullptr;
@@ -82,9 +83,12 @@ void CSiteInfo::PublishSiteUsers() {
     fresh.userId = user.userId;
     fresh.roleName = user.roleName;
     // The older message goes only once its replacement is stored.
-    if (access.manager->WriteListMessage(fresh, *access.io) && older) replaced.push_back(older->key);
+    const bool written = access.manager->WriteListMessage(fresh, *access.io);
+    whole = whole && written;
+    if (written && older) replaced.push_back(older->key);
   }
   for (auto key = replaced.rbegin(); key != replaced.rend(); ++key) access.manager->DeleteMessage(*key, *access.io);
+  return whole;
 }
 
 void CSiteInfo::RemoveOptInUsers(const std::vector<CString>* userIds) {
@@ -112,8 +116,21 @@ bool CSiteInfo::UpdateSiteUser(const SiteUserRecord& record) {
   return true;
 }
 
+bool CSiteInfo::EnterUserInUserList() {
+  // Due until written: a failure that raises leaves it so.
+  m_UserEntryDue = true;
+  const SiteSharedSettings* settings = GetAdminSettings();
+  if (settings && settings->WasLoadedFromFile()) UpdateUserRecord();
+  return !m_UserEntryDue;
+}
+
 bool CSiteInfo::UpdateUserRecord() {
-  if (UsesPublishingServer() || m_EmailAddress.IsEmpty()) return false;
+  // The publishing server keeps its users; a user without an address has
+  // no entry to make.
+  if (UsesPublishingServer() || m_EmailAddress.IsEmpty()) {
+    m_UserEntryDue = false;
+    return false;
+  }
   LoadSiteUsers(false);
   if (m_FullName.IsEmpty() && !m_UserAlias.IsEmpty()) m_FullName = m_UserAlias;
   const SiteUserRecord me(m_EmailAddress, m_FullName, m_GroupName, 0);
@@ -124,7 +141,7 @@ bool CSiteInfo::UpdateUserRecord() {
   } else {
     changed = UpdateSiteUser(me);
   }
-  PublishSiteUsers();
+  m_UserEntryDue = !PublishSiteUsers();
   return changed;
 }
 

@@ -41,6 +41,8 @@ bool SetUpAdministration(CWnd* parent, int siteIndex, CSiteInfo& site) {
   SetEditingExperience(dialog.choice);
   const unsigned char noPassword[16] = {};
   if (!CreateSiteSettingsFile(true, siteIndex, noPassword, CString())) return false;
+  // The administrator joins the site's user list with the validation below.
+  site.m_UserEntryDue = true;
   {
     WaitCursor busy;
     const CZAdminSettings* settings = SettingsOf(site);

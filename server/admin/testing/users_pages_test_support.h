@@ -130,6 +130,7 @@ struct KeyHandOuts {
   std::vector<std::vector<KeyMailRecipient>> mailed;
   int saved = 0;
   std::vector<int> exports;
+  std::vector<CString> exportRoles;
 };
 
 inline KeyHandOuts& HandOuts() {
@@ -162,7 +163,10 @@ class UsersPageTest : public AdministrationTest {
       ++HandOuts().saved;
       return true;
     };
-    admin.openExportWizard = [](int index) { HandOuts().exports.push_back(index); };
+    admin.openExportWizard = [](int index, const CString& role) {
+      HandOuts().exports.push_back(index);
+      HandOuts().exportRoles.push_back(role);
+    };
   }
   void TearDown() override {
     AdminNeighbours& admin = GetAdminNeighbours();

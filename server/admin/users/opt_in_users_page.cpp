@@ -47,9 +47,14 @@ int AdminPage_UsersOptIn::GetUserRoleIndex(int userIndex) {
 }
 
 void AdminPage_UsersOptIn::AddUsers() {
-  // The wizard offers the roles as the settings file has them.
+  // The wizard offers the roles as the settings file has them, the one
+  // chosen here first.
   CommitAdminRoleChanges();
-  if (const auto open = GetAdminNeighbours().openExportWizard) open(siteIndex_);
+  const int role = CurrentRole();
+  const CString roleName = role >= 0 && role < static_cast<int>(settings_->roles.size())
+                               ? settings_->roles[static_cast<size_t>(role)]->GetName()
+                               : CString();
+  if (const auto open = GetAdminNeighbours().openExportWizard) open(siteIndex_, roleName);
 }
 
 bool AdminPage_UsersOptIn::ConfirmUserRemoval() {

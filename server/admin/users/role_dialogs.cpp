@@ -89,6 +89,12 @@ BOOL NewRoleDialog::OnInitDialog() {
     list_.SetCurSel(0);
   }
   OnSelChange();
+  // The proposed name is there to be typed over.
+  if (CWnd* name = GetDlgItem(kNameBox)) {
+    name->SetFocus();
+    name->SendMessage(EM_SETSEL, 0, -1);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -64,6 +64,20 @@ TEST_P(UsersPagesTest, NewRoleNamesAreMadeUnique) {
   });
 }
 
+// The new role's proposed name has the keyboard, selected: what the
+// administrator types replaces it.
+TEST_P(UsersPagesTest, TypingInTheNewRoleDialogReplacesTheProposedName) {
+  Administer([&](HWND, AdminPage_Users_Dynamic& container) {
+    AdminPageParent_Users& page = *container.Child();
+    onOther_ = [](HWND dialog) {
+      dlgtest::Type(::GetFocus(), u"Team", dialog);
+      Click(dialog, IDOK);
+    };
+    Press(page, AdminPageParent_Users::kNewRoleButton);
+    EXPECT_EQ(SettingsRoles(), (std::vector<std::string>{"Admins", "Writers", "Editors", "Team"}));
+  });
+}
+
 TEST_P(UsersPagesTest, TheNewRoleDialogOffersMissingRolesAndNeverTheFirst) {
   WriteServerSettings(SettingsFile(Role("Admins") + Role("Editors")));
   Administer([&](HWND, AdminPage_Users_Dynamic& container) {
@@ -305,6 +319,21 @@ TEST_P(UsersPagesTest, OptInUsersLeaveTheSiteRecordsAtOnce) {
     ASSERT_EQ(store_.messages.size(), 1u);
     EXPECT_EQ(Utf8(store_.messages[0].userId), "cy@example.test");
     EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Admins", "Editors", "  Cy Moss", "Writers"}));
+  });
+}
+
+// Export Key... hands out a key for the role chosen on the page: the role
+// of a chosen user counts as chosen.
+TEST_P(UsersPagesTest, ExportKeyIsForTheRoleChosenOnThePage) {
+  store_.Add("m1", u"bob@example.test", u"Bob Ray", u"Writers");
+  Administer([&](HWND, AdminPage_Users_Dynamic& container) {
+    auto* page = dynamic_cast<AdminPage_UsersOptIn*>(container.Child());
+    ASSERT_NE(page, nullptr);
+    for (const char* chosen : {"Writers", "Editors", "Bob Ray"}) {
+      Select(*page, {chosen});
+      Press(*page, AdminPageParent_Users::kAddUsersButton);
+    }
+    EXPECT_EQ(HandOuts().exportRoles, (std::vector<CString>{u"Writers", u"Editors", u"Writers"}));
   });
 }
 

@@ -126,6 +126,16 @@ bool ValidateReachableSite(CSiteInfo& site, bool resetState, bool testConnection
   return true;
 }
 
+// The user's entry in the site's user list that an earlier connection
+// could not write; a failure now leaves it due for the next, the site on.
+void EnterDueUserEntry(CSiteInfo& site) {
+  try {
+    site.EnterUserInUserList();
+  } catch (const std::exception&) {
+  } catch (const CZSiteManagerException&) {
+  }
+}
+
 }  // namespace
 
 bool CheckUserRole(const CZAdminSettings& settings, CSiteInfo& site, int& state) {
@@ -163,6 +173,7 @@ bool ValidateSite(int siteIndex, bool resetState, bool refreshWorkspace, bool te
     CString title;
     QVProgress progress(0, 1, site->m_SiteName, GetLocalizedString(title, u"app/connect to sites"), 3);
     reached = ValidateReachableSite(*site, resetState, testConnection, roleCheck, notificationCheck);
+    if (reached && Enabled(*site) && site->m_UserEntryDue) EnterDueUserEntry(*site);
   } catch (const std::exception&) {
     if (Enabled(*site)) SetSiteState(*site, kSiteStateUnknownFailure, kReasonUnknown);
   } catch (const CZSiteManagerException&) {

@@ -25,8 +25,12 @@ void ApplyConnectionKey(const CString& text, int siteIndex) {
   CSiteInfo* site = CSites::Get().GetAt(siteIndex);
   if (!site) return;
   const CString name = site->m_SiteName;
+  // The reader takes the key's protected body for the plain one: the cipher
+  // text stays, so that an import that fails later is opened again.
+  const CString protectedBody = site->m_EncryptionCheck;
   site->ReadSiteDefinition(text, true);
   site->m_SiteName = name;
+  site->m_EncryptionCheck = protectedBody;
 }
 
 int ImportConnectionKeySilently(const CString& path, const CString& password, bool save) {

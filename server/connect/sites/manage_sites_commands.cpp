@@ -107,7 +107,7 @@ void ManageCZSiteDialog::OnExport() {
   const SiteRowKind kind = ClassifyRow(tree_.GetSelection(), &site, &index, nullptr);
   if (kind != SiteRowKind::OrdinarySite && kind != SiteRowKind::ControlledSite) return;
   StopTimer();
-  OpenExportWizard(index);
+  OpenExportWizard(index, CString());
   RefillList();
   StartTimer();
 }

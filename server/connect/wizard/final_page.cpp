@@ -53,7 +53,8 @@ BOOL CZSiteWizPageFinal::CanActivate() {
   SetItemText(kHostKeyRow.value, hostKey);
   shown[6] = !hostKey.IsEmpty();
   const CZAdminSettings* settings = dynamic_cast<CZAdminSettings*>(site.GetAdminSettings());
-  shown[2] = editing && settings && settings->roles.size() > 1;
+  // A key is for one role, which its summary names.
+  shown[2] = settings && (exporting ? !settings->roles.empty() : editing && settings->roles.size() > 1);
   if (shown[2]) SetItemText(kRoleRow.value, RoleText());
   if (exporting) {
     CString method;

@@ -72,12 +72,10 @@ bool ProposesShownPage(const CString& shown, const CString& current) {
 }  // namespace
 
 void RegisterSiteUser(CSiteInfo& site) {
-  const auto* settings = dynamic_cast<const CZAdminSettings*>(site.GetAdminSettings());
-  if (!settings || !settings->WasLoadedFromFile()) return;
   try {
-    site.UpdateUserRecord();
+    site.EnterUserInUserList();
   } catch (const CZSiteManagerException&) {
-    // The list is brought up to date on the next visit.
+    // The entry stays due: the next connection writes it.
   } catch (const QVVerIR::VerIRException&) {
     // As above: the server could not take the user's entry now.
   }
@@ -414,4 +412,9 @@ INT_PTR RunConnectionWizardFromWelcome(int siteIndex) {
   return result;
 }
 
-INT_PTR OpenExportWizard(int siteIndex) { return OpenConnectionWizard(siteIndex, WizardMode::ExportKey); }
+INT_PTR OpenExportWizard(int siteIndex, const CString& role) {
+  if (!MayOpenWizard()) return IDCANCEL;
+  CZSiteWizDialog dialog(nullptr, siteIndex, WizardMode::ExportKey, ProgramWizardServices());
+  if (!role.IsEmpty()) dialog.Site()->m_GroupName = role;
+  return RunBusy(dialog);
+}

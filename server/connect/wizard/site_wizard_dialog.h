@@ -125,8 +125,9 @@ bool ConnectToPublishingServerByAddress(const CString& address, bool removeOnly)
 // the site at the index; on OK, result holds it and ownLogin tells whether
 // each user brings his own login.
 bool RunHandedOutConnectionWizard(CWnd* parent, int siteIndex, CSiteInfo& result, bool& ownLogin);
-// The export of the site's connection as a key.
-INT_PTR OpenExportWizard(int siteIndex);
+// The export of the site's connection as a key for the role, which the
+// wizard preselects (empty: the site's own).
+INT_PTR OpenExportWizard(int siteIndex, const CString& role);
 
 // A site with shared settings lists its users: the one the connection
 // names joins them, or his entry follows his name and role; a server that

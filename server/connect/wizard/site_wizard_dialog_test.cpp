@@ -550,6 +550,32 @@ TEST_F(WizardDialogTest, TheSummaryShowsTheRoleOnlyWhenTheSiteHasSeveralRoles) {
   }
 }
 
+// A key exported for a role other than the administrator's own: the role
+// page preselects it and the summary names it.
+TEST_F(WizardDialogTest, AKeysRoleIsPreselectedAndNamedInTheSummary) {
+  CZSiteWizDialog dialog(nullptr, 0, WizardMode::ExportKey, services_);
+  dialog.Site()->SetAdminSettings(SettingsWithRoles(dialog.Site()->m_RootURL, {u"Admins", u"Writers", u"Readers"}));
+  dialog.Site()->m_GroupName = u"Writers";
+  LRESULT preselected = -2;
+  bool roleShown = false;
+  std::u16string role;
+  pl::SetDialogAutomation([&](HWND window) {
+    CMultiPageView* pages = dialog.View()->PageView();
+    pages->SelectPage(kRolePage);
+    preselected =
+        ::SendDlgItemMessageW(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageGroup::kRoleList, LB_GETCURSEL, 0, 0);
+    pages->SelectPage(kFinalPage);
+    const HWND value = ::GetDlgItem(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageFinal::kRoleRow.value);
+    roleShown = ::IsWindowVisible(value) != FALSE;
+    role = dlgtest::TextOf(value);
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(preselected, 1);
+  EXPECT_TRUE(roleShown);
+  EXPECT_NE(role.find(u"Writers"), std::u16string::npos) << pl::ToUtf8(role);
+}
+
 TEST_F(WizardDialogTest, AnEditedConnectionWithADraftKeepsItsAddressAndSaysWhy) {
   SiteDefinitionAccess siteManager;
   CSiteInfo& edited = *CSites::Get().GetAt(0);

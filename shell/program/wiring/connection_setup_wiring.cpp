@@ -125,7 +125,7 @@ bool MailServerKeyToUsers(CWnd*, CSiteInfo& site, const std::vector<KeyMailRecip
 
 bool SaveServerKeyForUsers(CWnd* parent, CSiteInfo& site) { return SaveServerKey(site, parent); }
 
-void ExportKeyForUsers(int siteIndex) { OpenExportWizard(siteIndex); }
+void ExportKeyForUsers(int siteIndex, const CString& role) { OpenExportWizard(siteIndex, role); }
 
 }  // namespace
 

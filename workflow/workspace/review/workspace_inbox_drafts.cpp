@@ -21,6 +21,7 @@
 #include "workflow/workspace/events/fsm_ops.h"
 #include "workflow/workspace/events/link_batch_scope.h"
 #include "workflow/workspace/events/workspace_notice.h"
+#include "workflow/workspace/review/send_trail.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -232,7 +233,13 @@ bool WorkspaceManager::PassOnOrTakeBack(const CString& pageAddress, bool takeBac
   record.recipients = choice.recipients;
   record.comment = choice.comment;
   record.timeSent = std::time(nullptr);
-  if (!UpdateDraftMetaData(primary.fileUrlDeployed, &site, choice.recipients, &record)) return false;
+  SendTrail trail;
+  if (!UpdateDraftMetaData(primary.fileUrlDeployed, &site, choice.recipients, &record, trail)) {
+    trail.TakeBack(*store.manager, *store.io);
+    HideProgressDialog();
+    LocalizedMessageBoxFormat(u"workspace/error/send failed", MB_ICONERROR, title);
+    return false;
+  }
   result = takeBack || DeleteInboxNotice(pageAddress);
   RefreshWIPMetaDataForFile(*store.manager, *store.io, pageAddress);
   notice.Send(pageAddress);

@@ -24,6 +24,7 @@
 #include "workflow/messaging/site_messaging.h"
 #include "workflow/workspace/events/workspace_notice.h"
 #include "workflow/workspace/review/send_records.h"
+#include "workflow/workspace/review/send_trail.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -74,6 +75,17 @@ CString FullNameOf(CSiteInfo& site, const CString& userId) {
   return name.IsEmpty() ? userId : name;
 }
 
+CString TitleOfSend(const std::vector<DraftVersion>& records) {
+  DraftFileEntry primary;
+  if (records.empty() || !QVMessageQLWIPMetaData::FindPrimaryFile(records.front(), primary)) return CString();
+  return primary.title.IsEmpty() ? primary.fileUrlDeployed : primary.title;
+}
+
+void ReportFailedSend(const CString& title) {
+  HideProgressDialog();
+  LocalizedMessageBoxFormat(u"workspace/error/send failed", MB_ICONERROR, title);
+}
+
 }  // namespace
 
 bool WorkspaceManager::PickSendRecipients(CSiteInfo* site, bool offerEmailReview, RecipientChoice& choice) {
@@ -94,27 +106,33 @@ bool WorkspaceManager::SendDraft(const CString& pageAddress) {
   QVProgress progress(0, 2, SendText(u"workspace/progress/send message"), SendText(u"workspace/progress/send title"),
                       3);
   std::vector<DraftVersion> records;
-  if (!PrepareSend(site, records)) {
+  // Whatever stops the send takes what it left on the server away again.
+  const auto abandon = [&](bool report) {
+    RemoveReviewCopies(records);
     ReleaseNewPageLocks(records, *site);
+    if (report) ReportFailedSend(TitleOfSend(records));
     return false;
-  }
+  };
+  bool refused = false;
+  if (!PrepareSend(site, records, refused)) return abandon(refused);
   WorkspaceNoticeScope notice(pageAddress, kNoticeSendForReview);
-  if (notice.Refused()) return false;
+  if (notice.Refused()) return abandon(false);
   AddNotificationRecipients(pageAddress, site, choice.recipients);
   SetPendingNotificationComment(QVVerIR::URI(pl::ToUtf8(pageAddress.View())), pl::ToUtf8(choice.comment.View()));
   progress.SetProgress(1, static_cast<int>(records.size()) + 2, true);
 
   QVMessageManager* manager = SiteMessageManagerOf(*site);
   std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*site, false);
-  if (!manager || !io || records.empty()) return false;
+  if (!manager || !io || records.empty()) return abandon(true);
   // The user's edit lock on a received draft goes before the draft does.
   if (const QVMessageQLWIPMetaData* existing = RefreshWIPMetaDataForFile(*manager, *io, pageAddress);
       existing && manager->Unlock(*io, *existing, site->m_EmailAddress) != kMessageDone)
-    return false;
+    return abandon(true);
 
   const std::time_t now = std::time(nullptr);
   CString shownDraft;
   CString mailTitle;
+  SendTrail trail;
   for (DraftVersion& record : records) {
     record.sender = site->m_EmailAddress;
     record.recipients = choice.recipients;
@@ -125,7 +143,10 @@ bool WorkspaceManager::SendDraft(const CString& pageAddress) {
     QVMessageQLWIPMetaData::FindPrimaryFile(record, primary);
     if (shownDraft.IsEmpty()) shownDraft = primary.filenameWip;
     if (mailTitle.IsEmpty()) mailTitle = primary.title;
-    if (!UpdateDraftMetaData(primary.fileUrlDeployed, site, choice.recipients, &record)) return false;
+    if (!UpdateDraftMetaData(primary.fileUrlDeployed, site, choice.recipients, &record, trail)) {
+      trail.TakeBack(*manager, *io);
+      return abandon(true);
+    }
     progress.Step(true);
   }
   notice.Send(shownDraft);
@@ -138,7 +159,8 @@ bool WorkspaceManager::SendDraft(const CString& pageAddress) {
   return true;
 }
 
-bool WorkspaceManager::PrepareSend(CSiteInfo* site, std::vector<DraftVersion>& records) {
+bool WorkspaceManager::PrepareSend(CSiteInfo* site, std::vector<DraftVersion>& records, bool& refused) {
+  refused = false;
   if (site == nullptr) return false;
   ActivateEditorView();
   const CString page = fileStateManager_->GetURL(false, true);
@@ -149,10 +171,12 @@ bool WorkspaceManager::PrepareSend(CSiteInfo* site, std::vector<DraftVersion>& r
     silent.SetSilent(true);
     if (!BuildSendRecords(page, records) || records.empty()) return false;
   }
+  refused = true;
   for (DraftVersion& record : records)
     if (!CopyDraftFilesToWIPFolder(record)) return false;
   for (const DraftVersion& record : records)
     if (!PublishSendFiles(record)) return false;
+  refused = false;
   return true;
 }
 
@@ -181,7 +205,8 @@ bool WorkspaceManager::BuildSendRecords(const CString& pageAddress, std::vector<
 }
 
 bool WorkspaceManager::UpdateDraftMetaData(const CString& fileAddress, CSiteInfo* site,
-                                           const std::set<CString>& recipients, const DraftVersion* record) {
+                                           const std::set<CString>& recipients, const DraftVersion* record,
+                                           SendTrail& trail) {
   QVMessageManager* manager = site ? SiteMessageManagerOf(*site) : nullptr;
   std::unique_ptr<QVMessagingIO> io = site ? OpenSiteMessaging(*site, false) : nullptr;
   if (!manager || !io) return false;
@@ -191,12 +216,20 @@ bool WorkspaceManager::UpdateDraftMetaData(const CString& fileAddress, CSiteInfo
   message.recipient.Empty();
   message.SetState(DraftState::in_transit);
   if (record) message.AddVersion(*record);
-  const int written = existing ? manager->WriteMessage(message, message.GetFolder(), *io)
-                               : manager->SendToFolder(message, manager->GetWIPRoot(), *io, true);
-  return written == kMessageDone && NotifyRecipients(&message, recipients);
+  if (existing) {
+    // Rewriting drops the cached object the former text is kept from.
+    const QVMessageQLWIPMetaData former = *existing;
+    if (manager->WriteMessage(message, message.GetFolder(), *io) != kMessageDone) return false;
+    trail.Rewrote(former);
+  } else {
+    if (manager->SendToFolder(message, manager->GetWIPRoot(), *io, true) != kMessageDone) return false;
+    trail.Stored(message);
+  }
+  return NotifyRecipients(&message, recipients, trail);
 }
 
-bool WorkspaceManager::NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients) {
+bool WorkspaceManager::NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients,
+                                        SendTrail& trail) {
   if (message == nullptr || message->CurrentVersion() == nullptr) return false;
   const DraftVersion last = *message->CurrentVersion();
   DraftFileEntry primary;
@@ -219,6 +252,7 @@ bool WorkspaceManager::NotifyRecipients(const QVMessageQLWIPMetaData* message, c
     progress.Step(true);
     const bool toSelf = recipient.CompareNoCase(site->m_EmailAddress) == 0;
     if (manager->SendToUser(notice, recipient, *io, toSelf) != kMessageDone) return false;
+    trail.Stored(notice);
   }
   GetSentPublishedItemsList().AddSentItem(primary.fileUrlDeployed, primary.title, true);
   return true;

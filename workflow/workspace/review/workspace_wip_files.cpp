@@ -147,6 +147,23 @@ void WorkspaceManager::ReleaseDraftFiles(const std::vector<DraftFileEntry>& prev
   }
 }
 
+void WorkspaceManager::RemoveReviewCopies(const std::vector<DraftVersion>& records) {
+  for (const DraftVersion& record : records) {
+    DraftFileEntry primary;
+    if (!QVMessageQLWIPMetaData::FindPrimaryFile(record, primary) || primary.filenameWip.IsEmpty()) continue;
+    if (FindWIPMetaDataForFile(primary.fileUrlDeployed) == nullptr) {
+      DeleteWIPFolder(primary.filenameWip, kLocationLive);
+      DeleteWIPFolder(primary.filenameWip, kLocationLocal);
+      continue;
+    }
+    for (const DraftFileEntry& entry : record.fileList) {
+      if (entry.filenameWip.IsEmpty()) continue;
+      for (const int location : {kLocationLive, kLocationLocal})
+        IgnoringSiteFailure([&] { WipSites().DeleteItem(entry.filenameWip, location, true); });
+    }
+  }
+}
+
 bool WorkspaceManager::NeedsPublishCheck(const DependentFile& file) const {
   if (IsEditablePage(file.url, false)) return true;
   const CString extension = file.url.Mid(file.url.ReverseFind(u'.'));
