@@ -47,8 +47,8 @@ class TemplateRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
       std::unique_ptr<CSiteInfo> site =
-          MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/", Local(),
-                         ftp_.port(), {u"Ann", u"Ann Lee", u"ann@site.test"});
+          MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/", Local(), ftp_.port(),
+                         {u"Ann", u"Ann Lee", u"ann@site.test"});
       site->m_GroupName = u"Editors";
       site->m_HubFileName = CString(pl::FromUtf8(kHubName));
       sites.AddSite(std::move(site));

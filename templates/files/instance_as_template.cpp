@@ -10,8 +10,8 @@ namespace {
 size_t FindMarker(std::u16string_view text, std::u16string_view keyword, size_t from, size_t& end) {
   for (size_t at = text.find(u"<!--", from); at != std::u16string_view::npos; at = text.find(u"<!--", at + 4)) {
     size_t word = at + 4;
-    while (word < text.size() && (text[word] == u' ' || text[word] == u'\t' || text[word] == u'\r' ||
-                                  text[word] == u'\n'))
+    while (word < text.size() &&
+           (text[word] == u' ' || text[word] == u'\t' || text[word] == u'\r' || text[word] == u'\n'))
       ++word;
     if (text.substr(word, keyword.size()) != keyword) continue;
     const size_t after = word + keyword.size();
