@@ -65,8 +65,7 @@ bool WriteDraftAs(const CString& from, const CString& to) {
   if (!document) return false;
   SuppressTextOnlySetting keepMarkup;
   document->RunTranslators(FALSE, FALSE, false);
-  RebaseDocumentLinks(*document, from, to);
-  const bool saved = document->SaveAsPath(to) != FALSE;
+  const bool saved = document->SaveAsPathWithLinksFollowing(to) != FALSE;
   document->RunTranslators(TRUE, FALSE, false);
   return saved;
 }

@@ -286,8 +286,7 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
         DocumentForPath open(temporary, false);
         if (CorvelDoc* document = open.GetDocument()) {
           DocumentUpdateGuard guard(document);
-          RebaseDocumentLinks(*document, LocalPathOf(sourceAddress), local);
-          saved = CreateFolderChain(local) && document->SaveAsPath(local);
+          saved = CreateFolderChain(local) && document->SaveAsPathWithLinksFollowing(local);
         }
       }
       DeleteLocalFileAndNote(temporaryAddress);

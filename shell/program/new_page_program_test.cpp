@@ -12,6 +12,7 @@
 #include <string>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
@@ -184,6 +185,39 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTh
   const std::string blank = Draft(WindowPage());
   EXPECT_NE(blank.find("<title>Contact</title>"), std::string::npos) << blank;
   EXPECT_NE(blank.find("xhtml1-transitional.dtd"), std::string::npos) << blank;
+}
+
+// Placed into a folder by the naming step, a page made from the template
+// reaches every file from there once: the template's links and the links
+// in its editable region alike, whatever ordinary saves do with links.
+TEST_F(NewPageProgramTest, APageFromTheTemplatePlacedInAFolderKeepsEveryLinkRightFromThere) {
+  std::ofstream(local_ / "Templates/main.dwt", std::ios::trunc)
+      << "<html><head><title>Shop Page</title><link rel=\"stylesheet\" href=\"../css/site.css\"></head><body>"
+         "<p><a href=\"../index.html\">Home</a></p><!-- TemplateBeginEditable name=\"content\" -->"
+         "<p><a href=\"../menu/index.html\">Menu</a></p><!-- TemplateEndEditable --></body></html>";
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  ASSERT_EQ(NewPage([&](HWND dialog) {
+              const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
+              const int row = RowNamed(tree, u"main");
+              if (row < 0) return;
+              Choose(tree, row);
+              Click(dialog, IDOK);
+            }),
+            1)
+      << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  const std::string draft = Draft(WindowPage());
+  EXPECT_NE(draft.find("<a href=\"menu/index.html\">Menu</a>"), std::string::npos) << draft;
+
+  const CString placed = PlaceNewPage(WindowPage(), u"http://shop.test/news/summer.html", false);
+  ASSERT_EQ(placed, u"http://shop.test/news/summer.html");
+  const std::string page = Draft(placed);
+  for (const char* link : {"href=\"../css/site.css\"", "<a href=\"../index.html\">Home</a>",
+                           "<!-- InstanceBeginEditable name=\"content\" --><p><a href=\"../menu/index.html\">Menu</a>"})
+    EXPECT_NE(page.find(link), std::string::npos) << link << " in\n" << page;
 }
 
 TEST_F(NewPageProgramTest, TheLinkDialogLinksTheWordToANewPageFromAStarterPageAndOpensIt) {

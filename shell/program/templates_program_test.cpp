@@ -322,6 +322,36 @@ TEST_F(TemplatesProgramTest, SaveAsTemplateWritesThePageWithItsTitleAndHeadRegio
       << "the head region is added once";
 }
 
+// A page made from the site's template, saved as a template of its own:
+// the new template holds template markers only (its regions, parameter and
+// repeating region the template's), one head region, links written from
+// the templates folder, and the save says nothing of locked regions.
+TEST_F(TemplatesProgramTest, SaveAsTemplateFromAnInstanceMakesATemplateOfItsOwn) {
+  CorvelDoc* wholesale = OpenSitePage("wholesale.html");
+  ASSERT_NE(wholesale, nullptr);
+  ASSERT_TRUE(wholesale->IsTemplateInstance());
+  CSiteInfo site;
+  site.m_SiteName = u"Bakery";
+  site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  CSites::Get().Add(std::move(site));
+  messages_.clear();
+  Evaluate(wholesale, u"tl.saveDocumentAsTemplate(tl.getDocumentDOM(), 'promo')");
+  EXPECT_EQ(messages_, "");
+  const std::string saved = OnDisk("Templates/promo.dwt");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.find("Instance"), std::string::npos) << saved;
+  for (const char* part :
+       {"href=\"../css/site.css\"", "src=\"../images/logo.gif\"", "<a href=\"../menu/index.html\">Price list</a>",
+        "<!-- TemplateBeginEditable name=\"content\" -->", "<!-- TemplateBeginRepeat name=\"related\" -->",
+        "<!-- TemplateParam name=\"showOrderBox\" type=\"boolean\" value=\"false\" -->",
+        "<!-- TemplateBeginEditable name=\"head\" -->\n<style"})
+    EXPECT_NE(saved.find(part), std::string::npos) << part << " in\n" << saved;
+  EXPECT_EQ(saved.find("Our ingredients"), std::string::npos) << "one entry stands for the repeating region";
+  EXPECT_EQ(saved.find("name=\"head\"", saved.find("name=\"head\"") + 1), std::string::npos) << saved;
+  EXPECT_FALSE(wholesale->IsTemplateInstance());
+  EXPECT_FALSE(wholesale->IsModified());
+}
+
 // The script's newFromTemplate makes a new page from the template in the
 // shown page's window (the page kept as it was saved): kept attached it is
 // an instance with the template's default content, otherwise the template's

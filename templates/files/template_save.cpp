@@ -9,6 +9,7 @@
 #include "platform/afx/win_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "templates/apply/region_reconcile.h"
+#include "templates/files/instance_as_template.h"
 #include "templates/files/template_head_regions.h"
 
 namespace {
@@ -79,10 +80,21 @@ bool SaveDocumentAsTemplate(CorvelDoc& doc, const CString& name) {
     path = TemplatePathForName(doc.GetPathName(), name);
     if (path.IsEmpty() || !CreateFolderPath(path)) return false;
   }
+  // A page made from a template gives a template of its own: its regions
+  // become the template's, and nothing of it stays locked.
+  if (doc.IsTemplateInstance()) {
+    CString page;
+    if (!doc.WriteSource(page)) return false;
+    doc.SuspendEditCheck();
+    const bool converted = doc.ReplaceContentFromNewSource(InstanceMarkupAsTemplate(page));
+    doc.ResumeEditCheck();
+    if (!converted) return false;
+  }
   EnsureTemplateHeadRegions(doc, nullptr);
   const int kind = doc.GetDocumentKind();
   doc.SetDocumentKind(kTemplateDocumentKind);
-  if (!doc.ConfirmSaveWithoutEditableRegions() || !doc.SaveAsPath(path)) {
+  // Its links are written from the templates folder.
+  if (!doc.ConfirmSaveWithoutEditableRegions() || !doc.SaveAsPathWithLinksFollowing(path)) {
     doc.SetDocumentKind(kind);
     return false;
   }

@@ -14,7 +14,7 @@ constexpr int kFixLinksOpcode = 41;
 
 int CorvelDoc::FixLinksForSave(const CString& newPath) {
   const DocumentCommandServices& services = GetDocumentCommandServices();
-  const bool wanted = (services.isAltKeyDown && services.isAltKeyDown()) ||
+  const bool wanted = linksFollowSave_ || (services.isAltKeyDown && services.isAltKeyDown()) ||
                       (services.fixLinksOnEverySave && services.fixLinksOnEverySave());
   const bool noEditOpen = editDepth_ == 0 || innerOpcode_ == kFixLinksOpcode;
   if (!frameset_ && !(noEditOpen && (baseURL_.IsEmpty() || wanted))) return 1;

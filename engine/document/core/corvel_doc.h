@@ -247,6 +247,9 @@ class CorvelDoc : public CDocument {
   // Saves under a new name: the document type follows the new extension,
   // and computed styles follow a new folder.
   BOOL SaveAsPath(LPCTSTR path);
+  // The same with the page's relative links rewritten to reach their files
+  // from the new folder, whatever ordinary saves are set to do with links.
+  BOOL SaveAsPathWithLinksFollowing(LPCTSTR path);
   HRESULT SaveAsResult(LPCTSTR path) { return SaveAsPath(path) ? S_OK : E_FAIL; }
   // Saving as a template needs the program's current site; without one the
   // user is offered to set one up and nothing is saved.
@@ -764,6 +767,7 @@ class CorvelDoc : public CDocument {
   // in written (the bytes the save writes) to say what they become.
   bool ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost, std::string_view written);
   bool saving_ = false;
+  bool linksFollowSave_ = false;
   bool refersToConfigurationIncludes_ = false;
   bool settingModified_ = false;
   int saveMode_ = 1;

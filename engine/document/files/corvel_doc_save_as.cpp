@@ -36,6 +36,13 @@ BOOL CorvelDoc::SaveAsWithDialog(LPCTSTR) {
   return FALSE;
 }
 
+BOOL CorvelDoc::SaveAsPathWithLinksFollowing(LPCTSTR path) {
+  linksFollowSave_ = true;
+  const BOOL saved = SaveAsPath(path);
+  linksFollowSave_ = false;
+  return saved;
+}
+
 BOOL CorvelDoc::SaveAsPath(LPCTSTR path) {
   const CString oldPath = GetPathName();
   if (!DoSave(path, TRUE)) return FALSE;

@@ -7,6 +7,8 @@
 #include "engine/view/selection/locked_table_scanner.h"
 #include "engine/view/selection/selection_caret_places.h"
 #include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/selection/view_selection_gesture_steps.h"
+#include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -109,5 +111,7 @@ int ValidateViewSelection(ViewSelectionController& selection, CorvelView* view, 
   }
   if (result || leftNestedTree || leftBodyEnd || leftActiveContent) ReselectThroughView(selection, view, working);
   if (!redraw) selection.shown = shown;
+  if (result == 2 && &selection == view->GetViewSelection() && ViewSelectionGestures::Pressing())
+    gesture_steps::SetClickRefused(true);
   return result;
 }

@@ -35,6 +35,7 @@ namespace {
 
 // Set by a refused click until the next press.
 bool clickRefusedFlag = false;
+bool pressing = false;
 
 // The band around a FORM's box that takes a press for the whole form.
 constexpr int kFormBandReach = 3;
@@ -255,12 +256,24 @@ bool DragSelectedObject(CorvelView* view, POINT point) {
 
 bool ViewSelectionGestures::ClickRefused() { return clickRefusedFlag; }
 
+bool ViewSelectionGestures::Pressing() { return pressing; }
+
 void gesture_steps::SetClickRefused(bool refused) { clickRefusedFlag = refused; }
 
+// Whatever way a press places the caret, a place the locks refused (the
+// selection fell back to a remembered one) refuses typing until the caret
+// moves: the keys would land away from where the user clicked.
 void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactive) {
+  clickRefusedFlag = false;
+  pressing = true;
+  PressSteps(view, point, interactive);
+  pressing = false;
+  view->RefuseTypingAt(clickRefusedFlag ? Sel(view).range : RunRange());
+}
+
+void ViewSelectionGestures::PressSteps(CorvelView* view, POINT point, bool interactive) {
   NestedWalkModeScope walk(1);
   ViewSelectionController& selection = Sel(view);
-  clickRefusedFlag = false;
   selection.pressPoint = point;
   selection.pressWithCtrl = GestureKeyDown(VK_CONTROL) ? 1 : 0;
   if (view->GetTrackedItem()) return;

@@ -41,6 +41,11 @@ class ViewSelectionGestures : public SelectionGestures {
   // A click was refused by the validation: until the next press, moving
   // and releasing neither extend nor scroll.
   static bool ClickRefused();
+  // Whether a press is placing the selection.
+  static bool Pressing();
+
+ private:
+  static void PressSteps(CorvelView* view, POINT point, bool interactive);
 };
 
 // The one instance every view starts with.

@@ -490,6 +490,10 @@ class CorvelView : public CScrollView32,
   // first layout.
   int SelectRange(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
   int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
+  // A click in a locked region leaves the caret at the place the locks
+  // allow: typing refused there until the caret moves, so that no key
+  // lands away from where the user clicked.
+  void RefuseTypingAt(const RunRange& range) { typingRefusedAt_ = range; }
   // The range the view last made its selection.
   const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
   // The page's first A whose NAME is the name (without regard to case)
@@ -596,6 +600,8 @@ class CorvelView : public CScrollView32,
   void TypeCharacters(UINT ch, UINT repeat);
   void AppendTypedChar(UINT ch, UINT repeat);
   void FlushTypedChars();
+  // Whether keys are refused where a locked click left the caret; says so.
+  bool RefusesTypingAfterLockedClick();
   bool IsOvertype() const { return overtype_ != 0; }
 
   // ---- drag and drop (engine/view/drop/) ----
@@ -903,6 +909,7 @@ class CorvelView : public CScrollView32,
   int tooltipShown_ = 0;
   char16_t typedChars_[kTypedBufferSize + 1] = {};
   int typedCount_ = 0;
+  RunRange typingRefusedAt_;
   SIZE docExtent_{0, 0};
   SIZE pageSize_{0, 0};
   SIZE lineSize_{0, 0};

@@ -13,6 +13,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ime_helper.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
@@ -62,10 +63,22 @@ void CorvelView::AfterKeyEdit(HRESULT result) {
   if (FAILED(result)) ::MessageBeep(MB_OK);
 }
 
+bool CorvelView::RefusesTypingAfterLockedClick() {
+  if (!typingRefusedAt_.type) return false;
+  if (!(selection_->range == typingRefusedAt_)) {
+    typingRefusedAt_ = RunRange();
+    return false;
+  }
+  CString text;
+  AfxMessageBox(GetLocalizedString(text, u"locker/lockedRegionChanged"), MB_OK | MB_ICONEXCLAMATION);
+  return true;
+}
+
 void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
   if (NoEditingFrame() || !document_) return;
   const bool ctrl = IsKeyHeld(VK_CONTROL);
   TakeSelectionForKeys();
+  if (ch != 27 && RefusesTypingAfterLockedClick()) return;
   if (selection_->range.QuerySelectedObject(0)) {
     // A block of table cells takes only the cell commands.
     if (ch == 8 || ch == 127)

@@ -1,0 +1,142 @@
+// The templates road walked as a user walks it, in the real window with the
+// keyboard and the mouse, over the sample site on a loopback FTP server: a
+// page made from the site's template with Page > New Page shows styled; a
+// click in its locked footer and a key are refused with the message; it is
+// published through the naming step, every link reaching its file from
+// there (those in its editable regions too). The server's files are read
+// afterwards, every byte outside the change compared.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/net/verir/dav_test_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/shared_settings_file.h"
+
+// Named: the program tests share unity batches.
+namespace template_road_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+constexpr char kHubName[] = "qlhub00112233445566780.qsi";
+
+class TemplateRoadDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  TemplateRoadDesktopTest() : ProgramDesktopTest("template-road"), ftp_(FtpOverWebRoot(web_)) {}
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::copy(scratch_ / "site", Live(), fs::copy_options::recursive);
+    // The role may change every folder of the site.
+    for (const fs::path& folder : {Live() / "_qv", Local() / "_qv"})
+      WriteSharedSettingsFile(folder, kHubName, {"<site_name value='Bakery' />"},
+                              {{"Editors", {"<group_full_edit_access value='true' />"}}});
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Live())) web_.handOver(entry.path());
+    web_.handOver(Live());
+    program_.AddEnvironment("no_proxy=*");
+    fs::create_directories(scratch_ / "data");
+    program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      std::unique_ptr<CSiteInfo> site =
+          MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/", Local(), ftp_.port(),
+                         {u"Ann", u"Ann Lee", u"ann@site.test"});
+      site->m_GroupName = u"Editors";
+      site->m_HubFileName = CString(pl::FromUtf8(kHubName));
+      sites.AddSite(std::move(site));
+    });
+  }
+
+  fs::path Live() const { return fs::path(web_.root()) / "www"; }
+  fs::path Local() const { return scratch_ / "bakery-local"; }
+  void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("template_road") / (name + ".xwd")); }
+
+  // Folders browsed answer with their index page.
+  QVVerIR::testing::DavTestServer web_{"DirectoryIndex index.html"};
+  QVVerIR::testing::FtpTestServer ftp_;
+};
+
+TEST_F(TemplateRoadDesktopTest, NewPageFromTheTemplateRefusesLockedTypingAndPublishesWithEveryLinkRight) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("n");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Page")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The tree opens on the site's blank page; the site's template is the
+  // fourth row below it.
+  Keys("shift+Tab");
+  for (int row = 0; row < 4; ++row) Keys("Down");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("template-chosen");
+  Keys("Tab");
+  Keys("ctrl+a");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Summer promo"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("new-page-opened");
+  // Styled, its pictures shown: the logo where the header puts it.
+  EXPECT_TRUE(PictureDrawnIn(140, 200, 296, 243));
+  const std::string before = Evaluate(kActivePageBody);
+  ASSERT_NE(before.find("Page text goes here."), std::string::npos) << before;
+
+  // A click in the locked footer, then a key: refused with the message,
+  // the page as it was.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "468", "click", "1"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Z"}));
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "typing in the locked footer was not refused";
+  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
+  EXPECT_EQ(Evaluate(kActivePageBody), before);
+
+  // Page > Publish: Yes to publishing a page no other page links to yet,
+  // then the naming step's own name.
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+  ASSERT_TRUE(WaitForProgramIdle());
+  const std::string question = desktop_.ActiveWindow();
+  Keys("Return");
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({question}).empty());
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_EQ(desktop_.ActiveWindowName(), "Name the New Page");
+  Shot("naming");
+  Keys("Return");
+  const bool published = desktop_.WaitForActiveWindow("Published");
+  Shot("published");
+  ASSERT_TRUE(published) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; }));
+
+  // On the server: the page with the template's markup, every link from
+  // the site's root, the editable regions' links too; no other file changed.
+  const std::string page = ReadFile(Live() / "Summerpromo.htm");
+  for (const char* part : {"<!-- InstanceBegin template=\"/Templates/main.dwt\"", "href=\"css/site.css\"",
+                           "src=\"images/logo.gif\"", "<a href=\"contact.html\">Contact</a>",
+                           "<!-- InstanceBeginEditable name=\"relatedLink\" --><a href=\"menu/index.html\">"})
+    EXPECT_NE(page.find(part), std::string::npos) << part << " in\n" << page;
+  EXPECT_EQ(page.find("Z"), std::string::npos);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), scratch_ / "site");
+    EXPECT_EQ(ReadFile(Live() / name), ReadFile(entry.path())) << name;
+  }
+}
+
+}  // namespace template_road_desktop_test
