@@ -1,5 +1,6 @@
 // The main road of a user who keeps a site up to date, walked in the real
-// window with the keyboard and the mouse against each kind of site: the
+// window with the keyboard and the mouse against each kind of site (the
+// SFTP and WebDAV ones connected through Site > New Site Connection): the
 // sample site on a loopback server, browsed by two links, its About page
 // taken for editing, typed into and published without a save; edited again,
 // cancelled; edited, finished later, reopened from the drafts and kept at
@@ -8,12 +9,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
+#include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/net/verir/net_channel_factory.h"
+#include "platform/net/verir/ssh_test_server.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
@@ -48,7 +53,7 @@ constexpr int kParagraphLeft = 139;
 constexpr int kParagraphTop = 356;
 
 // How the site reaches the server's folder that the web server serves.
-enum class SiteKind { kFtp, kLocalFolder };
+enum class SiteKind { kFtp, kLocalFolder, kSftp, kWebDav };
 
 class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public testing::WithParamInterface<SiteKind> {
  protected:
@@ -57,7 +62,10 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
   // The site's way to its server, as its connection settings say it.
   void Reach(CRemoteAccess& access) const {
     switch (GetParam()) {
-      case SiteKind::kFtp: break;
+      case SiteKind::kFtp:
+      // The wizard connects the others.
+      case SiteKind::kSftp:
+      case SiteKind::kWebDav: break;
       case SiteKind::kLocalFolder:
         access.m_AccessType = kAccessLocalFolder;
         access.m_Host.Empty();
@@ -65,6 +73,9 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
         break;
     }
   }
+
+  // Whether the user connects the site with Site > New Site Connection.
+  static bool ThroughTheWizard() { return GetParam() == SiteKind::kSftp || GetParam() == SiteKind::kWebDav; }
 
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -76,6 +87,15 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     program_.AddEnvironment("no_proxy=*");
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+    if (GetParam() == SiteKind::kSftp) {
+      // The user's key where SSH clients look for it, and the site's folder
+      // in the login's home folder.
+      sftp_ = std::make_unique<QVVerIR::testing::SshTestServer>();
+      fs::create_directories(scratch_ / "home/.ssh");
+      fs::copy_file(sftp_->clientKey(), scratch_ / "home/.ssh/id_rsa");
+      fs::create_directory_symlink(Live(), fs::path(sftp_->root()) / "www");
+    }
+    if (ThroughTheWizard()) return;
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
       std::unique_ptr<CSiteInfo> site =
           MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/",
@@ -86,9 +106,26 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
   }
 
   fs::path Live() const { return fs::path(web_.root()) / "www"; }
-  std::string DraftFile() const { return ReadFile(fs::path(scratch_ / "bakery-local") / kPage); }
+  std::string WebAddress() const { return "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/"; }
+  // The draft in the site's local folder: the test's own, or the one the
+  // program chose for a site the wizard made.
+  std::string DraftFile() const {
+    if (!ThroughTheWizard()) return ReadFile(fs::path(scratch_ / "bakery-local") / kPage);
+    for (const char* folder : {"data", "home"})
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / folder))
+        if (entry.path().filename() == kPage) return ReadFile(entry.path());
+    return {};
+  }
   std::string LivePage() const { return ReadFile(Live() / kPage); }
-  bool Locked() const { return fs::exists(Live() / (std::string(kPage) + ".LCK")); }
+  // The page's lock on the server: WebDAV's own lock, or the lock file.
+  bool Locked() const {
+    if (GetParam() != SiteKind::kWebDav) return fs::exists(Live() / (std::string(kPage) + ".LCK"));
+    QVVerIR::testing::ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIODAV"));
+    channel->connect(QVVerIR::URI(web_.address("/basic/www/")), nullptr);
+    QVVerIR::NetLockInfo lock;
+    channel->asLock()->queryLock(QVVerIR::URI(kPage), lock, nullptr);
+    return !lock.owner.empty();
+  }
   // The page as published with the text typed at the start of its first
   // paragraph, every other byte the original's.
   std::string OriginalWith(const std::string& typed) const {
@@ -104,6 +141,20 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
   bool Click(int x, int y) {
     return desktop_.WaitUntilStill() &&
            desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  // From the site's home page the navigation bar's News, then its About
+  // us, as the styled page draws them with the sidebar closed (a closed
+  // sidebar stays closed at the next start).
+  void BrowseToTheAboutPage(bool closeSidebar) {
+    const bool home = desktop_.WaitForActiveWindow("[Harbour Street Bakery");
+    if (!home) desktop_.Screenshot(ScreenshotFolder("main_road") / "no-home.xwd");
+    ASSERT_TRUE(home) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForSplashGone());
+    if (closeSidebar) ASSERT_TRUE(desktop_.CloseSidebar());
+    ASSERT_TRUE(Click(602, 268));
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(Click(233, 268));
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[About us - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
   }
   // Page > Edit Page: the lock on the server, the window in the edit state
   // showing the page's own text.
@@ -134,24 +185,72 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     TypeIntoPage(text);
   }
 
+  // Site > New Site Connection, each page filled as the user does: the
+  // site's address, the kind of access by its place in the list, the
+  // server and login, then the user's name and e-mail, and Done; the
+  // window then shows the site's home page.
+  void ConnectThroughTheWizard() {
+    Keys("alt+s");
+    Keys("n");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Type(WebAddress());
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    const bool sftp = GetParam() == SiteKind::kSftp;
+    for (int place = 0; place < (sftp ? 2 : 4); ++place) Keys("Down");
+    Keys("Tab");
+    Keys("ctrl+a");
+    if (sftp) {
+      Type("127.0.0.1:" + std::to_string(sftp_->port()));
+      Keys("Tab");
+      Type(sftp_->user());
+    } else {
+      Type("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www");
+      Keys("Tab");
+      Type(QVVerIR::testing::DavTestServer::kUser);
+      Keys("Tab");
+      Type(QVVerIR::testing::DavTestServer::kPassword);
+    }
+    Keys("Return");
+    // A server never met before shows its key, which the user trusts.
+    if (sftp) {
+      ASSERT_TRUE(desktop_.WaitForActiveWindow("Server Identity")) << desktop_.ActiveWindowName();
+      ASSERT_TRUE(WaitForProgramIdle());
+      Keys("Return");
+    }
+    const bool back = desktop_.WaitForActiveWindow("New Site Connection");
+    if (!back) desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-server.xwd");
+    ASSERT_TRUE(back) << desktop_.ActiveWindowName() << web_.accessLog();
+    ASSERT_TRUE(desktop_.WaitUntilStill(4));
+    desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-personal.xwd");
+    Type("Ann Lee");
+    Keys("Tab");
+    Type("ann@site.test");
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-final.xwd");
+    Keys("Return");
+  }
+  void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
+
   // Folders browsed answer with their index page.
   QVVerIR::testing::DavTestServer web_{"DirectoryIndex index.html"};
   QVVerIR::testing::FtpTestServer ftp_;
+  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
   std::string original_;
 };
 
 TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
   child_ = program_.Start({});
-  const bool home = desktop_.WaitForActiveWindow("[Harbour Street Bakery");
-  if (!home) desktop_.Screenshot(ScreenshotFolder("main_road") / "no-home.xwd");
-  ASSERT_TRUE(home) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(WaitForSplashGone());
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  // The navigation bar's News, then its About us, as the styled page draws them.
-  ASSERT_TRUE(Click(602, 268));
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(Click(233, 268));
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[About us - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
+  if (ThroughTheWizard()) {
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForSplashGone());
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWizard());
+  }
+  ASSERT_NO_FATAL_FAILURE(BrowseToTheAboutPage(true));
 
   // Edit, type, Page > Publish without a save: the live page holds the
   // typed text, every other byte as it was, and the lock is gone.
@@ -218,11 +317,14 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
   EXPECT_TRUE(Locked()) << "the draft stays for the next run";
 }
 
-INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest, testing::Values(SiteKind::kFtp, SiteKind::kLocalFolder),
+INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest,
+                         testing::Values(SiteKind::kFtp, SiteKind::kLocalFolder, SiteKind::kSftp, SiteKind::kWebDav),
                          [](const testing::TestParamInfo<SiteKind>& kind) {
                            switch (kind.param) {
                              case SiteKind::kFtp: return "Ftp";
                              case SiteKind::kLocalFolder: return "LocalFolder";
+                             case SiteKind::kSftp: return "Sftp";
+                             case SiteKind::kWebDav: return "WebDav";
                            }
                            return "";
                          });
