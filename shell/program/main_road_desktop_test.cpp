@@ -4,9 +4,11 @@
 // sample site on a loopback server, browsed by two links, its About page
 // taken for editing, typed into and published without a save; edited again,
 // cancelled; edited, finished later, reopened from the drafts and kept at
-// Quit. After each step the server's files are read, not only the window.
+// Quit; at the next start Edit takes that draft up again. After each step
+// the server's files are read, not only the window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -234,6 +236,18 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-final.xwd");
     Keys("Return");
   }
+  // A site the wizard made leaves the welcome page to greet the next start;
+  // its link there, the page's first, goes to the site.
+  void FollowTheWelcomePagesSiteLink() {
+    constexpr uint32_t kLinkColour = 0x0000CC;
+    constexpr int kPageTop = 190;
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForSplashGone());
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    int x = 0, y = 0;
+    ASSERT_TRUE(desktop_.FindColour(kLinkColour, x, y, 0, kPageTop));
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"}));
+  }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
 
   // Folders browsed answer with their index page.
@@ -243,7 +257,7 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
   std::string original_;
 };
 
-TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
+TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
   child_ = program_.Start({});
   if (ThroughTheWizard()) {
     ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
@@ -315,6 +329,18 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterAndQuit) {
   child_ = 0;
   EXPECT_TRUE(SameBytes(DraftFile(), OriginalWith("Crusty. Warm rolls. Fresh rye daily. ")));
   EXPECT_TRUE(Locked()) << "the draft stays for the next run";
+
+  // The next run: Edit on the page takes up the draft the last one left,
+  // its text all there; cancelled, the live page stays as published.
+  child_ = program_.Start({});
+  if (ThroughTheWizard()) ASSERT_NO_FATAL_FAILURE(FollowTheWelcomePagesSiteLink());
+  ASSERT_NO_FATAL_FAILURE(BrowseToTheAboutPage(false));
+  ASSERT_NO_FATAL_FAILURE(EditThePage());
+  EXPECT_NE(Body().find("Crusty. Warm rolls. Fresh rye daily. The bakery"), std::string::npos) << Body();
+  ASSERT_NO_FATAL_FAILURE(CancelTheDraft());
+  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(SameBytes(LivePage(), OriginalWith("Fresh rye daily. ")));
+  EXPECT_EQ(CloseByKeyboard(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest,
