@@ -4,8 +4,9 @@
 // sample site on a loopback server, browsed by two links, its About page
 // taken for editing, typed into and published without a save; edited again,
 // cancelled; edited, finished later, reopened from the drafts and kept at
-// Quit; at the next start Edit takes that draft up again. After each step
-// the server's files are read, not only the window.
+// Quit; at the next start Edit takes that draft up again, and Page >
+// Revert... puts the original back, which the next Edit shows. After each
+// step the server's files are read, not only the window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace main_road_desktop_test {
@@ -53,6 +55,7 @@ constexpr char kParagraphStart[] = "<p>The bakery was opened";
 // bar hidden, a click on its left half placing the caret before it.
 constexpr int kParagraphLeft = 139;
 constexpr int kParagraphTop = 356;
+constexpr char kHubName[] = "qlhub00112233445566780.qsi";
 
 // How the site reaches the server's folder that the web server serves.
 enum class SiteKind { kFtp, kLocalFolder, kSftp, kWebDav };
@@ -83,6 +86,8 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     ProgramDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     fs::copy(scratch_ / "site", Live(), fs::copy_options::recursive);
+    // The site's shared settings keep rollback copies of published pages.
+    WriteSharedSettingsFile(Live() / "_qv", kHubName, "Bakery", "Editors", {"<revision_history_levels value='3' />"});
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Live())) web_.handOver(entry.path());
     web_.handOver(Live());
     original_ = ReadFile(Live() / kPage);
@@ -103,6 +108,10 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
           MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/",
                          scratch_ / "bakery-local", ftp_.port(), {u"Ann", u"Ann Lee", u"ann@site.test"});
       Reach(site->m_RemoteAccess);
+      site->m_GroupName = u"Editors";
+      site->m_HubFileName = CString(pl::FromUtf8(kHubName));
+      WriteSharedSettingsFile(scratch_ / "bakery-local/_qv", kHubName, "Bakery", "Editors",
+                              {"<revision_history_levels value='3' />"});
       sites.AddSite(std::move(site));
     });
   }
@@ -232,6 +241,10 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     Keys("Tab");
     Type("ann@site.test");
     Keys("Return");
+    // The site's shared settings offer their one role, chosen already.
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-role.xwd");
+    Keys("Return");
     ASSERT_TRUE(desktop_.WaitUntilStill());
     desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-final.xwd");
     Keys("Return");
@@ -340,6 +353,24 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
   ASSERT_NO_FATAL_FAILURE(CancelTheDraft());
   EXPECT_FALSE(Locked());
   EXPECT_TRUE(SameBytes(LivePage(), OriginalWith("Fresh rye daily. ")));
+
+  // Page > Revert..., the copy the publish kept chosen and put back: the
+  // live page is the original again, and Edit shows the original's text.
+  Keys("alt+p");
+  Keys("v");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Revert to an Earlier Version")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  // The list's one row, in the dialog the program centres on the screen.
+  ASSERT_TRUE(Click(340, 285));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("alt+r");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << desktop_.ActiveWindowName();
+  EXPECT_TRUE(WaitFor([&] { return LivePage() == original_; })) << SameBytes(LivePage(), original_);
+  ASSERT_NO_FATAL_FAILURE(EditThePage());
+  EXPECT_NE(Body().find("<p>The bakery was opened"), std::string::npos) << Body();
+  EXPECT_EQ(Body().find("Fresh rye daily."), std::string::npos) << Body();
+  ASSERT_NO_FATAL_FAILURE(CancelTheDraft());
+  EXPECT_TRUE(SameBytes(LivePage(), original_));
   EXPECT_EQ(CloseByKeyboard(), 0);
 }
 
