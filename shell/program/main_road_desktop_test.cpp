@@ -374,6 +374,71 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
   EXPECT_EQ(CloseByKeyboard(), 0);
 }
 
+// The keyboard is the editing view's whenever the editor shows or a dialog
+// over it closes: keys typed at once after Page > Edit Page, after a draft
+// chosen in the sidebar and a first click into the page, and after Insert >
+// Image... is closed all reach the page, and Ctrl+S keeps them.
+class MainRoadFocusDesktopTest : public MainRoadDesktopTest {
+ protected:
+  // Keys typed as soon as the program took all input given before, with
+  // no click to place them: the page's BODY gets them.
+  void TypeStraightAway(const std::string& text) {
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text}));
+    ASSERT_TRUE(WaitFor([&] { return Body().find(text) != std::string::npos; }))
+        << "the keys went elsewhere than the page: " << Evaluate("tl.getFocus(true)") << "\n"
+        << Body();
+    EXPECT_EQ(WorkspaceState(), "edit");
+  }
+  std::string HomeDraft() const { return ReadFile(scratch_ / "bakery-local/index.html"); }
+};
+
+TEST_P(MainRoadFocusDesktopTest, TheEditingViewHasTheKeyboardWheneverTheEditorShows) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  Menu({"p", "e"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] { return ShownURL().find("index.html") != std::string::npos; })) << ShownURL();
+  ASSERT_NO_FATAL_FAILURE(TypeStraightAway("Alpha"));
+
+  // Finish Later, then the draft's row in the sidebar's My Pages, below
+  // the browser's row chosen while the window browses; then a click into
+  // the page's text.
+  Menu({"p", "f"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  constexpr uint32_t kChosenRowColour = 0x000080;
+  constexpr int kSidebarRight = 215;
+  int x = 0, chosenTop = 0;
+  ASSERT_TRUE(desktop_.FindColour(kChosenRowColour, x, chosenTop, 0, 0, kSidebarRight)) << "no row chosen";
+  ASSERT_TRUE(Click(45, chosenTop + 30));
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] { return Body().find("Alpha") != std::string::npos; })) << Body();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(Click(600, 500));
+  ASSERT_NO_FATAL_FAILURE(TypeStraightAway("Bravo"));
+
+  // A dialog over the editor, closed: the keys are the page's again, and
+  // Ctrl+S saves what they typed.
+  const std::string main = desktop_.ActiveWindow();
+  Keys("alt+i");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > 1; })) << "the Insert menu did not open";
+  Keys("i");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Image")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
+  ASSERT_NO_FATAL_FAILURE(TypeStraightAway("Carol"));
+  Keys("ctrl+s");
+  EXPECT_TRUE(WaitFor([&] { return HomeDraft().find("Carol") != std::string::npos; })) << HomeDraft();
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadFocusDesktopTest, testing::Values(SiteKind::kFtp),
+                         [](const testing::TestParamInfo<SiteKind>&) { return "Ftp"; });
+
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest,
                          testing::Values(SiteKind::kFtp, SiteKind::kLocalFolder, SiteKind::kSftp, SiteKind::kWebDav),
                          [](const testing::TestParamInfo<SiteKind>& kind) {
