@@ -14,8 +14,8 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
@@ -457,9 +457,9 @@ class MainRoadBrowseDesktopTest : public MainRoadDesktopTest {
     ASSERT_TRUE(WaitForProgramIdle());
     EXPECT_GE(WindowsBesides(before), 1u) << "Alt+" << menu << ", " << item << " was chosen while browsing";
     Keys("Escape");
-    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0 && desktop_.ActiveWindowName().find("[Harbour") !=
-                                                                      std::string::npos; }))
-        << DescribeWindowsBesides(before);
+    ASSERT_TRUE(WaitFor([&] {
+      return WindowsBesides(before) == 0 && desktop_.ActiveWindowName().find("[Harbour") != std::string::npos;
+    })) << DescribeWindowsBesides(before);
   }
 };
 

@@ -213,11 +213,12 @@ class DavTestServer {
            << rootDirectives_ << "\n</Directory>\n"
            << "Alias /basic " << root_ << "\nAlias /digest " << root_ << "\n"
            << "Alias /readonly " << root_ << "\nAlias /full " << root_ << "\n"
-           << "<Location /basic>\n  Dav On\n" << davIndex << "  AuthType Basic\n  AuthName " << kRealm
-           << "\n  AuthUserFile " << (dir / "basic.pw").string() << "\n  Require valid-user\n"
+           << "<Location /basic>\n  Dav On\n"
+           << davIndex << "  AuthType Basic\n  AuthName " << kRealm << "\n  AuthUserFile "
+           << (dir / "basic.pw").string() << "\n  Require valid-user\n"
            << faultRules() << "</Location>\n"
-           << "<Location /digest>\n  Dav On\n" << davIndex << "  AuthType Digest\n  AuthName " << kRealm
-           << "\n  AuthDigestProvider file\n"
+           << "<Location /digest>\n  Dav On\n"
+           << davIndex << "  AuthType Digest\n  AuthName " << kRealm << "\n  AuthDigestProvider file\n"
            << "  AuthUserFile " << (dir / "digest.pw").string() << "\n  Require valid-user\n"
            << faultRules() << "</Location>\n"
            << "<Location /readonly>\n  Dav Off\n</Location>\n"
