@@ -194,6 +194,9 @@ class DavTestServer {
     if (!rootDirectives_.empty())
       for (const char* module : {"dir", "autoindex"})
         config << "LoadModule " << module << "_module " << modules << "mod_" << module << ".so\n";
+    // The WebDAV locations answer for a folder itself, never with its index
+    // page, as a server that serves the same folders to browsers is set up.
+    const std::string davIndex = rootDirectives_.empty() ? "" : "  DirectoryIndex disabled\n";
     config << "ServerRoot " << dir.string() << "\nServerName 127.0.0.1\n"
            << "Listen 127.0.0.1:" << port_ << "\nListen 127.0.0.1:" << tlsPort_ << "\n"
            << "PidFile " << (dir / "run" / "httpd.pid").string() << "\n"
@@ -210,11 +213,12 @@ class DavTestServer {
            << rootDirectives_ << "\n</Directory>\n"
            << "Alias /basic " << root_ << "\nAlias /digest " << root_ << "\n"
            << "Alias /readonly " << root_ << "\nAlias /full " << root_ << "\n"
-           << "<Location /basic>\n  Dav On\n  AuthType Basic\n  AuthName " << kRealm << "\n  AuthUserFile "
+           << "<Location /basic>\n  Dav On\n"
+           << davIndex << "  AuthType Basic\n  AuthName " << kRealm << "\n  AuthUserFile "
            << (dir / "basic.pw").string() << "\n  Require valid-user\n"
            << faultRules() << "</Location>\n"
-           << "<Location /digest>\n  Dav On\n  AuthType Digest\n  AuthName " << kRealm
-           << "\n  AuthDigestProvider file\n"
+           << "<Location /digest>\n  Dav On\n"
+           << davIndex << "  AuthType Digest\n  AuthName " << kRealm << "\n  AuthDigestProvider file\n"
            << "  AuthUserFile " << (dir / "digest.pw").string() << "\n  Require valid-user\n"
            << faultRules() << "</Location>\n"
            << "<Location /readonly>\n  Dav Off\n</Location>\n"

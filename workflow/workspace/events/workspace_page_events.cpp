@@ -100,6 +100,15 @@ int WorkspaceManager::EditEvent(const CString& pageAddress) {
   // A page under review is not edited through this event.
   if (DraftMessageOnServer(pageAddress)) return 0;
   ReleaseShownOfficeDocument();
+  // A page the user has a draft of already (kept by Finish Later, or left
+  // by an earlier run) is taken up as that draft: the page-state machine's
+  // edit takes only a page not yet taken.
+  const auto takeUpDraft = [this](const CString& address) {
+    const int state = PageFileStateOf(address);
+    if (state != kStateNew && state != kStateDraft) return false;
+    GoToForEvent(address, kWorkspaceEdit);
+    return true;
+  };
   CString frameURL;
   CString framesetURL;
   CString frameNumber;
@@ -108,16 +117,14 @@ int WorkspaceManager::EditEvent(const CString& pageAddress) {
     if (PickFrame(frameURL, framesetURL, frameNumber) < 1) return 0;
     fileStateManager_->SetURL(frameURL);
     framePicked = true;
-    const int frameState = PageFileStateOf(frameURL);
-    if (frameState == kStateNew || frameState == kStateDraft) {
-      GoToForEvent(frameURL, kWorkspaceEdit);
-      return 1;
-    }
+    if (takeUpDraft(frameURL)) return 1;
     const int framesetState = PageFileStateOf(framesetURL);
     if (framesetURL.Mid(framesetURL.ReverseFind(u'/') + 1).GetLength() > 0 && framesetState != kStateNew &&
         framesetState != kStateDraft)
       CZSiteManager::GetInstance().CopyItem(framesetURL, framesetURL, kLocationLive, kLocationLocal, true, false,
                                             false);
+  } else if (takeUpDraft(StateAddress())) {
+    return 1;
   }
   if (!ValidateSiteForURL(StateAddress(), false, true, false)) return 0;
   if (framePicked) fileStateManager_->SetURL(frameURL);
