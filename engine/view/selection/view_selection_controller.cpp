@@ -346,13 +346,7 @@ bool ViewSelectionController::MapRunsToView(const ViewItemRange& items, bool sho
   ViewItemRange rest(start, items.end);
   if (!FindItemFor(rest, range.end, &end)) return false;
   CaretRectFor(end, range.end, &endCaret);
-  endSet = 1;
-  endPending = 0;
-  CaptureAnchor();
-  if (show && view)
-    Show(view, false);
-  else if (view && view->HasFocus())
-    shown = 1;
+  SettleMappedEnd(false, show, view);
   return true;
 }
 
@@ -374,14 +368,18 @@ bool ViewSelectionController::PlaceEndAtLaidOutEdge(ViewBlockList* list, bool sh
   end = last;
   ViewItem* item = end.GetItem();
   CaretRectFor(end, item->end, &endCaret);
+  SettleMappedEnd(true, show, view);
+  return true;
+}
+
+void ViewSelectionController::SettleMappedEnd(bool pending, bool show, CorvelView* view) {
   endSet = 1;
-  endPending = 1;
+  endPending = pending ? 1 : 0;
   CaptureAnchor();
   if (show && view)
     Show(view, false);
   else if (view && view->HasFocus())
     shown = 1;
-  return true;
 }
 
 bool ViewSelectionController::FollowPendingEnd(ViewBlockList* list) {

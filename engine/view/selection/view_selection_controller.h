@@ -208,4 +208,7 @@ class ViewSelectionController final : public ViewSelection {
   // position between two items belongs to the later. -1 when none does.
   static bool FindItemFor(const ViewItemRange& items, const RunPos& pos, ViewItemCursor* out);
   static void CaretRectFor(const ViewItemCursor& at, const RunPos& pos, RECT* out);
+  // Marks the end mapped (pending while it waits for the idle layout), takes
+  // the anchor from it and shows the selection where it may be seen.
+  void SettleMappedEnd(bool pending, bool show, CorvelView* view);
 };
