@@ -270,6 +270,7 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
   ASSERT_EQ(labels.size(), 1u) << testing::PrintToString(labels);
   EXPECT_NE(labels.front().find("last published by RRoad on "), std::string::npos) << labels.front();
   EXPECT_FALSE(HoldsSeconds(labels.front())) << labels.front();
+  EXPECT_EQ(labels.front().find('\\'), std::string::npos) << labels.front();
 
   // Chosen by the keyboard in the list, which has the focus, the copy
   // shows in the dialog's preview under its browsable name beside the
