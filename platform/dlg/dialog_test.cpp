@@ -199,8 +199,14 @@ TEST_F(DialogTest, AListTakesArrowsHomeEndAndSpace) {
     int row;
     bool unselectFirst = false;  // the current row stays current
   };
-  for (const Step& step : {Step{VK_SPACE, 0}, {VK_END, 2}, {VK_HOME, 0}, {VK_DOWN, 1}, {VK_SPACE, 1}, {VK_UP, 0},
-                           {VK_HOME, 0, true}, {VK_SPACE, 0, true}}) {
+  for (const Step& step : {Step{VK_SPACE, 0},
+                           {VK_END, 2},
+                           {VK_HOME, 0},
+                           {VK_DOWN, 1},
+                           {VK_SPACE, 1},
+                           {VK_UP, 0},
+                           {VK_HOME, 0, true},
+                           {VK_SPACE, 0, true}}) {
     if (step.unselectFirst) {
       LVITEMW none{};
       none.stateMask = LVIS_SELECTED;

@@ -34,7 +34,8 @@ CString OpenedPath(const CString& url) {
   const CString resolved = ResolveScriptURL(pageURL, unescaped);
   // A path from the root, with no page to resolve it against, is the
   // file's own path, kept absolute.
-  if (resolved.Left(1) == u"/" && resolved.Left(2) != u"//") return CString(pl::FromNative(pl::ToUtf8(resolved.View())));
+  if (resolved.Left(1) == u"/" && resolved.Left(2) != u"//")
+    return CString(pl::FromNative(pl::ToUtf8(resolved.View())));
   FileURLToPath(resolved.GetString(), path);
   return path;
 }
