@@ -22,5 +22,8 @@ struct PageFactNeighbours {
   void (*serverModelTexts)(ServerModel* model, CString& folder, CString& server, CString& language) = nullptr;
   // The program's active-content converter list (null: none).
   CActiveContentConverterList* (*activeContentConverters)() = nullptr;
+  // Offers the unconverted active content of the active window's pages for
+  // conversion, as opening them does.
+  void (*fixUpActiveContent)() = nullptr;
 };
 PageFactNeighbours& GetPageFactNeighbours();

@@ -17,6 +17,7 @@
 #include "script/api/document/page_fact_natives.h"
 #include "script/menus/snippets/snippet_insertion.h"
 #include "shell/app/frames/document/frame_managers.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/idle/idle_bridges.h"
 
 namespace {
@@ -45,6 +46,7 @@ ServerModel* LookUpServerModel(const CString& name) { return GetServerModelInfo(
 void WireActiveContent() {
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = []() -> CActiveContentConverterList* { return &TheActiveContentConverters(); };
+  facts.fixUpActiveContent = [] { FixUpActiveContentInOpenDocuments(GetActiveCorvelFrame()); };
   facts.serverModelTexts = NoServerModelTexts;
 
   PasteServices& paste = GetPasteServices();
@@ -86,5 +88,6 @@ void UnwireActiveContent() {
   paste.expandRangeToActiveContentGroup = nullptr;
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = nullptr;
+  facts.fixUpActiveContent = nullptr;
   facts.serverModelTexts = nullptr;
 }
