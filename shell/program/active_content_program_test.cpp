@@ -372,10 +372,13 @@ TEST_F(ActiveContentRoadProgramTest, ThePageMenuOffersTheConversionOfAnOpenPage)
   CorvelView* view = GetActiveCorvelView();
   ASSERT_NE(view, nullptr);
   CorvelDoc* page = view->GetCorvelDocument();
+  EXPECT_EQ(Evaluate(page, u"tl.isMenuItemEnabled('TLMenu_Page_ConvertActiveContent')"), "true");
   EXPECT_EQ(Evaluate(page, u"tl.doMenuCommand('TLMenu_Page_ConvertActiveContent')"), "true");
   pl::SetDialogAutomation(nullptr);
   EXPECT_EQ(offers, 1);
   EXPECT_EQ(Count(Source(page), "<noscript>"), 1) << Source(page);
+  // Nothing is left to convert: the item is greyed.
+  EXPECT_EQ(Evaluate(page, u"tl.isMenuItemEnabled('TLMenu_Page_ConvertActiveContent')"), "false");
 }
 
 TEST_F(ActiveContentRoadProgramTest, EveryOpenRoadOffersTheConversionAndAttributesCannotEndTheGeneratedScript) {

@@ -292,6 +292,17 @@ bool FixUpActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool HasUnconvertedActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CorvelDoc* page = NativeDocumentPage(args);
+  if (!page) return false;
+  const auto find = GetPageFactNeighbours().hasUnconvertedActiveContent;
+  if (!find)
+    return ReportEmptySlot(cx, "PageFactNeighbours.hasUnconvertedActiveContent", "hasUnconvertedActiveContent");
+  args.rval().setBoolean(find(page));
+  return true;
+}
+
 constexpr JSFunctionSpec kPageFactFunctions[] = {
     JS_GUARDED_FN("getCharSet", GetCharSet, 0, 0),
     JS_GUARDED_FN("setCharSet", SetCharSet, 1, 0),
@@ -316,6 +327,7 @@ constexpr JSFunctionSpec kPageFactFunctions[] = {
     JS_GUARDED_FN("rangeContainsLockedRegion", RangeContainsLockedRegion, 2, 0),
     JS_GUARDED_FN("convertNextActiveContent", ConvertNextActiveContent, 0, 0),
     JS_GUARDED_FN("fixUpActiveContent", FixUpActiveContent, 0, 0),
+    JS_GUARDED_FN("hasUnconvertedActiveContent", HasUnconvertedActiveContent, 0, 0),
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "script/runtime/js_api.h"
 
 class CActiveContentConverterList;
+class CorvelDoc;
 class ServerModel;
 
 std::span<const JSFunctionSpec> PageFactDocumentFunctions();
@@ -25,5 +26,7 @@ struct PageFactNeighbours {
   // Offers the unconverted active content of the active window's pages for
   // conversion, as opening them does.
   void (*fixUpActiveContent)() = nullptr;
+  // Whether the page holds active content that a converter could convert.
+  bool (*hasUnconvertedActiveContent)(CorvelDoc* page) = nullptr;
 };
 PageFactNeighbours& GetPageFactNeighbours();

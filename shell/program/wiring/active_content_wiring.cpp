@@ -47,6 +47,9 @@ void WireActiveContent() {
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = []() -> CActiveContentConverterList* { return &TheActiveContentConverters(); };
   facts.fixUpActiveContent = [] { FixUpActiveContentInOpenDocuments(GetActiveCorvelFrame()); };
+  facts.hasUnconvertedActiveContent = [](CorvelDoc* page) {
+    return !FindUnconvertedActiveContent(page).elements.empty();
+  };
   facts.serverModelTexts = NoServerModelTexts;
 
   PasteServices& paste = GetPasteServices();
@@ -89,5 +92,6 @@ void UnwireActiveContent() {
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = nullptr;
   facts.fixUpActiveContent = nullptr;
+  facts.hasUnconvertedActiveContent = nullptr;
   facts.serverModelTexts = nullptr;
 }
