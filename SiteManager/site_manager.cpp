@@ -318,6 +318,10 @@ int CZSiteManager::MoveItem(const CString& source, const CString& target, int lo
   int result = where->MoveItem(source, target);
   CString sourceNote, targetNote;
   NotesOfPair(source, target, sourceNote, targetNote);
+  // A rename never goes over a file, so a note under the target's name is
+  // one its file left; without a note of the source's it is the moved
+  // file's own, left there by an earlier move whose note did not follow.
+  if (!where->ItemExists(sourceNote)) return result;
   try {
     result &= where->DeleteFile(targetNote);
   } catch (const CZSiteManagerException&) {

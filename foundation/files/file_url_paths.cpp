@@ -70,6 +70,14 @@ void FileURLToPath(const char16_t* url, CString& path) {
   path.Empty();
   if (!url || !StartsWithNoCase(url, u"file:")) return;
   URLComponentsToPathInto(path, CString(url));
+  // A file address without a drive names this system's path from the root
+  // ("file:///home/a.txt"): the path stays absolute.
+  const bool drive = path.GetLength() >= 2 && path[1] == u':';
+  if (drive || path.IsEmpty() || !StartsWithNoCase(url, u"file:///") || StartsWithNoCase(url, u"file:////")) return;
+  std::u16string native = u"/" + std::u16string(path.View());
+  for (char16_t& c : native) c = c == u'\\' ? u'/' : c;
+  const std::u16string windows = pl::FromNative(pl::ToUtf8(native));
+  if (!windows.empty()) path = windows;
 }
 
 CString URLComponentsToPath(const CString& url) {

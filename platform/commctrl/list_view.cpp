@@ -1243,6 +1243,9 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONDBLCLK:
     case WM_MOUSEMOVE: ReplayMouse(message, wParam, lParam); return 0;
     case WM_MOUSEWHEEL: ReplayWheel(wParam); return 0;
+    // Arrows, Home, End and Space move through the rows, as a dialog's
+    // list takes them, and typed letters find a row.
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR: ReplayKey(message, wParam); return 0;
@@ -1435,7 +1438,30 @@ void ListViewControl::ReplayKey(UINT message, WPARAM wParam) {
   QAbstractItemView* view = ActiveView();
   if (!view) return;
   replayingKey_ = true;
-  SendKeyToWidget(view, message, wParam);
+  if (message == WM_KEYDOWN && wParam == VK_SPACE) {
+    // The toolkit's view selects the current row on a space carrying its
+    // text; without it, it searches for no text and moves a row on. The
+    // key-down's search takes the space, so its character is not replayed.
+    Qt::KeyboardModifiers held;
+    if (GetKeyState(VK_CONTROL) < 0) held |= Qt::ControlModifier;
+    if (GetKeyState(VK_SHIFT) < 0) held |= Qt::ShiftModifier;
+    // A list that has not had a current row yet takes its first, as a
+    // list focused by the keyboard does.
+    if (!view->currentIndex().isValid() && view->model()->rowCount() > 0)
+      view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, held, QStringLiteral(" "));
+    QApplication::sendEvent(view, &space);
+  } else if (message != WM_CHAR || wParam != u' ') {
+    SendKeyToWidget(view, message, wParam);
+    // A move key selects the row it lands on even when that row was
+    // current already (Home on the first row), as lists take it.
+    const bool moveKey = wParam == VK_HOME || wParam == VK_END || wParam == VK_UP || wParam == VK_DOWN ||
+                         wParam == VK_PRIOR || wParam == VK_NEXT;
+    const QModelIndex current = view->currentIndex();
+    if (message == WM_KEYDOWN && moveKey && GetKeyState(VK_CONTROL) >= 0 && current.isValid() &&
+        !view->selectionModel()->isRowSelected(current.row(), current.parent()))
+      view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
   replayingKey_ = false;
 }
 

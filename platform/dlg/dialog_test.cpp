@@ -8,6 +8,8 @@
 
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/commctrl/list_view.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/dlg/ddx.h"
@@ -49,7 +51,11 @@ constexpr char kSampleScript[] =
     "311 DIALOGEX 0, 0, 180, 80\nSTYLE WS_CHILD | WS_CAPTION\nCAPTION \"Second\"\nFONT 8, \"Quillory Test Font\"\n"
     "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n"
     "312 DIALOGEX 0, 0, 100, 40\nSTYLE WS_CHILD | WS_CAPTION\nCAPTION \"Third\"\nFONT 8, \"Quillory Test Font\"\n"
-    "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n";
+    "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n"
+    "320 DIALOGEX 0, 0, 160, 100\nSTYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\nCAPTION \"Rows\"\n"
+    "FONT 8, \"Quillory Test Font\"\nBEGIN\n"
+    "  CONTROL \"\", 401, \"SysListView32\", 0x800D | WS_BORDER | WS_TABSTOP, 7, 7, 146, 60\n"
+    "  PUSHBUTTON \"Cancel\", IDCANCEL, 103, 75, 50, 14\nEND\n";
 
 class DialogTest : public testing::Test {
  protected:
@@ -162,6 +168,56 @@ TEST_F(DialogTest, KeysFollowTabOrderGroupsAndTheDefaultButton) {
   PostMessageW(GetFocus(), WM_SYSCHAR, u'n', 1 << 29);
   dlgtest::Pump(dialog);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
+  DestroyWindow(dialog);
+}
+
+// The keys a list takes in a dialog, from no row chosen: where the focus
+// and the selection are after each.
+TEST_F(DialogTest, AListTakesArrowsHomeEndAndSpace) {
+  InitCommonControls();
+  const HWND dialog = CreateDialogIndirectParamW(
+      library_, pl::FindDialogTemplate(library_, pl::ResourceId::Number(320)), nullptr, &RecordingDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  const HWND list = GetDlgItem(dialog, 401);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (const char16_t* name : {u"one", u"two", u"three"}) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 99;
+    item.pszText = const_cast<LPWSTR>(name);
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  const auto selected = [&] {
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+  struct Step {
+    int key;
+    int row;
+    bool unselectFirst = false;  // the current row stays current
+  };
+  for (const Step& step : {Step{VK_SPACE, 0},
+                           {VK_END, 2},
+                           {VK_HOME, 0},
+                           {VK_DOWN, 1},
+                           {VK_SPACE, 1},
+                           {VK_UP, 0},
+                           {VK_HOME, 0, true},
+                           {VK_SPACE, 0, true}}) {
+    if (step.unselectFirst) {
+      LVITEMW none{};
+      none.stateMask = LVIS_SELECTED;
+      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    }
+    SetFocus(list);
+    dlgtest::Pump(dialog);
+    dlgtest::PressKey(list, step.key, dialog);
+    EXPECT_EQ(GetFocus(), list) << step.key;
+    EXPECT_EQ(selected(), step.row) << step.key;
+  }
   DestroyWindow(dialog);
 }
 

@@ -353,6 +353,34 @@ TEST_F(ActiveContentProgramTest, TheServerPageOpensTheCompatibilityDialogWhoseCa
 // element.
 class ActiveContentRoadProgramTest : public ActiveContentProgramTest {};
 
+// With the check on open turned off, Page > Convert Active Content...
+// offers the page's movie and converts it on OK.
+TEST_F(ActiveContentRoadProgramTest, ThePageMenuOffersTheConversionOfAnOpenPage) {
+  pl::AppProfile().WriteProfileBool(u"HTML Preferences", u"Check Active Content on Open", false);
+  const std::string path =
+      WriteSitePage("news/later.htm", "<html><head><title>One</title></head><body><embed src=\"a.swf\"></body></html>");
+  int offers = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog) || !::GetDlgItem(dialog, FixActiveContentDlg::kTextId)) return;
+    ++offers;
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_NE(app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(path)), u"HTML", false, false), nullptr);
+  PumpUntilIdle();
+  pl::AppProfile().WriteProfileBool(u"HTML Preferences", u"Check Active Content on Open", true);
+  EXPECT_EQ(offers, 0);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* page = view->GetCorvelDocument();
+  EXPECT_EQ(Evaluate(page, u"tl.isMenuItemEnabled('TLMenu_Page_ConvertActiveContent')"), "true");
+  EXPECT_EQ(Evaluate(page, u"tl.doMenuCommand('TLMenu_Page_ConvertActiveContent')"), "true");
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(Count(Source(page), "<noscript>"), 1) << Source(page);
+  // Nothing is left to convert: the item is greyed.
+  EXPECT_EQ(Evaluate(page, u"tl.isMenuItemEnabled('TLMenu_Page_ConvertActiveContent')"), "false");
+}
+
 TEST_F(ActiveContentRoadProgramTest, EveryOpenRoadOffersTheConversionAndAttributesCannotEndTheGeneratedScript) {
   const struct {
     const char* road;

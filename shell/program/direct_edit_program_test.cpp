@@ -347,7 +347,9 @@ TEST_F(DirectEditProgramTest, TheWatchOverAPageFromOutsideNamesTheUsersFileAndTa
   messages_.clear();
   answer_ = IDYES;
   CheckOpenDocumentsForOutsideChanges(false, 0);
-  EXPECT_NE(messages_.find(pl::ToUtf8(pl::FromNative(page.string()))), std::string::npos) << messages_;
+  // The user's file by its own path, never the drive form.
+  EXPECT_NE(messages_.find(page.string()), std::string::npos) << messages_;
+  EXPECT_EQ(messages_.find(pl::ToUtf8(pl::FromNative(page.string()))), std::string::npos) << messages_;
   EXPECT_NE(FindTextStartingWith(document->GetBodyRun(), u"Outside"), nullptr);
 
   // The user's file changed after the copy did: the reload brings its text.

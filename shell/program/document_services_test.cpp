@@ -39,4 +39,17 @@ TEST(DocumentServicesTest, RedoRepeatsTheLastStepOnTheNewSelection) {
             "2");
 }
 
+// A script names a page by its absolute path: that file opens.
+TEST(DocumentServicesTest, AnAbsolutePathOpensThatFile) {
+  pl::ScratchFolder scratch{"document-services-absolute"};
+  ProgramProcess process{pl::BuiltProgramFile(), scratch};
+  const std::string page = scratch.Write("pages/plain.html", "<html><body><p>plain</p><p>page</p></body></html>");
+  const std::string command =
+      "var out; try { var d = tl.openDocument('" + page +
+      "'); out = d.URL.split('/').pop() + ' ' + d.getElementsByTagName('P').length; }"
+      " catch (e) { out = 'error ' + e; } tl.snapshotString('noted.txt', out); tl.quitApplication();";
+  EXPECT_EQ(process.Run({"-at", process.CommandFileSwitch("command.htm", command)}), 0) << process.Printed();
+  EXPECT_EQ(process.Snapshot("noted.txt"), "plain.html 2") << process.Printed();
+}
+
 }  // namespace

@@ -31,6 +31,9 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/dialogs/optional/optional_dialog.h"
@@ -230,6 +233,42 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
 // Page > Publish As: a new draft beside the page goes out under its own
 // name and the page's draft is given up, the live page left as it was; a
 // new draft that did not go out is removed and the page's draft comes back.
+// A site made without shared settings, as the connection wizard makes it,
+// keeps no earlier versions: the greyed Page > Revert... entry and the
+// publish's success box say so, and who can change it.
+TEST_F(DraftPublishingProgramTest, ASiteKeepingNoEarlierVersionsSaysSoInTheRevertEntryAndThePublish) {
+  CSites::Get().GetAt(0)->hasSharedSettings = false;
+  WorkspaceManager* workspace =
+      EditLivePage("page.htm", "<html><head><title>Edited page</title></head><body><p>edited</p></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  CorvelDoc* draft = GetActiveCorvelView()->GetCorvelDocument();
+  SetJSCurrentDocument(draft);
+  CString enabled;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, draft, u"tl.isMenuItemEnabled('TLMenu_Page_Revert')", u"menu.js", CString(),
+                                 1, u"test", &enabled, 0, true, true, true, true, 0, false),
+            0);
+  EXPECT_EQ(enabled, u"false");
+  const int revert = GetApplicationNeighbours().menuCommandOf(u"TLMenu_Page_Revert");
+  ASSERT_GE(revert, 0);
+  const std::string entry = pl::ToUtf8(ProgramMenuManager()->GetMenuText(static_cast<UINT>(revert)).View());
+  EXPECT_NE(entry.find("keeps no earlier versions"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("administrator"), std::string::npos) << entry;
+
+  AnswerDialogs();
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, draft, u"tl.doMenuCommand('TLMenu_Page_Publish')", u"menu.js", CString(), 1,
+                                 u"test", &result, 0, true, true, true, true, 0, false),
+            0)
+      << messages_;
+  PumpUntilIdle();
+  ASSERT_FALSE(shown_.empty());
+  EXPECT_EQ(shown_.back().find(std::u16string(LookupLocalizedString(u"workspace/publish successful/title")) + u"|"),
+            0u);
+  EXPECT_NE(shown_.back().find(LookupLocalizedString(u"workspace/publish successful/no earlier versions")),
+            std::u16string::npos)
+      << pl::ToUtf8(shown_.back());
+}
+
 TEST_F(DraftPublishingProgramTest, PublishAsSendsANewPageBesideTheDraftAndGivesTheOldDraftUp) {
   WorkspaceManager* workspace =
       EditLivePage("page.htm", "<html><head><title>Live page</title></head><body>live</body></html>");

@@ -270,12 +270,20 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
   ASSERT_EQ(labels.size(), 1u) << testing::PrintToString(labels);
   EXPECT_NE(labels.front().find("last published by RRoad on "), std::string::npos) << labels.front();
   EXPECT_FALSE(HoldsSeconds(labels.front())) << labels.front();
+  EXPECT_EQ(labels.front().find('\\'), std::string::npos) << labels.front();
 
-  // Chosen, the copy shows in the dialog's preview under its browsable
-  // name beside the page.
+  // Chosen by the keyboard in the list, which has the focus, the copy
+  // shows in the dialog's preview under its browsable name beside the
+  // page; a click on its row keeps it there.
+  Keys("End");
+  ASSERT_TRUE(WaitFor([&] { return PreviewCopies() == 1; })) << testing::PrintToString(FilesBelow(server_));
+  Keys("Home");
+  Keys("space");
+  ASSERT_TRUE(WaitForProgramIdle());
   // The list's one row, in the dialog the program centres on the screen.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "340", "285", "click", "1"}));
-  ASSERT_TRUE(WaitFor([&] { return PreviewCopies() == 1; })) << testing::PrintToString(FilesBelow(server_));
+  ASSERT_TRUE(WaitForProgramIdle());
+  EXPECT_EQ(PreviewCopies(), 1) << testing::PrintToString(FilesBelow(server_));
   EXPECT_TRUE(PictureDrawnIn(305, 370, 700, 500));
   Shot("revert-preview");
 

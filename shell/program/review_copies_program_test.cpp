@@ -114,6 +114,15 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
     std::string script = menus.substr(start, menus.find('"', start) - start);
     for (size_t at = script.find("&amp;"); at != std::string::npos; at = script.find("&amp;"))
       script.replace(at, 5, "&");
+    return RunScript(page, script);
+  }
+  // Page > Revert..., a command file's item, asked and run through the
+  // program's menus.
+  std::string RunRevertItem(CorvelDoc* page, const char* attribute) {
+    return RunScript(page, std::string(attribute) == "enabled" ? "tl.isMenuItemEnabled('TLMenu_Page_Revert')"
+                                                               : "tl.doMenuCommand('TLMenu_Page_Revert')");
+  }
+  std::string RunScript(CorvelDoc* page, const std::string& script) {
     SetJSCurrentDocument(page);
     CString result;
     JSEvaluateInDocument(nullptr, page, std::u16string(pl::FromUtf8(script)).c_str(), u"page-menu.js", CString(), 1,
@@ -221,9 +230,9 @@ TEST_F(ReviewCopiesProgramTest, ThePageMenuMailsAReviewCopyAndShowsAPreviewOfThe
   ASSERT_NE(workspace, nullptr) << messages_;
   // The site keeps no rollback copies, and a page with a draft is not
   // reverted.
-  EXPECT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "false");
+  EXPECT_EQ(RunRevertItem(frame->DocumentViewDocument(), "enabled"), "false");
   messages_.clear();
-  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "command");
+  RunRevertItem(frame->DocumentViewDocument(), "command");
   EXPECT_NE(messages_.find("Publish or cancel the draft"), std::string::npos) << messages_;
 
   ASSERT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_EmailReview", "enabled"), "true");
@@ -338,7 +347,7 @@ TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
   CZCorvelFrame* frame = nullptr;
   WorkspaceManager* workspace = BrowsePage(frame, "page.htm");
   ASSERT_NE(workspace, nullptr) << messages_;
-  ASSERT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "true") << messages_;
+  ASSERT_EQ(RunRevertItem(frame->DocumentViewDocument(), "enabled"), "true") << messages_;
   int rows = -1;
   bool previewed = false;
   pl::SetDialogAutomation([&](HWND dialog) {
@@ -353,7 +362,7 @@ TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
     previewed = fs::exists(ftp_.root() + "/www/page.bak.0001.aaaa.htm");
     Click(dialog, RevertDialog::kRevertButton);
   });
-  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "command");
+  RunRevertItem(frame->DocumentViewDocument(), "command");
   Settle();
   EXPECT_EQ(rows, 2) << messages_;
   EXPECT_TRUE(previewed) << "the selected copy is shown in the dialog's preview";
@@ -370,12 +379,11 @@ TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
             0)
       << "the page's lock went with the dialog";
 
-  ASSERT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "true") << messages_;
+  ASSERT_EQ(RunRevertItem(frame->DocumentViewDocument(), "enabled"), "true") << messages_;
   workspace->RequestState(kWorkspaceInBox, false);
   Settle();
   ASSERT_EQ(workspace->CurrentState(), kWorkspaceInBox);
-  EXPECT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "false")
-      << "nothing is reverted from the in-box";
+  EXPECT_EQ(RunRevertItem(frame->DocumentViewDocument(), "enabled"), "false") << "nothing is reverted from the in-box";
 }
 
 TEST_F(ReviewCopiesProgramTest, EditingAFramesetPageAsksForTheFrameAndEditsTheChosenOne) {

@@ -216,6 +216,9 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
   const std::string log = LogOf(dialog);
   EXPECT_NE(log.find("wholesale.html updated"), std::string::npos) << log;
   EXPECT_EQ(log.find("about.html"), std::string::npos) << log;
+  // The site and its pages by the paths the user knows, never the drive form.
+  EXPECT_NE(log.find("menu/breads.html updated"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\\'), std::string::npos) << log;
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK))) << "a completed run leaves Start disabled";
   EXPECT_EQ(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, IDOK)), std::u16string(LookupNumberedString(10480)));
 }

@@ -9,6 +9,7 @@
 #include "foundation/files/file_walker.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/ddx.h"
+#include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_text.h"
@@ -303,7 +304,7 @@ void CUpdateSiteDialog::StartRun() {
   ShowStatus(CString());
   log_.SetWindowText(u"");
   CString start;
-  FormatNumberedString(start, kUpdateStartLogText, siteRoot_, CString(u"\r\n"));
+  FormatNumberedString(start, kUpdateStartLogText, CString(pl::ToDisplayPath(siteRoot_.View())), CString(u"\r\n"));
   AppendLog(start);
   startTime_ = static_cast<long long>(std::time(nullptr));
   std::vector<CString> walk;
@@ -396,11 +397,16 @@ void CUpdateSiteDialog::AppendLog(const CString& text) {
 
 void CUpdateSiteDialog::ShowStatus(const CString& text) { SetDlgItemText(kStatus, text); }
 
+// The log names files as the user knows them: within the site by their
+// path from its folder, others by their own path, never in the drive form.
 CString CUpdateSiteDialog::DisplayPath(const CString& path) const {
   const CString root = WithTrailingBackslash(siteRoot_);
-  if (!root.IsEmpty() && path.GetLength() >= root.GetLength() && path.Left(root.GetLength()).CompareNoCase(root) == 0)
-    return path.Mid(root.GetLength());
-  return path;
+  if (!root.IsEmpty() && path.GetLength() >= root.GetLength() && path.Left(root.GetLength()).CompareNoCase(root) == 0) {
+    CString within = path.Mid(root.GetLength());
+    within.Replace(u'\\', u'/');
+    return within;
+  }
+  return CString(pl::ToDisplayPath(path.View()));
 }
 
 void OpenUpdatePagesDialog(const CString& siteRoot, int kinds) {

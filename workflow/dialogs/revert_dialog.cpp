@@ -109,7 +109,9 @@ BOOL RevertDialog::OnInitDialog() {
   CreatePreviewBrowser();
   TogglePreview();
   SetDlgItemText(kInfoText, infoMessage_);
-  return TRUE;
+  // The versions take the keys, not the preview the browser just opened.
+  GotoDlgCtrl(&list_);
+  return FALSE;
 }
 
 void RevertDialog::MeasureLayout() {
@@ -298,15 +300,12 @@ void RevertDialog::SelectVersion(int index, bool force) {
   HWND focus = ::GetFocus();
   QVProgress progress;
   CZSiteManager& sites = CZSiteManager::GetInstance();
-  if (!previewAddress_.IsEmpty()) {
-    try {
-      sites.MoveItem(previewAddress_, copyAddress_, kLocationLive);
-    } catch (const CZSiteManagerException&) {
-      ShowInPreview(CString(kRevertBlankPage));
-      return;
-    }
+  try {
+    ReturnPreviewedCopy();
+  } catch (const CZSiteManagerException&) {
+    ShowInPreview(CString(kRevertBlankPage));
+    return;
   }
-  previewAddress_.Empty();
   copyAddress_.Empty();
   selected_ = index;
   if (index < 0 || index >= VersionCount()) {
@@ -315,8 +314,8 @@ void RevertDialog::SelectVersion(int index, bool force) {
   }
   copyAddress_ = versions_[index].url;
   if (previewShown_ && browser_) {
+    CString preview;
     try {
-      CString preview;
       CZSiteManager::GetPreviewURL(copyAddress_, preview);
       if (sites.MoveItem(copyAddress_, preview, kLocationLive)) {
         previewAddress_ = preview;
@@ -325,6 +324,9 @@ void RevertDialog::SelectVersion(int index, bool force) {
         ShowInPreview(CString(kRevertBlankPage));
       }
     } catch (const CZSiteManagerException&) {
+      // The copy may have moved while its note did not: it goes back with
+      // the others, never left browsable beside the page.
+      if (!preview.IsEmpty() && PreviewNameTaken(preview)) previewAddress_ = preview;
       ShowInPreview(CString(kRevertBlankPage));
     }
   }
@@ -338,12 +340,24 @@ void RevertDialog::ShowInPreview(const CString& address) {
 
 void RevertDialog::OnHelp() { ShowDialogHelp(kRevertHelpTopic, kHelpContextCommand); }
 
+bool RevertDialog::PreviewNameTaken(const CString& preview) const {
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  try {
+    return sites.ItemExists(preview, kLocationLive) && !sites.ItemExists(copyAddress_, kLocationLive);
+  } catch (const CZSiteManagerException&) {
+    return false;
+  }
+}
+
+void RevertDialog::ReturnPreviewedCopy() {
+  if (previewAddress_.IsEmpty()) return;
+  CZSiteManager::GetInstance().MoveItem(previewAddress_, copyAddress_, kLocationLive);
+  previewAddress_.Empty();
+}
+
 void RevertDialog::ClosePreviewState() {
   listener_.reset();
-  if (previewAddress_.IsEmpty()) return;
-  const CString preview = previewAddress_;
-  previewAddress_.Empty();
-  CZSiteManager::GetInstance().MoveItem(preview, copyAddress_, kLocationLive);
+  ReturnPreviewedCopy();
 }
 
 bool RevertDialog::RestoreChosenCopy() {
@@ -386,8 +400,10 @@ void RevertDialog::OnRevert() {
 void RevertDialog::OnCancel() {
   try {
     ClosePreviewState();
-  } catch (const CZSiteManagerException&) {
-    // The copy keeps its preview name; the next revert of the page returns it.
+  } catch (const CZSiteManagerException& failure) {
+    // Neither a rename nor a copy took the copy back: the user learns which
+    // file is left.
+    if (!failure.message.IsEmpty()) AfxMessageBox(failure.message, MB_OK, 0);
   }
   CorvelDialog::OnCancel();
 }

@@ -86,6 +86,10 @@ class RevertDialog : public CorvelDialog {
   void CreatePreviewBrowser();
   // The previewed copy goes back to its name and the listener stops.
   void ClosePreviewState();
+  // The previewed copy back under its own name; throws when it cannot go.
+  void ReturnPreviewedCopy();
+  // Whether the selected copy sits under the preview name, not its own.
+  bool PreviewNameTaken(const CString& preview) const;
   // The live page becomes the newest rollback copy and the chosen copy
   // takes its place; a failed second move puts the page back (false).
   bool RestoreChosenCopy();

@@ -25,6 +25,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void Click(HWND dialog, int id) {
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+}
+
+void SelectRow(HWND dialog, int row) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(GetDlgItem(dialog, RevertDialog::kVersionList), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&item));
+  dlgtest::Pump(dialog);
+}
+
 class RevertDialogTest : public WorkflowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -48,18 +62,6 @@ class RevertDialogTest : public WorkflowTest, public ::testing::WithParamInterfa
     WorkflowTest::TearDown();
   }
 
-  static void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-    if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
-  }
-  static void SelectRow(HWND dialog, int row) {
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(GetDlgItem(dialog, RevertDialog::kVersionList), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                 reinterpret_cast<LPARAM>(&item));
-    dlgtest::Pump(dialog);
-  }
   // The names in the server's "_baks" folder.
   std::vector<std::string> Copies() const {
     std::vector<std::string> names;
@@ -175,5 +177,59 @@ TEST_P(RevertDialogTest, NeverNarrowerThanTheLimitNorResizedInHeightWithoutPrevi
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RevertDialogTest, ::testing::Values("folder", "ftp"));
+
+// A WebDAV server that refuses renames: every one, or the second only,
+// which would move the previewed copy's note after the copy. Cancelled,
+// the copy is back under its name with its note.
+class RefusedRenamesRevertDialogTest : public WorkflowTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    WorkflowTest::SetUp();
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    for (const char* file : {"page_revert.xml", "sites.xml"})
+      WriteShared(std::string("Strings/") + file,
+                  pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/" + std::string(file)));
+    UseResourceLibrary();
+    LoadStringTables();
+    QVVerIR::testing::DavTestServer::Faults faults;
+    faults.refuse = GetParam();
+    server_ = &AddSite("dav", false, "http://www.example.test/site/", faults);
+    server_->WriteServer("p.htm", "<p>now</p>");
+    server_->WriteServer("_baks/p.htm.0001.aaaa.bak", "<p>first</p>");
+    server_->WriteServer("_baks/_notes/p.htm.0001.aaaa.bak.qno", "<info />");
+    page_ = server_->Web("p.htm");
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    DestroyProgressDialog();
+    WorkflowTest::TearDown();
+  }
+  bool AnyPreviewLeft() const {
+    for (const auto& entry : fs::recursive_directory_iterator(server_->serverFolder()))
+      if (entry.path().filename().string().starts_with("p.bak.")) return true;
+    return false;
+  }
+
+  site_testing::SiteOnServer* server_ = nullptr;
+  CString page_;
+};
+
+TEST_P(RefusedRenamesRevertDialogTest, CancelLeavesNoPreviewAndTheCopyWithItsNote) {
+  RevertDialog dialog(nullptr);
+  ASSERT_EQ(dialog.LoadVersions(page_), 1);
+  pl::ScriptedMessageBoxes boxes;
+  pl::SetDialogAutomation([&](HWND window) {
+    SelectRow(window, 0);
+    Click(window, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_FALSE(AnyPreviewLeft());
+  EXPECT_EQ(server_->ReadServer("_baks/p.htm.0001.aaaa.bak"), "<p>first</p>");
+  EXPECT_EQ(server_->ReadServer("_baks/_notes/p.htm.0001.aaaa.bak.qno"), "<info />");
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>now</p>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RefusedRenamesRevertDialogTest, ::testing::Values("MOVE", "MOVE:2"));
 
 }  // namespace

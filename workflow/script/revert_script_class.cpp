@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
@@ -47,6 +48,19 @@ bool AllowRevert(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// Whether the active window's page is of a defined site that keeps no
+// earlier versions of its pages: the revert entry then tells why it is
+// greyed.
+bool KeepsNoEarlierVersions(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  const CString page = workspace ? RevertPageOf(*workspace) : CString();
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  const CSiteInfo* site = page.IsEmpty() ? nullptr : sites.GetSiteForURL(page);
+  args.rval().setBoolean(site != nullptr && !site->m_IsTemporary && sites.GetRollbackCount(page) <= 0);
+  return true;
+}
+
 // The picked frame shows its restored version.
 void ReloadRevertedFrame(TLBrowser& browser, const CString& number, const CString& page) {
   CPtrList frames;
@@ -87,6 +101,7 @@ bool DoRevertDialog(JSContext*, unsigned argc, JS::Value* vp) {
 
 constexpr JSFunctionSpec kRevertNatives[] = {
     JS_GUARDED_FN("allowRevert", AllowRevert, 0, 0),
+    JS_GUARDED_FN("keepsNoEarlierVersions", KeepsNoEarlierVersions, 0, 0),
     JS_GUARDED_FN("doRevertDialog", DoRevertDialog, 0, 0),
     JS_FS_END,
 };

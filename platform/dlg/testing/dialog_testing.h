@@ -178,6 +178,8 @@ inline int ToolkitKey(int vk) {
     case VK_RIGHT: return Qt::Key_Right;
     case VK_UP: return Qt::Key_Up;
     case VK_DOWN: return Qt::Key_Down;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
     case VK_SHIFT: return Qt::Key_Shift;
     case VK_F1: return Qt::Key_F1;
     default: return vk;

@@ -5,6 +5,8 @@
 #include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_documents.h"
 #include "script/api/commands/command_call.h"
@@ -29,7 +31,12 @@ CString OpenedPath(const CString& url) {
   if (CorvelDoc* calling = GetJSCurrentDocument(); calling && !calling->GetPathName().IsEmpty()) {
     PathToFileURL(calling->GetPathName().GetString(), pageURL);
   }
-  FileURLToPath(ResolveScriptURL(pageURL, unescaped).GetString(), path);
+  const CString resolved = ResolveScriptURL(pageURL, unescaped);
+  // A path from the root, with no page to resolve it against, is the
+  // file's own path, kept absolute.
+  if (resolved.Left(1) == u"/" && resolved.Left(2) != u"//")
+    return CString(pl::FromNative(pl::ToUtf8(resolved.View())));
+  FileURLToPath(resolved.GetString(), path);
   return path;
 }
 

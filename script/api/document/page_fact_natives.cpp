@@ -284,6 +284,25 @@ bool ConvertNextActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool FixUpActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  const auto fixUp = GetPageFactNeighbours().fixUpActiveContent;
+  if (!fixUp) return ReportEmptySlot(cx, "PageFactNeighbours.fixUpActiveContent", "fixUpActiveContent");
+  fixUp();
+  return true;
+}
+
+bool HasUnconvertedActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CorvelDoc* page = NativeDocumentPage(args);
+  if (!page) return false;
+  const auto find = GetPageFactNeighbours().hasUnconvertedActiveContent;
+  if (!find)
+    return ReportEmptySlot(cx, "PageFactNeighbours.hasUnconvertedActiveContent", "hasUnconvertedActiveContent");
+  args.rval().setBoolean(find(page));
+  return true;
+}
+
 constexpr JSFunctionSpec kPageFactFunctions[] = {
     JS_GUARDED_FN("getCharSet", GetCharSet, 0, 0),
     JS_GUARDED_FN("setCharSet", SetCharSet, 1, 0),
@@ -307,6 +326,8 @@ constexpr JSFunctionSpec kPageFactFunctions[] = {
     JS_GUARDED_FN("runTranslator", RunTranslator, 1, 0),
     JS_GUARDED_FN("rangeContainsLockedRegion", RangeContainsLockedRegion, 2, 0),
     JS_GUARDED_FN("convertNextActiveContent", ConvertNextActiveContent, 0, 0),
+    JS_GUARDED_FN("fixUpActiveContent", FixUpActiveContent, 0, 0),
+    JS_GUARDED_FN("hasUnconvertedActiveContent", HasUnconvertedActiveContent, 0, 0),
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "script/runtime/js_api.h"
 
 class CActiveContentConverterList;
+class CorvelDoc;
 class ServerModel;
 
 std::span<const JSFunctionSpec> PageFactDocumentFunctions();
@@ -22,5 +23,10 @@ struct PageFactNeighbours {
   void (*serverModelTexts)(ServerModel* model, CString& folder, CString& server, CString& language) = nullptr;
   // The program's active-content converter list (null: none).
   CActiveContentConverterList* (*activeContentConverters)() = nullptr;
+  // Offers the unconverted active content of the active window's pages for
+  // conversion, as opening them does.
+  void (*fixUpActiveContent)() = nullptr;
+  // Whether the page holds active content that a converter could convert.
+  bool (*hasUnconvertedActiveContent)(CorvelDoc* page) = nullptr;
 };
 PageFactNeighbours& GetPageFactNeighbours();

@@ -15,6 +15,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/launch/direct_edit_workspace.h"
@@ -129,7 +130,8 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
     const CString fileName = path.Mid(std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')) + 1);
     const DWORD attributes = ::GetFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file not found", MB_ICONSTOP, path);
+      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file not found", MB_ICONSTOP,
+                                CString(pl::ToDisplayPath(path.View())));
       return finished();
     }
     if (attributes & FILE_ATTRIBUTE_READONLY) {

@@ -106,6 +106,9 @@ void TakeModificationTime(const CString& path, const CString& from) {
     fs::last_write_time(native, *time, error);
 }
 
+// The file as the user knows it, not the drive form the program uses.
+CString ShownPath(const CString& path) { return CString(pl::ToDisplayPath(path.View())); }
+
 }  // namespace
 
 void SuspendOutsideChangeWatch() { ++Watch().suspended; }
@@ -143,21 +146,22 @@ int CheckDocumentForOutsideChange(CorvelDoc* document, CorvelDoc*, int) {
     if (directEdit) {
       document->SetModifiedFlag(TRUE);
       CString text;
-      FormatLocalizedString(text, u"workspace/direct edit/warning/file moved or deleted", files.sitePath);
+      FormatLocalizedString(text, u"workspace/direct edit/warning/file moved or deleted", ShownPath(files.sitePath));
       ShowMessageOnMainWindow(text, MB_OK | MB_ICONEXCLAMATION);
     }
     return 0;
   }
   if (!CanReadFile(path)) {
     CString text;
-    text.Format(u"%s\n\n%s", files.sitePath.GetString(), LookupNumberedString(kFileStillInUseText));
+    text.Format(u"%s\n\n%s", ShownPath(files.sitePath).GetString(), LookupNumberedString(kFileStillInUseText));
     ShowMessageOnMainWindow(text, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   const bool copyIsOlder = directEdit && IsOlder(path, files.sitePath);
   if (directEdit && SynchType() == 2) {
     CString question;
-    FormatLocalizedString(question, u"workspace/direct edit/question/file modified externally", files.sitePath);
+    FormatLocalizedString(question, u"workspace/direct edit/question/file modified externally",
+                          ShownPath(files.sitePath));
     if (ShowMessageOnMainWindow(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       // Kept as it is; the change is not reported again.
       if (copyIsOlder) TakeModificationTime(path, files.sitePath);

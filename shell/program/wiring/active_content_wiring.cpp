@@ -19,6 +19,7 @@
 #include "script/api/editing/editing_natives.h"
 #include "script/menus/snippets/snippet_insertion.h"
 #include "shell/app/frames/document/frame_managers.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/idle/idle_bridges.h"
 
 namespace {
@@ -47,6 +48,10 @@ ServerModel* LookUpServerModel(const CString& name) { return GetServerModelInfo(
 void WireActiveContent() {
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = []() -> CActiveContentConverterList* { return &TheActiveContentConverters(); };
+  facts.fixUpActiveContent = [] { FixUpActiveContentInOpenDocuments(GetActiveCorvelFrame()); };
+  facts.hasUnconvertedActiveContent = [](CorvelDoc* page) {
+    return !FindUnconvertedActiveContent(page).elements.empty();
+  };
   facts.serverModelTexts = NoServerModelTexts;
 
   PasteServices& paste = GetPasteServices();
@@ -92,5 +97,7 @@ void UnwireActiveContent() {
   paste.expandRangeToActiveContentGroup = nullptr;
   PageFactNeighbours& facts = GetPageFactNeighbours();
   facts.activeContentConverters = nullptr;
+  facts.fixUpActiveContent = nullptr;
+  facts.hasUnconvertedActiveContent = nullptr;
   facts.serverModelTexts = nullptr;
 }

@@ -155,6 +155,12 @@ bool WorkspaceManager::ShowActionSuccess(bool wasNewPage, bool isSend) {
     GetLocalizedString(caption, u"workspace/publish successful/title");
     const CString key = CString(u"workspace/publish successful/") + (wasNewPage ? u"new" : u"existing");
     FormatLocalizedString(message, key.GetString(), title);
+    // A site that keeps no earlier versions cannot take this publish back:
+    // the user learns it here, and who can change it.
+    if (CZSiteManager::GetInstance().GetRollbackCount(fileStateManager_->GetURL(false, true)) <= 0) {
+      CString none;
+      message += u"\n\n" + GetLocalizedString(none, u"workspace/publish successful/no earlier versions");
+    }
   }
   ActionSuccessDialog dialog(caption, message, CString(), CString(), kActionSuccessTemplate, frame_, FALSE, TRUE, -1,
                              isSend ? kSendPicture : kPublishPicture);
