@@ -482,6 +482,9 @@ void RemoteFileBrowser::OnUpFolder() {
 
 void RemoteFileBrowser::OnSelectButton() {
   if (mode_ == BrowserMode::SelectFolder || mode_ == BrowserMode::SelectHostFolder) {
+    // A folder picked in the list is the one chosen, not the one shown.
+    const FBItem* item = items_.GetAt(CurrentRow());
+    if (item && item->isEntry && item->IsFolder()) currentFolder += item->name + u"/";
     CorvelDialog::OnOK();
     return;
   }
