@@ -178,6 +178,8 @@ TEST_F(RemoteBrowserDialogTest, SelectEndsWithTheChosenFolderOnEverySiteKind) {
     const int result = RunBrowser(browser, [&](RemoteFileBrowser& b, HWND dialog) {
       SelectRow(dialog, RowNamed(b, u"news"));
       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, RemoteFileBrowser::kSelectButton)));
+      EXPECT_EQ(Text(dialog, RemoteFileBrowser::kSelectButton),
+                Localized(u"RemoteFileBrowser/Select Button") + u" \"news\"");
       Command(dialog, RemoteFileBrowser::kSelectButton);
       EXPECT_TRUE(pl::DialogEnded(dialog));
     });
