@@ -321,14 +321,14 @@ void RemoteFileBrowser::UpdatePreview(const FBItem* item) {
   noPreview_.ShowWindow(SW_SHOW);
 }
 
-void RemoteFileBrowser::UpdateSelectCaption(int level) {
+void RemoteFileBrowser::UpdateSelectCaption(int level, const CString& pickedFolder) {
   CString caption = LookupLocalizedString(u"RemoteFileBrowser/Select Button");
   if (level > 0 && !pathComponents_.empty()) {
     CFont* font = UIFontTable::Instance().GetFont(10, 0);
     WindowTextMeasure measure(selectButton_.m_hWnd, font ? font->GetSafeHandle() : nullptr);
     const int width = selectRect_.right - selectRect_.left;
-    CString component = Unescaped(pathComponents_.back());
-    if (level == 1)
+    CString component = pickedFolder.IsEmpty() ? Unescaped(pathComponents_.back()) : pickedFolder;
+    if (level == 1 && pickedFolder.IsEmpty())
       EllipsizeTextToWidth(measure, component, width - measure.TextWidth(caption.View()) - kBrowserSelectMargin, true);
     caption += u" \"" + component;
     EllipsizeTextToWidth(measure, caption, width - kBrowserSelectMargin, false);
@@ -371,7 +371,7 @@ void RemoteFileBrowser::OnSelectionChanged() {
     case BrowserMode::SelectFolder:
     case BrowserMode::SelectHostFolder:
       selectButton_.EnableWindow(level > 0);
-      UpdateSelectCaption(level);
+      UpdateSelectCaption(level, item && item->isEntry && item->IsFolder() ? item->name : CString());
       okButton_.EnableWindow(navigable);
       break;
     case BrowserMode::SelectFolderOrFiles:
@@ -482,6 +482,9 @@ void RemoteFileBrowser::OnUpFolder() {
 
 void RemoteFileBrowser::OnSelectButton() {
   if (mode_ == BrowserMode::SelectFolder || mode_ == BrowserMode::SelectHostFolder) {
+    // A folder picked in the list is the one chosen, not the one shown.
+    const FBItem* item = items_.GetAt(CurrentRow());
+    if (item && item->isEntry && item->IsFolder()) currentFolder += item->name + u"/";
     CorvelDialog::OnOK();
     return;
   }

@@ -144,7 +144,9 @@ class RemoteFileBrowser : public CorvelDialog {
   int SelectedRowCount() const;
   bool HasMultipleSelection() const { return multipleSelection_ && SelectedRowCount() > 1; }
   void UpdatePreview(const FBItem* item);
-  void UpdateSelectCaption(int level);
+  // Select names the folder it chooses: the one picked in the list, else
+  // the one shown.
+  void UpdateSelectCaption(int level, const CString& pickedFolder);
   void SetButtonImage(CButtonBitmapMasked& button, int bitmap);
   bool OnSaveFileOK();
   void FocusTree();

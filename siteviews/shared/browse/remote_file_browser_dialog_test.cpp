@@ -164,4 +164,35 @@ TEST_F(RemoteBrowserDialogTest, OnlyThisSiteRefusesTheRootOfANestedSiteAndUpLead
   });
 }
 
+// Select ends the folder chooser with the folder chosen in the list, on
+// every kind of site; Cancel ends it with nothing chosen.
+TEST_F(RemoteBrowserDialogTest, SelectEndsWithTheChosenFolderOnEverySiteKind) {
+  for (const char* kind : {"ftp", "sftp", "dav", "folder"}) {
+    SCOPED_TRACE(kind);
+    site_testing::SiteOnServer& server = AddSite(kind);
+    server.WriteServer("news/item.htm", "x");
+    server.WriteServer("index.htm", "x");
+    RemoteFileBrowserParams params = Params(BrowserMode::SelectFolder, u"/");
+    params.startSite = CSites::Get().GetCount() - 1;
+    RemoteFileBrowser browser(params);
+    const int result = RunBrowser(browser, [&](RemoteFileBrowser& b, HWND dialog) {
+      SelectRow(dialog, RowNamed(b, u"news"));
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, RemoteFileBrowser::kSelectButton)));
+      EXPECT_EQ(Text(dialog, RemoteFileBrowser::kSelectButton),
+                Localized(u"RemoteFileBrowser/Select Button") + u" \"news\"");
+      Command(dialog, RemoteFileBrowser::kSelectButton);
+      EXPECT_TRUE(pl::DialogEnded(dialog));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(browser.currentFolder, u"/news/");
+    RemoteFileBrowser cancelled(params);
+    EXPECT_EQ(RunBrowser(cancelled,
+                         [&](RemoteFileBrowser& b, HWND dialog) {
+                           SelectRow(dialog, RowNamed(b, u"news"));
+                           Command(dialog, IDCANCEL);
+                         }),
+              IDCANCEL);
+  }
+}
+
 }  // namespace

@@ -58,6 +58,30 @@ TEST_F(RemoteFileChoosingTest, AChosenFolderHasOneSlashAfterTheRootAndEndsWithOn
   EXPECT_EQ(address, u"http://www.example.test/site/my%20dir/");
 }
 
+// As the naming of a new page asks for its folder: from a page at the root,
+// the folder picked in the list comes back, on every kind of site.
+TEST_F(RemoteFileChoosingTest, AFolderPickedInTheListIsTheOneChosenOnEverySiteKind) {
+  for (const char* kind : {"ftp", "sftp", "dav", "folder"}) {
+    SCOPED_TRACE(kind);
+    const std::string root = std::string("http://") + kind + ".test/site/";
+    site_testing::SiteOnServer& server = AddSite(kind, root);
+    server.WriteServer("news/item.htm", "x");
+    server.WriteServer("index.htm", "x");
+    Automate([&](RemoteFileBrowser& b, HWND dialog) {
+      EXPECT_EQ(b.currentFolder, u"/");
+      SelectRow(dialog, RowNamed(b, u"news"));
+      Command(dialog, RemoteFileBrowser::kSelectButton);
+    });
+    CString folder, fileName, address;
+    int site = -2;
+    ASSERT_TRUE(ChooseRemoteFile(CString(pl::FromUtf8(root + "new.htm")), 1, true, false, nullptr, folder, fileName,
+                                 site, address, nullptr, false, nullptr));
+    EXPECT_EQ(folder, u"/news/");
+    EXPECT_EQ(address, CString(pl::FromUtf8(root + "news/")));
+    EXPECT_TRUE(Shown().empty());
+  }
+}
+
 TEST_F(RemoteFileChoosingTest, AnItemGoneFromTheServerIsReportedAndNotChosen) {
   site_testing::SiteOnServer& server = AddSite("ftp");
   server.WriteServer("dir/page.htm", "x");
