@@ -13,9 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
@@ -439,60 +437,6 @@ TEST_P(MainRoadFocusDesktopTest, TheEditingViewHasTheKeyboardWheneverTheEditorSh
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadFocusDesktopTest, testing::Values(SiteKind::kFtp),
-                         [](const testing::TestParamInfo<SiteKind>&) { return "Ftp"; });
-
-// While the window browses, what edits a page reaches none, not the page
-// kept hidden behind the browser: typed keys change nothing, and the
-// items of Insert, Format and Text are greyed (chosen, they leave their
-// menu open). Copy copies the browsed page's selected text.
-class MainRoadBrowseDesktopTest : public MainRoadDesktopTest {
- protected:
-  // The window's own page behind the browser.
-  std::string HiddenPage() { return Evaluate("tl.getDocumentList()[0].documentElement.outerHTML"); }
-  void ExpectGreyed(const std::string& menu, const std::string& item) {
-    const std::set<std::string> before = ProgramWindowIds();
-    Keys("alt+" + menu);
-    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) >= 1; })) << "Alt+" << menu << " opened no menu";
-    Keys(item);
-    ASSERT_TRUE(WaitForProgramIdle());
-    EXPECT_GE(WindowsBesides(before), 1u) << "Alt+" << menu << ", " << item << " was chosen while browsing";
-    Keys("Escape");
-    ASSERT_TRUE(WaitFor([&] {
-      return WindowsBesides(before) == 0 && desktop_.ActiveWindowName().find("[Harbour") != std::string::npos;
-    })) << DescribeWindowsBesides(before);
-  }
-};
-
-TEST_P(MainRoadBrowseDesktopTest, NothingEditsAPageWhileTheWindowBrowsesAndCopyTakesTheBrowsedText) {
-  child_ = program_.Start({});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(WaitForSplashGone());
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  const std::string hidden = HiddenPage();
-  ASSERT_FALSE(hidden.empty());
-
-  // A click into the browsed page, keys typed there, then the items.
-  ASSERT_TRUE(Click(500, 600));
-  ASSERT_TRUE(WaitForProgramIdle());
-  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "zq"}));
-  ASSERT_TRUE(WaitForProgramIdle());
-  const std::pair<const char*, const char*> items[] = {{"i", "t"}, {"o", "c"}, {"o", "b"}, {"x", "s"}};
-  for (const auto& [menu, item] : items) ASSERT_NO_FATAL_FAILURE(ExpectGreyed(menu, item));
-  EXPECT_EQ(HiddenPage(), hidden);
-  EXPECT_EQ(WorkspaceState(), "browse");
-
-  // A word of the browsed page chosen by a double click, and Ctrl+C.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "190", "325", "click", "--repeat", "2", "1"}));
-  ASSERT_TRUE(WaitForProgramIdle());
-  Keys("ctrl+c");
-  std::string copied;
-  EXPECT_TRUE(WaitFor([&] {
-    copied = desktop_.Output({"xclip", "-o", "-selection", "clipboard"});
-    return copied == "Welcome";
-  })) << copied;
-}
-
-INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadBrowseDesktopTest, testing::Values(SiteKind::kFtp),
                          [](const testing::TestParamInfo<SiteKind>&) { return "Ftp"; });
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest,

@@ -22,7 +22,6 @@
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_strings.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/frames/document/cz_corvel_frame.h"
 
 namespace {
 
@@ -54,15 +53,6 @@ bool InHiddenFrame(CorvelDoc* page) {
   return frame && frame->IsHidden();
 }
 
-// The page of a window that shows its browser instead: the user cannot see
-// it, so what edits the user's page (menu items, their commands, keys) must
-// not reach it.
-bool BehindTheBrowser(CorvelDoc* page) {
-  CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
-  auto* frame = view ? dynamic_cast<CorvelFrame*>(view->GetParentFrame()) : nullptr;
-  return frame && frame->GetViewMode() == kBrowseViewMode;
-}
-
 bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (args.length() > 0) {
@@ -76,8 +66,7 @@ bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
     }
     return PageDocumentValue(cx, page, args.rval());
   }
-  CorvelDoc* current = GetJSCurrentDocument();
-  return PageDocumentValue(cx, BehindTheBrowser(current) ? nullptr : current, args.rval());
+  return CurrentDocumentValue(cx, args.rval());
 }
 
 bool GetDocumentList(JSContext* cx, unsigned argc, JS::Value* vp) {
