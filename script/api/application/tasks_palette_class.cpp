@@ -39,10 +39,20 @@ bool TasksPaletteBack(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// Shown as Window > Tasks checks it: its group open and showing it.
+bool TasksPaletteIsShown(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CFloaterManager* panels = GetFloaterManager();
+  args.rval().setBoolean(panels && !panels->IsDestroying() && TasksPalettePanel() &&
+                         panels->IsFloaterVisible(kTaskHelpPanelId));
+  return true;
+}
+
 constexpr JSFunctionSpec kTasksPaletteFunctions[] = {
     JS_GUARDED_FN("browseToPage", TasksPaletteBrowseToPage, 1, 0),
     JS_GUARDED_FN("expandSection", TasksPaletteExpandSection, 2, 0),
     JS_GUARDED_FN("back", TasksPaletteBack, 0, 0),
+    JS_GUARDED_FN("isShown", TasksPaletteIsShown, 0, 0),
     JS_FS_END,
 };
 

@@ -1,7 +1,7 @@
 // The script class TasksPalette: the one object, tl.tasksPalette, lets the
 // pages of the Tasks panel move that panel between its task list and the
-// help pages. Its natives find the panel on every call and do nothing while
-// it does not exist.
+// help pages, and tells Window > Tasks whether the panel shows. Its natives
+// find the panel on every call and do nothing while it does not exist.
 #pragma once
 
 #include "script/runtime/js_api.h"

@@ -12,6 +12,7 @@ TEST_F(ScriptApiTest, TheTasksPaletteObjectAsksForItsArgumentsAndNeedsNoPanel) {
   CorvelDoc* page = OpenPage("tasks.htm", "<html><body></body></html>");
   EXPECT_EQ(Evaluate(page, u"tl.tasksPalette instanceof TasksPalette"), "true");
   EXPECT_EQ(Evaluate(page, u"tl.tasksPalette.back()"), "true");
+  EXPECT_EQ(Evaluate(page, u"tl.tasksPalette.isShown()"), "false");
   EXPECT_EQ(Evaluate(page, u"typeof tl.tasksPalette.browseToPage('help/edit_page.htm')"), "undefined");
   EXPECT_EQ(Evaluate(page, u"typeof tl.tasksPalette.expandSection(true, 'editing')"), "undefined");
   EXPECT_NE(Evaluate(page, u"tl.tasksPalette.expandSection()", false).find("expandSection"), std::string::npos);
