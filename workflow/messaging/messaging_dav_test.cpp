@@ -14,6 +14,7 @@
 #include "workflow/messaging/file_message_manager.h"
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/messaging_test_support.h"
+#include "workflow/messaging/server_user_test_support.h"
 
 // Named: the tests share unity batches.
 namespace messaging_dav_test {
@@ -30,27 +31,9 @@ std::string Read(const fs::path& path) {
 }
 
 // One user's program: its own connection to the server and its own mirror.
-struct DavUser {
+struct DavUser : messaging_testing::ServerUser {
   DavUser(DavTestServer& server, const CString& guardPage)
-      : mirrorFolder("ql-dav-mirror"),
-        remote(QVVerIR::NetChannelFactory::createNetChannel("NetIODAV")),
-        local(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN")),
-        broker(remote.get(), local.get()),
-        io(broker, Text(server.address("/basic/")), CString(),
-           CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(mirrorFolder.path() + "/").ToString())), false),
-        manager(Text("_qv/ql3beta/messaging/"), Text("_qv/ql3beta/WIPMetaData/"), guardPage, true) {
-    messaging_testing::RegisterTestKinds();
-    remote->connect(QVVerIR::URI(server.address("/basic/")), nullptr);
-    local->connect(QVVerIR::URI::LocalPathToURI(mirrorFolder.path()), nullptr);
-    manager.DetectNamingScheme(io);
-    manager.AddFolder(manager.GetListFolder());
-  }
-  pl::ScratchFolder mirrorFolder;
-  QVVerIR::testing::ChannelPtr remote;
-  QVVerIR::testing::ChannelPtr local;
-  TwoChannelBroker broker;
-  QVMessagingIO io;
-  QVMessageManagerFileBased manager;
+      : ServerUser("NetIODAV", server.address("/basic/"), guardPage) {}
 };
 
 // The files and folders below the server's root, one a line.

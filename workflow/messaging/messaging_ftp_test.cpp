@@ -13,6 +13,7 @@
 #include "workflow/messaging/file_message_manager.h"
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/messaging_test_support.h"
+#include "workflow/messaging/server_user_test_support.h"
 
 namespace {
 
@@ -24,27 +25,8 @@ using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
 // One user's program: its own connection to the server and its own mirror.
-struct FtpUser {
-  FtpUser(FtpTestServer& server, const CString& guardPage)
-      : mirrorFolder("ql-ftp-mirror"),
-        remote(QVVerIR::NetChannelFactory::createNetChannel("NetIOFTP")),
-        local(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN")),
-        broker(remote.get(), local.get()),
-        io(broker, Text(server.address("/")), CString(),
-           CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(mirrorFolder.path() + "/").ToString())), false),
-        manager(Text("_qv/ql3beta/messaging/"), Text("_qv/ql3beta/WIPMetaData/"), guardPage, true) {
-    messaging_testing::RegisterTestKinds();
-    remote->connect(QVVerIR::URI(server.address("/")), nullptr);
-    local->connect(QVVerIR::URI::LocalPathToURI(mirrorFolder.path()), nullptr);
-    manager.DetectNamingScheme(io);
-    manager.AddFolder(manager.GetListFolder());
-  }
-  pl::ScratchFolder mirrorFolder;
-  QVVerIR::testing::ChannelPtr remote;
-  QVVerIR::testing::ChannelPtr local;
-  TwoChannelBroker broker;
-  QVMessagingIO io;
-  QVMessageManagerFileBased manager;
+struct FtpUser : messaging_testing::ServerUser {
+  FtpUser(FtpTestServer& server, const CString& guardPage) : ServerUser("NetIOFTP", server.address("/"), guardPage) {}
 };
 
 std::string Read(const fs::path& path) {
