@@ -221,6 +221,9 @@ class ShippedHelpInProgramTest : public ProgramServicesTest {
 TEST_F(ShippedHelpInProgramTest, ADialogsHelpAndTheContentsOpenTheirPagesOfTheGuide) {
   constexpr DWORD kRevertDialogTopic = 131983;  // as the revert dialog's Help button asks
   app_->ShowHelp(kRevertDialogTopic, 1);
+  // Each page goes to an opener process of its own: the first must have
+  // written its line before the second starts, or the two may race.
+  ASSERT_EQ(Opened(1).size(), 1u);
   ShowProgramHelpTopic(u"index.htm");
   EXPECT_EQ(Opened(2), (std::vector<std::string>{GuideURL("revert.htm#revert"), GuideURL("index.htm")}));
   for (const std::string& box : boxes_) ADD_FAILURE() << box;
