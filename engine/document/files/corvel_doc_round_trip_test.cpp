@@ -17,6 +17,24 @@ namespace {
 class CorvelDocRoundTrip : public ::testing::Test {
  protected:
   std::string Bytes(const CString& path) { return ReadFileBytes(pl::ToUtf8(path.View())); }
+  // Saves the page written from the bytes, answering OK to the one question
+  // about bytes that did not decode; that question's list of changes and the
+  // saved bytes are as given.
+  void ExpectSaveAsksAbout(const char* file, const std::string& bytes, const std::string& changes,
+                           const std::string& saved) {
+    const CString path = scratch_.Write(file, bytes);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(doc.SaveToFile(path, FALSE));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::u16string& text = boxes.Shown()[0].text;
+    const size_t blank = text.find(u"\n\n");
+    ASSERT_NE(blank, std::u16string::npos);
+    EXPECT_EQ(pl::ToUtf8(text.substr(blank + 2)), changes);
+    EXPECT_EQ(Bytes(path), saved);
+  }
 
   DocumentTestServices services_;
   ScratchFolder scratch_{"corvel_doc_round_trip"};
@@ -261,18 +279,7 @@ TEST_F(CorvelDocRoundTrip, TheQuestionNamesExactlyTheBytesThatChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CString path = scratch_.Write("exact.html", c.bytes);
-    CorvelDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(path));
-    pl::ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_TRUE(doc.SaveToFile(path, FALSE));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    const std::u16string& text = boxes.Shown()[0].text;
-    const size_t blank = text.find(u"\n\n");
-    ASSERT_NE(blank, std::u16string::npos);
-    EXPECT_EQ(pl::ToUtf8(text.substr(blank + 2)), pl::ToUtf8(c.changes));
-    EXPECT_EQ(Bytes(path), c.saved);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaveAsksAbout("exact.html", c.bytes, pl::ToUtf8(c.changes), c.saved));
   }
 }
 
@@ -314,18 +321,7 @@ TEST_F(CorvelDocRoundTrip, TheQuestionNamesEveryPlaceWhoseBytesChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CString path = scratch_.Write("every.html", c.bytes);
-    CorvelDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(path));
-    pl::ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_TRUE(doc.SaveToFile(path, FALSE));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    const std::u16string& text = boxes.Shown()[0].text;
-    const size_t blank = text.find(u"\n\n");
-    ASSERT_NE(blank, std::u16string::npos);
-    EXPECT_EQ(pl::ToUtf8(text.substr(blank + 2)), c.changes);
-    EXPECT_EQ(Bytes(path), c.saved);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaveAsksAbout("every.html", c.bytes, c.changes, c.saved));
   }
 }
 
