@@ -60,6 +60,7 @@ class AddressWorkspace final : public IScriptWorkspace {
   void RetryConnection() override {}
   void PreviewPageCommand(PageCommand, const CString&) override {}
   void BrowserPageCommand(PageCommand) override {}
+  bool BrowserShowsPage() override { return false; }
   void GoToURL(const CString&, int, int, int) override {}
   bool ProcessEventForURL(int, const CString&, int) override { return false; }
   void OpenInImageEditor(const CString&) override {}

@@ -12,8 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
@@ -437,6 +441,85 @@ TEST_P(MainRoadFocusDesktopTest, TheEditingViewHasTheKeyboardWheneverTheEditorSh
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadFocusDesktopTest, testing::Values(SiteKind::kFtp),
+                         [](const testing::TestParamInfo<SiteKind>&) { return "Ftp"; });
+
+// While the window browses, what edits a page reaches none, not the page
+// kept hidden behind the browser: keys typed into the browsed page change
+// nothing, the items that edit a page are greyed (chosen, they leave their
+// menu open), and letters typed into the address box go there. Copy and
+// Select All work on the browsed page.
+class MainRoadBrowseDesktopTest : public MainRoadDesktopTest {
+ protected:
+  // The window's own page behind the browser.
+  std::string HiddenPage() { return Evaluate("tl.getDocumentList()[0].documentElement.outerHTML"); }
+  void ExpectGreyed(const std::string& menu, const std::string& item) {
+    const std::set<std::string> before = ProgramWindowIds();
+    Keys("alt+" + menu);
+    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) >= 1; })) << "Alt+" << menu << " opened no menu";
+    Keys(item);
+    ASSERT_TRUE(WaitForProgramIdle());
+    EXPECT_GE(WindowsBesides(before), 1u) << "Alt+" << menu << ", " << item << " was chosen while browsing";
+    Keys("Escape");
+    ASSERT_TRUE(WaitFor([&] {
+      return WindowsBesides(before) == 0 && desktop_.ActiveWindowName().find("[Harbour") != std::string::npos;
+    })) << DescribeWindowsBesides(before);
+  }
+  // What the keys put on the clipboard, once it holds what is wanted.
+  testing::AssertionResult CopiedBy(const std::vector<std::string>& keys,
+                                    const std::function<bool(const std::string&)>& wanted) {
+    for (const std::string& key : keys) {
+      if (!WaitForProgramIdle() || !desktop_.Xdotool({"key", key})) return testing::AssertionFailure() << key;
+    }
+    std::string copied;
+    if (WaitFor([&] {
+          copied = desktop_.Output({"xclip", "-o", "-selection", "clipboard", "-t", "text/plain"});
+          return wanted(copied);
+        }))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << keys.back() << " copied \"" << copied << "\"";
+  }
+};
+
+TEST_P(MainRoadBrowseDesktopTest, NothingEditsAPageWhileTheWindowBrowsesAndCopyTakesTheBrowsedText) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  const std::string hidden = HiddenPage();
+  ASSERT_FALSE(hidden.empty());
+
+  // A click into the browsed page, keys typed there, then the items.
+  ASSERT_TRUE(Click(500, 600));
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "zq"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  const std::pair<const char*, const char*> items[] = {{"e", "u"}, {"e", "p"}, {"i", "t"},
+                                                       {"o", "c"}, {"o", "b"}, {"x", "s"}};
+  for (const auto& [menu, item] : items) ASSERT_NO_FATAL_FAILURE(ExpectGreyed(menu, item));
+  EXPECT_EQ(HiddenPage(), hidden);
+  EXPECT_EQ(WorkspaceState(), "browse");
+
+  // A word of the browsed page chosen by a double click, and Ctrl+C; then
+  // Ctrl+A and Ctrl+C copy the whole page's text.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "190", "325", "click", "--repeat", "2", "1"}));
+  EXPECT_TRUE(CopiedBy({"ctrl+c"}, [](const std::string& copied) { return copied == "Welcome"; }));
+  EXPECT_TRUE(CopiedBy({"ctrl+a", "ctrl+c"}, [](const std::string& copied) {
+    return copied.find("Welcome") != std::string::npos && copied.find("Harbour Street") != std::string::npos &&
+           copied.size() > 200;
+  }));
+
+  // The address box's text chosen whole and typed over: the window goes to
+  // the page typed, and the hidden page is as it was.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "126", "click", "--repeat", "3", "1"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Type(WebAddress() + "news/index.html");
+  Keys("Return");
+  EXPECT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
+  EXPECT_EQ(HiddenPage(), hidden);
+  EXPECT_EQ(CloseByKeyboard(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadBrowseDesktopTest, testing::Values(SiteKind::kFtp),
                          [](const testing::TestParamInfo<SiteKind>&) { return "Ftp"; });
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadDesktopTest,

@@ -183,7 +183,7 @@ bool UpdateDocumentCommand(CorvelDoc& document, UINT id, DocCommandUpdate& updat
       const DocumentCommandServices& services = GetDocumentCommandServices();
       Run* body = document.GetBodyRun();
       update.enabled =
-          body && body->FirstChildRaw() && services.activeFrameInEditMode && services.activeFrameInEditMode();
+          body && body->FirstChildRaw() && services.activeViewTakesInput && services.activeViewTakesInput();
       return true;
     }
     case kCommandStartRecording: update.enabled = !document.IsRecording(); return true;

@@ -30,8 +30,10 @@ struct DocumentCommandServices {
   bool (*fixLinksOnEverySave)() = nullptr;
   // Message 2015 over the frame of the document's first view (nothing).
   void (*showLinksNotUpdated)(CorvelDoc* document) = nullptr;
-  // Whether there is an active document frame whose mode word is 0 (false).
-  bool (*activeFrameInEditMode)() = nullptr;
+  // Whether the active document frame's active view takes input: the
+  // frame shows its editing views, or the view is the browsed page's own
+  // (false).
+  bool (*activeViewTakesInput)() = nullptr;
   // The selection of the document's active view (false: none).
   bool (*queryActiveViewSelection)(CorvelDoc* document, RunRange* range) = nullptr;
   // EditDescriptor::RunScriptOnDocument: the descriptor's script on the

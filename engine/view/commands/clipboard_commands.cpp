@@ -379,7 +379,9 @@ bool SelectTable(CorvelView& view) {
 }
 
 void UpdateFramePaste(CorvelFrame* frame, CCmdUI* ui) {
-  if (frame && frame->IsHiddenStart()) {
+  // Nothing is pasted into a browsed page, nor into the page hidden behind
+  // the browser.
+  if (frame && (frame->IsHiddenStart() || frame->GetViewMode() != 0)) {
     ui->Enable(FALSE);
     return;
   }

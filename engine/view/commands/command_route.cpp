@@ -35,7 +35,8 @@ BOOL RouteMainFrameCommand(CFrameWnd* mainFrame, CFrameWnd* activeFrame, UINT id
 }
 
 BOOL RouteDocumentFrameCommand(CorvelFrame* frame, UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
-  if (CView* view = frame->GetActiveView()) {
+  CView* view = frame->GetActiveView();
+  if (view && frame->ViewTakesInput(view)) {
     if (view->OnCmdMsg(id, code, extra, info)) return TRUE;
   }
   if (frame->CCmdTarget::OnCmdMsg(id, code, extra, info)) return TRUE;

@@ -126,6 +126,12 @@ void CorvelFrame::UnregisterNullingPointer(CorvelFrame** pointer) {
                          nullingPointers_.end());
 }
 
+bool CorvelFrame::ViewTakesInput(const CView* view) const {
+  if (viewMode_ == 0) return true;
+  const auto* editing = dynamic_cast<const CorvelView*>(view);
+  return editing && editing->BrowsesOnly();
+}
+
 BOOL CorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   return RouteDocumentFrameCommand(this, nID, nCode, pExtra, pHandlerInfo);
 }

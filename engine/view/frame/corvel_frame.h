@@ -96,6 +96,10 @@ class CorvelFrame : public CMDIChildWnd {
   // 1 while the frame shows its embedded browser, 0 while it shows the
   // editing views.
   int GetViewMode() const { return viewMode_; }
+  // Whether the view takes keys and commands: while the frame shows its
+  // browser only the browsed page's own view does, never the editing views
+  // hidden behind it, whose page the user cannot see.
+  bool ViewTakesInput(const CView* view) const;
   // The mode to return to from the browser: "design" or "browse".
   void GetViewModeName(CString& name) const { name = viewModeName_; }
   void SetViewModeName(const CString& name) { viewModeName_ = name; }

@@ -53,6 +53,15 @@ bool InHiddenFrame(CorvelDoc* page) {
   return frame && frame->IsHidden();
 }
 
+// A page of a window that shows its browser: neither the page hidden behind
+// the browser nor the browsed one is the user's to edit, so what edits the
+// current page (menu items, their commands, their keys) reaches none.
+bool InBrowsingFrame(CorvelDoc* page) {
+  CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
+  auto* frame = view ? dynamic_cast<CorvelFrame*>(view->GetParentFrame()) : nullptr;
+  return frame && frame->GetViewMode() != 0;
+}
+
 bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (args.length() > 0) {
@@ -66,7 +75,8 @@ bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
     }
     return PageDocumentValue(cx, page, args.rval());
   }
-  return CurrentDocumentValue(cx, args.rval());
+  CorvelDoc* current = GetJSCurrentDocument();
+  return PageDocumentValue(cx, InBrowsingFrame(current) ? nullptr : current, args.rval());
 }
 
 bool GetDocumentList(JSContext* cx, unsigned argc, JS::Value* vp) {

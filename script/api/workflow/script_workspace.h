@@ -52,6 +52,9 @@ class IScriptWorkspace {
   // page.
   virtual void PreviewPageCommand(PageCommand command, const CString& draftURL) = 0;
   virtual void BrowserPageCommand(PageCommand command) = 0;
+  // Whether the workspace's browser shows a page on the screen, which it
+  // can print.
+  virtual bool BrowserShowsPage() = 0;
   // Shows the address (GoToURL with its three switches).
   virtual void GoToURL(const CString& address, int history, int activate, int flags) = 0;
   // The event for another address as a workspace operation, which reports

@@ -189,6 +189,16 @@ void PagePrintCommand(IScriptWorkspace& w) {
   w.PreviewPageCommand(Command, draft);
 }
 
+// Print, Print Preview and Page Setup are offered while the window edits
+// its draft (scripts are given the page then) and while its browser shows a
+// page; this answers the latter, false without a workspace.
+bool CanPrintBrowsedPage(JSContext*, unsigned argc, JS::Value* vp) {
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(workspace && workspace->State() != kWorkspaceEdit &&
+                                                 workspace->BrowserShowsPage());
+  return true;
+}
+
 bool NewPage(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!JSMayOpenDocuments()) {
@@ -342,6 +352,7 @@ constexpr JSFunctionSpec kWorkflowRows[] = {
     JS_GUARDED_FN("pageSetup", OnWorkspace<PagePrintCommand<PageCommand::kPageSetup>>, 0, 0),
     JS_GUARDED_FN("printCurrentDocument", OnWorkspace<PagePrintCommand<PageCommand::kPrint>>, 0, 0),
     JS_GUARDED_FN("printPreviewCurrentDocument", OnWorkspace<PagePrintCommand<PageCommand::kPrintPreview>>, 0, 0),
+    JS_GUARDED_FN("canPrintBrowsedPage", CanPrintBrowsedPage, 0, 0),
     JS_GUARDED_FN("newCZDocument", NewPage, 0, 0),
     JS_GUARDED_FN("adminCZ", AdminSite, 0, 0),
     JS_GUARDED_FN("openCZTutorialSite", OpenTutorial, 0, 0),

@@ -52,6 +52,7 @@ class RecordingWorkspace final : public IScriptWorkspace {
   void BrowserPageCommand(PageCommand command) override {
     calls.push_back("browser " + std::to_string(static_cast<int>(command)));
   }
+  bool BrowserShowsPage() override { return browsedPage; }
   bool ProcessEventForURL(int event, const CString& address, int flags) override {
     calls.push_back("event " + std::to_string(event) + " " + api_test::Utf8(address) + " " + std::to_string(flags));
     return true;
@@ -70,6 +71,7 @@ class RecordingWorkspace final : public IScriptWorkspace {
   std::set<int> enabled;
   bool outcome = true;
   bool editable = true;
+  bool browsedPage = true;
   std::vector<int> processed;
   std::vector<std::string> calls;
   HWND watched = nullptr;
@@ -272,6 +274,28 @@ TEST_F(WorkflowNativesTest, PrintingNewPagesAdministrationAndTheTutorial) {
   workspace_.outcome = false;
   EXPECT_EQ(Run(u"typeof tl.newCZDocument()"), "undefined");
   calls = nullptr;
+}
+
+// The print items are offered for a browsed page only where the window
+// browses and its browser shows one; without a workspace, for none.
+TEST_F(WorkflowNativesTest, ThePrintItemsAskWhetherABrowsedPageIsShown) {
+  const struct {
+    int state;
+    bool browsedPage;
+    const char* expected;
+  } cases[] = {
+      {kWorkspaceBrowse, true, "true"},
+      {kWorkspaceInBox, true, "true"},
+      {kWorkspaceBrowse, false, "false"},
+      {kWorkspaceEdit, true, "false"},
+  };
+  for (const auto& c : cases) {
+    workspace_.state = c.state;
+    workspace_.browsedPage = c.browsedPage;
+    EXPECT_EQ(Run(u"String(tl.canPrintBrowsedPage())"), c.expected) << c.state << c.browsedPage;
+  }
+  g_workspace = nullptr;
+  EXPECT_EQ(Run(u"String(tl.canPrintBrowsedPage())"), "false");
 }
 
 TEST_F(WorkflowNativesTest, ImagesPickedAndEdited) {

@@ -6,14 +6,13 @@
 
 namespace {
 
-// The frame shows the editing views rather than its browser.
-bool ActiveFrameInEditMode() {
+bool ActiveViewTakesInput() {
   const CorvelFrame* frame = GetActiveCorvelFrame();
-  return frame && frame->GetViewMode() == 0;
+  return frame && frame->ViewTakesInput(frame->GetActiveView());
 }
 
 }  // namespace
 
-void WireDocumentCommands() { GetDocumentCommandServices().activeFrameInEditMode = ActiveFrameInEditMode; }
+void WireDocumentCommands() { GetDocumentCommandServices().activeViewTakesInput = ActiveViewTakesInput; }
 
-void UnwireDocumentCommands() { GetDocumentCommandServices().activeFrameInEditMode = nullptr; }
+void UnwireDocumentCommands() { GetDocumentCommandServices().activeViewTakesInput = nullptr; }

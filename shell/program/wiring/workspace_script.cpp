@@ -4,6 +4,8 @@
 
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/neighbours/empty_slot.h"
+#include "media/browser/tl_browser.h"
+#include "platform/afx/view.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -62,6 +64,11 @@ class WindowScriptWorkspace final : public IScriptWorkspace {
       browser(*workspace_, command);
     else
       Empty("browserPageCommand");
+  }
+  bool BrowserShowsPage() override {
+    TLBrowser* browser = workspace_->Browser();
+    CView* view = browser ? browser->GetView() : nullptr;
+    return view && view->IsWindowVisible() && browser->IsCommandEnabled(kBrowserPrint);
   }
   void GoToURL(const CString& address, int state, int activate, int flags) override {
     workspace_->GoToURL(address, state, activate, flags);

@@ -56,7 +56,7 @@ void TypingPause() {
 bool CorvelView::NoEditingFrame() const {
   if (BrowsesOnly()) return true;
   auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
-  return frame && frame->IsNoEditing();
+  return frame && (frame->IsNoEditing() || !frame->ViewTakesInput(this));
 }
 
 void CorvelView::AfterKeyEdit(HRESULT result) {

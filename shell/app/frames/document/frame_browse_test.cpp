@@ -138,6 +138,7 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
   ASSERT_NE(documentView, nullptr);
   EXPECT_EQ(documentView->GetDocument(), page);
   frame->SetActiveView(editing, FALSE);
+  EXPECT_FALSE(frame->ViewTakesInput(editing)) << "hidden behind the browser, it takes no keys or commands";
   EXPECT_FALSE(Shows(frame->HeadSplitter()));
   CString title;
   frame->GetWindowText(title);
@@ -157,6 +158,7 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
   EXPECT_TRUE(Shows(window));
 
   frame->SetViewMode(kEditViewMode, false);
+  EXPECT_TRUE(frame->ViewTakesInput(editing));
   ASSERT_EQ(browser->visits.size(), 1u);
   EXPECT_EQ(browser->visits.front(), FormatProgramPath());
   EXPECT_FALSE(Shows(window));
