@@ -42,6 +42,7 @@
 #include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/served_folder.h"
 #include "shell/program/testing/shared_settings_file.h"
+#include "shell/program/testing/site_user_record.h"
 
 // Named: the program tests share unity batches.
 namespace draft_review_desktop_test {
@@ -50,7 +51,6 @@ namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 
 constexpr char kHubName[] = "qlhub00112233445566778.qsi";
-constexpr char kUserList[] = "_qv/ql3beta/messaging/users/list";
 // The sidebar's chosen row, how far from the window's left its rows end,
 // and where their texts lie.
 constexpr uint32_t kChosenRowColour = 0x000080;
@@ -112,20 +112,8 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   // The operations the notification service was told of, in order.
   std::vector<std::string> Told() const { return service_->Operations(); }
 
-  // A user's record in the site's user list on the server, as his program
-  // writes it when he joins the site.
   void WriteUserRecord(const std::string& id, const std::string& name, const std::string& email) const {
-    const fs::path folder = fs::path(ftp_.root()) / "www" / kUserList;
-    fs::create_directories(folder);
-    std::ofstream(folder / ("UserData." + id + ".qsi"), std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\r<qv_message_header version=\"1\"\r"
-           "\tgenerator=\"Orvanel Quillory\"\r\t mailbox=\""
-        << kUserList << "/\"\r\t id=\"UserData." << id << ".qsi\"\r\t sender=\"" << email
-        << "\"\r\t recipient=\"\"\r\t date_sent=\"Thu, 01 Jan 1970 00:00:00 GMT\"\r"
-           "\t msg_type=\"Orvanel-QL-User Data\"\r\t msg_version=\"1\"\r\t write_count=\"0\">\r\r"
-           "\t<user_full_name value=\""
-        << name << "\" />\r\t<user_e_mail value=\"" << email
-        << "\" />\r\t<user_role value=\"Editors\" />\r\r</qv_message_header>\r";
+    WriteSiteUserRecord(fs::path(ftp_.root()) / "www", id, name, email, "Editors");
   }
 
   // The message files of the kind on the server, one after another.

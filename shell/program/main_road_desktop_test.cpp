@@ -31,6 +31,7 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/shared_settings_file.h"
+#include "shell/program/testing/site_user_record.h"
 
 // Named: the program tests share unity batches.
 namespace main_road_desktop_test {
@@ -380,10 +381,19 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
 
 // The keyboard is the editing view's whenever the editor shows or a dialog
 // over it closes: keys typed at once after Page > Edit Page, after a draft
-// chosen in the sidebar and a first click into the page, and after Insert >
-// Image... is closed all reach the page, and Ctrl+S keeps them.
+// chosen in the sidebar and a first click into the page, after Insert >
+// Image... is closed, and after Edit Page on a draft taken from the inbox
+// all reach the page, and Ctrl+S keeps them.
 class MainRoadFocusDesktopTest : public MainRoadDesktopTest {
  protected:
+  // The site's users, to whom a draft can go for review.
+  void SetUp() override {
+    MainRoadDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    WriteSiteUserRecord(Live(), "ann", "Ann Lee", "ann@site.test", "Editors");
+    WriteSiteUserRecord(Live(), "bo", "Bo Brand", "bo@site.test", "Editors");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Live() / "_qv")) web_.handOver(entry);
+  }
   // Keys typed as soon as the program took all input given before, with
   // no click to place them: the page's BODY gets them.
   void TypeStraightAway(const std::string& text) {
@@ -395,6 +405,15 @@ class MainRoadFocusDesktopTest : public MainRoadDesktopTest {
     EXPECT_EQ(WorkspaceState(), "edit");
   }
   std::string HomeDraft() const { return ReadFile(scratch_ / "bakery-local/index.html"); }
+  // The metadata of the drafts sent for review, as the server holds it.
+  std::string DraftMetadataOnServer() const {
+    std::string found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Live() / "_qv")) {
+      const std::string text = entry.is_regular_file() ? ReadFile(entry.path()) : std::string();
+      if (text.find("msg_type=\"Orvanel-QL-WIP Meta Data\"") != std::string::npos) found += text;
+    }
+    return found;
+  }
 };
 
 TEST_P(MainRoadFocusDesktopTest, TheEditingViewHasTheKeyboardWheneverTheEditorShows) {
@@ -438,6 +457,35 @@ TEST_P(MainRoadFocusDesktopTest, TheEditingViewHasTheKeyboardWheneverTheEditorSh
   ASSERT_NO_FATAL_FAILURE(TypeStraightAway("Carol"));
   Keys("ctrl+s");
   EXPECT_TRUE(WaitFor([&] { return HomeDraft().find("Carol") != std::string::npos; })) << HomeDraft();
+
+  // The draft sent to Bo for review with Page > Send for Review, then taken
+  // back with Page > Take Back, waits in the user's own inbox; Page > Edit
+  // Page takes it from there into the editor.
+  Keys("alt+p");
+  Keys("r");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Send for Review")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("alt+c");
+  Type("Please look");
+  Keys("shift+Tab");
+  Type("Bo");
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Sent for review")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main && WorkspaceState() == "InBox"; }))
+      << desktop_.ActiveWindowName();
+  Menu({"p", "t"});
+  ASSERT_TRUE(WaitFor([&] { return DraftMetadataOnServer().find("Taken back.") != std::string::npos; }))
+      << DraftMetadataOnServer();
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "InBox"; })) << WorkspaceState();
+  Menu({"p", "e"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] { return Body().find("Carol") != std::string::npos; })) << Body();
+  ASSERT_NO_FATAL_FAILURE(TypeStraightAway("Delta"));
+  Keys("ctrl+s");
+  EXPECT_TRUE(WaitFor([&] { return HomeDraft().find("Delta") != std::string::npos; })) << HomeDraft();
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadFocusDesktopTest, testing::Values(SiteKind::kFtp),
