@@ -495,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadFocusDesktopTest, testing::Values(Si
 // kept hidden behind the browser: keys typed into the browsed page change
 // nothing, the items that edit a page are greyed (chosen, they leave their
 // menu open), and letters typed into the address box go there. Copy and
-// Select All work on the browsed page.
+// Select All work on the browsed page. Edit Page on a page browsed to after
+// another's edit shows the page edited last.
 class MainRoadBrowseDesktopTest : public MainRoadDesktopTest {
  protected:
   // The window's own page behind the browser.
@@ -511,6 +512,22 @@ class MainRoadBrowseDesktopTest : public MainRoadDesktopTest {
     ASSERT_TRUE(WaitFor([&] {
       return WindowsBesides(before) == 0 && desktop_.ActiveWindowName().find("[Harbour") != std::string::npos;
     })) << DescribeWindowsBesides(before);
+  }
+  // The address box's text chosen whole and typed over with the site's
+  // page, and Return: the window shows the page of the title.
+  void TypeIntoTheAddressBox(const std::string& page, const std::string& title) {
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "126", "click", "--repeat", "3", "1"}));
+    ASSERT_TRUE(WaitForProgramIdle());
+    Type(WebAddress() + page);
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow(title)) << desktop_.ActiveWindowName();
+  }
+  // Page > Edit Page: the window edits the page of the address.
+  void EditAndExpectShown(const std::string& page) {
+    Menu({"p", "e"});
+    ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitFor([&] { return ShownURL().find(page) != std::string::npos; })) << ShownURL();
   }
   // What the keys put on the clipboard, once it holds what is wanted.
   testing::AssertionResult CopiedBy(const std::vector<std::string>& keys,
@@ -558,13 +575,17 @@ TEST_P(MainRoadBrowseDesktopTest, NothingEditsAPageWhileTheWindowBrowsesAndCopyT
 
   // The address box's text chosen whole and typed over: the window goes to
   // the page typed, and the hidden page is as it was.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "126", "click", "--repeat", "3", "1"}));
-  ASSERT_TRUE(WaitForProgramIdle());
-  Type(WebAddress() + "news/index.html");
-  Keys("Return");
-  EXPECT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTheAddressBox("news/index.html", "[News - Harbour Street Bakery]"));
   EXPECT_EQ(HiddenPage(), hidden);
-  EXPECT_EQ(CloseByKeyboard(), 0);
+
+  // That page edited and finished later, then another page edited: the
+  // window shows the one edited last.
+  ASSERT_NO_FATAL_FAILURE(EditAndExpectShown("news/index.html"));
+  Menu({"p", "f"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << desktop_.ActiveWindowName();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTheAddressBox(kPage, "[About us - Harbour Street Bakery]"));
+  ASSERT_NO_FATAL_FAILURE(EditAndExpectShown(kPage));
+  EXPECT_NE(Body().find("The bakery was opened"), std::string::npos) << Body();
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadBrowseDesktopTest, testing::Values(SiteKind::kFtp),
