@@ -1,6 +1,6 @@
 // The main road of a user who keeps a site up to date, walked in the real
-// window with the keyboard and the mouse against each kind of site (the
-// SFTP and WebDAV ones connected through Site > New Site Connection): the
+// window with the keyboard and the mouse against each kind of site, each
+// connected through Site > New Site Connection from no site at all: the
 // sample site on a loopback server, browsed by two links, its About page
 // taken for editing, typed into and published without a save; edited again,
 // cancelled; edited, finished later, reopened from the drafts and kept at
@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
@@ -69,23 +68,9 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
  protected:
   MainRoadDesktopTest() : ProgramDesktopTest("main-road"), ftp_(FtpOverWebRoot(web_)) {}
 
-  // The site's way to its server, as its connection settings say it.
-  void Reach(CRemoteAccess& access) const {
-    switch (GetParam()) {
-      case SiteKind::kFtp:
-      // The wizard connects the others.
-      case SiteKind::kSftp:
-      case SiteKind::kWebDav: break;
-      case SiteKind::kLocalFolder:
-        access.m_AccessType = kAccessLocalFolder;
-        access.m_Host.Empty();
-        access.m_RemoteDirectory = CString(pl::FromNative(Live().string())) + u"\\";
-        break;
-    }
-  }
-
-  // Whether the user connects the site with Site > New Site Connection.
-  static bool ThroughTheWizard() { return GetParam() == SiteKind::kSftp || GetParam() == SiteKind::kWebDav; }
+  // Whether the user connects the site with Site > New Site Connection;
+  // the tests after the main road start from an FTP site made before.
+  virtual bool ThroughTheWizard() const { return true; }
 
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -112,7 +97,6 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
       std::unique_ptr<CSiteInfo> site =
           MakeWwwFtpSite(u"Bakery", "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/",
                          scratch_ / "bakery-local", ftp_.port(), {u"Ann", u"Ann Lee", u"ann@site.test"});
-      Reach(site->m_RemoteAccess);
       site->m_GroupName = u"Editors";
       site->m_HubFileName = CString(pl::FromUtf8(kHubName));
       WriteSharedSettingsFile(scratch_ / "bakery-local/_qv", kHubName, "Bakery", "Editors",
@@ -201,10 +185,20 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     TypeIntoPage(text);
   }
 
+  // The Connect using list's entries in their order, none chosen at first.
+  static int DownsToTheKind(SiteKind kind) {
+    switch (kind) {
+      case SiteKind::kFtp: return 1;
+      case SiteKind::kSftp: return 2;
+      case SiteKind::kLocalFolder: return 3;
+      case SiteKind::kWebDav: return 4;
+    }
+    return 0;
+  }
   // Site > New Site Connection, each page filled as the user does: the
   // site's address, the kind of access by its place in the list, the
-  // server and login, then the user's name and e-mail, and Done; the
-  // window then shows the site's home page.
+  // server, login and password or the folder's path, then the user's name
+  // and e-mail, and Done; the window then shows the site's home page.
   void ConnectThroughTheWizard() {
     Keys("alt+s");
     Keys("n");
@@ -215,24 +209,35 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     Type(WebAddress());
     Keys("Return");
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    const bool sftp = GetParam() == SiteKind::kSftp;
-    for (int place = 0; place < (sftp ? 2 : 4); ++place) Keys("Down");
+    const SiteKind kind = GetParam();
+    for (int down = 0; down < DownsToTheKind(kind); ++down) Keys("Down");
     Keys("Tab");
     Keys("ctrl+a");
-    if (sftp) {
-      Type("127.0.0.1:" + std::to_string(sftp_->port()));
-      Keys("Tab");
-      Type(sftp_->user());
-    } else {
-      Type("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www");
-      Keys("Tab");
-      Type(QVVerIR::testing::DavTestServer::kUser);
-      Keys("Tab");
-      Type(QVVerIR::testing::DavTestServer::kPassword);
+    switch (kind) {
+      case SiteKind::kFtp:
+        Type("127.0.0.1:" + std::to_string(ftp_.port()));
+        Keys("Tab");
+        Type(QVVerIR::testing::FtpTestServer::kUser);
+        Keys("Tab");
+        Type(QVVerIR::testing::FtpTestServer::kPassword);
+        break;
+      case SiteKind::kLocalFolder: Type(Live().string()); break;
+      case SiteKind::kSftp:
+        Type("127.0.0.1:" + std::to_string(sftp_->port()));
+        Keys("Tab");
+        Type(sftp_->user());
+        break;
+      case SiteKind::kWebDav:
+        Type("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www");
+        Keys("Tab");
+        Type(QVVerIR::testing::DavTestServer::kUser);
+        Keys("Tab");
+        Type(QVVerIR::testing::DavTestServer::kPassword);
+        break;
     }
     Keys("Return");
     // A server never met before shows its key, which the user trusts.
-    if (sftp) {
+    if (kind == SiteKind::kSftp) {
       ASSERT_TRUE(desktop_.WaitForActiveWindow("Server Identity")) << desktop_.ActiveWindowName();
       ASSERT_TRUE(WaitForProgramIdle());
       Keys("Return");
@@ -277,11 +282,9 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
 
 TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
   child_ = program_.Start({});
-  if (ThroughTheWizard()) {
-    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
-    ASSERT_TRUE(WaitForSplashGone());
-    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWizard());
-  }
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWizard());
   ASSERT_NO_FATAL_FAILURE(BrowseToTheAboutPage(true));
 
   // Edit, type, Page > Publish without a save: the live page holds the
@@ -351,7 +354,7 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
   // The next run: Edit on the page takes up the draft the last one left,
   // its text all there; cancelled, the live page stays as published.
   child_ = program_.Start({});
-  if (ThroughTheWizard()) ASSERT_NO_FATAL_FAILURE(FollowTheWelcomePagesSiteLink());
+  ASSERT_NO_FATAL_FAILURE(FollowTheWelcomePagesSiteLink());
   ASSERT_NO_FATAL_FAILURE(BrowseToTheAboutPage(false));
   ASSERT_NO_FATAL_FAILURE(EditThePage());
   EXPECT_NE(Body().find("Crusty. Warm rolls. Fresh rye daily. The bakery"), std::string::npos) << Body();
@@ -386,6 +389,7 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
 // all reach the page, and Ctrl+S keeps them.
 class MainRoadFocusDesktopTest : public MainRoadDesktopTest {
  protected:
+  bool ThroughTheWizard() const override { return false; }
   // The site's users, to whom a draft can go for review.
   void SetUp() override {
     MainRoadDesktopTest::SetUp();
@@ -499,6 +503,7 @@ INSTANTIATE_TEST_SUITE_P(SiteKinds, MainRoadFocusDesktopTest, testing::Values(Si
 // another's edit shows the page edited last.
 class MainRoadBrowseDesktopTest : public MainRoadDesktopTest {
  protected:
+  bool ThroughTheWizard() const override { return false; }
   // The window's own page behind the browser.
   std::string HiddenPage() { return Evaluate("tl.getDocumentList()[0].documentElement.outerHTML"); }
   void ExpectGreyed(const std::string& menu, const std::string& item) {
