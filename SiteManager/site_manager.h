@@ -124,6 +124,10 @@ class CZSiteManager {
   // The page's folder, "index.htm" previewed as "index.bak.NNNN.tag.htm".
   static void GetPreviewURL(const CString& copyAddress, CString& previewAddress);
   static bool ParsePreviewName(const CString& name, CString& fileName, int& number, CString& tag);
+  // The copy as the live site holds it, stored under the preview address
+  // in the site's local folder: a preview renames nothing on the server.
+  // The local file's address to show; empty when nothing came.
+  CString FetchRollbackPreview(const CString& copyAddress, const CString& previewAddress);
   int ReturnRollbackPreviews(const CString& address, int location);
   // Holds the page's lock while the user picks a version; 1 when one was
   // chosen.

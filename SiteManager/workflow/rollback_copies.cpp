@@ -307,6 +307,22 @@ bool CZSiteManager::ParsePreviewName(const CString& name, CString& fileName, int
   return true;
 }
 
+CString CZSiteManager::FetchRollbackPreview(const CString& copyAddress, const CString& previewAddress) {
+  CSiteInfo* site = GetSiteForURL(copyAddress);
+  std::unique_ptr<CZLocationBase> live = CZLocationBase::MakeLocation(site, kLocationLive);
+  std::unique_ptr<CZLocationBase> local = CZLocationBase::MakeLocation(site, kLocationLocal);
+  if (!live || !local) return CString();
+  const TempFolder scratch;
+  live->SetTempFolder(scratch.PathWithSeparator());
+  CZFile file;
+  if (!live->Fetch(copyAddress, file, false)) return CString();
+  file.address = previewAddress;
+  if (!local->Store(file)) return CString();
+  CString shown;
+  local->GetChannelAddress(previewAddress, shown);
+  return shown;
+}
+
 int CZSiteManager::ReturnRollbackPreviews(const CString& address, int location) {
   if (!GetSiteForURL(address)) return 0;
   const CString folder = Beside(address, CString());

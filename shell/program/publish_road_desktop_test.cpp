@@ -12,6 +12,7 @@
 // left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +63,7 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
   std::vector<std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
     if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(files.begin(), files.end());
   return files;
 }
 
@@ -185,10 +187,10 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
     return locks;
   }
 
-  // The preview copies of the home page beside it on the server.
-  int PreviewCopies() const {
+  // The preview copies of the home page beside it in a folder.
+  static int PreviewCopies(const fs::path& folder) {
     int count = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(server_))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
       if (entry.path().filename().string().rfind("index.bak.", 0) == 0) ++count;
     return count;
   }
@@ -273,18 +275,22 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
   EXPECT_EQ(labels.front().find('\\'), std::string::npos) << labels.front();
 
   // Chosen by the keyboard in the list, which has the focus, the copy
-  // shows in the dialog's preview under its browsable name beside the
-  // page; a click on its row keeps it there.
+  // shows in the dialog's preview, downloaded under a browsable name
+  // beside the page in the local folder; a click on its row keeps it
+  // there. The server's files stay as they are.
+  const std::vector<std::string> publishedFiles = FilesBelow(server_);
   Keys("End");
-  ASSERT_TRUE(WaitFor([&] { return PreviewCopies() == 1; })) << testing::PrintToString(FilesBelow(server_));
+  ASSERT_TRUE(WaitFor([&] { return PreviewCopies(local_) == 1; })) << testing::PrintToString(FilesBelow(local_));
   Keys("Home");
   Keys("space");
   ASSERT_TRUE(WaitForProgramIdle());
   // The list's one row, in the dialog the program centres on the screen.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "340", "285", "click", "1"}));
   ASSERT_TRUE(WaitForProgramIdle());
-  EXPECT_EQ(PreviewCopies(), 1) << testing::PrintToString(FilesBelow(server_));
+  EXPECT_EQ(PreviewCopies(local_), 1) << testing::PrintToString(FilesBelow(local_));
   EXPECT_TRUE(PictureDrawnIn(305, 370, 700, 500));
+  EXPECT_EQ(FilesBelow(server_), publishedFiles);
+  EXPECT_EQ(PreviewCopies(server_), 0);
   Shot("revert-preview");
 
   // Revert: the copy is the page again, with its note; the page as
@@ -294,7 +300,8 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
       << desktop_.ActiveWindowName() << ": " << testing::PrintToString(texts.Labels(desktop_.ActiveWindowName()));
   EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
   EXPECT_NE(ReadFile((server_ / "_notes/index.html.qno").string()).find("Sam Baker"), std::string::npos);
-  EXPECT_EQ(PreviewCopies(), 0);
+  EXPECT_EQ(PreviewCopies(server_), 0);
+  EXPECT_EQ(PreviewCopies(local_), 0);
   const std::vector<std::string> copies = RollbackCopies();
   ASSERT_EQ(copies.size(), 1u) << testing::PrintToString(copies);
   EXPECT_EQ(ReadFile((server_ / "_baks" / copies.front()).string()), published);

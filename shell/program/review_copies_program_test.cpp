@@ -359,13 +359,17 @@ TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
     item.state = LVIS_SELECTED;
     SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));  // the older copy
     dlgtest::Pump(dialog);
-    previewed = fs::exists(ftp_.root() + "/www/page.bak.0001.aaaa.htm");
+    // Shown from a download in the local folder; the server's copy stays.
+    previewed = pl::ReadFileBytes(scratch_ / "sites/ann/page.bak.0001.aaaa.htm").find("first") != std::string::npos &&
+                !fs::exists(ftp_.root() + "/www/page.bak.0001.aaaa.htm") &&
+                fs::exists(ftp_.root() + "/www/_baks/page.htm.0001.aaaa.bak");
     Click(dialog, RevertDialog::kRevertButton);
   });
   RunRevertItem(frame->DocumentViewDocument(), "command");
   Settle();
   EXPECT_EQ(rows, 2) << messages_;
   EXPECT_TRUE(previewed) << "the selected copy is shown in the dialog's preview";
+  EXPECT_FALSE(fs::exists(scratch_ / "sites/ann/page.bak.0001.aaaa.htm")) << "the preview's download went";
   EXPECT_NE(ServerFile("page.htm").find("first"), std::string::npos) << messages_;
   const std::vector<std::string> copies = RollbackCopies();
   EXPECT_EQ(copies.size(), 2u);

@@ -70,6 +70,11 @@ RevertDialog::RevertDialog(CWnd* parent, UINT templateId) : CorvelDialog(templat
 RevertDialog::~RevertDialog() {
   listener_.reset();
   browser_.reset();
+  try {
+    RemovePreview();
+  } catch (const CZSiteManagerException&) {
+    // Ended without Cancel or Revert: the download stays in the local folder.
+  }
 }
 
 int RevertDialog::LoadVersions(const CString& pageAddress) {
@@ -301,7 +306,7 @@ void RevertDialog::SelectVersion(int index, bool force) {
   QVProgress progress;
   CZSiteManager& sites = CZSiteManager::GetInstance();
   try {
-    ReturnPreviewedCopy();
+    RemovePreview();
   } catch (const CZSiteManagerException&) {
     ShowInPreview(CString(kRevertBlankPage));
     return;
@@ -314,21 +319,13 @@ void RevertDialog::SelectVersion(int index, bool force) {
   }
   copyAddress_ = versions_[index].url;
   if (previewShown_ && browser_) {
-    CString preview;
     try {
-      CZSiteManager::GetPreviewURL(copyAddress_, preview);
-      if (sites.MoveItem(copyAddress_, preview, kLocationLive)) {
-        previewAddress_ = preview;
-        ShowInPreview(previewAddress_);
-      } else {
-        ShowInPreview(CString(kRevertBlankPage));
-      }
+      CZSiteManager::GetPreviewURL(copyAddress_, previewDownload_);
+      previewAddress_ = sites.FetchRollbackPreview(copyAddress_, previewDownload_);
     } catch (const CZSiteManagerException&) {
-      // The copy may have moved while its note did not: it goes back with
-      // the others, never left browsable beside the page.
-      if (!preview.IsEmpty() && PreviewNameTaken(preview)) previewAddress_ = preview;
-      ShowInPreview(CString(kRevertBlankPage));
+      previewAddress_.Empty();
     }
+    ShowInPreview(previewAddress_.IsEmpty() ? CString(kRevertBlankPage) : previewAddress_);
   }
   if (focus) ::SetFocus(focus);
 }
@@ -340,24 +337,21 @@ void RevertDialog::ShowInPreview(const CString& address) {
 
 void RevertDialog::OnHelp() { ShowDialogHelp(kRevertHelpTopic, kHelpContextCommand); }
 
-bool RevertDialog::PreviewNameTaken(const CString& preview) const {
-  CZSiteManager& sites = CZSiteManager::GetInstance();
-  try {
-    return sites.ItemExists(preview, kLocationLive) && !sites.ItemExists(copyAddress_, kLocationLive);
-  } catch (const CZSiteManagerException&) {
-    return false;
-  }
-}
-
-void RevertDialog::ReturnPreviewedCopy() {
-  if (previewAddress_.IsEmpty()) return;
-  CZSiteManager::GetInstance().MoveItem(previewAddress_, copyAddress_, kLocationLive);
+void RevertDialog::RemovePreview() {
   previewAddress_.Empty();
+  if (previewDownload_.IsEmpty()) return;
+  try {
+    CZSiteManager::GetInstance().DeleteItem(previewDownload_, kLocationLocal, false);
+  } catch (const CZSiteManagerException& failure) {
+    // A download that never arrived leaves nothing to remove.
+    if (failure.code != kSMNotFound) throw;
+  }
+  previewDownload_.Empty();
 }
 
 void RevertDialog::ClosePreviewState() {
   listener_.reset();
-  ReturnPreviewedCopy();
+  RemovePreview();
 }
 
 bool RevertDialog::RestoreChosenCopy() {
@@ -401,7 +395,7 @@ void RevertDialog::OnCancel() {
   try {
     ClosePreviewState();
   } catch (const CZSiteManagerException& failure) {
-    // Neither a rename nor a copy took the copy back: the user learns which
+    // The preview's download could not be removed: the user learns which
     // file is left.
     if (!failure.message.IsEmpty()) AfxMessageBox(failure.message, MB_OK, 0);
   }

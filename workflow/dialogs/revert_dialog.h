@@ -1,8 +1,9 @@
 // The dialog that puts an earlier published version of a page back: it
 // lists the page's rollback copies with date and publisher, shows the
-// selected one in a preview browser (the copy moved to a browsable name
-// beside the page while it is shown), and on Revert makes the live page
-// the newest rollback copy and moves the chosen copy over it.
+// selected one in a preview browser (a download of the copy, under a
+// browsable name beside the page in the site's local folder, so the
+// server's files stay where they are until Revert), and on Revert makes
+// the live page the newest rollback copy and moves the chosen copy over it.
 #pragma once
 
 #include <functional>
@@ -84,12 +85,10 @@ class RevertDialog : public CorvelDialog {
   // than the list and buttons need, without it exactly that tall.
   void ApplySizeLimits(RECT& window, WPARAM edge) const;
   void CreatePreviewBrowser();
-  // The previewed copy goes back to its name and the listener stops.
+  // The preview's download goes and the listener stops.
   void ClosePreviewState();
-  // The previewed copy back under its own name; throws when it cannot go.
-  void ReturnPreviewedCopy();
-  // Whether the selected copy sits under the preview name, not its own.
-  bool PreviewNameTaken(const CString& preview) const;
+  // The local download of the previewed copy goes; throws when it cannot.
+  void RemovePreview();
   // The live page becomes the newest rollback copy and the chosen copy
   // takes its place; a failed second move puts the page back (false).
   bool RestoreChosenCopy();
@@ -119,7 +118,10 @@ class RevertDialog : public CorvelDialog {
   bool previewShown_ = false;
   int selected_ = -1;
   bool listNoticeArmed_ = true;
+  // The address shown in the preview, and the site address of the
+  // download it shows.
   CString previewAddress_;
+  CString previewDownload_;
   CString copyAddress_;
   CZFolderList versions_;
   CString pageAddress_;

@@ -1,6 +1,6 @@
 // The revert dialog on a real window over sites on a folder and on a
-// loopback FTP server: which files the server holds while copies are
-// previewed, after Cancel and after Revert.
+// loopback FTP server: which files the server and the local folder hold
+// while copies are previewed, after Cancel and after Revert.
 #include "workflow/dialogs/revert_dialog.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +70,27 @@ class RevertDialogTest : public WorkflowTest, public ::testing::WithParamInterfa
     return names;
   }
   bool AnyPreviewLeft() const {
-    for (const auto& entry : fs::directory_iterator(server_->serverFolder()))
-      if (entry.path().filename().string().starts_with("p.bak.")) return true;
+    for (const std::string& folder : {server_->serverFolder(), server_->localFolder()})
+      for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("p.bak.")) return true;
     return false;
+  }
+  void ExpectServerUntouched() const {
+    EXPECT_EQ(Copies().size(), 2u);
+    EXPECT_EQ(server_->ReadServer("_baks/p.htm.0002.bbbb.bak"), "<p>second</p>");
+    EXPECT_EQ(server_->ReadServer("_baks/p.htm.0001.aaaa.bak"), "<p>first</p>");
+    EXPECT_EQ(server_->ReadServer("p.htm"), "<p>now</p>");
+    for (const auto& entry : fs::directory_iterator(server_->serverFolder()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("p.bak.")) << entry.path();
   }
 
   site_testing::SiteOnServer* server_ = nullptr;
   CString page_;
 };
 
-TEST_P(RevertDialogTest, EachPreviewedCopyGoesBackBeforeTheNextAndCancelReturnsTheLast) {
+// Each copy previewed is a download beside the page in the local folder;
+// the server's files stay as they are, and Cancel leaves no download.
+TEST_P(RevertDialogTest, EachPreviewedCopyIsADownloadThatGoesBeforeTheNextAndCancelLeavesNone) {
   RevertDialog dialog(nullptr);
   ASSERT_EQ(dialog.LoadVersions(page_), 1);
   ASSERT_EQ(dialog.VersionCount(), 2);
@@ -88,13 +99,15 @@ TEST_P(RevertDialogTest, EachPreviewedCopyGoesBackBeforeTheNextAndCancelReturnsT
   pl::SetDialogAutomation([&](HWND window) {
     EXPECT_TRUE(dialog.PreviewShown());
     SelectRow(window, 0);  // newest first
-    EXPECT_TRUE(server_->ServerHas("p.bak.0002.bbbb.htm"));
-    EXPECT_FALSE(server_->ServerHas("_baks/p.htm.0002.bbbb.bak"));
-    EXPECT_EQ(dialog.PreviewAddress(), server_->Web("p.bak.0002.bbbb.htm"));
+    EXPECT_EQ(server_->ReadLocal("p.bak.0002.bbbb.htm"), "<p>second</p>");
+    EXPECT_TRUE(dialog.PreviewAddress().View().starts_with(u"file:")) << pl::ToUtf8(dialog.PreviewAddress().View());
+    EXPECT_TRUE(dialog.PreviewAddress().View().ends_with(u"/p.bak.0002.bbbb.htm"))
+        << pl::ToUtf8(dialog.PreviewAddress().View());
+    ExpectServerUntouched();
     SelectRow(window, 1);
-    EXPECT_TRUE(server_->ServerHas("_baks/p.htm.0002.bbbb.bak"));
-    EXPECT_FALSE(server_->ServerHas("p.bak.0002.bbbb.htm"));
-    EXPECT_TRUE(server_->ServerHas("p.bak.0001.aaaa.htm"));
+    EXPECT_FALSE(server_->LocalHas("p.bak.0002.bbbb.htm"));
+    EXPECT_EQ(server_->ReadLocal("p.bak.0001.aaaa.htm"), "<p>first</p>");
+    ExpectServerUntouched();
     // A link followed inside the preview is refused; the copy itself is not.
     refusedElsewhere = dialog.PreviewBrowser()->NotifyBeforeNavigate(server_->Web("other.htm")) == FALSE;
     allowedTheCopy = dialog.PreviewBrowser()->NotifyBeforeNavigate(dialog.PreviewAddress()) == TRUE;
@@ -104,8 +117,7 @@ TEST_P(RevertDialogTest, EachPreviewedCopyGoesBackBeforeTheNextAndCancelReturnsT
   EXPECT_TRUE(refusedElsewhere);
   EXPECT_TRUE(allowedTheCopy);
   EXPECT_FALSE(AnyPreviewLeft());
-  EXPECT_EQ(Copies().size(), 2u);
-  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>now</p>");
+  ExpectServerUntouched();
 }
 
 TEST_P(RevertDialogTest, RevertPutsTheChosenCopyLiveAndKeepsTheLivePageAsTheNewestCopy) {
@@ -178,9 +190,10 @@ TEST_P(RevertDialogTest, NeverNarrowerThanTheLimitNorResizedInHeightWithoutPrevi
 
 INSTANTIATE_TEST_SUITE_P(Servers, RevertDialogTest, ::testing::Values("folder", "ftp"));
 
-// A WebDAV server that refuses renames: every one, or the second only,
-// which would move the previewed copy's note after the copy. Cancelled,
-// the copy is back under its name with its note.
+// A WebDAV server that refuses renames: every one, the second only, or
+// every one after the first.
+// A preview renames nothing there, so Cancel leaves the server as it was,
+// the copy under its name with its note, and no download behind.
 class RefusedRenamesRevertDialogTest : public WorkflowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -206,8 +219,9 @@ class RefusedRenamesRevertDialogTest : public WorkflowTest, public ::testing::Wi
     WorkflowTest::TearDown();
   }
   bool AnyPreviewLeft() const {
-    for (const auto& entry : fs::recursive_directory_iterator(server_->serverFolder()))
-      if (entry.path().filename().string().starts_with("p.bak.")) return true;
+    for (const std::string& folder : {server_->serverFolder(), server_->localFolder()})
+      for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("p.bak.")) return true;
     return false;
   }
 
@@ -221,15 +235,18 @@ TEST_P(RefusedRenamesRevertDialogTest, CancelLeavesNoPreviewAndTheCopyWithItsNot
   pl::ScriptedMessageBoxes boxes;
   pl::SetDialogAutomation([&](HWND window) {
     SelectRow(window, 0);
+    EXPECT_EQ(server_->ReadLocal("p.bak.0001.aaaa.htm"), "<p>first</p>");
+    EXPECT_TRUE(server_->ServerHas("_baks/p.htm.0001.aaaa.bak"));
     Click(window, IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_FALSE(AnyPreviewLeft());
   EXPECT_EQ(server_->ReadServer("_baks/p.htm.0001.aaaa.bak"), "<p>first</p>");
   EXPECT_EQ(server_->ReadServer("_baks/_notes/p.htm.0001.aaaa.bak.qno"), "<info />");
   EXPECT_EQ(server_->ReadServer("p.htm"), "<p>now</p>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, RefusedRenamesRevertDialogTest, ::testing::Values("MOVE", "MOVE:2"));
+INSTANTIATE_TEST_SUITE_P(Servers, RefusedRenamesRevertDialogTest, ::testing::Values("MOVE", "MOVE:2", "MOVE:2+"));
 
 }  // namespace

@@ -32,10 +32,11 @@ class DavTestServer {
   static constexpr const char* kPassword = "dav-S3cret";
   static constexpr const char* kRealm = "quillory-test";
 
-  // A method ("MOVE", "PUT", "DELETE", ...), or its N-th use over all
-  // connections ("MOVE:2"), that the server refuses with 403, leaves
-  // unanswered for stallSeconds and then refuses (never carrying it out),
-  // or dies on by SIGKILL with all its processes.
+  // A method ("MOVE", "PUT", "DELETE", ...), its N-th use over all
+  // connections ("MOVE:2"), or that and every later one ("MOVE:2+"), that
+  // the server refuses with 403, leaves unanswered for stallSeconds and
+  // then refuses (never carrying it out), or dies on by SIGKILL with all
+  // its processes.
   struct Faults {
     std::string refuse{};
     std::string stall{};

@@ -1,5 +1,6 @@
-"""The test servers' misbehaviour switches: one request kind, or only its
-N-th use ("RNFR:2", "rename:2", "MOVE:2"), named in any case."""
+"""The test servers' misbehaviour switches: one request kind, only its N-th
+use ("RNFR:2", "rename:2", "MOVE:2"), or its N-th and every later use
+("MOVE:2+"), named in any case."""
 
 import threading
 
@@ -10,7 +11,8 @@ class Switch:
     def __init__(self, text):
         name, _, nth = text.partition(":")
         self.request = name.casefold()
-        self.nth = int(nth) if nth else 0
+        self.onwards = nth.endswith("+")
+        self.nth = int(nth.rstrip("+")) if nth else 0
         self.seen = 0
 
     def hits(self, request):
@@ -18,4 +20,4 @@ class Switch:
             return False
         with self.counting:
             self.seen += 1
-            return self.nth == 0 or self.seen == self.nth
+            return self.nth == 0 or self.seen == self.nth or (self.onwards and self.seen > self.nth)
