@@ -18,6 +18,7 @@
 #include "engine/tables/layout_mode/layout_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/role_edit_rules.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/layers/layer_manager.h"
@@ -209,7 +210,8 @@ void RunCopy(CorvelView& view, UINT) {
 
 void RunCut(CorvelView& view, UINT) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc || CutCopyLayoutGuard(view, true, kCopyMarkup)) return;
+  if (!doc || RoleRefusesDeletion(view, *view.GetSelectionRange(), true) || CutCopyLayoutGuard(view, true, kCopyMarkup))
+    return;
   SelectionClipboard(*doc).Cut(*view.GetSelectionRange(), ViewSelectionFlag(view));
 }
 
@@ -355,7 +357,8 @@ void PasteInHTML(CorvelView& view, const DataObject* data, bool fromScript) {
 
 void ClearSelection(CorvelView& view) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc || ClearLayoutTableSelection(view, *doc)) return;
+  if (!doc || RoleRefusesDeletion(view, *view.GetSelectionRange(), true) || ClearLayoutTableSelection(view, *doc))
+    return;
   SelectionClipboard(*doc).DeleteSelection(*view.GetSelectionRange(), ViewSelectionFlag(view), false);
 }
 

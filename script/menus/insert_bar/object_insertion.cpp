@@ -10,6 +10,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/roles/role_permissions.h"
 #include "script/menus/insert_bar/insert_bar_conditions.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/inserted_content.h"
@@ -217,7 +218,7 @@ bool InsertObjectFromButton(CPod* button, bool asLayer, bool forceChecks, const 
   if (!button) return false;
   FocusKeeper focus;
   CorvelDoc* target = InsertionTarget();
-  if (!target || InSourceView()) return false;
+  if (!target || InSourceView() || !RoleAllowsChange(RoleChange::kElements, target)) return false;
   RunRange selection;
   target->GetSelection(&selection);
   if (dropPos) {
