@@ -333,7 +333,7 @@ struct EditingRule {
   std::string withheld, allowed;  // the role's setting
   const char* markup;
   const char16_t* selection;  // a script over dom placing the selection
-  enum Action { kBackspace, kDeleteKey, kCut, kTypeX, kTypeSpace, kPasteWordProcessorCopy } action;
+  enum Action { kBackspace, kDeleteKey, kCut, kTypeX, kPasteX, kTypeSpace, kPasteWordProcessorCopy } action;
   const char* allowedBody;
 };
 
@@ -366,6 +366,8 @@ TEST_F(RoleEditingProgramTest, EachEditingSettingKeepsItsEditFromThePageOrLetsIt
       {"Cut of a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kCut, "<p></p><p>end</p>"},
       {"typing over a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kTypeX,
        "<p>x</p><p>end</p>"},
+      {"a paste over a comment", protect, unprotect, kComment, kFirstParagraph, EditingRule::kPasteX,
+       "<p>x</p><p>end</p>"},
       {"Backspace after a comment", protect, unprotect, kComment, kAfterComment, EditingRule::kBackspace,
        "<p>first words</p><p>end</p>"},
       {"a space after a space", single, multiple, kPage, afterSpace, EditingRule::kTypeSpace,
@@ -387,6 +389,13 @@ TEST_F(RoleEditingProgramTest, EachEditingSettingKeepsItsEditFromThePageOrLetsIt
         case EditingRule::kDeleteKey: view->SendMessage(WM_KEYDOWN, VK_DELETE, 1); break;
         case EditingRule::kCut: Choose(kCutCommand); break;
         case EditingRule::kTypeX: view->SendMessage(WM_CHAR, 'x', 1); break;
+        case EditingRule::kPasteX: {
+          DataObject data;
+          data.SetBytes(CF_UNICODETEXT, u"x", sizeof(u"x"));
+          ASSERT_TRUE(data.SetClipboard());
+          Evaluate(u"tl.clipPaste()");
+          break;
+        }
         case EditingRule::kTypeSpace: view->SendMessage(WM_CHAR, ' ', 1); break;
         case EditingRule::kPasteWordProcessorCopy: {
           const std::string copied = MakeHtmlFormat(

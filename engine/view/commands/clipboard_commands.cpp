@@ -174,9 +174,15 @@ void RetranslateIfDue(CorvelDoc& doc) {
 }
 
 // A failure of the document layer leaves the view as the paste left it.
+// A paste over a selection deletes what it selects.
+bool ReplacesProtectedCode(CorvelView& view) {
+  const RunRange& selection = *view.GetSelectionRange();
+  return selection.IsNonEmpty() && RoleRefusesDeletion(view, selection, true);
+}
+
 void PasteWithMode(CorvelView& view, int mode, const DataObject* data, bool fromScript) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc) return;
+  if (!doc || ReplacesProtectedCode(view)) return;
   try {
     if (ViewSelectionValid(view) && !PasteLayoutGuard(view)) {
       SelectionClipboard(*doc).Paste(*view.GetSelectionRange(), ViewSelectionFlag(view), mode, data == nullptr, data,
@@ -191,7 +197,7 @@ void PasteWithMode(CorvelView& view, int mode, const DataObject* data, bool from
 
 void PasteClipboardText(CorvelView& view, int pasteKind) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc || !ViewSelectionValid(view)) return;
+  if (!doc || !ViewSelectionValid(view) || ReplacesProtectedCode(view)) return;
   SelectionClipboard(*doc).PasteText(*view.GetSelectionRange(), pasteKind, true, nullptr);
 }
 
