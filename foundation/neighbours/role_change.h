@@ -3,12 +3,12 @@
 #pragma once
 
 enum class RoleChange {
-  kFonts,         // font faces and sizes
-  kColor,         // text colour
-  kDecoration,    // bold, italic, underline and their kin
-  kStyleClasses,  // the style sheet's classes
-  kHtmlStyles,    // headings and the other standard paragraph formats
-  kElements,      // images, tables, links and every other element but a line break
-  kCodeDeletion,  // deleting scripts, comments, server code and embedded objects
+  kFonts,           // font faces and sizes
+  kColor,           // text colour
+  kDecoration,      // bold, italic, underline and their kin
+  kStyleClasses,    // the style sheet's classes
+  kHtmlStyles,      // headings and the other standard paragraph formats
+  kElements,        // images, tables, links and every other element but a line break
+  kCodeDeletion,    // deleting scripts, comments, server code and embedded objects
   kMultipleSpaces,  // a space typed beside another
 };

@@ -353,8 +353,9 @@ TEST_F(RoleEditingProgramTest, EachEditingSettingKeepsItsEditFromThePageOrLetsIt
       u"dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[2])[0])";
   const auto caretAt = [](int offset) {
     return CString(u"dom.setSelection(dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0])[0] + ") +
-           CString(pl::FromUtf8(std::to_string(offset))) + u", dom.nodeToOffsets(dom.getElementsByTagName('P')[0]"
-                                                           u".childNodes[0])[0] + " +
+           CString(pl::FromUtf8(std::to_string(offset))) +
+           u", dom.nodeToOffsets(dom.getElementsByTagName('P')[0]"
+           u".childNodes[0])[0] + " +
            CString(pl::FromUtf8(std::to_string(offset))) + u")";
   };
   const CString afterSpace = caretAt(6), beforeSpace = caretAt(5);
@@ -364,16 +365,13 @@ TEST_F(RoleEditingProgramTest, EachEditingSettingKeepsItsEditFromThePageOrLetsIt
       {"Backspace over a comment", protect, unprotect, kComment, kFirstParagraph, EditingRule::kBackspace,
        "<p></p><p>end</p>"},
       {"Cut of a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kCut, "<p></p><p>end</p>"},
-      {"typing over a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kTypeX,
-       "<p>x</p><p>end</p>"},
+      {"typing over a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kTypeX, "<p>x</p><p>end</p>"},
       {"a paste over a comment", protect, unprotect, kComment, kFirstParagraph, EditingRule::kPasteX,
        "<p>x</p><p>end</p>"},
       {"Backspace after a comment", protect, unprotect, kComment, kAfterComment, EditingRule::kBackspace,
        "<p>first words</p><p>end</p>"},
-      {"a space after a space", single, multiple, kPage, afterSpace, EditingRule::kTypeSpace,
-       "<p>first  words</p>"},
-      {"a space before a space", single, multiple, kPage, beforeSpace, EditingRule::kTypeSpace,
-       "<p>first  words</p>"},
+      {"a space after a space", single, multiple, kPage, afterSpace, EditingRule::kTypeSpace, "<p>first  words</p>"},
+      {"a space before a space", single, multiple, kPage, beforeSpace, EditingRule::kTypeSpace, "<p>first  words</p>"},
       {"a word processor's copy", "<paste_word_text_only value='true' />", "<paste_word_text_only value='false' />",
        kPage, afterSpace, EditingRule::kPasteWordProcessorCopy, "<b>bold</b> words"},
   };
