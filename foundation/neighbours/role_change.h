@@ -8,7 +8,7 @@ enum class RoleChange {
   kDecoration,      // bold, italic, underline and their kin
   kStyleClasses,    // the style sheet's classes
   kHtmlStyles,      // headings and the other standard paragraph formats
-  kElements,        // images, tables, links and every other element but a line break
+  kElements,        // every element but a line break, and paragraph formats, alignment, lists and indents
   kCodeDeletion,    // deleting scripts, comments, server code and embedded objects
   kMultipleSpaces,  // a space typed beside another
 };
