@@ -7,6 +7,9 @@
 // role says.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,10 +17,18 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/command_ids.h"
 #include "engine/view/view/corvel_view.h"
+#include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/win/clipboard/clipboard.h"
+#include "platform/win/clipboard/data_object.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
@@ -46,6 +57,7 @@ struct GovernedCommands {
   std::vector<const char16_t*> buttons;       // of the Formatting toolbar
   std::vector<const char16_t*> contextItems;  // of the text context menu
   std::vector<const char16_t*> scripts;       // over dom, the page
+  const char* withheldAs = "false";           // the setting's value that withholds them
 };
 
 const std::vector<GovernedCommands>& Governed() {
@@ -87,6 +99,32 @@ const std::vector<GovernedCommands>& Governed() {
        {u"TL_Toolbar_Text_Style"},
        {},
        {u"dom.applyCSSStyle(null, 'lead')"}},
+      // A role kept to text in pages not made from a template: no styling
+      // and nothing but words and line breaks to insert.
+      {"edit_text_only_in_non_templates",
+       {{u"TLMenu_Format", u"Bold"},
+        {u"TLMenu_Format", u"Color..."},
+        {u"TLMenu_Format_Paragraph", u"Heading 1"},
+        {u"TLMenu_Format", u"Manage Style Sheets..."},
+        {u"TLMenu_Text_Font", u"Arial, Helvetica, sans-serif"},
+        {u"TLMenu_Text_Size", u"12px"},
+        {u"TLMenu_Insert", u"Image..."},
+        {u"TLMenu_Insert", u"Table"},
+        {u"TLMenu_Insert", u"Horizontal Rule"},
+        {u"TLMenu_Insert", u"Comment"},
+        {u"TLMenu_Insert", u"Hyperlink..."},
+        {u"TLMenu_Format_Paragraph", u"Paragraph"},
+        {u"TLMenu_Format_Align", u"Center"},
+        {u"TLMenu_Format_List", u"Unordered List"},
+        {u"TLMenu_Format", u"Indent"}},
+       {u"TL_Toolbar_Text_Bold", u"TL_Toolbar_Text_TextColor", u"TL_Toolbar_Text_Style", u"TL_Toolbar_Text_OrderedList",
+        u"TL_Toolbar_Text_Indent", u"TL_Toolbar_Text_AlignRight", u"TL_Toolbar_Text_Link"},
+       {u"TLTextContext_Bold"},
+       {u"dom.applyCharacterMarkup('b')", u"dom.applyFontMarkup('color', '#FF0000')", u"dom.setTextFormat('h1')",
+        u"dom.setTextFormat('p')", u"dom.setTextAlignment('center')", u"dom.setListTag('ul')", u"dom.indent()",
+        u"dom.setLinkHref('http://www.example.test/')", u"dom.insertHTML('<hr>')",
+        u"dom.insertHTML('<img src=\"dot.png\">')", u"dom.insertObject('Table')"},
+       "true"},
   };
   return rows;
 }
@@ -106,6 +144,8 @@ class RoleEditingProgramTest : public RunningProgramTest {
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
       if (sites.GetAt(i)->m_SiteName == u"Roles") sites.RemoveAt(i);
+    // Opening Insert fills its Behavior pop-up from the palette.
+    DestroyBehaviorPaletteFrame();
     RunningProgramTest::TearDown();
   }
 
@@ -203,7 +243,7 @@ class RoleEditingProgramTest : public RunningProgramTest {
 TEST_F(RoleEditingProgramTest, EachStylingSettingOffGreysAndRefusesItsCommandsAndLeavesThePage) {
   for (const GovernedCommands& row : Governed()) {
     SCOPED_TRACE(row.setting);
-    ASSERT_NE(OpenWritersPage({std::string("<") + row.setting + " value='false' />"}), nullptr);
+    ASSERT_NE(OpenWritersPage({std::string("<") + row.setting + " value='" + row.withheldAs + "' />"}), nullptr);
     ASSERT_NE(GetCurrentGroupSettings(), nullptr) << "the page is the writer's";
     const std::string before = Body();
     for (const MenuEntry& entry : row.menus) {
@@ -279,6 +319,121 @@ TEST_F(RoleEditingProgramTest, WithEverySettingOnTheCommandsAreOfferedAndChangeT
   EXPECT_EQ(Body(), "<body><p>first <b>words</b></p></body>");
   Evaluate(u"dom.applyFontMarkup('color', '#FF0000')");
   EXPECT_NE(Source().find("color: #FF0000"), std::string::npos) << Source();
+}
+
+TEST_F(RoleEditingProgramTest, ATextOnlyRoleStylesAndInsertsInAPageMadeFromATemplate) {
+  constexpr char kInstance[] =
+      "<html><!-- InstanceBegin template=\"/Templates/main.dwt\" --><head><title>Made</title></head><body>"
+      "<!-- InstanceBeginEditable name=\"content\" --><p>first words</p><!-- InstanceEndEditable --></body>"
+      "<!-- InstanceEnd --></html>";
+  ASSERT_NE(OpenWritersPage({"<edit_text_only_in_non_templates value='true' />"}, kInstance), nullptr);
+  ASSERT_TRUE(Page()->IsTemplateInstance());
+  for (const MenuEntry& entry : {MenuEntry{u"TLMenu_Format", u"Bold"}, MenuEntry{u"TLMenu_Insert", u"Image..."},
+                                 MenuEntry{u"TLMenu_Insert", u"Horizontal Rule"}}) {
+    bool greyed = true;
+    EXPECT_NE(FindMenuEntry(entry, greyed), 0u) << pl::ToUtf8(entry.label);
+    EXPECT_FALSE(greyed) << pl::ToUtf8(entry.label);
+  }
+  bool greyed = true;
+  Choose(FindMenuEntry({u"TLMenu_Format", u"Bold"}, greyed));
+  EXPECT_NE(Body().find("<p>first <strong>words</strong></p>"), std::string::npos) << Body();
+}
+
+// One edit a role's setting governs, tried with the setting as the role
+// withholds it (the page stays) and as it allows it (the page changes so).
+struct EditingRule {
+  const char* name;
+  std::string withheld, allowed;  // the role's setting
+  const char* markup;
+  const char16_t* selection;  // a script over dom placing the selection
+  enum Action { kBackspace, kDeleteKey, kCut, kTypeX, kPasteX, kTypeSpace, kPasteWordProcessorCopy } action;
+  const char* allowedBody;
+};
+
+TEST_F(RoleEditingProgramTest, EachEditingSettingKeepsItsEditFromThePageOrLetsItThrough) {
+  const std::string protect = "<edit_allow_code_deletion value='false' />";
+  const std::string unprotect = "<edit_allow_code_deletion value='true' />";
+  const std::string single = "<edit_allow_multiple_spaces value='false' />";
+  const std::string multiple = "<edit_allow_multiple_spaces value='true' />";
+  constexpr char kComment[] = "<html><head></head><body><p>first <!-- note -->words</p><p>end</p></body></html>";
+  constexpr char kScript[] =
+      "<html><head></head><body><p>first <script>var a = 1;</script>words</p><p>end</p></body></html>";
+  constexpr char16_t kFirstParagraph[] =
+      u"dom.setSelection(dom.nodeToOffsets(dom.getElementsByTagName('P')[0])[0] + 3, "
+      u"dom.nodeToOffsets(dom.getElementsByTagName('P')[0])[1] - 4)";
+  constexpr char16_t kAfterComment[] =
+      u"dom.setSelection(dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[2])[0], "
+      u"dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[2])[0])";
+  const auto caretAt = [](int offset) {
+    return CString(u"dom.setSelection(dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0])[0] + ") +
+           CString(pl::FromUtf8(std::to_string(offset))) +
+           u", dom.nodeToOffsets(dom.getElementsByTagName('P')[0]"
+           u".childNodes[0])[0] + " +
+           CString(pl::FromUtf8(std::to_string(offset))) + u")";
+  };
+  const CString afterSpace = caretAt(6), beforeSpace = caretAt(5);
+  const EditingRule cases[] = {
+      {"Delete over a comment", protect, unprotect, kComment, kFirstParagraph, EditingRule::kDeleteKey,
+       "<p></p><p>end</p>"},
+      {"Backspace over a comment", protect, unprotect, kComment, kFirstParagraph, EditingRule::kBackspace,
+       "<p></p><p>end</p>"},
+      {"Cut of a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kCut, "<p></p><p>end</p>"},
+      {"typing over a script", protect, unprotect, kScript, kFirstParagraph, EditingRule::kTypeX, "<p>x</p><p>end</p>"},
+      {"a paste over a comment", protect, unprotect, kComment, kFirstParagraph, EditingRule::kPasteX,
+       "<p>x</p><p>end</p>"},
+      {"Backspace after a comment", protect, unprotect, kComment, kAfterComment, EditingRule::kBackspace,
+       "<p>first words</p><p>end</p>"},
+      {"a space after a space", single, multiple, kPage, afterSpace, EditingRule::kTypeSpace, "<p>first  words</p>"},
+      {"a space before a space", single, multiple, kPage, beforeSpace, EditingRule::kTypeSpace, "<p>first  words</p>"},
+      {"a word processor's copy", "<paste_word_text_only value='true' />", "<paste_word_text_only value='false' />",
+       kPage, afterSpace, EditingRule::kPasteWordProcessorCopy, "<b>bold</b> words"},
+  };
+  for (const EditingRule& c : cases) {
+    for (const bool allowed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (allowed ? ", allowed" : ", withheld"));
+      ASSERT_NE(OpenWritersPage({allowed ? c.allowed : c.withheld}, c.markup), nullptr);
+      Evaluate(c.selection);
+      const std::string before = Body();
+      CWnd* view = GetActiveCorvelView();
+      switch (c.action) {
+        case EditingRule::kBackspace: view->SendMessage(WM_CHAR, 8, 1); break;
+        case EditingRule::kDeleteKey: view->SendMessage(WM_KEYDOWN, VK_DELETE, 1); break;
+        case EditingRule::kCut: Choose(kCutCommand); break;
+        case EditingRule::kTypeX: view->SendMessage(WM_CHAR, 'x', 1); break;
+        case EditingRule::kPasteX: {
+          DataObject data;
+          data.SetBytes(CF_UNICODETEXT, u"x", sizeof(u"x"));
+          ASSERT_TRUE(data.SetClipboard());
+          Evaluate(u"tl.clipPaste()");
+          break;
+        }
+        case EditingRule::kTypeSpace: view->SendMessage(WM_CHAR, ' ', 1); break;
+        case EditingRule::kPasteWordProcessorCopy: {
+          const std::string copied = MakeHtmlFormat(
+              "<html xmlns:w=\"urn:schemas-microsoft-com:office:word\"><body><!--StartFragment-->"
+              "<p class=MsoNormal><b>bold</b> words</p><!--EndFragment--></body></html>");
+          DataObject data;
+          data.SetBytes(GetClipboardFormats().html, copied.data(), copied.size());
+          ASSERT_TRUE(data.SetClipboard());
+          Evaluate(u"tl.clipPaste()");
+          break;
+        }
+      }
+      PumpUntilIdle();
+      if (allowed) {
+        EXPECT_NE(Body(), before);
+        EXPECT_NE(Body().find(c.allowedBody), std::string::npos) << Body();
+      } else {
+        EXPECT_EQ(Body(), c.action == EditingRule::kPasteWordProcessorCopy ? "<body><p>first bold wordswords</p></body>"
+                                                                           : before);
+      }
+      Page()->SetModifiedFlag(FALSE);
+      app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+      PumpUntilIdle();
+      CSites& sites = CSites::Get();
+      sites.RemoveAt(sites.GetCount() - 1);
+    }
+  }
 }
 
 // A paste of what the second paragraph holds, copied there, at the end of
@@ -367,6 +522,74 @@ TEST_F(RoleEditingProgramTest, FontAndSizeMenusWriteTheRolesFormOfFonts) {
     ASSERT_NE(font, 0u) << "Text > Font lists the font lists";
     Choose(font);
     for (const std::string& markup : c.faceMarkup) EXPECT_NE(Source().find(markup), std::string::npos) << Source();
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+}
+
+// A picture the writer chooses from the site's own folder through
+// Insert > Image...: a role that takes pictures only from the shared assets
+// refuses it with its reason, one that limits their size refuses a bigger
+// one, and either way the page stays as it was.
+struct ChosenPicture {
+  const char* name;
+  std::vector<std::string> role;
+  const char16_t* refusal;  // the key of the role's reason; null: the picture goes in
+};
+
+TEST_F(RoleEditingProgramTest, InsertImageTakesOnlyThePicturesTheRoleAllows) {
+  const ChosenPicture cases[] = {
+      {"shared assets only", {"<image_only_shared_assets value='true' />"}, u"workspace/publish/image shared assets"},
+      {"a size limit of 1 kB",
+       {"<new_unlimited_image_size value='false' />", "<new_max_image_size_k value='1' />"},
+       u"workspace/publish/image too big"},
+      {"no limits", {}, nullptr},
+  };
+  for (const ChosenPicture& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(OpenWritersPage(c.role), nullptr);
+    std::ofstream(PagePath("picture.png"), std::ios::binary) << std::string(2000, 'p');
+    const std::string before = Body();
+    pl::SetDialogAutomation([&](HWND dialog) {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (pl::DialogEnded(dialog) || !chooser) return;
+      chooser->setDirectory(QString::fromStdString(PagePath("")));
+      QLineEdit* box = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QStringLiteral("picture.png"));
+      dlgtest::Pump();
+      ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    messages_.clear();
+    Evaluate(u"tl.doMenuCommand('TLMenu_Insert_Image')");
+    pl::SetDialogAutomation(nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(Body(), before);
+      EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(c.refusal))), std::string::npos)
+          << messages_;
+    } else {
+      EXPECT_NE(Body().find("picture.png"), std::string::npos) << Body();
+    }
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+}
+
+// The outside source editor is offered only to a role that allows it.
+TEST_F(RoleEditingProgramTest, TheOutsideSourceEditorIsOfferedAsTheRoleSays) {
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "allowed" : "withheld");
+    ASSERT_NE(OpenWritersPage({std::string("<edit_enable_ext_source_edit value='") + (allowed ? "true" : "false") +
+                               "' />"}),
+              nullptr);
+    EXPECT_EQ(Evaluate(u"dom.getCZSharedSetting_IsEnabledExtSourceEdit()"), allowed ? "true" : "false");
+    EXPECT_EQ(Evaluate(u"tl.canEditSourceExternal()"), allowed ? "true" : "false");
     Page()->SetModifiedFlag(FALSE);
     app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
     PumpUntilIdle();

@@ -1,16 +1,21 @@
-// A role's styling rules on the road, on a desktop of the test's own, over a
-// page of a site on the loopback FTP server whose shared settings give the
-// Writers role no fonts, no colour, no decoration and no styles. A writer
-// editing the page finds Text > Font, Text > Size, Format > Color...,
-// Format > Bold and the headings greyed, Ctrl+B, Ctrl+I and Ctrl+U and the
-// context menu's Bold do nothing, and the draft stays as it was. The same
-// steps by the site's administrator write the size and the font as the
-// role's styles, the colour and the bold into the page.
+// A role's styling rules on the road, on a desktop of the test's own, over
+// pages of a site on the loopback FTP server whose shared settings give the
+// Writers role no fonts, no colour, no decoration and no styles. The site's
+// administrator and a writer each run their own program, side by side on
+// the same desktop, each with a profile of their own, and each edit a page
+// of the site. The writer finds Text > Font, Text > Size, Format > Color...,
+// Format > Bold, Italic and Underline and the headings greyed, Ctrl+B,
+// Ctrl+I and Ctrl+U, the context menu's Bold and the Formatting toolbar's
+// buttons do nothing, and the draft stays as it was. The same steps in the
+// administrator's window beside it write the bold, underline, italic, the
+// size and the font as the role's styles, and the colour into the page.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -19,9 +24,10 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "platform/reg/profile.h"
 #include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
@@ -44,55 +50,68 @@ class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     ProgramDesktopTest::SetUp();
     if (IsSkipped()) return;
     fs::create_directories(ftp_.root() + "/www");
-    std::ofstream(ftp_.root() + "/www/page.htm") << kPage;
+    for (const char* page : {"/www/writer.htm", "/www/admin.htm"}) std::ofstream(ftp_.root() + page) << kPage;
     WriteSharedSettingsFile(
         ftp_.root() + "/www/_qv", kRoleSettingsName, {"<guard_index_filename value='index.htm' />"},
         {{"Admins", {}},
          {"Writers",
           {"<font_user_can_change value='false' />", "<style_color_user_can_change value='false' />",
            "<style_decoration_user_can_change value='false' />", "<style_user_can_change value='false' />"}}});
-    fs::create_directories(scratch_ / "home/Documents");
-    program_.AddEnvironment("XDG_DOCUMENTS_DIR=" + (scratch_ / "home/Documents"));
-    program_.AddEnvironment("no_proxy=*");
+    for (const std::string& entry : desktop_.Environment()) admin_.program.AddEnvironment(entry);
+    for (User* user : {&writer_, &admin_}) {
+      fs::create_directories(user->scratch / "home/Documents");
+      user->program.AddEnvironment("XDG_DOCUMENTS_DIR=" + (user->scratch / "home/Documents"));
+      user->program.AddEnvironment("no_proxy=*");
+    }
   }
 
-  // The site a former run left, Ann Lee's in the role given; its log-in is
-  // sealed with the program's key in the user's settings.
-  void StoreSite(const char16_t* role) {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    const std::string formerConfig = config ? config : "";
-    setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
-    CSites& sites = CSites::Get();
-    sites.RemoveAll();
-    sites.LoadFromRegistry();
-    auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), scratch_ / "home/sites/shop", ftp_.port(),
-                               {u"ann", u"Ann Lee", u"ann@shop.test"});
-    site->m_GroupName = role;
-    site->m_HubFileName = CString(pl::FromUtf8(kRoleSettingsName));
-    sites.AddSite(std::move(site));
-    sites.SaveToRegistry(0, false);
-    sites.RemoveAll();
-    pl::AppProfile().SetRegistryKey(u"", u"");
-    unsetenv("QUILLORY_REGISTRY_DIR");
-    if (config)
-      setenv("XDG_CONFIG_HOME", formerConfig.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+  // A user's program on the shared desktop, with a profile of its own.
+  struct User {
+    User(pl::ScratchFolder& scratch, program_process::ProgramProcess& program, pid_t& child)
+        : scratch(scratch), program(program), child(child) {}
+    pl::ScratchFolder& scratch;
+    program_process::ProgramProcess& program;
+    pid_t& child;
+    std::string window;  // its main window, once shown
+  };
+  // The administrator's program, beside the writer's (the test's own).
+  struct AdminProgram {
+    pl::ScratchFolder scratch{"role-road-admin"};
+    program_process::ProgramProcess program{pl::BuiltProgramFile(), scratch};
+    pid_t child = 0;
+  };
+  void TearDown() override {
+    if (adminProgram_.child > 0) {
+      ::kill(adminProgram_.child, SIGKILL);
+      program_process::ProgramProcess::Wait(adminProgram_.child);
+    }
+    ProgramDesktopTest::TearDown();
   }
 
-  // The program browses the site's page over a page of its own, and Page >
-  // Edit Page makes it a draft with the word "words" selected.
-  void EditTheSitesPage() {
-    const std::string start = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
-    child_ = program_.Start({start});
+  // The site a former run left in the user's profile, in the role given,
+  // under the user's own log-in.
+  void StoreSite(User& user, const char16_t* role, const LoopbackSiteUser& who) {
+    SaveProgramSiteList(user.scratch.path(), [&](CSites& sites) {
+      auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), user.scratch / "home/sites/shop", ftp_.port(), who);
+      site->m_GroupName = role;
+      site->m_HubFileName = CString(pl::FromUtf8(kRoleSettingsName));
+      sites.AddSite(std::move(site));
+    });
+  }
+
+  // The user's program starts and browses the site's page over a page of
+  // its own, and Page > Edit Page makes it a draft with the word "words"
+  // selected.
+  void EditTheSitesPage(User& user, const std::string& page) {
+    current_ = &user;
+    const std::string start = user.scratch.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+    user.child = user.program.Start({start});
     ASSERT_TRUE(Shown("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+    user.window = desktop_.ActiveWindow();
     HandOver("browse.htm", "tl.finishCurrentDocLater();");
     ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("start.html") == std::string::npos; }))
         << desktop_.ActiveWindowName();
-    HandOver("shop.htm",
-             "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url("/page.htm") + "');");
+    HandOver("shop.htm", "tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser.openURL('" + http_.Url(page) + "');");
     ASSERT_TRUE(Shown("[Shop]")) << desktop_.ActiveWindowName();
     ASSERT_TRUE(desktop_.CloseSidebar());
     ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -127,14 +146,39 @@ class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     for (int i = 0; i < downs; ++i) Keys("Down");
     Keys("Return");
   }
-  // Escape until only the main window shows.
+  // Escape until only the two main windows show.
   void CloseMenus() {
-    for (int i = 0; i < 4 && ProgramWindows() > 1; ++i) {
+    for (int i = 0; i < 4 && ProgramWindows() > kMainWindows; ++i) {
       ASSERT_TRUE(WaitForProgramIdle());
       Keys("Escape");
     }
-    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << Keep("menus-open");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == kMainWindows; })) << Keep("menus-open");
   }
+  // The user's window brought to the front, taking the keys.
+  void TurnTo(User& user) {
+    current_ = &user;
+    ASSERT_TRUE(desktop_.Xdotool({"windowactivate", "--sync", user.window}));
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == user.window; })) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+
+  // The base's script hand-over and questions, sent to the program of the
+  // user whose window the test works in.
+  void HandOver(const std::string& name, const std::string& script) {
+    ASSERT_EQ(current_->program.Run({current_->program.CommandFileSwitch(name, script)}), 0)
+        << current_->program.Printed();
+  }
+  std::string Evaluate(const std::string& expression) {
+    program_process::ProgramProcess& program = current_->program;
+    program.ForgetOutput({"evaluated.txt"});
+    if (program.Run({program.CommandFileSwitch("evaluate.htm", "var answer; try { answer = '' + (" + expression +
+                                                                   "); } catch (e) { answer = 'failed: ' + e; } "
+                                                                   "tl.snapshotString('evaluated.txt', answer);")}) !=
+        0)
+      return std::string();
+    return program.Snapshot("evaluated.txt");
+  }
+  std::string WorkspaceState() { return Evaluate("CZWorkspaceManager.getManager().getState()"); }
   // The context menu of the selected word, opened by a right click on its
   // highlight (found below the action bar, right of "shop"), and its item
   // chosen by its key.
@@ -166,6 +210,13 @@ class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     return "the screen: " + file.string();
   }
 
+  // Both programs' main windows, once both started.
+  static constexpr size_t kMainWindows = 2;
+
+  AdminProgram adminProgram_;
+  User writer_{scratch_, program_, child_};
+  User admin_{adminProgram_.scratch, adminProgram_.program, adminProgram_.child};
+  User* current_ = &writer_;
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
@@ -175,20 +226,24 @@ class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
   }};
 };
 
-TEST_F(RoleRoadDesktopTest, AWriterFindsStylingGreyedAndTheDraftUnchanged) {
-  StoreSite(u"Writers");
-  ASSERT_NO_FATAL_FAILURE(EditTheSitesPage());
+TEST_F(RoleRoadDesktopTest, AWriterBesideTheAdministratorFindsStylingGreyedWhereTheAdministratorsStepsWrite) {
+  StoreSite(admin_, u"Admins", {u"ann", u"Ann Lee", u"ann@shop.test"});
+  StoreSite(writer_, u"Writers", {u"bo", u"Bo Berg", u"bo@shop.test"});
+  ASSERT_NO_FATAL_FAILURE(EditTheSitesPage(admin_, "/admin.htm"));
+  ASSERT_NO_FATAL_FAILURE(EditTheSitesPage(writer_, "/writer.htm"));
+  ASSERT_NE(admin_.window, writer_.window) << "two programs, one window each";
   ASSERT_EQ(Evaluate("tl.getDocumentList()[0].getCZSharedSetting_ColorLetUserChange()"), "false")
       << "the page is the writer's";
   const std::string before = Page();
 
+  // The writer's window.
   for (const char* shortcut : {"ctrl+b", "ctrl+i", "ctrl+u"}) {
     Keys(shortcut);
     EXPECT_EQ(Page(), before) << shortcut;
   }
-  // Format: Bold, Underline and Color...; Text: each font list and each
-  // size, reached by Down.
-  for (const char* item : {"b", "u", "c"}) {
+  // Format: Bold, Italic, Underline and Color...; Text: each font list and
+  // each size, reached by Down.
+  for (const char* item : {"b", "i", "u", "c"}) {
     PressInMenu("o", item);
     CloseMenus();
     EXPECT_EQ(Page(), before) << "Format " << item;
@@ -210,14 +265,11 @@ TEST_F(RoleRoadDesktopTest, AWriterFindsStylingGreyedAndTheDraftUnchanged) {
   for (const int x : {30, 80, 140, 200}) {
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(kFormattingRow), "click", "1"}));
     EXPECT_EQ(Page(), before) << "the toolbar at " << x;
-    EXPECT_EQ(ProgramWindows(), 1u) << "no picker opened";
+    EXPECT_EQ(ProgramWindows(), kMainWindows) << "no picker opened";
   }
-}
 
-TEST_F(RoleRoadDesktopTest, TheAdministratorsSameStepsWriteSizeFontColourAndBold) {
-  StoreSite(u"Admins");
-  ASSERT_NO_FATAL_FAILURE(EditTheSitesPage());
-
+  // The administrator's window beside it: the same steps write.
+  ASSERT_NO_FATAL_FAILURE(TurnTo(admin_));
   Keys("ctrl+b");
   ASSERT_TRUE(WaitFor([&] { return Page().find("<strong>words</strong>") != std::string::npos; })) << Page();
   ContextMenuItem("u");
@@ -233,21 +285,29 @@ TEST_F(RoleRoadDesktopTest, TheAdministratorsSameStepsWriteSizeFontColourAndBold
   ASSERT_TRUE(WaitFor([&] { return Page().find("font-family: Arial, Helvetica, sans-serif") != std::string::npos; }))
       << Page();
   // Format > Color...: the picker's black swatch.
+  const std::set<std::string> shown = ProgramWindowIds();
   Keys("alt+o");
   Keys("c");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= 2; })) << Keep("no-picker");
-  const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
-  const std::string window = found.substr(found.rfind('\n', found.size() - 2) + 1);
-  const std::string geometry = desktop_.Output({"xdotool", "getwindowgeometry", window.substr(0, window.size() - 1)});
+  std::string picker;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const std::string& id : ProgramWindowIds())
+      if (!shown.contains(id)) picker = id;
+    return !picker.empty();
+  })) << Keep("no-picker");
+  const std::string geometry = desktop_.Output({"xdotool", "getwindowgeometry", picker});
   int x = 0, y = 0;
   const size_t at = geometry.find("Position: ");
   ASSERT_TRUE(at != std::string::npos && std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y) == 2)
       << geometry;
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 24), std::to_string(y + 89), "click", "1"}));
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the picker closed";
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == kMainWindows; })) << "the picker closed";
   ASSERT_TRUE(WaitFor([&] { return Page().find("#000000") != std::string::npos; })) << Page();
   EXPECT_NE(Page().find("<strong>"), std::string::npos) << Page();
+
+  // The writer's draft is still as it was.
+  ASSERT_NO_FATAL_FAILURE(TurnTo(writer_));
+  EXPECT_EQ(Page(), before);
 }
 
 }  // namespace role_road_desktop_test

@@ -1,6 +1,7 @@
-// The user's role in the running program: a page of a folder site whose
-// shared settings file keeps the user's role to text and to FONT tags is
-// edited by a script run as "-qvjs" runs one, through the document natives.
+// The user's role in the running program: a page, made from a template, of
+// a folder site whose shared settings file keeps the user's role to text and
+// to FONT tags is edited by a script run as "-qvjs" runs one, through the
+// document natives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,7 +61,13 @@ class SiteRolesProgramTest : public RunningProgramTest {
 
 TEST_F(SiteRolesProgramTest, ATextOnlyRoleWithFontTagsHoldsForTheDocumentNatives) {
   AddShop();
-  ASSERT_NE(OpenPage("page.htm", "<html><body><p>first words</p></body></html>"), nullptr);
+  // A page made from a template: there the editable regions, not the rule
+  // of text only, say what the writer changes.
+  ASSERT_NE(OpenPage("page.htm",
+                     "<html><!-- InstanceBegin template=\"/Templates/main.dwt\" --><head><title>t</title></head><body>"
+                     "<!-- InstanceBeginEditable name=\"content\" --><p>first words</p><!-- InstanceEndEditable -->"
+                     "</body><!-- InstanceEnd --></html>"),
+            nullptr);
   // The workspace hands the window's page-state machine the page's address
   // when it shows the page; the test does it in the workspace's place.
   FileStateManager* pageStates = FileStateManager::GetActive();

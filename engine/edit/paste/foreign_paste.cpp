@@ -218,6 +218,32 @@ void RemoveStrayMetas(CorvelDoc& doc) {
   }
 }
 
+// Word processors mark what they copy with their own namespaces, classes or
+// generator.
+bool FromWordProcessor(const CString& html) {
+  CString lower = html;
+  lower.MakeLower();
+  for (const char16_t* mark : {u"urn:schemas-microsoft-com:office:word", u"class=mso", u"class=\"mso",
+                               u"content=\"libreoffice", u"content=\"openoffice"}) {
+    if (lower.Find(mark) >= 0) return true;
+  }
+  return false;
+}
+
+// The prepared object's text as the program's markup, that reads as that
+// text alone.
+HRESULT KeepTextOnly(std::unique_ptr<DataObject>& prepared) {
+  CString text;
+  if (!TextOf(*prepared, text)) return E_FAIL;
+  const CString markup = TextAsMarkup(text);
+  auto own = std::make_unique<DataObject>();
+  if (!own->SetBytes(GetClipboardFormats().markupUnicode, markup.GetString(),
+                     (static_cast<size_t>(markup.GetLength()) + 1) * sizeof(char16_t)))
+    return E_FAIL;
+  prepared = std::move(own);
+  return S_OK;
+}
+
 }  // namespace
 
 std::unique_ptr<DataObject> ClipboardData() { return DataObject::FromClipboard(PasteFormats()); }
@@ -281,7 +307,11 @@ HRESULT PrepareForeignPaste(CorvelDoc& doc, int codePage, const CString& html, c
     SetImageSizesFromStore(doc, root);
     RemoveFormControls(temporary);
     RemoveStrayMetas(temporary);
-    result = CopyRangeToDataSource(temporary, prepared, FragmentRange(temporary), false, kCopyMarkup, true);
+    const bool textOnly =
+        services.pastesWordProcessorTextOnly && services.pastesWordProcessorTextOnly() && FromWordProcessor(html);
+    result = CopyRangeToDataSource(temporary, prepared, FragmentRange(temporary), false,
+                                   textOnly ? kCopyText : kCopyMarkup, true);
+    if (textOnly && SUCCEEDED(result)) result = KeepTextOnly(prepared);
   }
   temporary.DeleteContents();
   return result;

@@ -28,6 +28,9 @@ struct PasteServices {
   // False when the role's content rule forbids something the container
   // holds (true).
   bool (*contentAllowedForRole)(CorvelDoc* doc, Run* container) = nullptr;
+  // Whether the role takes only the text of what a word processor copied
+  // (false).
+  bool (*pastesWordProcessorTextOnly)() = nullptr;
   // Whether the role writes single-line paragraphs through its style rule,
   // and the conversion of the selection's paragraphs (false; nothing).
   bool (*roleUsesCssForSingleLineParagraphs)() = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/tables/layout_mode/layout_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/role_edit_rules.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/layers/layer_manager.h"
@@ -173,9 +174,15 @@ void RetranslateIfDue(CorvelDoc& doc) {
 }
 
 // A failure of the document layer leaves the view as the paste left it.
+// A paste over a selection deletes what it selects.
+bool ReplacesProtectedCode(CorvelView& view) {
+  const RunRange& selection = *view.GetSelectionRange();
+  return selection.IsNonEmpty() && RoleRefusesDeletion(view, selection, true);
+}
+
 void PasteWithMode(CorvelView& view, int mode, const DataObject* data, bool fromScript) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc) return;
+  if (!doc || ReplacesProtectedCode(view)) return;
   try {
     if (ViewSelectionValid(view) && !PasteLayoutGuard(view)) {
       SelectionClipboard(*doc).Paste(*view.GetSelectionRange(), ViewSelectionFlag(view), mode, data == nullptr, data,
@@ -190,7 +197,7 @@ void PasteWithMode(CorvelView& view, int mode, const DataObject* data, bool from
 
 void PasteClipboardText(CorvelView& view, int pasteKind) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc || !ViewSelectionValid(view)) return;
+  if (!doc || !ViewSelectionValid(view) || ReplacesProtectedCode(view)) return;
   SelectionClipboard(*doc).PasteText(*view.GetSelectionRange(), pasteKind, true, nullptr);
 }
 
@@ -209,7 +216,8 @@ void RunCopy(CorvelView& view, UINT) {
 
 void RunCut(CorvelView& view, UINT) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc || CutCopyLayoutGuard(view, true, kCopyMarkup)) return;
+  if (!doc || RoleRefusesDeletion(view, *view.GetSelectionRange(), true) || CutCopyLayoutGuard(view, true, kCopyMarkup))
+    return;
   SelectionClipboard(*doc).Cut(*view.GetSelectionRange(), ViewSelectionFlag(view));
 }
 
@@ -355,7 +363,8 @@ void PasteInHTML(CorvelView& view, const DataObject* data, bool fromScript) {
 
 void ClearSelection(CorvelView& view) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc || ClearLayoutTableSelection(view, *doc)) return;
+  if (!doc || RoleRefusesDeletion(view, *view.GetSelectionRange(), true) || ClearLayoutTableSelection(view, *doc))
+    return;
   SelectionClipboard(*doc).DeleteSelection(*view.GetSelectionRange(), ViewSelectionFlag(view), false);
 }
 

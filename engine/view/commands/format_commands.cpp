@@ -128,11 +128,15 @@ bool RoleAllowsTag(CorvelView& view, int tag) {
   return !IsDecorationTag(tag) || RoleAllows(view, RoleChange::kDecoration);
 }
 
+// Paragraph formats, alignment, lists and indents are markup, which a
+// role kept to text leaves as it is.
+bool RoleAllowsLayout(CorvelView& view) { return RoleAllows(view, RoleChange::kElements); }
+
 // Headings and preformatted text are the standard HTML styles a role may
 // withhold; plain paragraphs stay.
 bool RoleAllowsParagraphFormat(CorvelView& view, int tag) {
   const bool htmlStyle = (tag >= TAG_H1 && tag <= TAG_H6) || tag == TAG_PRE;
-  return !htmlStyle || RoleAllows(view, RoleChange::kHtmlStyles);
+  return RoleAllowsLayout(view) && (!htmlStyle || RoleAllows(view, RoleChange::kHtmlStyles));
 }
 
 template <class Body>
@@ -222,7 +226,7 @@ bool WholeSelectionAligned(SelectionCommand& command, const RunRange& range, con
 
 void RunAlignment(CorvelView& view, UINT id) {
   const AlignmentEntry* entry = AlignmentOf(id);
-  if (!entry) return;
+  if (!entry || !RoleAllowsLayout(view)) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     command.SetAlignment(range, command.HasAlignment(range, entry->stateCode) ? kRemoveAlignment : entry->value);
   });
@@ -230,7 +234,7 @@ void RunAlignment(CorvelView& view, UINT id) {
 
 void UpdateAlignment(CorvelView& view, CCmdUI* ui) {
   const AlignmentEntry* entry = AlignmentOf(ui->m_nID);
-  if (InHiddenStartFrame(view) || !entry) {
+  if (InHiddenStartFrame(view) || !entry || !RoleAllowsLayout(view)) {
     ui->Enable(FALSE);
     return;
   }
@@ -241,13 +245,14 @@ void UpdateAlignment(CorvelView& view, CCmdUI* ui) {
 
 void RunList(CorvelView& view, UINT id) {
   const int tag = TagOf(kListCommands, id);
+  if (!RoleAllowsLayout(view)) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     if (tag) command.ToggleList(range, tag);
   });
 }
 
 void UpdateList(CorvelView& view, CCmdUI* ui) {
-  if (InHiddenStartFrame(view)) {
+  if (InHiddenStartFrame(view) || !RoleAllowsLayout(view)) {
     ui->Enable(FALSE);
     return;
   }
@@ -268,7 +273,7 @@ int EnclosingListTag(CorvelDoc& doc, const RunRange& range) {
 
 void RunNoList(CorvelView& view, UINT) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc) return;
+  if (!doc || !RoleAllowsLayout(view)) return;
   const int tag = EnclosingListTag(*doc, *view.GetSelectionRange());
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     if (tag) command.ToggleList(range, tag);
@@ -277,7 +282,7 @@ void RunNoList(CorvelView& view, UINT) {
 
 void UpdateNoList(CorvelView& view, CCmdUI* ui) {
   CorvelDoc* doc = ViewDocument(view);
-  if (InHiddenStartFrame(view) || !doc) {
+  if (InHiddenStartFrame(view) || !doc || !RoleAllowsLayout(view)) {
     ui->Enable(FALSE);
     return;
   }
@@ -308,6 +313,7 @@ void UpdateParagraphFormat(CorvelView& view, CCmdUI* ui) {
 }
 
 void RunIndent(CorvelView& view, UINT id) {
+  if (!RoleAllowsLayout(view)) return;
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
     if (id == kIndentCommand) {
       command.Indent(range);
@@ -317,8 +323,8 @@ void RunIndent(CorvelView& view, UINT id) {
   });
 }
 
-void UpdateFrameLiveInView(CorvelView& view, CCmdUI* ui) {
-  if (InHiddenStartFrame(view)) {
+void UpdateIndent(CorvelView& view, CCmdUI* ui) {
+  if (InHiddenStartFrame(view) || !RoleAllowsLayout(view)) {
     ui->Enable(FALSE);
     return;
   }
@@ -495,7 +501,7 @@ constexpr ViewCommand kFormatCommands[] = {
     {30092, 30094, &RunList, &UpdateList},
     {kNoListCommand, kNoListCommand, &RunNoList, &UpdateNoList},
     {30125, 30134, &RunParagraphFormat, &UpdateParagraphFormat},
-    {kIndentCommand, kOutdentCommand, &RunIndent, &UpdateFrameLiveInView},
+    {kIndentCommand, kOutdentCommand, &RunIndent, &UpdateIndent},
     {kFirstSizeCommand, kLastSizeCommand, &RunFontSize, &UpdateFontSize},
     {kFirstFaceCommand, kLastFaceCommand, &RunFontFace, &UpdateFontFace},
     {kDefaultFaceCommand, kDefaultFaceCommand, &RunFontFace, &UpdateFontFace},

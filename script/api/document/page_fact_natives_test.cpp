@@ -114,7 +114,8 @@ TEST_F(PageFactNativesTest, RoleRulesAnswerFromTheRolesSettings) {
       {u"String(document.getCZSharedSetting_FontsUseEmphasisStrong())", "true", "false"},
       {u"String(document.getCZSharedSetting_StyleCSS())", "true", "false"},
       {u"String(document.getCZSharedSetting_ColorLetUserChange())", "true", "false"},
-      {u"String(document.getCZSharedSetting_FontsLetUserChange())", "true", "true"},
+      // A role kept to text changes no fonts in a page not made from a template.
+      {u"String(document.getCZSharedSetting_FontsLetUserChange())", "true", "false"},
       {u"String(document.getCZSharedSetting_TextOnlyInNonTemplates())", "false", "true"},
       {u"String(document.getUseCSS())", "true", "false"},
   };

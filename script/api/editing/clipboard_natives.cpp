@@ -16,6 +16,7 @@
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"
 #include "script/api/commands/command_call.h"
+#include "script/api/roles/role_permissions.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/page_windows.h"
 #include "script/api/routines/script_selection.h"
@@ -161,6 +162,7 @@ bool InsertObject(JSContext* cx, unsigned argc, JS::Value* vp) {
       argc == 2 ? ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "insertObject", u"%S %S", &name, &unused)
                 : ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "insertObject", u"%S", &name);
   if (!parsed) return false;
+  if (!RoleAllowsChange(RoleChange::kElements, page)) return true;
   const auto insert = GetClipboardNeighbours().insertBarObject;
   JSDocChangeScope scope;
   return insert && insert(name);

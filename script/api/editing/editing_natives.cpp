@@ -14,9 +14,11 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/text_utils.h"
 #include "script/api/editing/stylesheet_selectors.h"
+#include "script/api/roles/paste_role_rules.h"
 #include "script/api/routines/grid_spacing.h"
 #include "script/api/routines/page_windows.h"
 #include "script/api/routines/script_reformat.h"
@@ -61,6 +63,16 @@ RunRange CaretAtEnd(CorvelDoc* page, const RunRange& range) {
   return caret;
 }
 
+// The markup brings in only what the role's user could make by hand.
+bool RoleAllowsMarkup(CorvelDoc& page, const CString& markup) {
+  Run* fragment = page.GetRunFactory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  if (!fragment) return false;
+  const bool allowed =
+      SUCCEEDED(ParseMarkupIntoRun(page, fragment, markup, TAG_BODY)) && PastedContentAllowedForRole(&page, fragment);
+  page.GetRunFactory().Free(fragment);
+  return allowed;
+}
+
 bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
@@ -70,6 +82,7 @@ bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "insertHTML", u"%S%*B", &markup, &replace)) {
     return false;
   }
+  if (!RoleAllowsMarkup(*page, markup)) return true;
   RunRange range;
   if (!ReadSelection(page, range)) return false;
   if (!replace) range = CaretAtEnd(page, range);

@@ -8,6 +8,7 @@
 #include "script/api/commands/command_call.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/editing/editing_natives.h"
+#include "script/api/roles/role_permissions.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/script_selection.h"
 #include "script/api/routines/selection_queries.h"
@@ -68,6 +69,8 @@ bool SetLinkHref(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
+  // A role kept to text makes no links.
+  if (!RoleAllowsChange(RoleChange::kElements, page)) return true;
   if (href.IsEmpty()) {
     const auto dialog = GetEditingNeighbours().insertLinkDialog;
     if (!dialog) return ReportEmptySlot(cx, "EditingNeighbours.insertLinkDialog", "setLinkHref");

@@ -62,8 +62,11 @@ void RestoreSingleLineParagraphRule(int held) {
 }
 
 bool PastedContentAllowedForRole(CorvelDoc* page, Run* container) {
+  if (!CurrentRoleSettings() || !container) return true;
+  return HoldsOnlyAllowed(*container, page, !RoleAllowsChange(RoleChange::kElements, page));
+}
+
+bool PastesWordProcessorTextOnly() {
   const RoleSettings* role = CurrentRoleSettings();
-  if (!role || !container) return true;
-  const bool textOnly = role->editTextOnlyInNonTemplates && !TextOnlyOverride();
-  return HoldsOnlyAllowed(*container, page, textOnly);
+  return role && role->pasteWordTextOnly;
 }

@@ -14,3 +14,7 @@ void RestoreSingleLineParagraphRule(int held);
 // element for a role kept to text, and the fonts, colours, decoration,
 // style classes or headings its role withholds.
 bool PastedContentAllowedForRole(CorvelDoc* page, Run* container);
+
+// The role's "paste_word_text_only": what a word processor copied comes in
+// as its text alone (false without a role).
+bool PastesWordProcessorTextOnly();

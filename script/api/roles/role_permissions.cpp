@@ -40,16 +40,26 @@ bool Named(const CString& name, std::initializer_list<const char16_t*> names) {
   return false;
 }
 
+// A role kept to text keeps its users to the words of a page not made from
+// a template; in a template's pages the editable regions say what changes.
+bool KeptToText(const RoleSettings* role, CorvelDoc* page) {
+  return role && role->editTextOnlyInNonTemplates && !TextOnlyOverride() && !(page && page->IsTemplateInstance());
+}
+
 }  // namespace
 
 bool RoleAllowsChange(RoleChange change, CorvelDoc* page) {
   const RoleSettings* role = CurrentRoleSettings();
+  const bool markup = !KeptToText(role, page);
   switch (change) {
-    case RoleChange::kFonts: return (!role || role->fontUserCanChange) && HeadTest(page);
-    case RoleChange::kColor: return (!role || role->styleColorUserCanChange) && HeadTest(page);
-    case RoleChange::kDecoration: return !role || role->styleDecorationUserCanChange;
-    case RoleChange::kStyleClasses: return !role || (role->styleUserCanChange && role->styleUseCss);
-    case RoleChange::kHtmlStyles: return !role || (role->styleUserCanChange && role->styleUseStandardHtml);
+    case RoleChange::kFonts: return markup && (!role || role->fontUserCanChange) && HeadTest(page);
+    case RoleChange::kColor: return markup && (!role || role->styleColorUserCanChange) && HeadTest(page);
+    case RoleChange::kDecoration: return markup && (!role || role->styleDecorationUserCanChange);
+    case RoleChange::kStyleClasses: return markup && (!role || (role->styleUserCanChange && role->styleUseCss));
+    case RoleChange::kHtmlStyles: return markup && (!role || (role->styleUserCanChange && role->styleUseStandardHtml));
+    case RoleChange::kElements: return markup;
+    case RoleChange::kCodeDeletion: return !role || role->editAllowCodeDeletion;
+    case RoleChange::kMultipleSpaces: return !role || role->editAllowMultipleSpaces;
   }
   return true;
 }

@@ -33,9 +33,11 @@ void WireDocumentServices() {
   GetPasteServices().holdRoleByte = HoldSingleLineParagraphRule;
   GetPasteServices().restoreRoleByte = RestoreSingleLineParagraphRule;
   GetPasteServices().contentAllowedForRole = PastedContentAllowedForRole;
+  GetPasteServices().pastesWordProcessorTextOnly = PastesWordProcessorTextOnly;
 }
 
 void UnwireDocumentServices() {
+  GetPasteServices().pastesWordProcessorTextOnly = nullptr;
   GetPasteServices().contentAllowedForRole = nullptr;
   GetPasteServices().restoreRoleByte = nullptr;
   GetPasteServices().holdRoleByte = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/edit/markup/doc_character_markup.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/role_edit_rules.h"
 #include "engine/view/selection/motion_step.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
@@ -111,7 +112,8 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
     case 8:
     case 127:
       FlushTypedChars();
-      if (!ctrl) AfterKeyEdit(document_->BackspaceKey(range, selection_->IsMarginSelection() ? 1 : 0));
+      if (!ctrl && !RoleRefusesDeletion(*this, range, false))
+        AfterKeyEdit(document_->BackspaceKey(range, selection_->IsMarginSelection() ? 1 : 0));
       break;
     case 9:
       FlushTypedChars();
@@ -183,8 +185,11 @@ void CorvelView::FlushTypedChars() {
   // locked side of an editable region's edge: it takes its legal place, as
   // a moved caret does, so the keys go where the caret shows.
   if (!range.IsNonEmpty() && document_->GetLockedRegionSet()) selection_->Validate(this, 0, true);
+  if (range.IsNonEmpty() && RoleRefusesDeletion(*this, range, false)) return;
+  const int kept = CharactersRoleLetsType(*this, range, typedChars_, count);
+  if (kept == 0) return;
   ApplyPendingCharacterTags(*document_, range);
-  const HRESULT result = document_->InsertText(range, typedChars_, count);
+  const HRESULT result = document_->InsertText(range, typedChars_, kept);
   AfterKeyEdit(result);
 }
 
