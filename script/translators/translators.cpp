@@ -135,6 +135,7 @@ void UnloadTranslators() {
     translators.erase(translators.begin());
     first->CloseDocument();
   }
+  ForgetTranslatorErrors();
   g_loaded = false;
 }
 
