@@ -1,17 +1,25 @@
-// The sample site's order page, opened on the command line on a desktop of
-// the test's own in the site the user defined over it: its server-side include shows the included footer as a
-// locked region that typing does not change, and the page saved after an
-// edit elsewhere is the file it was read from with that edit alone.
+// Server-side includes on a desktop of the test's own. The sample site's
+// order page, opened on the command line in the site the user defined over
+// it, and a page of a site on a loopback FTP server, taken as a draft: each
+// include shows the included file as a locked region that typing does not
+// change, and the page saved or published after an edit elsewhere is the
+// file it was read from with that edit alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "platform/fs/native_path.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace server_side_includes_desktop_test {
@@ -56,6 +64,13 @@ class ActiveContentRoadIncludeDesktopTest : public desktop_session::ProgramDeskt
   }
   // Whether the keyboard is in the page and the program took all input.
   bool ReadyForKeys() { return Evaluate("tl.getFocus(true)") == "document" && WaitForProgramIdle(); }
+  // Typed at a few characters into the page's first text holding the words,
+  // once the page shows them.
+  void TypeInto(const std::string& words, const std::string& text) {
+    ASSERT_EQ(PlaceCaretIn(words), "set");
+    ASSERT_TRUE(WaitFor([&] { return ReadyForKeys(); }));
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text}));
+  }
 };
 
 TEST_F(ActiveContentRoadIncludeDesktopTest, TheOrderPagesIncludeShowsLockedAndThePageSavesAsItWasRead) {
@@ -72,16 +87,12 @@ TEST_F(ActiveContentRoadIncludeDesktopTest, TheOrderPagesIncludeShowsLockedAndTh
 
   // Keys typed with the caret inside the included footer land before it:
   // the locked region keeps its text.
-  ASSERT_EQ(PlaceCaretIn(kFooterText), "set");
-  ASSERT_TRUE(WaitFor([&] { return ReadyForKeys(); }));
-  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Zq"}));
+  TypeInto(kFooterText, "Zq");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1 && WaitForProgramIdle(); }))
       << desktop_.ActiveWindowName() << DescribeWindowsBesides({});
   // Then an edit in the page's own text: once it is in, the keys before it
   // were handled too.
-  ASSERT_EQ(PlaceCaretIn("Order for collection"), "set");
-  ASSERT_TRUE(WaitFor([&] { return ReadyForKeys(); }));
-  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Fresh"}));
+  TypeInto("Order for collection", "Fresh");
   std::string body;
   ASSERT_TRUE(WaitFor([&] {
     body = Evaluate(kActivePageBody);
@@ -104,6 +115,81 @@ TEST_F(ActiveContentRoadIncludeDesktopTest, TheOrderPagesIncludeShowsLockedAndTh
   expected.insert(expected.find(kInclude), "Zq");
   expected.insert(expected.find("Order for collection") + 3, "Fresh");
   EXPECT_EQ(saved, expected);
+}
+
+class ActiveContentRoadIncludeDraftDesktopTest : public ActiveContentRoadIncludeDesktopTest {
+ protected:
+  static constexpr char kPage[] =
+      "<html><head><title>Loop home</title></head><body>\n<h1>Order for collection</h1>\n"
+      "<!--#include virtual=\"/includes/footer.html\" -->\n</body></html>\n";
+  static constexpr char kFooter[] = "<p>Our ingredients are local.</p>\n";
+
+  // The site's page and its footer on the server; the footer in the local
+  // folder too, as the site's copy holds it.
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::filesystem::create_directories(ftp_.root() + "/www/includes");
+    std::ofstream(ftp_.root() + "/www/index.htm", std::ios::binary) << kPage;
+    std::ofstream(ftp_.root() + "/www/includes/footer.html", std::ios::binary) << kFooter;
+    std::filesystem::create_directories(scratch_ / "loop-local/includes");
+    std::ofstream(scratch_ / "loop-local/includes/footer.html", std::ios::binary) << kFooter;
+    program_.AddEnvironment("no_proxy=*");
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      sites.AddSite(MakeWwwFtpSite(u"Loop", http_.Url("/"), scratch_ / "loop-local", ftp_.port(),
+                                   {u"Ann", u"Ann", u"ann@site.test"}));
+    });
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
+};
+
+TEST_F(ActiveContentRoadIncludeDraftDesktopTest, ADraftsIncludeShowsLockedAndThePagePublishesAsItWasRead) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string body;
+  ASSERT_TRUE(WaitFor([&] {
+    body = Evaluate(kActivePageBody);
+    return body.find("QV_SSI") != std::string::npos;
+  })) << "the draft's include shows nothing:\n"
+      << body;
+  EXPECT_NE(body.find(kFooterText, body.find("QV_SSI")), std::string::npos) << body;
+
+  TypeInto(kFooterText, "Zq");
+  TypeInto("Order for collection", "Fresh");
+  ASSERT_TRUE(WaitFor([&] {
+    body = Evaluate(kActivePageBody);
+    return body.find("OrdFresher for collection") != std::string::npos;
+  })) << body;
+  const size_t lock = body.find("QV_SSI");
+  ASSERT_NE(lock, std::string::npos) << body;
+  EXPECT_LT(body.find("Zq"), lock) << body;
+  EXPECT_NE(body.find(kFooterText, lock), std::string::npos) << body;
+
+  // Saved, the draft in the site's local folder is the page as read with
+  // the typed keys alone added; Page > Publish sends it so.
+  std::string expected = kPage;
+  expected.insert(expected.find(kInclude), "Zq");
+  expected.insert(expected.find("Order for collection") + 3, "Fresh");
+  Keys("ctrl+s");
+  std::string draft;
+  EXPECT_TRUE(WaitFor([&] {
+    draft = ReadFile(scratch_ / "loop-local/index.htm");
+    return draft == expected;
+  })) << draft;
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << program_.Printed();
+  Keys("Return");
+  EXPECT_EQ(ReadFile(ftp_.root() + "/www/index.htm"), expected);
 }
 
 }  // namespace server_side_includes_desktop_test
