@@ -517,8 +517,9 @@ TEST_F(MarkupWriterTest, UntranslatedWritingPutsTheLockedMarkupBackInPlaceOfItsL
   MarkupWriteSettings untranslated;
   untranslated.options = kWriteUntranslated;
   EXPECT_EQ(Write(top, untranslated), u"a<!--#include file=\"x.htm\" -->b<QV:BeginLock orig=\"y\">");
-  EXPECT_EQ(Write(top), u"a<QV:BeginLock orig=\"%3C!--#include file=%22x.htm%22 --%3E\">shown<QV:EndLock>b"
-                        u"<QV:BeginLock orig=\"y\">");
+  EXPECT_EQ(Write(top),
+            u"a<QV:BeginLock orig=\"%3C!--#include file=%22x.htm%22 --%3E\">shown<QV:EndLock>b"
+            u"<QV:BeginLock orig=\"y\">");
   RunRange intoLock;
   intoLock.Set(top, kOffsetInsideStart, shown, 2, 2);
   EXPECT_EQ(WriteRange(intoLock, untranslated), u"a<QV:BeginLock orig=\"%3C!--#include file=%22x.htm%22 --%3E\">sh");
