@@ -18,8 +18,8 @@ struct TranslationHostServices {
   // The document's translation counter (nothing).
   void (*beginTranslation)(CorvelDoc* doc) = nullptr;
   void (*endTranslation)(CorvelDoc* doc) = nullptr;
-  // The document as markup by its writer with the writer's flag (false).
-  bool (*writeMarkup)(CorvelDoc* doc, bool writerFlag, CString& markup) = nullptr;
+  // The document as markup by its writer, untranslated when asked (false).
+  bool (*writeMarkup)(CorvelDoc* doc, bool untranslated, CString& markup) = nullptr;
   // The path the document's doc-type information holds (empty).
   CString (*docTypePath)(CorvelDoc* doc) = nullptr;
   // The document's state token, kept and put back around an applied

@@ -49,6 +49,7 @@ void RemoveTranslationSession() { --CurrentTranslation().sessions; }
 void SuspendTranslatorErrorReport() { CurrentTranslation().reportEnabled = false; }
 void ResumeTranslatorErrorReport() { CurrentTranslation().reportEnabled = true; }
 void AddTranslatorError(const CString& message) { CurrentTranslation().errors.push_back(message); }
+void ForgetTranslatorErrors() { CurrentTranslation().errors.clear(); }
 
 void ReportTranslatorErrors() {
   const TranslationState& state = CurrentTranslation();

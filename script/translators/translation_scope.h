@@ -25,8 +25,12 @@ void RemoveTranslationSession();
 
 void SuspendTranslatorErrorReport();
 void ResumeTranslatorErrorReport();
-// Kept for the run: every later report shows the messages again.
+// Kept while the translators stay loaded: every later report shows the
+// messages again.
 void AddTranslatorError(const CString& message);
+// The messages of a load go with its translators: a later load meets its
+// failures afresh.
+void ForgetTranslatorErrors();
 // One message box of all translator errors, when enabled, outside any scope
 // and when there are errors.
 void ReportTranslatorErrors();

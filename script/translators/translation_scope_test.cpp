@@ -5,6 +5,7 @@
 #include "platform/base/strings/utf.h"
 #include "script/runtime/script_host.h"
 #include "script/testing/utf8_text.h"
+#include "script/translators/translators.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class TranslationScopeTest : public ::testing::Test {
   }
   void TearDown() override {
     GetScriptHostServices() = ScriptHostServices{};
-    GetTranslatorList().clear();
+    UnloadTranslators();
   }
 
   static std::unique_ptr<JSFilterDoc> Make(const char16_t* className, const char16_t* title, int priority = 50) {
@@ -65,6 +66,11 @@ TEST_F(TranslationScopeTest, AnyEndTurnsTranslationOffAndTheReportWaitsForDepthZ
   EndJSDeferredUpdates();
   EXPECT_EQ(g_shown.size(), 2u);
   ResumeTranslatorErrorReport();
+  // Unloaded translators take their errors with them.
+  UnloadTranslators();
+  BeginJSDeferredUpdates();
+  EndJSDeferredUpdates();
+  EXPECT_EQ(g_shown.size(), 2u);
 }
 
 TEST_F(TranslationScopeTest, TranslatorsRunByPriorityThenClassName) {

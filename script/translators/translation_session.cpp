@@ -39,6 +39,14 @@ TranslationSession::~TranslationSession() {
   ReportTranslatorErrors();
 }
 
+void TranslationSession::UseFile(const CString& path) {
+  path_ = path;
+  PathToFileURL(path_, fileURL_);
+  const CString siteRoot = NeighbourFindSiteRootForURL(path);
+  location_ = fileURL_;
+  if (!siteRoot.IsEmpty()) PathToFileURL(siteRoot, location_);
+}
+
 bool TranslationSession::TranslateByAll() {
   bool any = false;
   for (const auto& translator : GetTranslatorList()) {

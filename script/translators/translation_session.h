@@ -22,6 +22,9 @@ class TranslationSession {
   bool IsUsable() const { return usable_; }
   bool IsTranslated() const { return translated_; }
   void SetMarkup(const CString& markup) { markup_ = markup; }
+  // The translation is of the file at the path, whatever the document's
+  // own path: the page being read from it.
+  void UseFile(const CString& path);
   const CString& Markup() const { return markup_; }
   const CString& Path() const { return path_; }
   const CString& FileURL() const { return fileURL_; }

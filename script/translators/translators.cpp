@@ -135,6 +135,7 @@ void UnloadTranslators() {
     translators.erase(translators.begin());
     first->CloseDocument();
   }
+  ForgetTranslatorErrors();
   g_loaded = false;
 }
 
@@ -239,6 +240,19 @@ bool TranslateMarkupForDocument(const CString& url, CorvelDoc* document, const C
   LoadTranslators();
   if (IsTranslatorScriptRunning()) return false;
   TranslationSession session(url, document, false, false, false);
+  session.SetMarkup(markup);
+  session.TranslateAll(false, &out);
+  return session.IsTranslated();
+}
+
+bool TranslateLoadedMarkup(const CString& path, CorvelDoc* document, const CString& markup, CString& out) {
+  // The translators' own documents are read before any translator is.
+  if (!document || host::IsCommandDocument(document) || IsTranslatorScriptRunning()) return false;
+  LoadTranslators();
+  const TranslationHostServices& services = GetTranslationHostServices();
+  if (services.translationSwitch && !services.translationSwitch(document)) return false;
+  TranslationSession session(path, document, false, false, false);
+  session.UseFile(path);
   session.SetMarkup(markup);
   session.TranslateAll(false, &out);
   return session.IsTranslated();

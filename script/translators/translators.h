@@ -41,6 +41,11 @@ bool TranslateDocument(const CString& url, CorvelDoc* document, bool apply, bool
                        bool liveData);
 // The chain on the given markup, not applied; out receives the result.
 bool TranslateMarkupForDocument(const CString& url, CorvelDoc* document, const CString& markup, CString& out);
+// The chain on the text of the page file at the path as the document reads
+// it, without a translation scope (not for command documents, nor while a
+// translator runs); out receives the result. Whether anything was
+// translated.
+bool TranslateLoadedMarkup(const CString& path, CorvelDoc* document, const CString& markup, CString& out);
 // The translator of that exact title on the document, applied whatever its
 // mode; nothing when there is none.
 void RunTranslatorByTitle(CorvelDoc* document, const CString& title, bool writerFlag, bool liveData);

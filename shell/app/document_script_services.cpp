@@ -51,6 +51,7 @@ void RemoveDocumentScriptServices() {
   GetTranslationHostServices() = TranslationHostServices{};
   GetFocusRestorerServices() = FocusRestorerServices{};
   GetDocumentCommandServices().runTranslators = nullptr;
+  GetDocumentCommandServices().translateLoadedText = nullptr;
   GetDocumentCommandServices().isTranslatableMarkup = nullptr;
   DocumentSaveServices& save = GetDocumentSaveServices();
   save.scriptsSuppressed = nullptr;

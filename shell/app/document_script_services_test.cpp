@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -47,6 +48,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "script/translators/translation_host.h"
 #include "script/translators/translation_scope.h"
 #include "script/translators/translators.h"
 #include "shell/app/idle/view_page_commands.h"
@@ -230,14 +232,19 @@ TEST_F(DocumentScriptServicesTest, ReplacedSourceKeepsTheSelectionOfSurvivingNod
 }
 
 TEST_F(DocumentScriptServicesTest, ScopeIsMadeOnOpenAndReleasedOnClose) {
+  // Opening a page loads the translators, whose documents have scopes too.
+  LoadTranslators();
+  const int translators = DocumentScopeCount();
   CorvelDoc* page = OpenPage("page.htm", "<html><body><script>function f() {}</script></body></html>");
   ASSERT_NE(page->GetScriptScope(), nullptr);
   EXPECT_NE(GetDocumentScope(page), nullptr);
-  EXPECT_EQ(DocumentScopeCount(), 1);
+  EXPECT_EQ(DocumentScopeCount(), translators + 1);
   EXPECT_TRUE(IsScriptEngineStarted());
 
   opened_.clear();
   host::CloseDocument(page);
+  EXPECT_EQ(DocumentScopeCount(), translators);
+  UnloadTranslators();
   EXPECT_EQ(DocumentScopeCount(), 0);
   RunPendingScriptEngineStop();
   EXPECT_FALSE(IsScriptEngineStarted()) << "the last scope went: the engine stops";
@@ -259,6 +266,12 @@ TEST_F(DocumentScriptServicesTest, AClosedPagePutBackAsTheCurrentOneIsNoCurrentP
 TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksAsPlaceholders) {
   CorvelDoc* page =
       OpenPage("specials.php", "<html><body><p>Today: <?php echo $special; ?></p><p>Plain</p></body></html>");
+  // Shown translated from the start; the untranslated source is the file's.
+  EXPECT_NE(Source(page).find("qv:serverblock"), std::string::npos) << Source(page);
+  CString untranslated;
+  ASSERT_TRUE(page->WriteSource(untranslated, true));
+  EXPECT_EQ(Utf8(untranslated), "<html><body><p>Today: <?php echo $special; ?></p><p>Plain</p></body></html>");
+  EXPECT_NE(page->Undo(RunRange(), 0), S_OK) << "showing the translation on open is no step to undo";
   ::Run* plain = page->GetBodyRun()->GetLastChild();
   ASSERT_NE(plain, nullptr);
 
@@ -271,26 +284,36 @@ TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksA
   EXPECT_NE(source.find("<qv:serverblock translator=\"ServerBlocks\" kind=\"php-code\""), std::string::npos) << source;
   EXPECT_NE(source.find("source=\"&lt;?php echo $special; ?&gt;\""), std::string::npos) << source;
   EXPECT_EQ(page->GetBodyRun()->GetLastChild(), plain) << "an unchanged paragraph keeps its run";
-  // The translation is one step that undo takes back.
-  ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
-  EXPECT_NE(Source(page).find("<?php echo $special; ?>"), std::string::npos);
-  EXPECT_EQ(Source(page).find("qv:serverblock"), std::string::npos);
+}
+
+int g_translationsBegun = 0;
+void (*g_formerBeginTranslation)(CorvelDoc*) = nullptr;
+void CountTranslation(CorvelDoc* doc) {
+  ++g_translationsBegun;
+  if (g_formerBeginTranslation) g_formerBeginTranslation(doc);
 }
 
 // Translators see the page where it now lives; the file keeps the markup the
 // user wrote.
 TEST_F(DocumentScriptServicesTest, SavingIntoAnotherFolderRunsTheTranslatorsAgain) {
-  CorvelDoc* page = OpenPage("specials.php", "<html><body><p><?php echo 1; ?></p></body></html>");
+  const std::string markup = "<html><body><p><?php echo 1; ?></p></body></html>";
+  CorvelDoc* page = OpenPage("specials.php", markup);
+  EXPECT_NE(Source(page).find("qv:serverblock"), std::string::npos) << "translated as it was read";
+  g_formerBeginTranslation = std::exchange(GetTranslationHostServices().beginTranslation, &CountTranslation);
+  g_translationsBegun = 0;
   const std::string same = scratch_ / "site/renamed.php";
   ASSERT_TRUE(page->SaveAsPath(CString(pl::FromUtf8(same))));
-  EXPECT_EQ(Source(page).find("qv:serverblock"), std::string::npos) << "same folder: not translated";
+  EXPECT_EQ(g_translationsBegun, 0) << "same folder: not translated again";
 
   std::filesystem::create_directories(scratch_ / "site/moved");
   const std::string moved = scratch_ / "site/moved/specials.php";
   ASSERT_TRUE(page->SaveAsPath(CString(pl::FromUtf8(moved))));
+  GetTranslationHostServices().beginTranslation = g_formerBeginTranslation;
+  EXPECT_EQ(g_translationsBegun, 1);
   EXPECT_NE(Source(page).find("qv:serverblock"), std::string::npos) << Source(page);
   EXPECT_FALSE(page->IsModified());
-  EXPECT_NE(pl::ReadFileBytes(moved).find("<?php echo 1; ?>"), std::string::npos);
+  EXPECT_EQ(pl::ReadFileBytes(same), markup);
+  EXPECT_EQ(pl::ReadFileBytes(moved), markup);
 }
 
 TEST_F(DocumentScriptServicesTest, TranslationFollowsTheDocumentsSwitchAndLeavesItsStateAsItWas) {
@@ -306,8 +329,13 @@ TEST_F(DocumentScriptServicesTest, TranslationFollowsTheDocumentsSwitchAndLeaves
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CorvelDoc* page = OpenPage(c.name, "<html><body><p><?php echo 1; ?></p></body></html>");
+    // The switch holds from the page's reading on.
+    CorvelDoc* page = host::NewDocumentForOpening(false);
     if (!c.enabled) page->DisableTranslation();
+    ASSERT_TRUE(host::OpenDocument(
+        page, CString(pl::FromUtf8(scratch_.Write(std::string("site/") + c.name,
+                                                  "<html><body><p><?php echo 1; ?></p></body></html>")))));
+    opened_.push_back(page);
     page->SetModifiedFlag(c.modified);
     page->SetSourceMode(c.sourceMode);
 

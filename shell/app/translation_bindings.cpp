@@ -23,7 +23,7 @@ void BindTranslation() {
   t.restoreState = [](CorvelDoc* d, DWORD_PTR token) { d->RestoreTranslationState(token); };
   t.sourceMode = [](CorvelDoc* d) { return d->IsSourceMode(); };
   t.setSourceMode = [](CorvelDoc* d, bool on) { d->SetSourceMode(on); };
-  t.writeMarkup = [](CorvelDoc* d, bool, CString& markup) { return d->WriteSource(markup); };
+  t.writeMarkup = [](CorvelDoc* d, bool untranslated, CString& markup) { return d->WriteSource(markup, untranslated); };
   t.suspendUpdate = [](CorvelDoc* d, bool suspend) {
     if (suspend) {
       d->BeginDeferredUpdate();
@@ -45,6 +45,10 @@ void BindTranslation() {
     const bool translated = TranslateDocument(host::Location(d), d, apply, writerFlag, nullptr, liveData);
     EndJSDeferredUpdates();
     return translated;
+  };
+  GetDocumentCommandServices().translateLoadedText = [](CorvelDoc* d, const CString& path, const CString& text,
+                                                        CString& translated) {
+    return TranslateLoadedMarkup(path, d, text, translated);
   };
   GetDocumentCommandServices().isTranslatableMarkup = [](const CString& text) {
     return ::IsTranslatableMarkup(text, text.GetLength());

@@ -1,6 +1,7 @@
-// Server-side includes in the running program: the shipped include
-// translator has the Inclusor extension put each included file into the
-// page as a locked region.
+// Server-side includes in the running program: as a page is opened, the
+// shipped include translator has the Inclusor extension put each included
+// file into it as a locked region, and the page is saved with its include
+// comments as they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,7 +77,6 @@ TEST_F(ServerSideIncludesProgramTest, TheSampleSitesIncludeShowsTheIncludedFileA
   PumpUntilIdle();
   CorvelView* view = GetActiveCorvelView();
   ASSERT_NE(view, nullptr);
-  app_->GetFrameManager()->TranslateAllDocuments(nullptr);
   IncludeRegion region;
   FindIncludeRegion(view->GetCorvelDocument()->GetRootRun(), region);
   ASSERT_NE(region.lock, nullptr) << messages_;
@@ -85,6 +85,69 @@ TEST_F(ServerSideIncludesProgramTest, TheSampleSitesIncludeShowsTheIncludedFileA
   EXPECT_NE(pl::ToUtf8(region.lock->GetAttribute(ATTR_DEPFILES, u"", false)).find("includes\\footer.html"),
             std::string::npos);
   EXPECT_NE(region.text.find("Our ingredients"), std::string::npos) << region.text;
+  EXPECT_FALSE(view->GetCorvelDocument()->IsModified()) << "showing the include is no edit";
+}
+
+// Pages whose includes resolve from the site's root and from the page's
+// folder, miss their file, or include a file that includes another: each
+// readable include shows its file's text in a locked region, and the page
+// saved unedited is the file it was read from, byte for byte.
+TEST_F(ServerSideIncludesProgramTest, AwkwardIncludesShowTheirFilesAndSaveAsTheyWereRead) {
+  scratch_.Write("pages/inc/footer.html", "<p>Footer text</p>\r\n<p>Second line</p>\r\n");
+  scratch_.Write("pages/inc/outer.html", "<p>Outer text</p>\n<!--#include file=\"inner.html\" -->\n");
+  scratch_.Write("pages/inc/inner.html", "<p>Inner text</p>\n");
+  CSiteInfo site;
+  site.m_SiteName = u"Includes";
+  site.m_LocalDirectory = CString(pl::FromNative(scratch_ / "pages")) + u"\\";
+  CSites::Get().Add(std::move(site));
+  const struct {
+    const char* name;
+    const char* page;
+    const char* shown;  // the text of the first locked region; none when empty
+  } cases[] = {
+      {"news/virtual.html",
+       "<html>\r\n<head><title>V</title></head>\r\n<body>\r\n<p>Before</p>\r\n"
+       "<!--#include virtual=\"/inc/footer.html\" -->\r\n<p>After</p>\r\n</body>\r\n</html>\r\n",
+       "Footer text"},
+      {"news/file.html",
+       "<html><head><title>F</title></head><body><div><!--#INCLUDE  FILE = \"../inc/footer.html\"--></div>"
+       "<!-- an ordinary comment --></body></html>\n",
+       "Second line"},
+      {"news/missing.html",
+       "<html><head><title>M</title></head><body><p>x</p><!--#include file=\"nothere.html\" -->"
+       "<!--#include virtual=\"/inc/footer.html\" --><!--#includefile=\"footer.html\"--></body></html>",
+       "Footer text"},
+      {"nested.html",
+       "<html><head><title>N</title></head><body><!--#include file=\"inc/outer.html\" --><p>y</p></body></html>",
+       "Outer text"},
+      {"climbs.html",
+       "<html><head><title>C</title></head><body><!--#include file=\"../../../../x.html\" --></body></html>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = scratch_.Write(std::string("pages/") + c.name, c.page);
+    auto* frame = dynamic_cast<CZCorvelFrame*>(
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(path)), u"HTML", true, false));
+    ASSERT_NE(frame, nullptr) << messages_;
+    PumpUntilIdle();
+    CorvelDoc* page = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(page, nullptr);
+    IncludeRegion region;
+    FindIncludeRegion(page->GetRootRun(), region);
+    if (*c.shown) {
+      ASSERT_NE(region.lock, nullptr) << messages_;
+      EXPECT_TRUE(region.ended);
+      EXPECT_NE(region.text.find(c.shown), std::string::npos) << region.text;
+      EXPECT_EQ(region.text.find('\r'), std::string::npos) << "an included file's lines end in LF";
+    } else {
+      EXPECT_EQ(region.lock, nullptr);
+    }
+    EXPECT_FALSE(page->IsModified());
+    ASSERT_TRUE(page->OnSaveDocument(page->GetPathName())) << messages_;
+    EXPECT_EQ(pl::ReadFileBytes(path), c.page);
+    frame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+  }
 }
 
 }  // namespace

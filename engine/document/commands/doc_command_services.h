@@ -60,6 +60,10 @@ struct DocumentCommandServices {
   // The loaded translators over the document, inside the script layer's
   // deferred-update bracket (false: nothing translated).
   bool (*runTranslators)(CorvelDoc* document, bool apply, bool writerFlag, bool liveData) = nullptr;
+  // The loaded translators over the text of the page file at path as the
+  // document reads it, before it is parsed (false: nothing translated).
+  bool (*translateLoadedText)(CorvelDoc* document, const CString& path, const CString& text,
+                              CString& translated) = nullptr;
   // Whether a translator claims the markup (false).
   bool (*isTranslatableMarkup)(const CString& text) = nullptr;
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/markup/writer/translator_output.h"
 #include "engine/model/positions/run_walker.h"
 #include "foundation/strings/reg_exp_matcher.h"
 #include "platform/base/strings/cstring.h"
@@ -223,11 +224,6 @@ bool GetMetaRefreshURL(Run* run, int& urlAt);
 // -1 when CONTENT holds no "url=".
 int FindRefreshURL(const CString& content);
 void SetMetaRefreshURL(Run* run, const CString& newUrl, CorvelDoc* document);
-
-// The ORIG markup of a locked region: '"', '<' and '>' as %22, %3C, %3E.
-// A literal %22, %3C or %3E of the markup itself cannot be told apart.
-void UnescapeLockedMarkup(const CString& text, CString& out);
-void EscapeLockedMarkup(const CString& text, CString& out);
 
 bool IsMovieParamName(const CString& name);
 // Has the server model of the file's document type loaded.

@@ -1,7 +1,6 @@
 // The text forms the link scanner reads and rebuilds: server-side include
 // comments, META refresh contents, the escaped markup of locked regions and
 // movie parameter names.
-#include <cwctype>
 #include <string_view>
 
 #include "engine/document/commands/link_finder.h"
@@ -125,39 +124,6 @@ bool IsMetaRefresh(Run* run, CString& content, int& urlAt) {
 bool GetMetaRefreshURL(Run* run, int& urlAt) {
   CString content;
   return IsMetaRefresh(run, content, urlAt);
-}
-
-void UnescapeLockedMarkup(const CString& text, CString& out) {
-  out.Empty();
-  const int length = text.GetLength();
-  for (int i = 0; i < length; ++i) {
-    if (text[i] == u'%' && i + 2 < length && text[i + 1] == u'3') {
-      const char16_t code = static_cast<char16_t>(std::towupper(text[i + 2]));
-      if (code == u'C' || code == u'E') {
-        out += code == u'C' ? u'<' : u'>';
-        i += 2;
-        continue;
-      }
-    }
-    if (text[i] == u'%' && i + 2 < length && text[i + 1] == u'2' && text[i + 2] == u'2') {
-      out += u'"';
-      i += 2;
-      continue;
-    }
-    out += text[i];
-  }
-}
-
-void EscapeLockedMarkup(const CString& text, CString& out) {
-  out.Empty();
-  for (int i = 0; i < text.GetLength(); ++i) {
-    switch (text[i]) {
-      case u'"': out += u"%22"; break;
-      case u'<': out += u"%3C"; break;
-      case u'>': out += u"%3E"; break;
-      default: out += text[i];
-    }
-  }
 }
 
 bool IsMovieParamName(const CString& name) {

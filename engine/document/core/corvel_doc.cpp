@@ -432,7 +432,9 @@ void CorvelDoc::Serialize(CArchive& ar) {
   int codePage = keepEncoding_ && codePage_ > 0 ? codePage_ : forcedCodePage_;
   if (configurationDocument_) codePage = kUtf8CodePage;
   bool hasBOM = false;
-  if (!ReadPageFile(pathBeingLoaded_, page, codePage, hasBOM))
+  // The translators need the whole text.
+  const bool translating = TranslatesOnLoad();
+  if (!ReadPageFile(pathBeingLoaded_, page, codePage, hasBOM, translating))
     AfxThrowArchiveException(CArchiveException::genericException);
   codePage_ = codePage;
   hasBOM_ = hasBOM;
@@ -441,11 +443,14 @@ void CorvelDoc::Serialize(CArchive& ar) {
   if (configurationDocument_) flags |= kParseConfiguration;
   const unsigned long long markersBefore = factory_.ToggleMarkersMade();
   int result = 0;
+  CString translated;
   if (page.stream) {
     result = ParseHTMLStream(*page.stream, flags);
   } else if (text.IsEmpty() && page.trailingBytes.empty()) {
     TLFileWrapper source(ar, 0);
     result = ParseFromSource(&source, flags);
+  } else if (translating && TranslateLoadedText(text, translated)) {
+    result = ParseHTMLText(translated.GetString(), translated.GetLength(), flags);
   } else {
     result = ParseHTMLText(text.GetString(), text.GetLength(), flags);
   }

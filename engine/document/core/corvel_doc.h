@@ -165,8 +165,10 @@ class CorvelDoc : public CDocument {
   // The default content of the document's type, else the program's empty
   // page; false when neither parsed.
   virtual bool LoadNewDocumentContent();
-  // The page's whole source as the writer gives it back.
-  bool WriteSource(CString& out);
+  // The page's whole source as the writer gives it back; untranslated, with
+  // the server markup the translators showed otherwise in its place, as the
+  // page is saved.
+  bool WriteSource(CString& out, bool untranslated = false);
 
   // Whether the page file was written, replaced or removed since the stamp.
   bool HasFileChangedOnDisk() const;
@@ -614,9 +616,13 @@ class CorvelDoc : public CDocument {
   void ApplyEncoding(int codePage);
   Run* MakeOmittedElement(int tag);
   // Reads the page file, as a text to parse as it is decoded where
-  // ParsesFromProlog allows; false (with the reason kept) when it is
-  // missing, unreadable or not text.
-  bool ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM);
+  // ParsesFromProlog allows unless whole is set; false (with the reason
+  // kept) when it is missing, unreadable or not text.
+  bool ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM, bool whole = false);
+  // Whether the translators see the text of the page file being loaded, and
+  // their translation of it (false: nothing translated).
+  bool TranslatesOnLoad() const;
+  bool TranslateLoadedText(const CString& text, CString& translated);
   // The markup parse of ParseHTMLText: of text, or with chunks of the text
   // read from them (text is then their prolog).
   int ParseMarkupText(std::u16string_view text, MarkupChunkSource* chunks, DWORD flags);

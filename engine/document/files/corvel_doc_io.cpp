@@ -15,7 +15,7 @@
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_status.h"
 
-bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM) {
+bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM, bool whole) {
   CFileStatus status;
   if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory)) {
     loadError_ = u"the file cannot be read";
@@ -36,7 +36,8 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     // A code page asked for reads the file as it says; otherwise the file's
     // byte-order mark, declarations and content tell.
     if (codePage > 0) file->SetCodePage(codePage);
-    PageFileScan scan = ScanPageFile(*file);
+    PageFileScan scan;
+    if (!whole) scan = ScanPageFile(*file);
     if (scan.streams) {
       std::u16string prolog = PageTextStream::DecodeProlog(scan.head);
       if (ParsesFromProlog(prolog, scan.headIsWhole)) {

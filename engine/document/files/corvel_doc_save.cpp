@@ -60,7 +60,7 @@ bool IsExistingFile(LPCTSTR path) {
 
 }  // namespace
 
-bool CorvelDoc::WriteSource(CString& out) {
+bool CorvelDoc::WriteSource(CString& out, bool untranslated) {
   out.Empty();
   const long long expected = sourceLength_ + sourceLength_ / 16LL;
   CorvelStreamCString stream(codePage_, static_cast<int>(std::clamp<long long>(expected, 4096, INT_MAX - 1)));
@@ -84,7 +84,8 @@ bool CorvelDoc::WriteSource(CString& out) {
   // A page without a type of its own (an untitled one) is markup.
   DWORD parseFlags = 0;
   if (!extension.IsEmpty()) GetParseFlagsForFile(parseFlags, CString(u"x") + extension);
-  const int options = parseFlags & (kParsePlainText | kParseStyleSheet) ? kWriteSourceOnly : 0;
+  int options = parseFlags & (kParsePlainText | kParseStyleSheet) ? kWriteSourceOnly : 0;
+  if (untranslated) options |= kWriteUntranslated;
   const bool written = writer.Write(all, &stream, options);
   stream.Detach();
   if (written) lineEnds_.Apply(out, pageStyle);
@@ -94,7 +95,7 @@ bool CorvelDoc::WriteSource(CString& out) {
 
 void CorvelDoc::StorePage(CArchive& ar) {
   CString source;
-  if (!WriteSource(source)) AfxThrowArchiveException(CArchiveException::genericException);
+  if (!WriteSource(source, true)) AfxThrowArchiveException(CArchiveException::genericException);
   WriteDocumentText(source, ar);
 }
 

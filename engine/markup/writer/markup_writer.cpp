@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/markup/writer/translator_output.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/format_profile.h"
@@ -162,6 +163,10 @@ bool MarkupWriter::Walk(Cursor c, const RunPos& endPos) {
       case kBefore: {
         if (!Arrive(run, c.offset)) return false;
         if (end.run == run && end.phase == kBefore && end.offset <= c.offset) return true;
+        if (Run* last = c.offset == 0 ? WriteUntranslated(run, endPos) : nullptr) {
+          c = Cursor{last, kAfter, 0};
+          break;
+        }
         if (!run->IsContainer()) {
           bool reachedEnd = false;
           if (!WriteLeaf(run, c.offset, endPos, reachedEnd)) return false;
@@ -212,6 +217,21 @@ bool MarkupWriter::Walk(Cursor c, const RunPos& endPos) {
       }
     }
   }
+}
+
+Run* MarkupWriter::WriteUntranslated(Run* run, const RunPos& end) {
+  TranslatorOutput output;
+  if (!(settings_.options & kWriteUntranslated) || settings_.textRendition || !FindTranslatorOutput(run, output)) {
+    return nullptr;
+  }
+  for (Run* piece = run;; piece = piece->NextRaw()) {
+    for (const Run* at = end.run; at; at = at->parent) {
+      if (at == piece) return nullptr;
+    }
+    if (piece == output.last) break;
+  }
+  PutLines(output.source.View());
+  return output.last;
 }
 
 // Text, directives, verbatim runs and empty tags. An end inside the run

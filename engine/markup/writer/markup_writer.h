@@ -27,6 +27,7 @@ constexpr int kWriteBalanced = 0x2;         // tags of elements the range cuts a
 constexpr int kWriteNoLayoutMarkers = 0x8;  // no "<!--TLLayoutEmptyCell-->" in empty layout cells
 constexpr int kWriteSourceOnly = 0x20;      // plain text or style sheet: text is written raw
 constexpr int kWriteCollectClasses = 0x40;  // remember the CLASS values written
+constexpr int kWriteUntranslated = 0x80;    // translator output as the markup it stands for
 
 // The comment the writer puts into an empty layout cell.
 extern const char16_t kLayoutEmptyCellComment[];
@@ -152,6 +153,9 @@ class MarkupWriter {
   bool Walk(Cursor cursor, const RunPos& end);
   bool Arrive(const Run* run, int offset);
   bool WriteLeaf(Run* run, int from, const RunPos& end, bool& reachedEnd);
+  // With kWriteUntranslated, the markup translator output starting at the
+  // run stands for, unless the end lies within; the run it ends with.
+  Run* WriteUntranslated(Run* run, const RunPos& end);
   void WriteBalancingStartTags(const RunPos& start, const RunPos& end, std::vector<Run*>& closing);
 
   void GatherForms(const Run* run, TagForms& forms, bool attributeForms);

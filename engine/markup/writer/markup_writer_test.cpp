@@ -501,4 +501,28 @@ TEST_F(MarkupWriterTest, NormalizingIgnoresKeptFormsAndClassesAreCollected) {
   EXPECT_EQ(writer.ClassNames()[1], u"warn");
 }
 
+// A translator's lock is written as the markup it was made from, unless the
+// range ends inside it; a lock without its end is written as it stands.
+TEST_F(MarkupWriterTest, UntranslatedWritingPutsTheLockedMarkupBackInPlaceOfItsLock) {
+  ::Run* top = runs_.Top();
+  runs_.Text(top, u"a");
+  ::Run* lock = runs_.EmptyTag(top, TAG_QV_BEGINLOCK, u"QV:BeginLock");
+  MarkupTestRuns::ReadAttribute(lock, ATTR_ORIG, u" orig=\"", u"%3C!--#include file=%22x.htm%22 --%3E",
+                                u"%3C!--#include file=%22x.htm%22 --%3E");
+  ::Run* shown = runs_.Text(top, u"shown");
+  runs_.EmptyTag(top, TAG_QV_ENDLOCK, u"QV:EndLock");
+  runs_.Text(top, u"b");
+  ::Run* unended = runs_.EmptyTag(top, TAG_QV_BEGINLOCK, u"QV:BeginLock");
+  MarkupTestRuns::ReadAttribute(unended, ATTR_ORIG, u" orig=\"", u"y", u"y");
+  MarkupWriteSettings untranslated;
+  untranslated.options = kWriteUntranslated;
+  EXPECT_EQ(Write(top, untranslated), u"a<!--#include file=\"x.htm\" -->b<QV:BeginLock orig=\"y\">");
+  EXPECT_EQ(Write(top),
+            u"a<QV:BeginLock orig=\"%3C!--#include file=%22x.htm%22 --%3E\">shown<QV:EndLock>b"
+            u"<QV:BeginLock orig=\"y\">");
+  RunRange intoLock;
+  intoLock.Set(top, kOffsetInsideStart, shown, 2, 2);
+  EXPECT_EQ(WriteRange(intoLock, untranslated), u"a<QV:BeginLock orig=\"%3C!--#include file=%22x.htm%22 --%3E\">sh");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
@@ -42,6 +43,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_class.h"
 #include "script/runtime/js_engine.h"
+#include "script/translators/translation_host.h"
 #include "script/translators/translators.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
@@ -621,6 +623,13 @@ TEST_F(MainFrameTest, SaveAllSavesTheFramesOfAFramesetPageThroughItsFramesetView
   EXPECT_NE(ReadFile(Page("frames.html")).find("nav.html"), std::string::npos);
 }
 
+int g_frameTranslationsBegun = 0;
+void (*g_frameFormerBeginTranslation)(CorvelDoc*) = nullptr;
+void CountFrameTranslation(CorvelDoc* doc) {
+  ++g_frameTranslationsBegun;
+  if (g_frameFormerBeginTranslation) g_frameFormerBeginTranslation(doc);
+}
+
 TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFramesShow) {
   std::ofstream(Page("specials.php")) << "<html><body><p>Today: <?php echo $special; ?></p></body></html>";
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("specials.php") + "\""));
@@ -629,9 +638,13 @@ TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFr
   ASSERT_NE(page, nullptr);
   CString before;
   ASSERT_TRUE(page->WriteSource(before));
-  ASSERT_EQ(before.Find(u"qv:serverblock"), -1);
+  ASSERT_NE(before.Find(u"qv:serverblock"), -1) << "translated as it was read";
 
+  g_frameFormerBeginTranslation = std::exchange(GetTranslationHostServices().beginTranslation, &CountFrameTranslation);
+  g_frameTranslationsBegun = 0;
   app_->GetFrameManager()->TranslateAllDocuments(nullptr);
+  GetTranslationHostServices().beginTranslation = g_frameFormerBeginTranslation;
+  EXPECT_EQ(g_frameTranslationsBegun, 1);
   CString after;
   ASSERT_TRUE(page->WriteSource(after));
   EXPECT_NE(after.Find(u"qv:serverblock"), -1) << pl::ToUtf8(std::u16string_view(after));
