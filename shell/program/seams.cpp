@@ -17,7 +17,6 @@ constexpr std::string_view kNoServerModel = "this program registers no server mo
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come, or what the program never makes.
-    {"ApplicationNeighbours.insertLinkToDocument", 30},
     {"ApplicationNeighbours.previousFocusInSitePanel", 29, {}, kNoSiteWindow},
     {"ApplicationNeighbours.setLockedRegionsEditable", 23},
     {"ApplicationNeighbours.showFTPLog", 29, {}, kNoSiteWindow},
