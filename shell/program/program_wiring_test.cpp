@@ -49,7 +49,6 @@ const std::set<std::string> kWaitingSlots = {
     "RectTransformServices.objectSnappingOn",
     "RectTransformServices.snapPointToTableCells",
     "RectTransformServices.viewMode",
-    "WorkspaceEventNeighbours.revertReceivedDraft",
 };
 
 TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {

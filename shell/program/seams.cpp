@@ -53,7 +53,6 @@ const std::vector<Seam> kSeams = {
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
     {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
-    {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
 };
 
 }  // namespace
