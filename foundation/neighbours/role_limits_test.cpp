@@ -196,10 +196,11 @@ TEST_F(RoleLimitsTest, ValidationResamplesWhereThePageRefersToTheImage) {
   EXPECT_EQ(CString(pl::FileURLToPath(resamples[0].target.View())), result);
   EXPECT_NE(result.Find(u"photo.jpg.fit.jpg"), -1);
 
-  // An image that fits is not resampled.
+  // An image that fits is not resampled, and stays where it is.
   imageWidth = imageHeight = 300;
   ASSERT_TRUE(ValidateImageForRole(photo, result));
   EXPECT_EQ(resamples.size(), 1u);
+  EXPECT_EQ(result, photo);
   // A page that names no place keeps the image where it is.
   pageAddress.Empty();
   imageWidth = 1400;

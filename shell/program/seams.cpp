@@ -24,7 +24,6 @@ const std::vector<Seam> kSeams = {
     {"DocumentSaveServices.offerSiteSetup", 23},
     {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
     {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
-    {"FoundationNeighbourServices.makeReferenceForPage", 21},
     {"LinkFinderServices.serverModelURLPatterns", 31, {}, kNoServerModel},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
