@@ -303,13 +303,16 @@ void CImagePropDialog::OnSourceLeft() {
 }
 
 void CImagePropDialog::TakeSource(const CString& address) {
-  if (address.CompareNoCase(src_) == 0) return;
+  if (takingSource_ || address.CompareNoCase(src_) == 0) return;
   CString source;
   const CString localPath = ServiceURIToLocalPath(address);
   if (!localPath.IsEmpty()) {
     CString checked;
+    takingSource_ = true;
+    const bool allowed = ValidateImageForRole(localPath, checked);
+    takingSource_ = false;
     // A refused file keeps the source there was.
-    if (!ValidateImageForRole(localPath, checked) || checked.IsEmpty()) {
+    if (!allowed || checked.IsEmpty()) {
       SetDlgItemText(kSource, src_);
       return;
     }

@@ -88,6 +88,9 @@ class CImagePropDialog : public CorvelDialog {
   CString hspace_, vspace_, border_, alt_, src_;
   int keepProportions_ = 1;
   bool exchanging_ = false;
+  // A source being taken: the role's warning over the dialog takes the
+  // focus from the source box, which must not take the same file again.
+  bool takingSource_ = false;
   AlignmentPicture alignPicture_;
   CButtonBitmapMasked browse_;
 };

@@ -106,11 +106,16 @@ bool ValidateImageForRole(const CString& localPath, CString& resultPath) {
   CorvelView* view = ServiceGetActiveCorvelView();
   int width = -1, height = -1;
   const bool mustShrink = FitImageSizeToRole(address, view, width, height);
+  resultPath = localPath;
+  if (!mustShrink) return true;
   FileStateManager* manager = ServiceFileStateManagerFromFrame(ServiceViewFrameWindow(view));
   const CString pageAddress = ServiceFileStateManagerGetURL(manager, true);
   const CString reference = ServiceMakeReferenceForPage(pageAddress, localPath, 0, CString());
-  if (mustShrink && !reference.IsEmpty()) ServiceResampleImage(address, reference, width, height, GetRoleJpegQuality());
-  resultPath = ServiceURIToLocalPath(reference);
-  if (resultPath.IsEmpty()) resultPath = localPath;
+  // The page takes the fitted copy only once it was written; else the
+  // picture it was given.
+  if (reference.IsEmpty() || !ServiceResampleImage(address, reference, width, height, GetRoleJpegQuality()))
+    return true;
+  const CString fitted = ServiceURIToLocalPath(reference);
+  if (!fitted.IsEmpty()) resultPath = fitted;
   return true;
 }

@@ -27,6 +27,7 @@ class RoleLimitsTest : public ::testing::Test {
     hasRole = true;
     imageWidth = imageHeight = -1;
     resamples.clear();
+    resampleWrites = true;
     FoundationNeighbourServices& s = GetFoundationNeighbourServices();
     s.getCurrentGroupSettings = [](RoleImageSettings& out) {
       out = role;
@@ -47,7 +48,7 @@ class RoleLimitsTest : public ::testing::Test {
     };
     s.resampleImage = [](const CString& source, const CString& target, int w, int h, int q) {
       resamples.push_back({source, target, w, h, q});
-      return true;
+      return resampleWrites;
     };
   }
   void TearDown() override { GetFoundationNeighbourServices() = FoundationNeighbourServices(); }
@@ -65,6 +66,7 @@ class RoleLimitsTest : public ::testing::Test {
   static inline bool hasRole = true;
   static inline int imageWidth = -1, imageHeight = -1;
   static inline std::vector<Resample> resamples;
+  static inline bool resampleWrites = true;
   pl::ScratchFolder scratch_;
 };
 
@@ -196,16 +198,22 @@ TEST_F(RoleLimitsTest, ValidationResamplesWhereThePageRefersToTheImage) {
   EXPECT_EQ(CString(pl::FileURLToPath(resamples[0].target.View())), result);
   EXPECT_NE(result.Find(u"photo.jpg.fit.jpg"), -1);
 
-  // An image that fits is not resampled.
+  // An image that fits is not resampled, and stays where it is.
   imageWidth = imageHeight = 300;
   ASSERT_TRUE(ValidateImageForRole(photo, result));
   EXPECT_EQ(resamples.size(), 1u);
+  EXPECT_EQ(result, photo);
+  // A fitted copy that could not be written leaves the page the image.
+  imageWidth = 1400;
+  resampleWrites = false;
+  ASSERT_TRUE(ValidateImageForRole(photo, result));
+  EXPECT_EQ(resamples.size(), 2u);
+  EXPECT_EQ(result, photo);
   // A page that names no place keeps the image where it is.
   pageAddress.Empty();
-  imageWidth = 1400;
   ASSERT_TRUE(ValidateImageForRole(photo, result));
   EXPECT_EQ(result, photo);
-  EXPECT_EQ(resamples.size(), 1u);
+  EXPECT_EQ(resamples.size(), 2u);
 }
 
 }  // namespace

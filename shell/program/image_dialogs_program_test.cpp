@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,12 @@
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "server/admin/records/role_lookups.h"
 #include "shell/app/prefs/store/prefs_model.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {
@@ -309,6 +312,54 @@ TEST_F(ImageDialogsProgramTest, AFileTheRoleRefusesLeavesThePreviousSource) {
   EXPECT_NE(messages_.find("shared assets"), std::string::npos) << messages_;
   EXPECT_EQ(afterRefusal, u"pic.png") << "the source box keeps the source there was";
   EXPECT_EQ(Body(view), "<img src=\"pic.png\" width=\"400\" height=\"200\" alt=\"a\">");
+}
+
+// A picture larger than the role allows is given to the page as a copy
+// fitted to the limits, beside it under a name of its own, after the user
+// is warned; the picture itself stays as it was, and one that fits is taken
+// as it is.
+TEST_F(ImageDialogsProgramTest, APictureOverTheRolesLimitsGoesInAsAFittedCopy) {
+  AddAccessibleSite("<image_width value='100' /><image_height value='100' />");
+  CorvelView* view = OpenPictures("<img src=\"old.png\" width=\"10\" height=\"10\" alt=\"a\">");
+  ASSERT_NE(view, nullptr);
+  FileStateManager* pageStates = FileStateManager::GetActive();
+  ASSERT_NE(pageStates, nullptr);
+  pageStates->SetURL(u"http://www.example.test/pictures.html");
+  QImage small(80, 40, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  ASSERT_TRUE(small.save(QString::fromStdString(PagePath("small.png")), "PNG"));
+  const std::string original = pl::ReadFileBytes(PagePath("pic.png"));
+  struct Case {
+    const char* picture;
+    const char* placed;  // the file the page is given
+    int width, height;
+  };
+  for (const Case& c : {Case{"pic.png", "pic-fitted-1.jpg", 100, 50}, Case{"small.png", "small.png", 80, 40}}) {
+    SCOPED_TRACE(c.picture);
+    const std::u16string address = pl::PathToFileURL(pl::FromNative(PagePath(c.picture)));
+    std::set<HWND> warnings;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      if (::GetDlgItem(dialog, kOptionalMessageId)) {
+        warnings.insert(dialog);
+        if (!pl::DialogEnded(dialog)) Click(dialog, IDOK);
+        return;
+      }
+      if (!::GetDlgItem(dialog, CImagePropDialog::kAlt)) return;
+      Type(dialog, CImagePropDialog::kSource, address.c_str());
+      Leave(dialog, CImagePropDialog::kSource);
+      Click(dialog, IDOK);
+      if (!pl::DialogEnded(dialog)) Click(dialog, IDCANCEL);
+    });
+    ASSERT_TRUE(ShowImagePropertiesDialog(*view, Image(view, 0))) << messages_;
+    pl::SetDialogAutomation(nullptr);
+    PumpUntilIdle();
+    EXPECT_NE(Body(view).find(std::string(c.placed) + "\""), std::string::npos) << Body(view);
+    QImage placed(QString::fromStdString(PagePath(c.placed)));
+    EXPECT_EQ(placed.width(), c.width);
+    EXPECT_EQ(placed.height(), c.height);
+    EXPECT_EQ(warnings.size(), std::string(c.placed) == c.picture ? 0u : 1u);
+  }
+  EXPECT_EQ(pl::ReadFileBytes(PagePath("pic.png")), original) << "the user's picture stays";
 }
 
 TEST_F(ImageDialogsProgramTest, TheTextDialogsRefuseEmptyTextsAndSetEveryImageAsOneEdit) {

@@ -12,6 +12,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/runs/run.h"
+#include "engine/view/view/corvel_view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
@@ -90,6 +93,48 @@ TEST_F(OfficeDocumentsProgramTest, TheInstalledSuiteConvertsTheDocumentAndTheVie
     EXPECT_TRUE(arguments.starts_with("--headless --convert-to html --outdir ")) << arguments;
     EXPECT_TRUE(arguments.ends_with(" " + document + "\n")) << arguments;
     EXPECT_EQ(Evaluate(u"tl.isOfficeDocument(" + Literal(document) + u", true)"), "true");
+  }
+}
+
+// A script's link to a document goes in at the selection as a dropped
+// document's does, and the script is given the link's address; a folder is
+// refused with the user told why.
+TEST_F(OfficeDocumentsProgramTest, AScriptsLinkToADocumentGoesInAtTheSelection) {
+  struct Case {
+    const char* name;
+    const char* text;  // the link's text; null: refused
+  };
+  for (const Case& c : {Case{"letter.doc", "letter"}, Case{"sums.2025.xls", "sums"}, Case{"folder", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(OpenPage("page.html", "<html><body><p>page</p></body></html>"), nullptr);
+    CorvelView* view = GetActiveCorvelView();
+    ASSERT_NE(view, nullptr);
+    ::Run* text = view->GetCorvelDocument()->GetBodyRun()->FirstChildRaw()->FirstChildRaw();
+    ASSERT_TRUE(text && text->IsText());
+    ASSERT_TRUE(view->PlaceCaret(RunPos{text, 4}));
+    const std::string document = PagePath(c.name);
+    if (c.text) {
+      std::ofstream(document) << "not really a document";
+    } else {
+      fs::create_directories(document);
+    }
+    messages_.clear();
+    const std::string given = Evaluate(u"String(tl.insertLinkToDocument(" + Literal(document) + u"))");
+    CorvelDoc* page = view->GetCorvelDocument();
+    ASSERT_TRUE(page->OnSaveDocument(CString(pl::FromNative(PagePath("saved.html")))));
+    const std::string saved = pl::ReadFileBytes(PagePath("saved.html"));
+    if (!c.text) {
+      EXPECT_EQ(given, "null");
+      EXPECT_NE(messages_.find("folder"), std::string::npos) << messages_;
+      EXPECT_EQ(saved.find("<a "), std::string::npos) << saved;
+    } else {
+      const std::string address = "file://" + document;
+      EXPECT_EQ(given, address) << messages_;
+      EXPECT_NE(saved.find("<p>page<a href=\"" + address + "\">" + c.text + "</a></p>"), std::string::npos) << saved;
+    }
+    page->SetModifiedFlag(FALSE);
+    page->OnCloseDocument();
+    PumpUntilIdle();
   }
 }
 

@@ -42,15 +42,12 @@ const std::set<std::string> kWaitingSlots = {
     "StartPageNeighbours.templateCategories",
     "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
-    "ApplicationNeighbours.insertLinkToDocument",
-    "FoundationNeighbourServices.makeReferenceForPage",
     "LinkFixServices.reapplyDocumentStyles",
     "RectTransformServices.adjustEdgeMovements",
     "RectTransformServices.collectObjectEdges",
     "RectTransformServices.objectSnappingOn",
     "RectTransformServices.snapPointToTableCells",
     "RectTransformServices.viewMode",
-    "WorkspaceEventNeighbours.revertReceivedDraft",
 };
 
 TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {

@@ -433,6 +433,63 @@ TEST_F(ReviewWorkflowProgramTest, ARecipientCancelsAReceivedDraftOnlyWhenHeConfi
   EXPECT_EQ(workspace->CancelDraft(false), 0) << "nothing left to cancel";
 }
 
+// Bo reverts the inbox draft he opened for editing, as the workspace's
+// Revert does: answered No nothing changes; answered Yes his copy goes, the
+// draft waits in his inbox again, nobody holds it, and its file stays in
+// the review folder.
+TEST_F(ReviewWorkflowProgramTest, ARevertedInboxDraftGoesBackToTheRecipientsInbox) {
+  const CString key = AnnSendsToBo();
+  ASSERT_FALSE(key.IsEmpty()) << messages_;
+  const fs::path draftFile = fs::path(server_.root()) / "QVWIP/0123456789abcdef/about.htm";
+  fs::create_directories(draftFile.parent_path());
+  std::ofstream(draftFile) << "<html><head><title>About us</title></head><body>prices</body></html>";
+  std::ofstream(server_.root() + "/about.htm") << "<p>live</p>";
+  ASSERT_NE(Profile(kBo, u"Bo"), nullptr);
+  const auto bo = [] { return CSites::Get().FindSiteByName(CString(u"Shop")); };
+  WorkspaceManager* workspace = OpenWorkspace();
+  ASSERT_NE(workspace, nullptr);
+  workspace->RefreshDraftsAndInbox(false);
+  workspace->PageStateMachine()->SetURL(kDraft);
+  ASSERT_TRUE(workspace->EditInboxDraft()) << messages_;
+  // The edit state the window's refresh switches to.
+  workspace->ApplyState(kWorkspaceEdit, CString(kPage), true);
+  ASSERT_EQ(pl::ToUtf8(workspace->CurrentURL().View()), pl::ToUtf8(std::u16string_view(kPage)));
+  ASSERT_EQ(PageFileStateOf(kPage), kStateDraft);
+  ASSERT_TRUE(NoticesOf(*bo(), kBo).empty());
+  // Held while the free marker beside the message is renamed to its
+  // holder's.
+  const std::string marker = server_.root() + "/" + pl::ToUtf8(key.Left(key.GetLength() - 4).View());
+  const auto held = [&] { return !fs::exists(marker + ".fre") && fs::exists(marker + ".bo_at_shop.test.own"); };
+  ASSERT_TRUE(held());
+
+  answer_ = IDNO;
+  RunWorkspaceScript(u"processEvent('revert')");
+  EXPECT_EQ(MetadataOnServer(key)->state, static_cast<int>(DraftState::edit)) << "No changes nothing";
+  EXPECT_EQ(PageFileStateOf(kPage), kStateDraft);
+
+  answer_ = IDYES;
+  messages_.clear();
+  RunWorkspaceScript(u"processEvent('revert')");
+  answer_ = IDOK;
+  PumpUntilIdle();
+  std::unique_ptr<QVMessageQLWIPMetaData> metaData = MetadataOnServer(key);
+  ASSERT_NE(metaData, nullptr) << "the draft stays in review";
+  EXPECT_EQ(metaData->state, static_cast<int>(DraftState::in_transit)) << messages_;
+  EXPECT_EQ(metaData->versions.size(), 1u) << "no send was added";
+  EXPECT_FALSE(held());
+  EXPECT_NE(PageFileStateOf(kPage), kStateDraft) << "Bo's copy went";
+  const auto notices = NoticesOf(*bo(), kBo);
+  ASSERT_EQ(notices.size(), 1u) << "back in Bo's inbox";
+  EXPECT_EQ(notices.front()->url, CString(kDraft));
+  EXPECT_EQ(notices.front()->wipAddress, key);
+  EXPECT_EQ(pl::ReadFileBytes(draftFile.string()),
+            "<html><head><title>About us</title></head><body>prices</body></html>");
+  EXPECT_EQ(pl::ReadFileBytes(server_.root() + "/about.htm"), "<p>live</p>");
+  // Back in the inbox, Bo can open it again.
+  workspace->PageStateMachine()->SetURL(kDraft);
+  EXPECT_TRUE(workspace->EditInboxDraft()) << messages_;
+}
+
 // The Edit action asks the server whether Ann's page is still in review:
 // her program knows the draft's message until the server no longer has it.
 TEST_F(ReviewWorkflowProgramTest, APageIsInReviewUntilItsDraftsMessageHasLeftTheServer) {

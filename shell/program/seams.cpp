@@ -17,7 +17,6 @@ constexpr std::string_view kNoServerModel = "this program registers no server mo
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come, or what the program never makes.
-    {"ApplicationNeighbours.insertLinkToDocument", 30},
     {"ApplicationNeighbours.previousFocusInSitePanel", 29, {}, kNoSiteWindow},
     {"ApplicationNeighbours.setLockedRegionsEditable", 23},
     {"ApplicationNeighbours.showFTPLog", 29, {}, kNoSiteWindow},
@@ -25,7 +24,6 @@ const std::vector<Seam> kSeams = {
     {"DocumentSaveServices.offerSiteSetup", 23},
     {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
     {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
-    {"FoundationNeighbourServices.makeReferenceForPage", 21},
     {"LinkFinderServices.serverModelURLPatterns", 31, {}, kNoServerModel},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
@@ -54,7 +52,6 @@ const std::vector<Seam> kSeams = {
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
     {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
-    {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
 };
 
 }  // namespace

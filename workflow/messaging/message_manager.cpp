@@ -1,5 +1,7 @@
 #include "workflow/messaging/message_manager.h"
 
+#include "workflow/messaging/draft_metadata_message.h"
+
 void QVMessageManager::ListMessages(const CString& keyOrFolder, std::vector<QVMessage*>& out, bool append) {
   if (!append) out.clear();
   const bool folder = keyOrFolder.IsEmpty() || keyOrFolder.Right(1) == u"/";
@@ -14,6 +16,14 @@ QVMessage* QVMessageManager::FindMessage(const CString& key) {
   std::vector<QVMessage*> found;
   ListMessages(key, found, false);
   return found.empty() ? nullptr : found.front();
+}
+
+int QVMessageManager::ReturnDraft(const QVMessageQLWIPMetaData& draft, QVMessagingIO& io, const CString& userId) {
+  if (draft.state != static_cast<int>(DraftState::edit) || draft.recipient.CompareNoCase(userId) != 0)
+    return kMessageNotLockOwner;
+  const int unlocked = Unlock(io, draft, userId);
+  // A hold already gone leaves nothing to let go.
+  return unlocked == kMessageNotLockOwner ? kMessageDone : unlocked;
 }
 
 int QVMessageManager::StatusOfFailure(const QVVerIR::VerIRException& failure) {

@@ -14,6 +14,7 @@
 #include "platform/net/verir/verir_exception.h"
 #include "workflow/messaging/message.h"
 
+class QVMessageQLWIPMetaData;
 class QVMessagingIO;
 
 enum MessageStatus : int {
@@ -74,6 +75,10 @@ class QVMessageManager {
     return false;
   }
   virtual bool IsLocked(QVMessagingIO& /*io*/, const QVMessage& /*message*/) { return false; }
+  // A draft the user took from his inbox for editing given back: his hold
+  // on its message is let go, so that it waits in review again. Refused
+  // (kMessageNotLockOwner) for a draft he does not edit.
+  int ReturnDraft(const QVMessageQLWIPMetaData& draft, QVMessagingIO& io, const CString& userId);
   virtual void SetGuardPageName(const CString& /*name*/) {}
 
   // The error of the most recent call answered with 9.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/app/look/look_utilities.h"
+#include "workflow/messaging/draft_metadata_message.h"
 #include "workflow/messaging/file_message_manager.h"
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/messaging_test_support.h"
@@ -147,6 +148,33 @@ TEST_F(MessageManager, LocksMoveTheFreeMarkerToTheOwnersMarkerAndBack) {
   LockableNote unplaced;
   EXPECT_EQ(manager_.Lock(io_, unplaced, Text("Bo"), Text("bo@shop.com")), 3);
   EXPECT_FALSE(manager_.IsLocked(io_, unplaced));
+}
+
+// Only the user editing a draft gives it back; his hold goes with it, and
+// a hold already gone does not stop him.
+TEST_F(MessageManager, ADraftIsGivenBackOnlyByTheUserWhoEditsIt) {
+  RegisterDraftMetadataMessageType();
+  struct Case {
+    const char* what;
+    DraftState state;
+    const char* editor;
+    bool held;
+    int answer;
+  };
+  for (const Case& c : {Case{"edited and held", DraftState::edit, "bo@shop.com", true, 0},
+                        Case{"edited, hold gone", DraftState::edit, "bo@shop.com", false, 0},
+                        Case{"edited by another", DraftState::edit, "cy@shop.com", true, 7},
+                        Case{"in review", DraftState::in_transit, "", false, 7}}) {
+    SCOPED_TRACE(c.what);
+    QVMessageQLWIPMetaData draft(Text("ann@shop.test"));
+    draft.SetState(c.state);
+    draft.recipient = Text(c.editor);
+    ASSERT_EQ(manager_.SendToFolder(draft, kNotes, io_, true), 0);
+    const std::string free = kNotesOnServer + Base(draft) + ".fre";
+    if (c.held) ASSERT_EQ(manager_.Lock(io_, draft, Text("Editor"), Text(c.editor)), 0);
+    EXPECT_EQ(manager_.ReturnDraft(draft, io_, Text("bo@shop.com")), c.answer);
+    EXPECT_EQ(server_.files.count(free), c.held && c.answer != 0 ? 0u : 1u) << "held only by another";
+  }
 }
 
 TEST_F(MessageManager, DeletingALockedMessageLeavesItsOwnerMarker) {

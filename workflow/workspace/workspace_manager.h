@@ -250,6 +250,9 @@ class WorkspaceManager : public FrameWorkspace,
                            const DraftVersion* record, SendTrail& trail);
   bool NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients, SendTrail& trail);
   bool EditInboxDraft();
+  // The inbox draft the user edits given back unchanged: his copy goes,
+  // the draft waits in his inbox again and the server is told; 1 when done.
+  int ReturnInboxDraft(const CString& pageAddress);
   bool PassOnOrTakeBack(const CString& pageAddress, bool takeBack, bool& result);
   bool ProcessInboxSend(const CString& pageAddress, bool takeBack);
 

@@ -13,6 +13,7 @@
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "images/edit/manipulator/image_manipulator.h"
+#include "images/edit/manipulator/original_copies.h"
 #include "images/maps/image_map_display.h"
 #include "images/outside/bitmap_editor_launch.h"
 #include "images/outside/editor_launch.h"
@@ -237,6 +238,22 @@ ViewPictureEditing& PictureEditing() {
   return editing;
 }
 
+constexpr int kFittedNameAttempts = 100;
+
+// Where a picture fitted to the role's limits goes for the page: a JPEG
+// beside the picture under a name no file has, so that the user's own file
+// stays as it was.
+CString FittedPictureReference(const CString& pageAddress, const CString& localPath, int, const CString&) {
+  if (pageAddress.IsEmpty() || localPath.IsEmpty()) return CString();
+  const CString stem = localPath.Left(localPath.GetLength() - PathExtension(localPath).GetLength());
+  for (int n = 1; n <= kFittedNameAttempts; ++n) {
+    CString candidate;
+    candidate.Format(u"%s-fitted-%d.jpg", stem.GetString(), n);
+    if (!OriginalFileExists(candidate)) return ServiceLocalPathToURI(candidate);
+  }
+  return CString();
+}
+
 // The document's own resample and revert of its selected picture, and the
 // resampled copies other layers make of a picture.
 void WireImageResampling() {
@@ -255,6 +272,7 @@ void WireImageResampling() {
                                                       int height, int quality) {
     return GetImageManipulator().ResizeAndSave(source, target, width, height, quality);
   };
+  GetFoundationNeighbourServices().makeReferenceForPage = FittedPictureReference;
   SetImageEditingService(&PictureEditing());
 }
 
@@ -262,6 +280,7 @@ void UnwireImageResampling() {
   SetImageEditingService(nullptr);
   GetDocumentCommandServices().resampleImage = nullptr;
   GetDocumentCommandServices().restoreImage = nullptr;
+  GetFoundationNeighbourServices().makeReferenceForPage = nullptr;
   GetFoundationNeighbourServices().resampleImage = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/drop/dropped_file_kinds.h"
 #include "engine/view/services/view_shell_services.h"
+#include "engine/view/view/corvel_view.h"
 #include "media/office/office_suite.h"
 #include "media/player/vyrel_player_manager.h"
 #include "media/plugins/plugin_host_services.h"
@@ -57,6 +58,15 @@ bool ViewTakesOfficeDocument(CView*, const CString& path, bool asContent) {
   return IsInsertableOfficeFile(path, asContent);
 }
 
+// A script's link to a document goes in as a dropped one does: at the
+// view's selection, under the file's address, which the script is given.
+bool InsertLinkToDocument(CView* view, const CString& path, CString& linkText) {
+  CorvelView* editor = CorvelView::CastToCorvelView(view);
+  if (!editor) return false;
+  linkText = editor->InsertFileLink(path);
+  return !linkText.IsEmpty();
+}
+
 }  // namespace
 
 void WireMedia() {
@@ -64,6 +74,7 @@ void WireMedia() {
   GetDropServices().wordAvailable = IsOfficeSuiteInstalled;
   GetDropServices().excelAvailable = IsOfficeSuiteInstalled;
   GetApplicationNeighbours().isOfficeDocument = ViewTakesOfficeDocument;
+  GetApplicationNeighbours().insertLinkToDocument = InsertLinkToDocument;
   GetViewShellServices().pluginMimeType = PluginWindowMimeType;
   if (!LivePluginHost::Installed()) {
     PluginHost() = std::make_unique<ProgramPluginHost>();
@@ -78,6 +89,7 @@ void UnwireMedia() {
     PluginHost().reset();
   }
   GetViewShellServices().pluginMimeType = nullptr;
+  GetApplicationNeighbours().insertLinkToDocument = nullptr;
   GetApplicationNeighbours().isOfficeDocument = nullptr;
   GetDropServices().excelAvailable = nullptr;
   GetDropServices().wordAvailable = nullptr;

@@ -21,6 +21,10 @@ bool PublishWindowDraft(WorkspaceManager& workspace, bool askTitle) { return wor
 
 bool CancelWindowDraft(WorkspaceManager& workspace, bool confirm) { return workspace.CancelDraft(confirm) == 1; }
 
+int ReturnWindowInboxDraft(WorkspaceManager& workspace, const CString& pageAddress) {
+  return workspace.ReturnInboxDraft(pageAddress);
+}
+
 bool CanPublishWindowDraft(WorkspaceManager& workspace, bool& editable) {
   return workspace.CanPublishPage(workspace.PageStateMachine()->GetURL(false, true), editable);
 }
@@ -84,6 +88,7 @@ void WirePublishing() {
   events.publishDraft = PublishWindowDraft;
   events.canPublishPage = CanPublishWindowDraft;
   events.cancelDraft = CancelWindowDraft;
+  events.revertReceivedDraft = ReturnWindowInboxDraft;
   events.chooseSiteFolder = ChooseSiteFolder;
   events.runFileNamingDialog = RunFileNaming;
   if (askingNewPages) return;
@@ -96,6 +101,7 @@ void UnwirePublishing() {
   events.publishDraft = nullptr;
   events.canPublishPage = nullptr;
   events.cancelDraft = nullptr;
+  events.revertReceivedDraft = nullptr;
   events.chooseSiteFolder = nullptr;
   events.runFileNamingDialog = nullptr;
   if (!askingNewPages) return;

@@ -150,6 +150,31 @@ bool WorkspaceManager::EditInboxDraft() {
   return true;
 }
 
+int WorkspaceManager::ReturnInboxDraft(const CString& pageAddress) {
+  CancelWIPOpArgs cancel;
+  ProcessEventURLOp revert(kEventRevert, pageAddress, &cancel);
+  if (RunFSMOp(revert, kFSMOpBoxOK) != kFSMOpSucceeded) return 0;
+  InboxStore store(pageAddress);
+  if (!store.Usable()) return 0;
+  const CString userId = store.site->m_EmailAddress;
+  const QVMessageQLWIPMetaData* message = FindWIPMetaDataForFile(pageAddress, nullptr, store.manager);
+  if (!message || !message->CurrentVersion() || store.manager->ReturnDraft(*message, *store.io, userId) != kMessageDone)
+    return 0;
+  DraftFileEntry primary;
+  if (!QVMessageQLWIPMetaData::FindPrimaryFile(*message->CurrentVersion(), primary)) return 0;
+  // Only the returning user's notice was used up by his edit: the others
+  // who were sent the draft still have theirs.
+  SendTrail trail;
+  if (!UpdateDraftMetaData(primary.fileUrlDeployed, store.site, {userId}, nullptr, trail)) {
+    trail.TakeBack(*store.manager, *store.io);
+    return 0;
+  }
+  GoToForEvent(primary.fileUrlDeployed, kWorkspaceInBox);
+  WorkspaceNoticeScope notice(pageAddress, kNoticeCancelInboxEdit);
+  notice.Send(primary.filenameWip);
+  return 1;
+}
+
 bool WorkspaceManager::ProcessInboxSend(const CString& pageAddress, bool takeBack) {
   if (!ValidateSiteForURL(pageAddress, false, true, false)) return false;
   bool result = false;
