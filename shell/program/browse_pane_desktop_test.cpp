@@ -38,10 +38,10 @@ TEST_F(BrowsePaneDesktopTest, TheWindowBrowsesTheSiteByClicksAndByScript) {
   child_ = program_.Start({scratch_ / "site/about.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
-  // Finished later, the page leaves the editor: the window browses.
+  // Finished later, the page leaves the editor: the window browses it.
   HandOver("browse.htm", "tl.finishCurrentDocLater();");
-  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("About us") == std::string::npos; }))
-      << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << WorkspaceState();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[About us - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
   HandOver("home.htm", std::string(kWindowBrowser) + "b.openURL('" + SiteURL("index.html") + "');");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery - fresh bread every morning]"))
       << desktop_.ActiveWindowName();

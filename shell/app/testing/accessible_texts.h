@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -50,6 +51,24 @@ class AccessibleTexts {
   // The texts of the labels in the program windows named exactly so, in
   // the order of their trees; none while no such window is offered.
   std::vector<std::string> Labels(const std::string& windowName) { return Texts(windowName, "label"); }
+  // An object a window shows on the screen: its role, name, text (an edit's
+  // contents), whether it takes input and where it lies.
+  struct Shown {
+    std::string role, name, text;
+    bool enabled = false;
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  // Those of the program windows whose names hold the text, in the order of
+  // their trees; none while no such window is offered.
+  std::vector<Shown> ShownObjects(const std::string& windowNamePart) {
+    std::vector<Shown> shown;
+    const std::string bus = AccessibilityBus();
+    if (bus.empty()) return shown;
+    for (const Object& program : Children(bus, {"org.a11y.atspi.Registry", kRoot}))
+      for (const Object& window : Children(bus, program))
+        if (Name(bus, window).find(windowNamePart) != std::string::npos) CollectShown(bus, window, shown);
+    return shown;
+  }
   // The same for the objects of another role ("table cell", "list item").
   std::vector<std::string> Texts(const std::string& windowName, const std::string& role) {
     std::vector<std::string> texts;
@@ -99,6 +118,29 @@ class AccessibleTexts {
     const std::vector<std::string> role = Strings(Call(bus, object, {"org.a11y.atspi.Accessible.GetRoleName"}));
     if (!role.empty() && role.front() == wanted) texts.push_back(Name(bus, object));
     for (const Object& child : Children(bus, object)) Collect(bus, child, wanted, texts);
+  }
+
+  void CollectShown(const std::string& bus, const Object& object, std::vector<Shown>& shown) {
+    // The state's first word, by the bits of AT-SPI's state list.
+    constexpr unsigned long kEnabled = 1ul << 8, kShowing = 1ul << 25;
+    const std::string state = Call(bus, object, {"org.a11y.atspi.Accessible.GetState"});
+    const size_t word = state.find("uint32 ");
+    const unsigned long bits = word == std::string::npos ? 0 : std::strtoul(state.c_str() + word + 7, nullptr, 10);
+    if (!(bits & kShowing)) return;
+    Shown item;
+    const std::vector<std::string> role = Strings(Call(bus, object, {"org.a11y.atspi.Accessible.GetRoleName"}));
+    item.role = role.empty() ? std::string() : role.front();
+    item.name = Name(bus, object);
+    item.enabled = (bits & kEnabled) != 0;
+    const std::string extents = Call(bus, object, {"org.a11y.atspi.Component.GetExtents", "uint32 0"});
+    std::sscanf(extents.c_str(), "((%d, %d, %d, %d)", &item.left, &item.top, &item.width, &item.height);
+    if (item.role == "text") {
+      const std::vector<std::string> text =
+          Strings(Call(bus, object, {"org.a11y.atspi.Text.GetText", "int32 0", "int32 -1"}));
+      if (!text.empty()) item.text = text.front();
+    }
+    shown.push_back(item);
+    for (const Object& child : Children(bus, object)) CollectShown(bus, child, shown);
   }
 
   // The quoted strings of gdbus's answer, in order (object paths too when

@@ -214,6 +214,9 @@ bool WorkspaceManager::FinishLater() {
   ActivateEditorView();
   // Later the draft file is what the user comes back to.
   if (!SaveEditedPage()) return false;
+  // A window that never browsed, as one started with a page to edit, shows
+  // the page just left rather than the site's root.
+  if (lastBrowsedURL_.IsEmpty()) lastBrowsedURL_ = currentURL_;
   GoToLastBrowsedPage(kWorkspaceBrowse);
   return true;
 }

@@ -28,6 +28,9 @@ bool CZCorvelFrame::CreateToolbars(bool arrangeAlone) {
   // shows its own five as it switches.
   scriptToolbars_ = make(this, &simpleDock_, nextToolbarId_);
   if (!scriptToolbars_) return true;
+  // A frame that waited to show, as one started with a page to edit, may
+  // have made its browser first: the browse bars follow that one.
+  if (browser_) scriptToolbars_->ListenToBrowser(browser_);
   for (const auto& [id, bar] : ScriptRowToolbars())
     if (!IsWorkspaceStateToolbar(id)) bar->ShowWindow(SW_SHOWNA);
   // A frame made unseen put its busy animation on its own toolbar.
