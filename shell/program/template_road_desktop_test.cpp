@@ -3,13 +3,18 @@
 // page made from the site's template with Page > New Page shows styled; a
 // click in its locked footer and a key are refused with the message; it is
 // published through the naming step, every link reaching its file from
-// there (those in its editable regions too). The server's files are read
-// afterwards, every byte outside the change compared.
+// there (those in its editable regions too); after the template's footer
+// changed on the server, Page > Update Pages while browsing publishes every
+// instance the server holds with the new footer. The server's files are
+// read afterwards, every byte outside the change compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
@@ -43,6 +48,7 @@ class TemplateRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Live())) web_.handOver(entry.path());
     web_.handOver(Live());
     program_.AddEnvironment("no_proxy=*");
+    program_.AddEnvironment("QUILLORY_DEBUG_LOG=" + DebugLog().string());
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
@@ -56,6 +62,7 @@ class TemplateRoadDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 
   fs::path Live() const { return fs::path(web_.root()) / "www"; }
+  fs::path DebugLog() const { return scratch_ / "debug.log"; }
   fs::path Local() const { return scratch_ / "bakery-local"; }
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("template_road") / (name + ".xwd")); }
 
@@ -72,7 +79,7 @@ TEST_F(TemplateRoadDesktopTest, NewPageFromTheTemplateRefusesLockedTypingAndPubl
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("alt+p");
   Keys("n");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Page")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Page")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   // The tree opens on the site's blank page; the site's template is the
   // fourth row below it.
@@ -137,6 +144,89 @@ TEST_F(TemplateRoadDesktopTest, NewPageFromTheTemplateRefusesLockedTypingAndPubl
     const fs::path name = fs::relative(entry.path(), scratch_ / "site");
     EXPECT_EQ(ReadFile(Live() / name), ReadFile(entry.path())) << name;
   }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// What an instance holds of its own: its editable regions and parameters,
+// in order, each from its marker to the end of its region.
+std::vector<std::string> OwnParts(const std::string& page) {
+  std::vector<std::string> parts;
+  for (const auto& [begin, end] :
+       {std::pair<std::string, std::string>{"<!-- InstanceBeginEditable", "<!-- InstanceEndEditable -->"},
+        {"<!-- InstanceParam", "-->"}}) {
+    for (size_t at = page.find(begin); at != std::string::npos; at = page.find(begin, at + 1)) {
+      const size_t stop = page.find(end, at);
+      if (stop == std::string::npos) break;
+      parts.push_back(page.substr(at, stop - at));
+    }
+  }
+  return parts;
+}
+
+// Whether a lock file is left anywhere on the server.
+bool AnyLockIn(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".lck") return true;
+  return false;
+}
+
+TEST_F(TemplateRoadDesktopTest, UpdatePagesFromBrowsingPublishesTheServersInstancesWithTheNewFooter) {
+  // The template's locked footer as its publish left it on the server.
+  const std::string oldFooter = "&copy; 2004 Harbour Street Bakery";
+  const std::string newFooter = "&copy; 2027 Harbour Street Bakery";
+  const fs::path templateFile = Live() / "Templates" / "main.dwt";
+  WriteFile(templateFile, Replaced(ReadFile(templateFile), oldFooter, newFooter));
+  const std::vector<fs::path> instances{"wholesale.html", fs::path("menu") / "breads.html"};
+
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_EQ(WorkspaceState(), "browse");
+  Keys("alt+p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("u");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Update Pages"))
+      << "Page > Update Pages did not open while browsing: " << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Shot("update-pages");
+  Keys("alt+s");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(DebugLog()).find("Update Pages: ") != std::string::npos; }))
+      << "the update never finished";
+  Shot("update-finished");
+  const std::string log = ReadFile(DebugLog());
+  EXPECT_NE(log.find("Files updated: 2 "), std::string::npos) << log;
+  Keys("Escape");
+  EXPECT_EQ(CloseByKeyboard(), 0);
+
+  // Each instance on the server: the new footer, its own regions and
+  // parameters byte for byte as they were. No other file changed, no lock
+  // left.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), scratch_ / "site");
+    const std::string original = ReadFile(entry.path());
+    const std::string now = ReadFile(Live() / name);
+    if (std::find(instances.begin(), instances.end(), name) == instances.end()) {
+      EXPECT_EQ(now, name == fs::path("Templates") / "main.dwt" ? Replaced(original, oldFooter, newFooter) : original)
+          << name;
+      continue;
+    }
+    EXPECT_NE(now.find(newFooter), std::string::npos) << name << ":\n" << now;
+    EXPECT_EQ(now.find(oldFooter), std::string::npos) << name;
+    EXPECT_EQ(OwnParts(now), OwnParts(original)) << name;
+    EXPECT_FALSE(OwnParts(original).empty()) << name;
+  }
+  EXPECT_FALSE(AnyLockIn(Live()));
 }
 
 }  // namespace template_road_desktop_test

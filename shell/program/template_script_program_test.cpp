@@ -40,7 +40,7 @@ TEST(TemplateScriptProgramTest, APagesParametersAreSetAndSavedAndItsTemplateChec
       " var t = tl.openDocument('" +
       program_process::ProgramFileAddress(site / "Templates/main.dwt") +
       "');"
-      " note('syntax', t.checkTemplateSyntax());"
+      " note('template', t.URL.slice(-9)); note('syntax', t.checkTemplateSyntax());"
       " try { t.canMoveRepeatEntry('up); x('); note('move', 'taken'); } catch (e) { note('move', 'refused'); }"
       " var at = t.documentElement.outerHTML.indexOf('Page text'); note('equal', t.rangeContainsTemplateMarkup(at, "
       "at));"
@@ -48,7 +48,7 @@ TEST(TemplateScriptProgramTest, APagesParametersAreSetAndSavedAndItsTemplateChec
   program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
   EXPECT_EQ(process.Run({"-at", process.CommandFileSwitch("template.htm", script)}), 0) << process.Printed();
   EXPECT_EQ(process.Snapshot("answers.txt"),
-            "before=false boolean\nset=true\nafter=true\nsyntax=true\nmove=refused\nequal=false\n")
+            "before=false boolean\nset=true\nafter=true\ntemplate=/main.dwt\nsyntax=true\nmove=refused\nequal=false\n")
       << program_process::ReadFile(process.Output("messages.xml"));
   const std::string saved = program_process::ReadFile(page);
   EXPECT_NE(saved.find("<!-- InstanceParam name=\"showOrderBox\" type=\"boolean\" value=\"true\" -->"),

@@ -316,8 +316,13 @@ bool CheckTemplateTextRuns(CString text, const CString& templatePath, int codePa
     MakeFolderFileURLs(templatePath, context.pageFolderURL, context.pageRootURL);
     context.templateFolderURL = context.pageFolderURL;
     context.templateRootURL = context.pageRootURL;
-    TemplateInstanceData empty(codePage);
-    return RunTemplateProgram(context, info, empty, templatePath) == kApplyChanged;
+    // No page's values, only the template's own defaults: a condition on a
+    // parameter is then asked as a new page of the template would ask it.
+    TemplateInstanceData defaults(codePage);
+    const ScopeLocation location{context.pageFolderURL, context.pageRootURL};
+    if (!defaults.MergeTemplateDefaults(GetJSContext(), info.templateData, location, location, nullptr, nullptr))
+      return false;
+    return RunTemplateProgram(context, info, defaults, templatePath) == kApplyChanged;
   } catch (CFileException* e) {
     ReportTemplateFileError(*e);
     e->Delete();

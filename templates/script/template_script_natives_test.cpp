@@ -178,6 +178,11 @@ TEST_F(TemplateScriptNativesTest, TheSyntaxCheckRunsTheTemplateInItsSandbox) {
       // The application object is out of a template's reach.
       {"<p class=\"@@(tl.getDocumentDOM())@@\">reach</p>", "false"},
       {"<p class=\"@@(((1)@@\">broken</p>", "false"},
+      // A condition asks the template's own parameter, at its default.
+      {"<!-- TemplateParam name=\"box\" type=\"boolean\" value=\"true\" --><!-- TemplateBeginIf cond=\"box\" -->"
+       "<p>box</p><!-- TemplateEndIf -->",
+       "true"},
+      {"<!-- TemplateBeginIf cond=\"undeclared\" --><p>box</p><!-- TemplateEndIf -->", "false"},
   };
   int n = 0;
   for (const auto& c : cases) {

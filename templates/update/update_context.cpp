@@ -1,7 +1,6 @@
 #include "templates/update/update_context.h"
 
 #include "engine/document/core/corvel_doc.h"
-#include "engine/document/files/corvel_doc_save_file.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "engine/markup/parser/html_parser_context.h"
 #include "foundation/files/file_url_paths.h"
@@ -15,6 +14,7 @@
 #include "templates/files/template_files.h"
 #include "templates/files/updated_page_follow_up.h"
 #include "templates/update/library_item_text.h"
+#include "templates/update/page_update_file.h"
 #include "templates/update/update_texts.h"
 
 namespace {
@@ -41,47 +41,6 @@ class ParseProblemsObserver final : public TempDocumentObserver {
   UpdateContext& context_;
   CorvelDoc* page_ = nullptr;
 };
-
-int UpdateCodeOfFileError(const CFileException& error) {
-  return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath ? kApplyFileNotFound
-                                                                                                   : kApplyFileError;
-}
-
-// The whole text of a page with the encoding and mark it was written in.
-int ReadPageForUpdate(const CString& path, CString& text, int& codePage, bool& hasBOM) {
-  try {
-    TLFile file(path.GetString(), CFile::modeRead | CFile::shareDenyNone, 65001);
-    file.ReadText(text, FALSE);
-    codePage = file.DetectCodePage(FALSE);
-    hasBOM = file.HasBOM() != FALSE;
-    return kApplyNothing;
-  } catch (CFileException* e) {
-    const int code = UpdateCodeOfFileError(*e);
-    e->Delete();
-    return code;
-  }
-}
-
-// Written beside the page and renamed over it, so a failure leaves the page
-// as it was.
-int WriteUpdatedPage(const CString& path, const CString& text, int codePage, bool hasBOM) {
-  CorvelMirrorFile file;
-  CFileException error;
-  if (!file.Open(path.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error))
-    return error.m_cause == CFileException::accessDenied ? kApplyAccessDeniedSaving : UpdateCodeOfFileError(error);
-  try {
-    TLFile writer(file, codePage);
-    if (hasBOM) writer.WriteBOM();
-    writer.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
-    file.Close();
-    return kApplyChanged;
-  } catch (CFileException* e) {
-    const int code = e->m_cause == CFileException::accessDenied ? kApplyAccessDeniedSaving : kApplyFileError;
-    e->Delete();
-    file.Abort();
-    return code;
-  }
-}
 
 // An open document of the path takes the file's new stamp, so that it does
 // not report a change made outside.
@@ -172,6 +131,7 @@ void UpdateContext::ReportResult(const CString&, int, CException*) {}
 void UpdateContext::BeginFile(const CString&) {}
 void UpdateContext::EndFile(const CString&, int) {}
 void UpdateContext::ReportParseErrors(CorvelDoc&, const ParseErrorList&) {}
+void UpdateContext::ReportProblem(const CString&, const CString&) {}
 
 void UpdateContext::ReportMarkupProblems(const CString& text) {
   ParseProblemsObserver observer(*this);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/base/strings/cstring.h"
 
@@ -46,6 +47,15 @@ class UpdateContext {
   // file updated first, once per run); the state goes from 1 (nothing) to 2
   // (checked) to 3 (changed), or answers 10 when a run was cancelled.
   int UpdateLibraryItems(const CString& folderURL, const CString& siteRootURL, CString& text, int state);
+  // A page of the site's server, through a draft of its own: read from the
+  // server, and when the update would change it, taken as an edit takes it
+  // (its lock, its local copy), updated there and published as any publish
+  // (a rollback copy, the locks given back); a draft that cannot go out is
+  // cancelled. Left alone: a page that names none of the used files (site
+  // addresses such as "/Templates/main.dwt"; none given: every page), one
+  // the update leaves as it is, and one in the user's draft, which the
+  // local walk updates and its own publish sends.
+  int UpdateServerPage(const CString& address, const std::vector<CString>& usedFiles);
   // ApplyToDocument with the bookkeeping of an open document.
   int UpdateOpenDocument(CorvelDoc& doc, const RunRange* selection, const TemplateReplacement* replacement);
   static CString GetResultText(int code);
@@ -65,6 +75,8 @@ class UpdateContext {
   // The markup problems found as a page file was read for its library
   // items (page: the document it was read into).
   virtual void ReportParseErrors(CorvelDoc& page, const ParseErrorList& errors);
+  // Why the file's update did not reach its end, in the user's words.
+  virtual void ReportProblem(const CString& path, const CString& reason);
 
  protected:
   int visited_ = 0;

@@ -8,6 +8,8 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_walker.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/debug_log.h"
 #include "platform/dlg/ddx.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
@@ -68,6 +70,13 @@ CString SiteSubfolder(const CString& root, int textId) {
   return WithTrailingBackslash(root) + LookupNumberedString(textId) + u"\\";
 }
 
+// A file of the site's folder as the site's pages name it ("/Templates/main.dwt").
+CString SiteAddressOf(const CString& root, const CString& path) {
+  CString within = path.Mid(WithTrailingBackslash(root).GetLength());
+  within.Replace(u'\\', u'/');
+  return u"/" + within;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUpdateSiteDialog, CorvelDialog)
@@ -87,7 +96,8 @@ CUpdateSiteDialog::CUpdateSiteDialog(const CString& siteRoot, const std::vector<
   if (CorvelApp* app = GetCorvelApp()) engine_.SetExtensionFilter(PageExtensionFilter(app->GetDocumentExtensions()));
   SetDisablesOtherWindows(false);
   g_updateSiteDialog = this;
-  Create(kTemplate, nullptr);
+  // Its template leaves it hidden: a dialog beside the windows shows itself.
+  if (Create(kTemplate, nullptr)) ShowWindow(SW_SHOW);
 }
 
 CUpdateSiteDialog::~CUpdateSiteDialog() {
@@ -337,11 +347,34 @@ void CUpdateSiteDialog::StartRun() {
   }
   engine_.Reset();
   engine_.Start(walk, IsDlgButtonChecked(kLibraryItems) == BST_CHECKED, IsDlgButtonChecked(kTemplates) == BST_CHECKED);
+  StartServerWalk(lookIn, filter);
   UpdateOpenDocuments(engine_, filter.IsEmpty() ? nullptr : &filter);
   SetIdleAwake(true);
   running_ = true;
   UpdateControls();
   RaiseUpdateWindow(m_hWnd);
+}
+
+// The site's pages on its server follow its local ones: all of them for the
+// whole site, those that name the chosen or saved templates and library
+// items otherwise. Saved pages are the user's own files and stay local.
+void CUpdateSiteDialog::StartServerWalk(int lookIn, const CString& chosenItem) {
+  if (lookIn == kSavedFiles) return;
+  std::vector<CString> usedFiles;
+  CString root = siteRoot_;
+  if (!chosenItem.IsEmpty()) {
+    usedFiles.push_back(SiteAddressOf(root, chosenItem));
+  } else if (lookIn == kUsersOfItem) {
+    for (const CString& file : savedFiles_) {
+      const CSiteInfo* site = CSites::Get().FindSiteByLocalPath(file);
+      if (!site || !IsTemplateOrLibraryItem(file)) continue;
+      root = site->m_LocalDirectory;
+      usedFiles.push_back(SiteAddressOf(root, file));
+    }
+    if (usedFiles.empty()) return;
+  }
+  const CSiteInfo* site = root.IsEmpty() ? nullptr : CSites::Get().FindSiteByLocalPath(WithTrailingBackslash(root));
+  if (site && !site->GetRootURL().IsEmpty()) engine_.StartServerWalk(site->GetRootURL(), usedFiles);
 }
 
 BOOL CUpdateSiteDialog::OnIdle(LONG) {
@@ -367,6 +400,9 @@ void CUpdateSiteDialog::Finish(int messageId) {
                        static_cast<int>(elapsed / 3600 % 24), static_cast<int>(elapsed / 60 % 60),
                        static_cast<int>(elapsed % 60), lineEnd);
   AppendLog(summary);
+  CString line = summary;
+  line.Replace(u"\r\n", u" ");
+  pl::OutputDebugLine("Update Pages: " + pl::ToUtf8(line.View()));
   running_ = false;
   RefreshLists();
   RaiseUpdateWindow(m_hWnd);

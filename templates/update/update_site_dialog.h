@@ -68,6 +68,7 @@ class CUpdateSiteDialog : public CorvelDialog, public IdleHandler, public Update
   void UpdateControls();
   void ResetStartButton();
   void StartRun();
+  void StartServerWalk(int lookIn, const CString& chosenItem);
   void Finish(int messageId);
   void SetIdleAwake(bool awake);
 

@@ -42,6 +42,8 @@ UpdateSiteEngine::UpdateSiteData::UpdateSiteData(const CString& path, bool singl
 void UpdateSiteEngine::Reset() {
   UpdateContext::Reset();
   walkers_.clear();
+  serverWalk_.reset();
+  serverUsedFiles_.clear();
   pending_.clear();
   walkState_ = kDone;
 }
@@ -64,6 +66,11 @@ void UpdateSiteEngine::PushWalker(const CString& path, bool singleFile) {
   } else {
     DropWalker();
   }
+}
+
+void UpdateSiteEngine::StartServerWalk(const CString& siteRootURL, const std::vector<CString>& usedFiles) {
+  serverWalk_ = std::make_unique<ServerPageWalk>(siteRootURL, extensions_);
+  serverUsedFiles_ = usedFiles;
 }
 
 void UpdateSiteEngine::DropWalker() {
@@ -96,7 +103,21 @@ void UpdateSiteEngine::ProcessEntry() {
     return;
   }
   if (log_) log_->ShowStatus(log_->DisplayPath(path));
-  if (UpdateFile(path) == kApplyCancelled) walkState_ = kDone;
+  if (UpdateFile(path) == kApplyCancelled) {
+    walkState_ = kDone;
+    serverWalk_.reset();
+  }
+}
+
+bool UpdateSiteEngine::StepServer() {
+  CString address;
+  if (!serverWalk_ || !serverWalk_->Next(address)) {
+    serverWalk_.reset();
+    return false;
+  }
+  if (log_) log_->ShowStatus(address);
+  if (UpdateServerPage(address, serverUsedFiles_) == kApplyCancelled) serverWalk_.reset();
+  return serverWalk_ != nullptr;
 }
 
 bool UpdateSiteEngine::Step() {
@@ -106,7 +127,7 @@ bool UpdateSiteEngine::Step() {
     case kDone: break;
     default: walkState_ = kDone; break;
   }
-  return walkState_ != kDone;
+  return walkState_ != kDone || StepServer();
 }
 
 void UpdateSiteEngine::ReportResult(const CString& path, int code, CException* e) {
@@ -125,6 +146,13 @@ void UpdateSiteEngine::ReportResult(const CString& path, int code, CException* e
 }
 
 void UpdateSiteEngine::BeginFile(const CString&) { pending_.emplace_back(); }
+
+void UpdateSiteEngine::ReportProblem(const CString& path, const CString& reason) {
+  if (pending_.empty()) return;
+  CString line;
+  FormatNumberedString(line, kSiteLogItemLine, log_ ? log_->DisplayPath(path) : path, reason);
+  pending_.back() += line + u"\r\n";
+}
 
 void UpdateSiteEngine::ReportParseErrors(CorvelDoc&, const ParseErrorList& errors) {
   if (pending_.empty()) return;

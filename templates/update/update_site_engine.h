@@ -8,6 +8,7 @@
 
 #include "foundation/files/file_walker.h"
 #include "platform/base/collections/afxcoll.h"
+#include "templates/update/server_page_walk.h"
 #include "templates/update/update_context.h"
 
 // Where the engine writes: the dialog's log and status line.
@@ -46,6 +47,9 @@ class UpdateSiteEngine : public UpdateContext {
   // Entries ending in "\" are folders; the last entry is walked first.
   void Start(const std::vector<CString>& paths, bool libraryItems, bool templates);
   void PushWalker(const CString& path, bool singleFile);
+  // After the local files, the pages of the site's server that name one of
+  // the used files (every page when none is given), each through a draft.
+  void StartServerWalk(const CString& siteRootURL, const std::vector<CString>& usedFiles);
   // One entry; false when the walk is over.
   bool Step();
   int State() const { return walkState_; }
@@ -55,15 +59,19 @@ class UpdateSiteEngine : public UpdateContext {
   // Each line of the problems goes into the file's lines of the log.
   void ReportParseErrors(CorvelDoc& page, const ParseErrorList& errors) override;
   void EndFile(const CString& path, int code) override;
+  void ReportProblem(const CString& path, const CString& reason) override;
 
  private:
   void DropWalker();
   void Advance();
   void ProcessEntry();
+  bool StepServer();
 
   int walkState_ = kDone;
   // The newest walker last; the current one is the newest.
   std::vector<std::unique_ptr<UpdateSiteData>> walkers_;
+  std::unique_ptr<ServerPageWalk> serverWalk_;
+  std::vector<CString> serverUsedFiles_;
   UpdateSiteLog* log_ = nullptr;
   CString extensions_;
   // The lines of the files being processed, the newest last.

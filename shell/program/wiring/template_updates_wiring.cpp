@@ -4,6 +4,7 @@
 
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
+#include "SiteManager/site_manager.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_services.h"
@@ -56,11 +57,19 @@ void PointStylesPanel(const CString& siteRootURL) {
   if (HStylePaletteFrame* panel = GetHStylePaletteFrame()) panel->SetSiteURL(siteRootURL);
 }
 
-// The script names the page; the dialog works on its site's root.
+// The script names the page; the dialog works on its site's root. A page
+// that is only browsed lies in no site's folder: the site of the address
+// the window shows.
 void UpdatePagesOfPageSite(const CString& pagePath, int kinds) {
   CString folderURL, siteRootURL;
   MakeFolderFileURLs(pagePath, folderURL, siteRootURL);
-  OpenUpdatePagesDialog(NeighbourFindSiteRootForURL(folderURL), kinds);
+  CString siteRoot = NeighbourFindSiteRootForURL(folderURL);
+  const WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  if (siteRoot.IsEmpty() && workspace) {
+    if (const CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL()))
+      siteRoot = site->m_LocalDirectory;
+  }
+  OpenUpdatePagesDialog(siteRoot, kinds);
 }
 
 }  // namespace

@@ -146,8 +146,9 @@ TEST_F(FileTypesTest, TheShippedTypeFilesGiveTheProgramsTypes) {
   EXPECT_EQ(app_.documentTypes.filters[0], u"*.htm;*.html|TEXT");
   EXPECT_EQ(app_.FindDocumentExtension(u"css"), 12);
   EXPECT_EQ(app_.documentTypes.typeOfExtension[12], 7);
-  EXPECT_EQ(app_.editableTypes.filters.GetSize(), 8);
-  for (const char16_t* editable : {u"htm", u"HTML", u".xhtml", u"shtml", u"ssi", u"asp", u"php", u"lasso", u"jsp"}) {
+  EXPECT_EQ(app_.editableTypes.filters.GetSize(), 9);
+  for (const char16_t* editable :
+       {u"htm", u"HTML", u".xhtml", u"shtml", u"ssi", u"asp", u"php", u"lasso", u"jsp", u"dwt"}) {
     EXPECT_TRUE(app_.IsEditableExtension(editable)) << pl::ToUtf8(editable);
   }
   EXPECT_FALSE(app_.IsEditableExtension(u"css"));
