@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,28 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.Xdotool(
         {"mousemove", std::to_string(place.x + kRowTextX), std::to_string((sentTop + sentBottom) / 2), "click", "1"}));
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", "700", "700"}));
+  }
+
+  // Bo's own program, started beside Ann's, tells him of the one draft
+  // waiting; Return takes him to his window, where the draft opens from his
+  // sidebar. His window, in boFrame.
+  void OpenTheAnnouncedDraft(OtherUser& bo, desktop_session::AccessibleTexts& texts, const std::string& annFrame,
+                             const std::string& draft, std::string& boFrame) {
+    StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
+    const std::string announcement = WaitForAnnouncement(bo, annFrame);
+    ASSERT_FALSE(announcement.empty());
+    EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
+    Shot("bo-announced");
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]"));
+    boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
+    ASSERT_FALSE(boFrame.empty());
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    OpenSentDraftFromSidebar(bo, boFrame);
+    ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+    EXPECT_EQ(Asked(bo, "getURL()"), draft);
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Shot("bo-inbox");
   }
 
   // What the box that tells of new drafts says for the count, as the
@@ -536,24 +559,10 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   desktop_session::AccessibleTexts texts(scratch_, desktop_);
   ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
-  // His window's start tells him of the one draft.
-  const std::string announcement = WaitForAnnouncement(bo, annFrame);
-  ASSERT_FALSE(announcement.empty());
-  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
-  Shot("bo-start");
-  Keys("Return");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]"));
-  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
-  ASSERT_FALSE(boFrame.empty());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string boFrame;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAnnouncedDraft(bo, texts, annFrame, draft, boFrame));
 
-  // The draft, from his inbox: its Details show its history.
-  OpenSentDraftFromSidebar(bo, boFrame);
-  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
-  EXPECT_EQ(Asked(bo, "getURL()"), draft);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Shot("bo-inbox");
+  // The draft from his inbox: its Details show its history.
   ClickDetails(boFrame, 662);
   const bool tracking = desktop_.WaitForActiveWindow("Document Tracking");
   Shot("bo-details");
@@ -639,22 +648,11 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   desktop_session::AccessibleTexts texts(scratch_, desktop_);
   ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
-  const std::string announcement = WaitForAnnouncement(bo, annFrame);
-  ASSERT_FALSE(announcement.empty());
-  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
-  Shot("bo-announced");
-  Keys("Return");
-  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
-  ASSERT_FALSE(boFrame.empty());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string boFrame;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAnnouncedDraft(bo, texts, annFrame, draft, boFrame));
 
-  // He opens it from his inbox, takes it into his editor with Page > Edit
-  // Page and adds a word at its end.
-  OpenSentDraftFromSidebar(bo, boFrame);
-  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
-  EXPECT_EQ(Asked(bo, "getURL()"), draft);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // He takes it into his editor with Page > Edit Page and adds a word at
+  // its end.
   Keys("alt+p");
   Keys("e");
   ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "edit"; })) << StateOf(bo) << bo.program.Printed();
@@ -708,7 +706,8 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
 // edits the home page, types and sends it to Bo without a save; Bo's
 // program tells him of it, he opens it from his inbox, takes it into his
 // editor, types and publishes. The live page holds both users' words, and
-// the server keeps no lock, no draft metadata and no review folder.
+// the server keeps no lock, no draft metadata and no review folder. In a
+// second round Ann sends a new edit and takes it back.
 class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
@@ -728,6 +727,19 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     access.m_RemoteDirectory.Empty();
   }
   std::string LivePage() const { return program_process::ReadFile(ftp_.root() + "/www/index.htm"); }
+  // The site's own files on the server, by path, with their bytes: all
+  // but the message store, the review copies and the page's lock.
+  std::map<std::string, std::string> SiteFilesOnServer() const {
+    std::map<std::string, std::string> files;
+    const fs::path root = fs::path(ftp_.root()) / "www";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      const std::string path = fs::relative(entry.path(), root).string();
+      if (entry.is_regular_file() && !path.starts_with("_qv/") && !path.starts_with("QVWIP/") &&
+          path != "index.htm.LCK")
+        files[path] = program_process::ReadFile(entry.path());
+    }
+    return files;
+  }
   // The end of the page's text, where the users type.
   void TypeAtTheEnd(const std::string& words) {
     Keys("ctrl+End");
@@ -753,18 +765,8 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   desktop_session::AccessibleTexts texts(scratch_, desktop_);
   ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
-  const std::string announcement = WaitForAnnouncement(bo, annFrame);
-  ASSERT_FALSE(announcement.empty());
-  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
-  Keys("Return");
-  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
-  ASSERT_FALSE(boFrame.empty());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  OpenSentDraftFromSidebar(bo, boFrame);
-  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
-  EXPECT_EQ(Asked(bo, "getURL()"), draft);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string boFrame;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAnnouncedDraft(bo, texts, annFrame, draft, boFrame));
   Keys("alt+p");
   Keys("e");
   ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "edit"; })) << StateOf(bo) << bo.program.Printed();
@@ -785,6 +787,28 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
   bo.child = 0;
+
+  // A second round: Ann edits the live page again and sends it to Bo;
+  // Page > Take Back brings the draft back to her own inbox, and the site's
+  // files are as before the send: the live page, and every file outside
+  // the message store, the review copies and the page's lock, which the
+  // review keeps.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == annFrame; })) << desktop_.ActiveWindowName();
+  HandOver("live.htm", "CZWorkspaceManager.getManager().setURLAndState('" + http_.Url("/index.htm") + "', 'browse');");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << WorkspaceState();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(EditShownPage());
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" again"));
+  const std::map<std::string, std::string> beforeSend = SiteFilesOnServer();
+  ASSERT_FALSE(SendEditedPageToBo("Second look").empty());
+  Keys("alt+p");
+  Keys("t");
+  ASSERT_TRUE(WaitFor([&] { return NoticesFor("ann@shop.test") == 1; })) << program_.Printed();
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "InBox"; })) << WorkspaceState();
+  EXPECT_NE(MessagesOnServer("Orvanel-QL-WIP Meta Data").find("Taken back."), std::string::npos);
+  EXPECT_EQ(SiteFilesOnServer(), beforeSend);
+  EXPECT_NE(LivePage().find("Prices from Ann and Bo"), std::string::npos) << LivePage();
+  EXPECT_EQ(LivePage().find("again"), std::string::npos) << LivePage();
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "WebDav"),
