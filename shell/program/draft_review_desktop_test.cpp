@@ -40,6 +40,7 @@
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/loopback_sftp_login.h"
 #include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/served_folder.h"
 #include "shell/program/testing/shared_settings_file.h"
@@ -65,6 +66,10 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   // How each user's site reaches the server's folder: by FTP unless a
   // test says otherwise.
   virtual void Reach(CRemoteAccess&) const {}
+  // What else a user's home holds for that way.
+  virtual void FurnishHome(const fs::path&) const {}
+  // What the user answers when his program first meets the server.
+  virtual void MeetServer() {}
 
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -89,6 +94,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     // The user's data folder, with her sent list.
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+    FurnishHome(scratch_ / "home");
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
       auto site =
           MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {u"Ann", u"Ann Archer", u"ann@shop.test"});
@@ -208,6 +214,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     user.program.AddEnvironment("no_proxy=*");
     fs::create_directories(user.scratch / "data");
     user.program.AddEnvironment("XDG_DATA_HOME=" + (user.scratch / "data"));
+    FurnishHome(user.scratch / "home");
     const fs::path local = fs::path(user.scratch.path()) / "shop-local";
     WriteSharedSettingsFile(local / "_qv", kHubName, "Shop", "Editors", Settings());
     SaveProgramSiteList(user.scratch.path(), [&](CSites& sites) {
@@ -271,6 +278,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   void OpenTheAnnouncedDraft(OtherUser& bo, desktop_session::AccessibleTexts& texts, const std::string& annFrame,
                              const std::string& draft, std::string& boFrame) {
     StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
+    ASSERT_NO_FATAL_FAILURE(MeetServer());
     const std::string announcement = WaitForAnnouncement(bo, annFrame);
     ASSERT_FALSE(announcement.empty());
     EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
@@ -710,6 +718,9 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
 // second round Ann sends a new edit and takes it back.
 class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
  protected:
+  ReviewRoadDesktopTest() {
+    if (GetParam() == "Sftp") sftp_ = std::make_unique<QVVerIR::testing::SshTestServer>();
+  }
   void SetUp() override {
     DraftReviewDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -718,6 +729,14 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(web_.root())) web_.handOver(entry);
   }
   void Reach(CRemoteAccess& access) const override {
+    if (sftp_) {
+      access.m_AccessType = kAccessSFTP;
+      access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(sftp_->port())));
+      access.m_User = CString(pl::FromUtf8(sftp_->user()));
+      access.m_Password.Empty();
+      access.m_RemoteDirectory = CString(pl::FromUtf8(ftp_.root() + "/www/"));
+      return;
+    }
     if (GetParam() != "WebDav") return;
     access.m_AccessType = kAccessWebDAV;
     access.m_Host = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"));
@@ -725,6 +744,12 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::DavTestServer::kPassword));
     access.m_SavePassword = true;
     access.m_RemoteDirectory.Empty();
+  }
+  void FurnishHome(const fs::path& home) const override {
+    if (sftp_) PutClientKeyInHome(*sftp_, home);
+  }
+  void MeetServer() override {
+    if (sftp_) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
   }
   std::string LivePage() const { return program_process::ReadFile(ftp_.root() + "/www/index.htm"); }
   // The site's own files on the server, by path, with their bytes: all
@@ -746,10 +771,14 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", words}));
     ASSERT_TRUE(desktop_.WaitUntilStill());
   }
+
+  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
 };
 
 TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeavingNothingBehind) {
+  const std::map<std::string, std::string> beforeReview = SiteFilesOnServer();
   child_ = program_.Start({});
+  ASSERT_NO_FATAL_FAILURE(MeetServer());
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName() << program_.Printed();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.CloseSidebar());
@@ -783,6 +812,16 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(ftp_.root() + "/www/index.htm.LCK"); })) << "the page's lock went";
   EXPECT_TRUE(WaitFor([&] { return MessagesOnServer("Orvanel-QL-WIP Meta Data").empty(); }));
   EXPECT_TRUE(WaitFor([&] { return ServerDraftFolders().empty(); })) << ServerDraftFolders().size();
+  // The page holds both users' words and its design note names Bo as its
+  // publisher; every other file of the site is as it was, byte for byte.
+  std::map<std::string, std::string> published = beforeReview;
+  published["index.htm"] =
+      "<html><head><title>Shop home</title></head><body><p>Prices from Ann and Bo</p></body></html>";
+  std::map<std::string, std::string> afterPublish = SiteFilesOnServer();
+  const std::string note = afterPublish["_notes/index.htm.qno"];
+  afterPublish.erase("_notes/index.htm.qno");
+  EXPECT_NE(note.find("<infoitem key=\"czLastSubmitterEmail\" value=\"bo@shop.test\" />"), std::string::npos) << note;
+  EXPECT_EQ(afterPublish, published);
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
@@ -811,7 +850,7 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   EXPECT_EQ(LivePage().find("again"), std::string::npos) << LivePage();
 }
 
-INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "WebDav"),
+INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
                          [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
 
 }  // namespace draft_review_desktop_test
