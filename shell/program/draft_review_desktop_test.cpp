@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/loopback_sftp_login.h"
 #include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/served_folder.h"
 #include "shell/program/testing/shared_settings_file.h"
@@ -64,6 +66,10 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   // How each user's site reaches the server's folder: by FTP unless a
   // test says otherwise.
   virtual void Reach(CRemoteAccess&) const {}
+  // What else a user's home holds for that way.
+  virtual void FurnishHome(const fs::path&) const {}
+  // What the user answers when his program first meets the server.
+  virtual void MeetServer() {}
 
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -88,6 +94,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     // The user's data folder, with her sent list.
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+    FurnishHome(scratch_ / "home");
     SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
       auto site =
           MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {u"Ann", u"Ann Archer", u"ann@shop.test"});
@@ -195,6 +202,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     user.program.AddEnvironment("no_proxy=*");
     fs::create_directories(user.scratch / "data");
     user.program.AddEnvironment("XDG_DATA_HOME=" + (user.scratch / "data"));
+    FurnishHome(user.scratch / "home");
     const fs::path local = fs::path(user.scratch.path()) / "shop-local";
     WriteSharedSettingsFile(local / "_qv", kHubName, "Shop", "Editors", Settings());
     SaveProgramSiteList(user.scratch.path(), [&](CSites& sites) {
@@ -250,6 +258,29 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.Xdotool(
         {"mousemove", std::to_string(place.x + kRowTextX), std::to_string((sentTop + sentBottom) / 2), "click", "1"}));
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", "700", "700"}));
+  }
+
+  // Bo's own program, started beside Ann's, tells him of the one draft
+  // waiting; Return takes him to his window, where the draft opens from his
+  // sidebar. His window, in boFrame.
+  void OpenTheAnnouncedDraft(OtherUser& bo, desktop_session::AccessibleTexts& texts, const std::string& annFrame,
+                             const std::string& draft, std::string& boFrame) {
+    StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
+    ASSERT_NO_FATAL_FAILURE(MeetServer());
+    const std::string announcement = WaitForAnnouncement(bo, annFrame);
+    ASSERT_FALSE(announcement.empty());
+    EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
+    Shot("bo-announced");
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]"));
+    boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
+    ASSERT_FALSE(boFrame.empty());
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    OpenSentDraftFromSidebar(bo, boFrame);
+    ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+    EXPECT_EQ(Asked(bo, "getURL()"), draft);
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Shot("bo-inbox");
   }
 
   // What the box that tells of new drafts says for the count, as the
@@ -524,24 +555,10 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   desktop_session::AccessibleTexts texts(scratch_, desktop_);
   ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
-  // His window's start tells him of the one draft.
-  const std::string announcement = WaitForAnnouncement(bo, annFrame);
-  ASSERT_FALSE(announcement.empty());
-  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
-  Shot("bo-start");
-  Keys("Return");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]"));
-  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
-  ASSERT_FALSE(boFrame.empty());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string boFrame;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAnnouncedDraft(bo, texts, annFrame, draft, boFrame));
 
-  // The draft, from his inbox: its Details show its history.
-  OpenSentDraftFromSidebar(bo, boFrame);
-  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
-  EXPECT_EQ(Asked(bo, "getURL()"), draft);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Shot("bo-inbox");
+  // The draft from his inbox: its Details show its history.
   ClickDetails(boFrame, 662);
   const bool tracking = desktop_.WaitForActiveWindow("Document Tracking");
   Shot("bo-details");
@@ -627,22 +644,11 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   desktop_session::AccessibleTexts texts(scratch_, desktop_);
   ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
-  const std::string announcement = WaitForAnnouncement(bo, annFrame);
-  ASSERT_FALSE(announcement.empty());
-  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
-  Shot("bo-announced");
-  Keys("Return");
-  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
-  ASSERT_FALSE(boFrame.empty());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string boFrame;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAnnouncedDraft(bo, texts, annFrame, draft, boFrame));
 
-  // He opens it from his inbox, takes it into his editor with Page > Edit
-  // Page and adds a word at its end.
-  OpenSentDraftFromSidebar(bo, boFrame);
-  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
-  EXPECT_EQ(Asked(bo, "getURL()"), draft);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // He takes it into his editor with Page > Edit Page and adds a word at
+  // its end.
   Keys("alt+p");
   Keys("e");
   ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "edit"; })) << StateOf(bo) << bo.program.Printed();
@@ -696,9 +702,13 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
 // edits the home page, types and sends it to Bo without a save; Bo's
 // program tells him of it, he opens it from his inbox, takes it into his
 // editor, types and publishes. The live page holds both users' words, and
-// the server keeps no lock, no draft metadata and no review folder.
+// the server keeps no lock, no draft metadata and no review folder. In a
+// second round Ann sends a new edit and takes it back.
 class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
  protected:
+  ReviewRoadDesktopTest() {
+    if (GetParam() == "Sftp") sftp_ = std::make_unique<QVVerIR::testing::SshTestServer>();
+  }
   void SetUp() override {
     DraftReviewDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -707,6 +717,14 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(web_.root())) web_.handOver(entry);
   }
   void Reach(CRemoteAccess& access) const override {
+    if (sftp_) {
+      access.m_AccessType = kAccessSFTP;
+      access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(sftp_->port())));
+      access.m_User = CString(pl::FromUtf8(sftp_->user()));
+      access.m_Password.Empty();
+      access.m_RemoteDirectory = CString(pl::FromUtf8(ftp_.root() + "/www/"));
+      return;
+    }
     if (GetParam() != "WebDav") return;
     access.m_AccessType = kAccessWebDAV;
     access.m_Host = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"));
@@ -715,17 +733,40 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     access.m_SavePassword = true;
     access.m_RemoteDirectory.Empty();
   }
+  void FurnishHome(const fs::path& home) const override {
+    if (sftp_) PutClientKeyInHome(*sftp_, home);
+  }
+  void MeetServer() override {
+    if (sftp_) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
+  }
   std::string LivePage() const { return program_process::ReadFile(ftp_.root() + "/www/index.htm"); }
+  // The site's own files on the server, by path, with their bytes: all
+  // but the message store, the review copies and the page's lock.
+  std::map<std::string, std::string> SiteFilesOnServer() const {
+    std::map<std::string, std::string> files;
+    const fs::path root = fs::path(ftp_.root()) / "www";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      const std::string path = fs::relative(entry.path(), root).string();
+      if (entry.is_regular_file() && !path.starts_with("_qv/") && !path.starts_with("QVWIP/") &&
+          path != "index.htm.LCK")
+        files[path] = program_process::ReadFile(entry.path());
+    }
+    return files;
+  }
   // The end of the page's text, where the users type.
   void TypeAtTheEnd(const std::string& words) {
     Keys("ctrl+End");
     ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", words}));
     ASSERT_TRUE(desktop_.WaitUntilStill());
   }
+
+  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
 };
 
 TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeavingNothingBehind) {
+  const std::map<std::string, std::string> beforeReview = SiteFilesOnServer();
   child_ = program_.Start({});
+  ASSERT_NO_FATAL_FAILURE(MeetServer());
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName() << program_.Printed();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.CloseSidebar());
@@ -741,18 +782,8 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   desktop_session::AccessibleTexts texts(scratch_, desktop_);
   ASSERT_TRUE(texts.Ready());
   OtherUser bo("bo");
-  StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
-  const std::string announcement = WaitForAnnouncement(bo, annFrame);
-  ASSERT_FALSE(announcement.empty());
-  EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
-  Keys("Return");
-  const std::string boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
-  ASSERT_FALSE(boFrame.empty());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  OpenSentDraftFromSidebar(bo, boFrame);
-  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
-  EXPECT_EQ(Asked(bo, "getURL()"), draft);
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  std::string boFrame;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAnnouncedDraft(bo, texts, annFrame, draft, boFrame));
   Keys("alt+p");
   Keys("e");
   ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "edit"; })) << StateOf(bo) << bo.program.Printed();
@@ -769,13 +800,45 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(ftp_.root() + "/www/index.htm.LCK"); })) << "the page's lock went";
   EXPECT_TRUE(WaitFor([&] { return MessagesOnServer("Orvanel-QL-WIP Meta Data").empty(); }));
   EXPECT_TRUE(WaitFor([&] { return ServerDraftFolders().empty(); })) << ServerDraftFolders().size();
+  // The page holds both users' words and its design note names Bo as its
+  // publisher; every other file of the site is as it was, byte for byte.
+  std::map<std::string, std::string> published = beforeReview;
+  published["index.htm"] =
+      "<html><head><title>Shop home</title></head><body><p>Prices from Ann and Bo</p></body></html>";
+  std::map<std::string, std::string> afterPublish = SiteFilesOnServer();
+  const std::string note = afterPublish["_notes/index.htm.qno"];
+  afterPublish.erase("_notes/index.htm.qno");
+  EXPECT_NE(note.find("<infoitem key=\"czLastSubmitterEmail\" value=\"bo@shop.test\" />"), std::string::npos) << note;
+  EXPECT_EQ(afterPublish, published);
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
   bo.child = 0;
+
+  // A second round: Ann edits the live page again and sends it to Bo;
+  // Page > Take Back brings the draft back to her own inbox, and the site's
+  // files are as before the send: the live page, and every file outside
+  // the message store, the review copies and the page's lock, which the
+  // review keeps.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == annFrame; })) << desktop_.ActiveWindowName();
+  HandOver("live.htm", "CZWorkspaceManager.getManager().setURLAndState('" + http_.Url("/index.htm") + "', 'browse');");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << WorkspaceState();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(EditShownPage());
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" again"));
+  const std::map<std::string, std::string> beforeSend = SiteFilesOnServer();
+  ASSERT_FALSE(SendEditedPageToBo("Second look").empty());
+  Keys("alt+p");
+  Keys("t");
+  ASSERT_TRUE(WaitFor([&] { return NoticesFor("ann@shop.test") == 1; })) << program_.Printed();
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "InBox"; })) << WorkspaceState();
+  EXPECT_NE(MessagesOnServer("Orvanel-QL-WIP Meta Data").find("Taken back."), std::string::npos);
+  EXPECT_EQ(SiteFilesOnServer(), beforeSend);
+  EXPECT_NE(LivePage().find("Prices from Ann and Bo"), std::string::npos) << LivePage();
+  EXPECT_EQ(LivePage().find("again"), std::string::npos) << LivePage();
 }
 
-INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "WebDav"),
+INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
                          [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
 
 }  // namespace draft_review_desktop_test

@@ -28,6 +28,7 @@
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/loopback_sftp_login.h"
 #include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/site_user_record.h"
@@ -88,8 +89,7 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
       // The user's key where SSH clients look for it, and the site's folder
       // in the login's home folder.
       sftp_ = std::make_unique<QVVerIR::testing::SshTestServer>();
-      fs::create_directories(scratch_ / "home/.ssh");
-      fs::copy_file(sftp_->clientKey(), scratch_ / "home/.ssh/id_rsa");
+      PutClientKeyInHome(*sftp_, scratch_ / "home");
       fs::create_directory_symlink(Live(), fs::path(sftp_->root()) / "www");
     }
     if (ThroughTheWizard()) return;
@@ -236,12 +236,7 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
         break;
     }
     Keys("Return");
-    // A server never met before shows its key, which the user trusts.
-    if (kind == SiteKind::kSftp) {
-      ASSERT_TRUE(desktop_.WaitForActiveWindow("Server Identity")) << desktop_.ActiveWindowName();
-      ASSERT_TRUE(WaitForProgramIdle());
-      Keys("Return");
-    }
+    if (kind == SiteKind::kSftp) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
     const bool back = desktop_.WaitForActiveWindow("New Site Connection");
     if (!back) desktop_.Screenshot(ScreenshotFolder("main_road") / "wizard-server.xwd");
     ASSERT_TRUE(back) << desktop_.ActiveWindowName() << web_.accessLog();

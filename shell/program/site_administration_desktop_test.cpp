@@ -305,6 +305,58 @@ TEST_F(SiteAdministrationDesktopTest, ARemovedUserLeavesTheSitesRecords) {
   EXPECT_TRUE(fs::exists(cy));
 }
 
+// Site > Manage Sites > Edit on a site with a draft, by keyboard: the
+// address and the user's name stay greyed, and Enter still goes on from
+// every page, so the role changed on the way is kept at Done, the draft and
+// its lock untouched.
+TEST_F(SiteAdministrationDesktopTest, EditingTheConnectionOfASiteWithADraftGoesOnToDone) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  const std::string lock = ftp_.root() + "/www/page.htm.LCK";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(lock); }));
+  const std::string locked = ReadFile(lock);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  Keys("m");
+  ASSERT_TRUE(Shown("Manage Sites")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+e");
+  ASSERT_TRUE(Shown("Edit Site Connection")) << desktop_.ActiveWindowName();
+  const std::string wizard = desktop_.ActiveWindow();
+  const fs::path shots = ScreenshotFolder("site-administration");
+  // The greyed address, the server page, which checks the connection, and
+  // the greyed name and e-mail; then the role page, whose list has the
+  // keys: Writers, below Admins.
+  for (const char* page : {"address", "server", "about-you"}) {
+    ASSERT_TRUE(desktop_.WaitUntilStill(2));
+    desktop_.Screenshot(shots / (std::string("edit-connection-") + page + ".xwd"));
+    Keys("Return");
+  }
+  ASSERT_TRUE(desktop_.WaitUntilStill(2));
+  Keys("Down");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitUntilStill(2));
+  desktop_.Screenshot(shots / "edit-connection-done.xwd");
+  Keys("Return");
+  const bool finished = WaitFor([&] {
+    return desktop_.Output({"xdotool", "search", "--onlyvisible", "--name", "Edit Site Connection"}).empty();
+  });
+  ASSERT_TRUE(finished) << desktop_.ActiveWindowName() << " is active";
+  ASSERT_TRUE(Shown("Manage Sites")) << desktop_.ActiveWindowName();
+  EXPECT_NE(desktop_.ActiveWindow(), wizard);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  std::string settings;
+  EXPECT_TRUE(WaitFor([&] {
+    settings = ReadFile(scratch_ / "registry/user.reg");
+    return settings.find("\"Group Name\"=\"Writers\"") != std::string::npos;
+  })) << settings;
+  EXPECT_EQ(ReadFile(lock), locked) << "the draft keeps its lock";
+}
+
 // Site > Manage Sites on the same desktop: Administer opens the site's
 // administration, and Disable Site switches the site off, the action bar
 // giving its reason, which has no link, in place of what the page allows.

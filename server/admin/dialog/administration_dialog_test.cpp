@@ -13,6 +13,29 @@
 
 namespace {
 
+// Whether the button's caption, its mnemonic mark aside, fits inside it
+// with room on both sides for the button's frame.
+testing::AssertionResult CaptionFits(HWND button) {
+  constexpr int kFrameRoom = 8;
+  char16_t text[64] = {};
+  ::GetWindowTextW(button, text, 64);
+  std::u16string caption(text);
+  std::erase(caption, u'&');
+  RECT client{};
+  ::GetClientRect(button, &client);
+  SIZE extent{};
+  const HDC dc = ::GetDC(button);
+  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(button, dc);
+  const int room = static_cast<int>(client.right - client.left) - extent.cx;
+  if (extent.cx > 0 && room >= 2 * kFrameRoom) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "\"" << pl::ToUtf8(caption) << "\" is " << extent.cx << " wide in a button of "
+                                     << client.right - client.left;
+}
+
 class AdministrationDialogTest : public AdministrationTest {
  protected:
   void SetUp() override {
@@ -44,6 +67,7 @@ TEST_P(AdministrationDialogTest, OkAsksForAPasswordOnlyWhereTheSiteKeepsItsOwn) 
         char16_t text[64] = {};
         ::GetDlgItemTextW(window, id, text, 64);
         buttons.push_back(pl::ToUtf8(std::u16string_view(text)));
+        EXPECT_TRUE(CaptionFits(::GetDlgItem(window, id)));
       }
       Click(window, questionAnswers[otherDialogs_ - 1]);
       return;
@@ -51,6 +75,8 @@ TEST_P(AdministrationDialogTest, OkAsksForAPasswordOnlyWhereTheSiteKeepsItsOwn) 
     Click(window, IDOK);
     endedAfterNo = pl::DialogEnded(window);
     pageAfterNo = CurrentPageId(dialog);
+    if (CListPage* page = dialog.GetCurrentPage())
+      EXPECT_TRUE(CaptionFits(::GetDlgItem(page->m_hWnd, AdminPage_Administration::kChangePasswordButton)));
     rowAfterNo = dialog.PageList().GetCurSel();
     EXPECT_TRUE(SentAdministrationNotices().empty());
     Click(window, IDOK);

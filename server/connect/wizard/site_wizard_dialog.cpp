@@ -156,7 +156,8 @@ BOOL CZSiteWizDialog::OnInitDialog() {
   view_->UpdateButtons();
   view_->UpdateSubtitle();
   auto* start = dynamic_cast<CZSiteWizardPage*>(pages->GetCurrentPage());
-  return start && start->FocusFirstControl() ? FALSE : TRUE;
+  if (!start || !start->FocusFirstControl()) view_->FocusNext();
+  return FALSE;
 }
 
 // The start page goes first: the view shows the first page added.

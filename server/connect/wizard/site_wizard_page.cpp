@@ -38,7 +38,8 @@ CString CZSiteWizardPage::GetSubtitle() {
 
 bool CZSiteWizardPage::FocusFirstControl() {
   CWnd* first = GetFirstControl();
-  if (!first || !first->m_hWnd) return false;
+  // A greyed control takes no keys: the frame keeps them for Next.
+  if (!first || !first->m_hWnd || !::IsWindowEnabled(first->m_hWnd)) return false;
   ::SendMessageW(first->m_hWnd, EM_SETSEL, 0, -1);
   ::SendMessageW(first->m_hWnd, EM_SCROLLCARET, 0, 0);
   first->SetFocus();

@@ -22,7 +22,7 @@ class CZSiteWizardPage : public CPageView {
 
   CString GetSubtitle() override;
   // The page's first control takes the focus, an edit box with its text
-  // selected; false when the page names none.
+  // selected; false when the page names none or it is greyed.
   bool FocusFirstControl();
   DWORD GetHelpId() override { return templateId_; }
 

@@ -146,13 +146,18 @@ void CWizardView::OnNext() {
   }
   if (!::IsWindow(next_.m_hWnd)) return;
   next_.EnableWindow(TRUE);
-  if (!::GetFocus()) next_.SetFocus();
+  if (!::GetFocus()) FocusNext();
 }
 
 void CWizardView::OnBack() {
   if (controller_) controller_->GoBack();
   UpdateButtons();
   UpdateSubtitle();
+  if (!::GetFocus()) FocusNext();
+}
+
+void CWizardView::FocusNext() {
+  if (next_.m_hWnd) next_.SetFocus();
 }
 
 void CWizardView::OnCancelCommand() { CancelWizard(); }
@@ -231,7 +236,7 @@ BOOL CWizardView::HandleTab(bool shift) {
   CWnd* target = nullptr;
   if (page && !shift && focus == cancel_.m_hWnd) target = page->GetFirstControl();
   if (page && shift && focus == help_.m_hWnd) target = page->GetLastControl();
-  if (!target || !target->m_hWnd) return FALSE;
+  if (!target || !target->m_hWnd || !::IsWindowEnabled(target->m_hWnd)) return FALSE;
   if (IsEditWindow(target->m_hWnd)) {
     ::SendMessageW(target->m_hWnd, EM_SETSEL, 0, -1);
     ::SendMessageW(target->m_hWnd, EM_SCROLLCARET, 0, 0);

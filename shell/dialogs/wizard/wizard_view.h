@@ -47,6 +47,8 @@ class CWizardView : public CFormView {
   // wide, and lets the owner grow around it.
   void ArrangeControls(int minWidth, int contentHeight);
 
+  // Next takes the keys, as it does when no control of a page can.
+  void FocusNext();
   virtual void UpdateButtons();
   virtual void UpdateSubtitle();
   virtual void CancelWizard();
