@@ -156,7 +156,11 @@ BOOL CZSiteWizDialog::OnInitDialog() {
   view_->UpdateButtons();
   view_->UpdateSubtitle();
   auto* start = dynamic_cast<CZSiteWizardPage*>(pages->GetCurrentPage());
-  return start && start->FocusFirstControl() ? FALSE : TRUE;
+  if (start && start->FocusFirstControl()) return FALSE;
+  // A start page whose first box is greyed leaves the keys to Next, the
+  // default button, rather than to the frame's first button, Help.
+  if (CWnd* next = view_->GetDlgItem(CWizardView::kNext)) next->SetFocus();
+  return FALSE;
 }
 
 // The start page goes first: the view shows the first page added.
