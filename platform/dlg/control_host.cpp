@@ -108,6 +108,17 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SIZE:
     case WM_MOVE: Place(); return DefWindowProcW(hwnd_, message, wParam, lParam);
+    // The scroll bar styles are the toolkit widget's, which draws its own
+    // bars: the window keeps its frame and gives the bars' strips back to
+    // the widget, so no second set shows beside them.
+    case WM_NCCALCSIZE: {
+      const LRESULT answer = DefWindowProcW(hwnd_, message, wParam, lParam);
+      if (auto* r = reinterpret_cast<RECT*>(lParam)) {
+        if (Style() & WS_VSCROLL) r->right += GetSystemMetrics(SM_CXVSCROLL);
+        if (Style() & WS_HSCROLL) r->bottom += GetSystemMetrics(SM_CYHSCROLL);
+      }
+      return answer;
+    }
     case WM_ENABLE:
       if (widget_) widget_->setEnabled(wParam != 0);
       return 0;

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -642,3 +644,31 @@ TEST(StandardControls, AStaticGivenTheDefaultColourAnswerPaintsTheButtonFace) {
 }
 
 }  // namespace
+
+// A multi-line edit's and a list box's scroll bars are their toolkit
+// widget's: the window keeps no strip of its own for a second set, with or
+// without a border around it.
+TEST(ScrollBarsLookRoad, ToolkitControlsShowOneSetOfScrollBars) {
+  Owner owner;
+  struct Case {
+    const char16_t* className;
+    DWORD style;
+    int border;
+  };
+  for (const Case& c :
+       {Case{u"Edit", ES_MULTILINE | WS_VSCROLL, 0}, Case{u"Edit", ES_MULTILINE | WS_VSCROLL | WS_HSCROLL, 0},
+        Case{u"Edit", ES_MULTILINE | WS_VSCROLL | WS_BORDER, 1},
+        Case{u"ListBox", LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 1}}) {
+    const HWND control = owner.Make(c.className, u"", c.style, 70, 120, 100);
+    RECT window{}, client{};
+    GetWindowRect(control, &window);
+    GetClientRect(control, &client);
+    EXPECT_EQ(client.right, window.right - window.left - 2 * c.border) << std::hex << c.style;
+    EXPECT_EQ(client.bottom, window.bottom - window.top - 2 * c.border) << std::hex << c.style;
+    if (auto* plain = pl::WidgetOf(control)->findChild<QPlainTextEdit*>()) {
+      plain->setPlainText(QString("line\n").repeated(40));
+      EXPECT_TRUE(plain->verticalScrollBar()->isVisibleTo(pl::WidgetOf(control))) << std::hex << c.style;
+    }
+    DestroyWindow(control);
+  }
+}

@@ -552,4 +552,38 @@ TEST_F(ManagedSiteAdministrationDesktopTest, ANewRoleAndUsersFromTheServerReachT
   EXPECT_NE(settings.find("<group_name value='Writers' />"), std::string::npos) << settings;
 }
 
+// The wizards' frame by keyboard, on a site with a draft whose address box
+// is greyed: Return goes on as the default button Next does, and asks for
+// no help.
+using WizardKeysLookRoadTest = SiteAdministrationDesktopTest;
+
+TEST_F(WizardKeysLookRoadTest, ReturnInTheEditSiteConnectionWizardOfASiteWithADraftGoesOn) {
+  const std::string opener = scratch_.Write("opener", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  program_.AddEnvironment("QUILLORY_OPENER=" + opener);
+  ASSERT_NO_FATAL_FAILURE(BrowseTheSitesPage());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  Keys("m");
+  ASSERT_TRUE(Shown("Manage Sites")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+e");
+  ASSERT_TRUE(Shown("Edit Site Connection")) << desktop_.ActiveWindowName();
+  const fs::path shots = ScreenshotFolder("look-road");
+  for (int page = 1; page <= 2; ++page) {
+    ASSERT_TRUE(desktop_.WaitUntilStill(2));
+    const fs::path before = shots / ("edit-connection-with-draft-" + std::to_string(page) + ".xwd");
+    ASSERT_TRUE(desktop_.Screenshot(before));
+    Keys("Return");
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_TRUE(desktop_.WaitUntilStill(2));
+    EXPECT_EQ(ReadFile(opener + ".log"), "") << "Return on page " << page << " asked for help";
+    EXPECT_TRUE(desktop_.ScreenChangedSince(before)) << "Return stayed on page " << page;
+  }
+}
+
 }  // namespace site_administration_desktop_test
