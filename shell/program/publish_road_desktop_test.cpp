@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteManager/workflow/page_notes.h"
@@ -378,6 +379,114 @@ TEST_P(RefusedPublishRoadDesktopTest, ARefusedPictureIsNamedByItsPathAndLeavesNo
   EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
 }
 
+// A new page of the site published through the naming step, whose Address
+// line follows the name typed and the folder chosen.
+class NewPagePublishRoadDesktopTest : public PublishRoadDesktopTest {
+ protected:
+  // The naming step's Address line as the screen shows it, in the dialog
+  // the window manager puts at the screen's top left.
+  std::vector<uint32_t> AddressLine() { return desktop_.Pixels(108, 155, 412, 169); }
+  // The name box's text replaced by typing; the Address line then differs
+  // from what it showed.
+  testing::AssertionResult Rename(const std::string& name, const std::vector<uint32_t>& shown) {
+    Keys("ctrl+a");
+    if (!desktop_.Xdotool({"type", "--delay", "50", name})) return testing::AssertionFailure() << "no typing";
+    if (!WaitForProgramIdle()) return testing::AssertionFailure() << "busy";
+    if (WaitFor([&] { return AddressLine() != shown; })) return testing::AssertionSuccess();
+    Shot("address-" + name);
+    return testing::AssertionFailure() << "the Address line still shows what it showed before " << name;
+  }
+};
+
+TEST_P(NewPagePublishRoadDesktopTest, TheNamingStepsAddressFollowsTheNameAndFolderAndThePageGoesThere) {
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
+  for (const std::string& entry : texts.Environment()) program_.AddEnvironment(entry);
+  std::vector<std::pair<std::string, std::string>> before;
+  for (const std::string& file : FilesBelow(server_)) before.emplace_back(file, ReadFile((server_ / file).string()));
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // Page > New Page, the site's blank page titled in the box that has the
+  // focus.
+  Keys("alt+p");
+  Keys("n");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Page")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+a");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Summer promo"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // Page > Publish: the question of a page no other links to answers with
+  // its own buttons; Yes leads to the naming step.
+  const std::string main = desktop_.ActiveWindow();
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({main}).empty()) << program_.Printed();
+  ASSERT_TRUE(WaitForProgramIdle());
+  const std::string question = desktop_.ActiveWindowName();
+  std::vector<std::string> buttons;
+  EXPECT_TRUE(WaitFor([&] {
+    buttons = texts.Texts(question, "push button");
+    return !buttons.empty();
+  }));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Help", "Yes", "No"}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Name the New Page")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("naming");
+
+  // The Address line follows the name box, and shows again what it first
+  // showed once the first name is typed back.
+  const std::vector<uint32_t> proposed = AddressLine();
+  ASSERT_FALSE(proposed.empty());
+  ASSERT_TRUE(Rename("autumn.htm", proposed));
+  ASSERT_TRUE(Rename("Summerpromo.htm", AddressLine()));
+  EXPECT_TRUE(WaitFor([&] { return AddressLine() == proposed; })) << "the proposed name shows as it did";
+  ASSERT_TRUE(Rename("autumn.htm", proposed));
+  const std::vector<uint32_t> renamed = AddressLine();
+  Shot("renamed");
+
+  // Folder...: the site's "menu" folder, picked in the chooser's list and
+  // selected; the Address line follows.
+  const std::string naming = desktop_.ActiveWindow();
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "380", "134", "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Folder")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "279", "378", "click", "1"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Shot("folder-picked");
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "312", "550", "click", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == naming; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  EXPECT_TRUE(WaitFor([&] { return AddressLine() != renamed; })) << "the Address line shows the folder chosen";
+  Shot("folder-chosen");
+
+  // Publish, clicked (the Folder... button has the focus): the page is on
+  // the server under the name and in the folder the Address line showed,
+  // and nowhere else; every other file as it was.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "210", "215", "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << program_.Printed();
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
+  EXPECT_NE(ReadFile((server_ / "menu/autumn.htm").string()).find("Summer promo"), std::string::npos);
+  for (const auto& [file, bytes] : before) EXPECT_EQ(ReadFile((server_ / file).string()), bytes) << file;
+  for (const std::string& file : FilesBelow(server_)) {
+    if (file == "menu/autumn.htm" || file == "menu/_notes/autumn.htm.qno") continue;
+    EXPECT_NE(std::find_if(before.begin(), before.end(), [&](const auto& known) { return known.first == file; }),
+              before.end())
+        << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, NewPagePublishRoadDesktopTest, testing::Values("ftp", "dav"));
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedPublishRoadDesktopTest, testing::Values("ftp"));
 INSTANTIATE_TEST_SUITE_P(Servers, PublishRoadDesktopTest, testing::Values("ftp", "dav"));
 INSTANTIATE_TEST_SUITE_P(Servers, RevertRoadDesktopTest, testing::Values("ftp", "dav"));

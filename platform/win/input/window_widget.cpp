@@ -698,7 +698,17 @@ void RepaintClient(HWND hwnd, const RECT* rect) {
     if (rect) area &= QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     area.translate(window->inset.left, window->inset.top);
   }
-  if (!area.isEmpty()) widget->update(area);
+  if (area.isEmpty()) return;
+  widget->update(area);
+  // A control shows a toolkit widget of its own in its window, which the
+  // toolkit does not repaint with the window: it is asked itself. Child
+  // windows are not, as the system's would not be. A widget painting now
+  // (its window's WM_PAINT sent from its paint) shows the result in that
+  // same paint: asked again, it would draw twice.
+  for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!dynamic_cast<WindowWidget*>(child) && !child->testAttribute(Qt::WA_WState_InPaintEvent) &&
+        child->geometry().intersects(area))
+      child->update(area.translated(-child->pos()));
 }
 
 void NoteDefaultNonClientPaint() { defaultNonClientPaint = true; }

@@ -260,6 +260,17 @@ class DesktopSession {
     return screen.Valid() && screen.Count(rgb, left, top, right, bottom, &x, &y) > 0;
   }
 
+  // The colours (0xRRGGBB) of the screen's rectangle, row by row; empty
+  // when it does not lie on the screen.
+  std::vector<uint32_t> Pixels(int left, int top, int right, int bottom) {
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    std::vector<uint32_t> pixels;
+    if (!screen.Valid() || left < 0 || top < 0 || right > screen.Width() || bottom > screen.Height()) return pixels;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) pixels.push_back(screen.At(x, y));
+    return pixels;
+  }
+
   // How many pixels of the screen within the rectangle are not in the
   // colour (0xRRGGBB).
   size_t PixelsOtherThan(uint32_t rgb, int left, int top, int right, int bottom) {

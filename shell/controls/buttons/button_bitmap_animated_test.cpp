@@ -29,7 +29,8 @@ class AnimatedButtonTest : public testing::Test {
   void TearDown() override { button_.reset(); }
 
   // For each timer tick, the frame the button drew when it was next
-  // painted; -1 when the tick left it valid (nothing to draw).
+  // painted, by the message loop or, still invalid after it, by a grab;
+  // -1 when the tick drew no frame.
   std::vector<int> Ticks(int count) {
     std::vector<int> drawn;
     for (int tick = 0; tick < count; ++tick) {
@@ -38,14 +39,15 @@ class AnimatedButtonTest : public testing::Test {
       for (auto& frame : frames_) before.push_back(frame->draws);
       pl::VirtualClock::AdvanceTime(kAnimationIntervalMs);
       PumpUntilIdle();
-      if (!::GetUpdateRect(button_->m_hWnd, nullptr, FALSE)) {
-        drawn.push_back(-1);
-        continue;
-      }
-      controls_test::Grab(button_->m_hWnd);
+      if (::GetUpdateRect(button_->m_hWnd, nullptr, FALSE)) controls_test::Grab(button_->m_hWnd);
       int which = -1;
-      for (size_t i = 0; i < frames_.size(); ++i)
-        if (frames_[i]->draws != before[i]) which = static_cast<int>(i);
+      int draws = 0;
+      for (size_t i = 0; i < frames_.size(); ++i) {
+        if (frames_[i]->draws == before[i]) continue;
+        which = static_cast<int>(i);
+        draws += frames_[i]->draws - before[i];
+      }
+      EXPECT_LE(draws, 1) << "a tick draws its frame once";
       drawn.push_back(which);
     }
     return drawn;
