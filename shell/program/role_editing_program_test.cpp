@@ -7,6 +7,9 @@
 // role says.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +22,9 @@
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/view/corvel_view.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/clipboard/clipboard.h"
@@ -516,6 +522,73 @@ TEST_F(RoleEditingProgramTest, FontAndSizeMenusWriteTheRolesFormOfFonts) {
     ASSERT_NE(font, 0u) << "Text > Font lists the font lists";
     Choose(font);
     for (const std::string& markup : c.faceMarkup) EXPECT_NE(Source().find(markup), std::string::npos) << Source();
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+}
+
+// A picture the writer chooses from the site's own folder through
+// Insert > Image...: a role that takes pictures only from the shared assets
+// refuses it with its reason, one that limits their size refuses a bigger
+// one, and either way the page stays as it was.
+struct ChosenPicture {
+  const char* name;
+  std::vector<std::string> role;
+  const char16_t* refusal;  // the key of the role's reason; null: the picture goes in
+};
+
+TEST_F(RoleEditingProgramTest, InsertImageTakesOnlyThePicturesTheRoleAllows) {
+  const ChosenPicture cases[] = {
+      {"shared assets only", {"<image_only_shared_assets value='true' />"}, u"workspace/publish/image shared assets"},
+      {"a size limit of 1 kB",
+       {"<new_unlimited_image_size value='false' />", "<new_max_image_size_k value='1' />"},
+       u"workspace/publish/image too big"},
+      {"no limits", {}, nullptr},
+  };
+  for (const ChosenPicture& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(OpenWritersPage(c.role), nullptr);
+    std::ofstream(PagePath("picture.png"), std::ios::binary) << std::string(2000, 'p');
+    const std::string before = Body();
+    pl::SetDialogAutomation([&](HWND dialog) {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (pl::DialogEnded(dialog) || !chooser) return;
+      chooser->setDirectory(QString::fromStdString(PagePath("")));
+      QLineEdit* box = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QStringLiteral("picture.png"));
+      dlgtest::Pump();
+      ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    messages_.clear();
+    Evaluate(u"tl.doMenuCommand('TLMenu_Insert_Image')");
+    pl::SetDialogAutomation(nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(Body(), before);
+      EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(c.refusal))), std::string::npos) << messages_;
+    } else {
+      EXPECT_NE(Body().find("picture.png"), std::string::npos) << Body();
+    }
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+}
+
+// The outside source editor is offered only to a role that allows it.
+TEST_F(RoleEditingProgramTest, TheOutsideSourceEditorIsOfferedAsTheRoleSays) {
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "allowed" : "withheld");
+    ASSERT_NE(
+        OpenWritersPage({std::string("<edit_enable_ext_source_edit value='") + (allowed ? "true" : "false") + "' />"}),
+        nullptr);
+    EXPECT_EQ(Evaluate(u"dom.getCZSharedSetting_IsEnabledExtSourceEdit()"), allowed ? "true" : "false");
+    EXPECT_EQ(Evaluate(u"tl.canEditSourceExternal()"), allowed ? "true" : "false");
     Page()->SetModifiedFlag(FALSE);
     app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
     PumpUntilIdle();

@@ -7,7 +7,11 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/js_mfc_doc.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/neighbour_services.h"
+#include "foundation/neighbours/role_limits.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_components.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/roles/role_permissions.h"
@@ -59,6 +63,28 @@ Run* NextFragmentRun(Run* run, Run* root) {
     if (Run* next = at->NextRaw()) return next;
   }
   return nullptr;
+}
+
+// A picture the user chose from the disk is held to the role's image rules
+// as a dropped one is: refused with the role's reason, or placed as they
+// say (a copy fitted to the role's largest size). False when one is
+// refused; without role settings nothing is checked.
+bool PlacePicturesByRole(Run* fragment) {
+  RoleImageSettings role;
+  if (!ServiceGetCurrentGroupSettings(role)) return true;
+  for (Run* run = fragment->GetFirstChild(); run; run = NextFragmentRun(run, fragment)) {
+    if (!run->IsTagged() || run->tag != TAG_IMG) continue;
+    const CString source = run->GetAttribute(ATTR_SRC, u"", false);
+    if (!IsFileURL(source)) continue;
+    CString path;
+    FileURLToPath(source, path);
+    CString placed;
+    if (!ValidateImageForRole(path, placed)) return false;
+    if (!placed.IsEmpty() && placed.CompareNoCase(path) != 0) {
+      run->SetAttribute(ATTR_SRC, ServiceLocalPathToURI(placed), nullptr);
+    }
+  }
+  return true;
 }
 
 int ChildCount(Run* container) {
@@ -208,7 +234,7 @@ void OnObjectMarqueeDrawn(const RECT& rect, CPod* button) {
   }
   CString markup;
   if (CallObjectFunction(button->objectDoc, u"objectTagMarquee", arguments, markup) == ObjectCall::kDone) {
-    InsertObjectMarkup(button, markup, false, nullptr);
+    InsertObjectMarkup(button, markup, false, nullptr, false);
   }
   if (target) target->EndEdit();
 }
@@ -254,7 +280,8 @@ bool InsertObjectFromButton(CPod* button, bool asLayer, bool forceChecks, const 
     if (EditDescriptor* open = editOpen ? target->GetRecordingDescriptor() : nullptr) open->FormatScript(1, {markup});
     RunPos position;
     if (endRun) position.Set(endRun, endOffset);
-    InsertObjectMarkup(button, markup, asLayer, endRun ? &position : nullptr);
+    InsertObjectMarkup(button, markup, asLayer, endRun ? &position : nullptr,
+                       assetArgs != nullptr && assetArgs->GetSize() > 0);
     if (editOpen) {
       RunRange inserted;
       target->GetSelection(&inserted);
@@ -269,7 +296,7 @@ bool InsertObjectFromButton(CPod* button, bool asLayer, bool forceChecks, const 
   return obtained;
 }
 
-void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer, const RunPos* position) {
+void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer, const RunPos* position, bool fromAssets) {
   if (markup.IsEmpty() && !asLayer) return;
   CorvelDoc* target = InsertionTarget();
   if (!target) return;
@@ -290,6 +317,10 @@ void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer, const
   Run* fragment = target->GetRunFactory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!fragment) return;
   if (SUCCEEDED(ParseMarkupIntoRun(*target, fragment, markup, TAG_BODY))) {
+    if (!fromAssets && !PlacePicturesByRole(fragment)) {
+      target->GetRunFactory().Free(fragment);
+      return;
+    }
     for (Run* run = fragment->GetFirstChild(); run; run = NextFragmentRun(run, fragment)) {
       SetMediaSizeAttributes(run, target);
     }

@@ -25,8 +25,10 @@ bool InsertObjectFromButton(CPod* button, bool asLayer, bool forceChecks, const 
 // dialog instead; with reparse it comes back with media sizes set.
 bool GetObjectMarkup(CPod* button, CString& markup, bool useStored, bool reparse, bool forceChecks,
                      const CStringArray* assetArgs, bool* errorShown);
-// Puts the markup in at the selection, or at position (may be null).
-void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer, const RunPos* position);
+// Puts the markup in at the selection, or at position (may be null). Local
+// pictures that did not come from the site's shared assets are held to the
+// role's image rules first: one they refuse keeps the markup out.
+void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer, const RunPos* position, bool fromAssets);
 
 // The object's own tool; false when it names none.
 bool StartObjectTool(CPod* button);

@@ -71,7 +71,7 @@ TEST_F(ObjectInsertionTest, TheReplayScriptCarriesTheMarkupEscaped) {
   page_->GetSelection(&all);
   ASSERT_TRUE(SUCCEEDED(page_->Undo(all, 1)));
   EXPECT_EQ(Page(), before);
-  InsertObjectMarkup(button, value.text, false, nullptr);
+  InsertObjectMarkup(button, value.text, false, nullptr, false);
   EXPECT_EQ(Page(), after);
 }
 
