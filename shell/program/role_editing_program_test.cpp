@@ -568,8 +568,7 @@ TEST_F(RoleEditingProgramTest, InsertImageTakesOnlyThePicturesTheRoleAllows) {
     pl::SetDialogAutomation(nullptr);
     if (c.refusal) {
       EXPECT_EQ(Body(), before);
-      EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(c.refusal))), std::string::npos)
-          << messages_;
+      EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(c.refusal))), std::string::npos) << messages_;
     } else {
       EXPECT_NE(Body().find("picture.png"), std::string::npos) << Body();
     }
@@ -585,9 +584,9 @@ TEST_F(RoleEditingProgramTest, InsertImageTakesOnlyThePicturesTheRoleAllows) {
 TEST_F(RoleEditingProgramTest, TheOutsideSourceEditorIsOfferedAsTheRoleSays) {
   for (const bool allowed : {false, true}) {
     SCOPED_TRACE(allowed ? "allowed" : "withheld");
-    ASSERT_NE(OpenWritersPage({std::string("<edit_enable_ext_source_edit value='") + (allowed ? "true" : "false") +
-                               "' />"}),
-              nullptr);
+    ASSERT_NE(
+        OpenWritersPage({std::string("<edit_enable_ext_source_edit value='") + (allowed ? "true" : "false") + "' />"}),
+        nullptr);
     EXPECT_EQ(Evaluate(u"dom.getCZSharedSetting_IsEnabledExtSourceEdit()"), allowed ? "true" : "false");
     EXPECT_EQ(Evaluate(u"tl.canEditSourceExternal()"), allowed ? "true" : "false");
     Page()->SetModifiedFlag(FALSE);
