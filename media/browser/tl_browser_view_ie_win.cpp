@@ -18,6 +18,7 @@
 #include "images/store/url_object_store.h"
 #include "media/browser/browse_address.h"
 #include "media/browser/browse_page_view.h"
+#include "media/browser/css_references.h"
 #include "media/browser/office_dispatch.h"
 #include "media/browser/office_document.h"
 #include "media/browser/page_charset.h"
@@ -60,8 +61,17 @@ bool NamesStyleSheet(const char16_t* rel) {
   return words.Find(u" stylesheet ") >= 0 && words.Find(u" alternate ") < 0;
 }
 
-// The files a page draws with: the SRC of its IMG elements, and the HREF of
-// the LINK elements to its style sheets.
+// The sheets CSS imports and the pictures it draws, added to the lists.
+void AddCssFiles(std::u16string_view css, std::vector<CString>& pictures, std::vector<CString>* sheets) {
+  const CssReferences found = FindCssReferences(css);
+  if (sheets)
+    for (const std::u16string& address : found.imports) sheets->emplace_back(address.c_str());
+  for (const std::u16string& address : found.pictures) pictures.emplace_back(address.c_str());
+}
+
+// The files a page draws with: the SRC of its IMG elements, the HREF of
+// the LINK elements to its style sheets, and what its STYLE elements import
+// and its STYLE elements and attributes draw.
 void CollectPageFiles(const Run* run, std::vector<CString>& pictures, std::vector<CString>& sheets) {
   for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->IsTagged() && child->tag == TAG_IMG) {
@@ -69,7 +79,16 @@ void CollectPageFiles(const Run* run, std::vector<CString>& pictures, std::vecto
     } else if (child->IsTagged() && child->tag == TAG_LINK &&
                NamesStyleSheet(child->GetAttribute(ATTR_REL, nullptr, false))) {
       if (const char16_t* address = child->GetAttribute(ATTR_HREF, nullptr, false)) sheets.emplace_back(address);
+    } else if (child->IsTagged() && child->tag == TAG_STYLE) {
+      for (const Run* text = child->GetFirstChild(); text; text = text->GetNextSibling()) {
+        CString css;
+        if (text->IsText()) text->GetText(css);
+        AddCssFiles(css.View(), pictures, &sheets);
+      }
     }
+    if (child->IsTagged())
+      if (const char16_t* style = child->GetAttribute(ATTR_STYLE, nullptr, false))
+        AddCssFiles(style, pictures, nullptr);
     CollectPageFiles(child, pictures, sheets);
   }
 }
@@ -237,6 +256,11 @@ void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
 void TLBrowserViewIEWin::SheetArrived(PageFetch& fetch) {
   CString path;
   if (KeepFetchedFile(fetch, path) && document_ && page_) {
+    // The sheet's imports and pictures, named from where the sheet stands.
+    std::vector<CString> pictures;
+    std::vector<CString> sheets;
+    AddCssFiles(pl::FromUtf8(fetch.Result().body), pictures, &sheets);
+    FetchFiles(fetch.URL(), sheets, pictures);
     document_->GetStyleLookupTable().InvalidateStyles();
     page_->ForceRebuild();
   }
@@ -423,14 +447,19 @@ void TLBrowserViewIEWin::ReplacePage(CZCorvelDoc* document) {
 
 void TLBrowserViewIEWin::FetchPageFiles(const CString& url) {
   picturesTotal_ = picturesDone_ = 0;
+  fetchedFiles_.clear();
   if (!document_ || !document_->GetRootRun() || url.Left(4).CompareNoCase(u"http") != 0) return;
   std::vector<CString> pictures;
   std::vector<CString> sheets;
   CollectPageFiles(document_->GetRootRun(), pictures, sheets);
-  std::set<CString> seen;
+  FetchFiles(url, sheets, pictures);
+}
+
+void TLBrowserViewIEWin::FetchFiles(const CString& base, const std::vector<CString>& sheets,
+                                    const std::vector<CString>& pictures) {
   const auto fetch = [&](const CString& address) -> WPARAM {
-    const CString absolute = ResolveLink(url, address);
-    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !seen.insert(absolute).second) return 0;
+    const CString absolute = ResolveLink(base, address);
+    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !fetchedFiles_.insert(absolute).second) return 0;
     const WPARAM id = ++nextFetch_;
     DownloadBegun();
     fetches_[id] = std::make_unique<PageFetch>(absolute, jar_, m_hWnd, kFetchDoneMessage, id);
@@ -439,10 +468,11 @@ void TLBrowserViewIEWin::FetchPageFiles(const CString& url) {
   for (const CString& sheet : sheets) {
     if (const WPARAM id = fetch(sheet)) sheetFetches_.insert(id);
   }
+  const int before = picturesTotal_;
   for (const CString& picture : pictures) {
     if (fetch(picture)) ++picturesTotal_;
   }
-  if (browser_ && picturesTotal_ > 0) browser_->ShowProgress(0, picturesTotal_);
+  if (browser_ && picturesTotal_ > before) browser_->ShowProgress(picturesDone_, picturesTotal_);
 }
 
 void TLBrowserViewIEWin::UpdateCommandState() {

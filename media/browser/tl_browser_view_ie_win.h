@@ -129,6 +129,9 @@ class TLBrowserViewIEWin : public CView {
   // The pictures and style sheets of the page at the address, fetched into
   // the cache beside it, where the page reads them.
   void FetchPageFiles(const CString& url);
+  // The sheets and pictures named from the address base, each fetched once
+  // for the page.
+  void FetchFiles(const CString& base, const std::vector<CString>& sheets, const std::vector<CString>& pictures);
   void UpdateCommandState();
   void SetStatus(const CString& text);
   void CancelFetches();
@@ -152,6 +155,7 @@ class TLBrowserViewIEWin : public CView {
   std::map<WPARAM, std::unique_ptr<PageFetch>> fetches_;
   std::map<WPARAM, std::weak_ptr<BrowsedFrame>> frameFetches_;
   std::set<WPARAM> sheetFetches_;
+  std::set<CString> fetchedFiles_;
   BrowsedFrameList frames_;
   std::vector<std::pair<std::weak_ptr<BrowsedFrame>, BrowsePageView*>> frameViews_;
   std::shared_ptr<HostedOfficeDocument> hostedDocument_;

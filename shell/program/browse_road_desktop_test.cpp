@@ -1,8 +1,10 @@
 // The browse pane as the user meets it on a desktop of its own: a site on a
 // loopback FTP server whose folder a loopback web server serves. The start
-// page draws with the style sheet it links to and with its picture; after
+// page draws with the style sheet it links to, the sheet that one imports
+// and its background picture, and with its own picture; after
 // the page is edited and published, with its picture replaced on the
-// server, the pane shows the new picture without a Refresh. The screens
+// server, the pane shows the new picture without a Refresh. A frameset's
+// frames show, and the frame Edit Page proposes is outlined. The screens
 // are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
@@ -51,18 +53,22 @@ class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     fs::create_directories(ftp_.root() + "/www/css");
     std::ofstream(ftp_.root() + "/www/index.htm")
         << "<html><head><title>Loop home</title><link rel=\"stylesheet\" href=\"css/site.css\"></head>"
-        << "<body><div class=\"band\">Band</div><p><img src=\"pic.png\"></p>"
+        << "<body><div class=\"band\">Band</div><div class=\"tiles\">Tiles</div><p><img src=\"pic.png\"></p>"
         << "<p style=\"font-size:40px\"><a href=\"frames.htm\">Frames</a></p></body></html>";
     std::ofstream(ftp_.root() + "/www/frames.htm")
-        << "<html><head><title>Loop frames</title></head><frameset cols=\"50%,50%\">"
+        << "<html><head><title>Loop frames</title></head><frameset cols=\"40%,60%\">"
         << "<frame src=\"left.htm\" name=\"left\"><frame src=\"right.htm\" name=\"right\">"
         << "<noframes><body>This part of the site uses frames</body></noframes></frameset></html>";
     WriteColouredPage("left.htm", "#00CCCC", "next.htm");
     WriteColouredPage("right.htm", "#CCCC00", "index.htm");
     WriteColouredPage("next.htm", "#CC00CC", "left.htm");
     std::ofstream(ftp_.root() + "/www/css/site.css")
-        << "body { margin: 0 } p { margin: 0 }\n"
+        << "@import url(more.css);\nbody { margin: 0 } p { margin: 0 }\n"
         << "div.band { background-color: #00AA00; color: #00AA00; height: 80px; margin: 0 }\n";
+    // The sheet the linked one imports draws its box with a picture.
+    std::ofstream(ftp_.root() + "/www/css/more.css")
+        << "div.tiles { background: #FFFFFF url(tile.png) repeat; color: #990066; height: 60px; margin: 0 }\n";
+    std::ofstream(ftp_.root() + "/www/css/tile.png", std::ios::binary) << Png(kTileColour);
     WritePicture(kOldPicture);
     program_.AddEnvironment("no_proxy=*");
     SaveProgramSiteList(scratch_.path(), [&](CSites&) {
@@ -100,12 +106,14 @@ class BrowseRoadDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 
   static constexpr uint32_t kBandColour = 0x00AA00;
+  static constexpr uint32_t kTileColour = 0x990066;
   static constexpr uint32_t kOldPicture = 0xCC3300;
   static constexpr uint32_t kNewPicture = 0x3300CC;
   static constexpr uint32_t kLinkColour = 0x0000CC;
   static constexpr uint32_t kLeftColour = 0x00CCCC;
   static constexpr uint32_t kRightColour = 0xCCCC00;
   static constexpr uint32_t kNextColour = 0xCC00CC;
+  static constexpr uint32_t kChosenFrameColour = 0xFF0000;
   static constexpr int kPageTop = 120;
 
   QVVerIR::testing::FtpTestServer ftp_;
@@ -135,6 +143,10 @@ TEST_F(BrowseRoadDesktopTest, ThePageDrawsWithItsStyleSheetAndAPublishShowsTheNe
   // The style sheet came over HTTP and colours the band; the picture shows.
   EXPECT_TRUE(WaitFor([&] { return Requested("/css/site.css"); })) << "the style sheet was never asked for";
   EXPECT_TRUE(WaitFor([&] { return Shows(kBandColour); })) << "the band the style sheet colours";
+  // The sheet it imports came too, and the picture that one draws with.
+  EXPECT_TRUE(WaitFor([&] { return Requested("/css/more.css"); })) << "the imported sheet was never asked for";
+  EXPECT_TRUE(WaitFor([&] { return Requested("/css/tile.png"); })) << "the background picture was never asked for";
+  EXPECT_TRUE(WaitFor([&] { return Shows(kTileColour); })) << "the box the imported sheet draws with its picture";
   EXPECT_TRUE(WaitFor([&] { return Shows(kOldPicture); })) << "the picture";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder("browse-road") / "styled.xwd");
@@ -159,6 +171,7 @@ TEST_F(BrowseRoadDesktopTest, ThePageDrawsWithItsStyleSheetAndAPublishShowsTheNe
   })) << program_.Printed();
   EXPECT_TRUE(WaitFor([&] { return Shows(kNewPicture); })) << "the new picture";
   EXPECT_TRUE(Shows(kBandColour)) << "still styled";
+  EXPECT_TRUE(Shows(kTileColour)) << "still with its background picture";
   EXPECT_FALSE(Shows(kOldPicture));
   desktop_.Screenshot(ScreenshotFolder("browse-road") / "published.xwd");
 
@@ -176,6 +189,23 @@ TEST_F(BrowseRoadDesktopTest, ThePageDrawsWithItsStyleSheetAndAPublishShowsTheNe
   EXPECT_TRUE(Shows(kRightColour, middle)) << "the right frame stays";
   EXPECT_EQ(desktop_.ActiveWindowName().find("[Loop frames]") != std::string::npos, true);
   desktop_.Screenshot(ScreenshotFolder("browse-road") / "frame-link.xwd");
+
+  // Page > Edit Page asks which frame: the one proposed, the larger, is
+  // outlined in red on the page while the question shows, and the outline
+  // goes with the question.
+  EXPECT_FALSE(Shows(kChosenFrameColour));
+  // The question shows as the menu closes: the item is chosen by its key.
+  Keys("alt+p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > 1; })) << "the Page menu";
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.WindowNamed("Choose a Frame").empty(); })) << program_.Printed();
+  EXPECT_TRUE(WaitFor([&] { return Shows(kChosenFrameColour, middle); })) << "the chosen frame's outline";
+  EXPECT_FALSE(Shows(kChosenFrameColour, 0, middle - 10)) << "the other frame is not outlined in red";
+  desktop_.Screenshot(ScreenshotFolder("browse-road") / "choose-a-frame.xwd");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.WindowNamed("Choose a Frame").empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return !Shows(kChosenFrameColour); })) << "the outline stays after the question";
+  EXPECT_TRUE(Shows(kNextColour, 0, middle)) << "the frameset stays shown";
 }
 
 // The main window resized after the start: the browse pane's page is laid

@@ -6,7 +6,9 @@
 
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/view_item_layer.h"
+#include "engine/layout/paint/view_item_box_paint.h"
 #include "engine/layout/styles/background_style.h"
+#include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
@@ -80,6 +82,7 @@ void CorvelViewLayerManager::DrawLayer(CDC32* dc, CVLMLayerNode* node) {
     if (drawn) {
       if (node->background.hasColor) dc->FillSolidRectLogical(rect, node->background.color & 0xFFFFFF);
       PaintBackground(node->background, dc, rect, update);
+      DrawBorders(dc, node, rect);
       if (node->clipSpecified) dc->IntersectClipRectLogical(node->clip);
     }
     DrawLayersBelow(dc, node);
@@ -92,6 +95,17 @@ void CorvelViewLayerManager::DrawLayer(CDC32* dc, CVLMLayerNode* node) {
     DrawLayersAbove(dc, node);
   }
   if (drawn) DrawSelectionDecorations(dc, rect, node);
+}
+
+// The layer's CSS borders, which the page's box painting leaves to the
+// layer as it leaves its background.
+void CorvelViewLayerManager::DrawBorders(CDC32* dc, const CVLMLayerNode* node, const RECT& rect) {
+  ViewStyleResolver* resolver = view_->GetStyleResolver();
+  BorderLook look;
+  if (!resolver || !resolver->GetBorderStyles(node->run, &look)) return;
+  const RECT inner{rect.left + node->borders.left, rect.top + node->borders.top, rect.right - node->borders.right,
+                   rect.bottom - node->borders.bottom};
+  DrawBoxBorders(dc, rect, inner, look.styles, look.colors);
 }
 
 void CorvelViewLayerManager::DrawOutline(CDC32* dc, CVLMLayerNode* node, const RECT& r) {
@@ -124,7 +138,8 @@ void CorvelViewLayerManager::DrawSelectionDecorations(CDC32* dc, const RECT& rec
       if ((*it)->shownSelected || (*it)->explicitlySelected) node = *it;
     if (!node) return;
   }
-  if (node->locked || node->IsRelative()) return;
+  // A page shown for reading only offers nothing to drag.
+  if (node->locked || node->IsRelative() || view_->BrowsesOnly()) return;
   const bool onBlack = node->background.hasColor && (node->background.color & 0xFFFFFF) == 0;
   const COLORREF line = onBlack ? kWhite : kBlack;
   const COLORREF primaryFill = onBlack ? kWhite : kBlack;

@@ -226,6 +226,7 @@ class CorvelViewLayerManager {
   bool AnchorResolves(const CVLMLayerNode* node, RECT* marker) const;
   // Drawing steps.
   void DrawChain(CDC32* dc, CVLMLayerNode* first, bool below);
+  void DrawBorders(CDC32* dc, const CVLMLayerNode* node, const RECT& rect);
   void DrawOutline(CDC32* dc, CVLMLayerNode* node, const RECT& rect);
   void DrawSelectionDecorations(CDC32* dc, const RECT& rect, CVLMLayerNode* node);
   COLORREF BackgroundOf(const CVLMLayerNode* node) const;

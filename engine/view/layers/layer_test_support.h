@@ -14,10 +14,11 @@ class LayerViewTest : public ViewWindowTest {
  protected:
   // The page with the body's markup, opened and laid out to its end.
   CorvelView* OpenBody(const std::string& body, const std::string& head = "",
-                       CRuntimeClass* docClass = RUNTIME_CLASS(CZCorvelDoc)) {
+                       CRuntimeClass* docClass = RUNTIME_CLASS(CZCorvelDoc),
+                       CRuntimeClass* viewClass = RUNTIME_CLASS(CZCorvelView)) {
     WritePage("layers.html",
               "<html><head><title>Layers</title>" + head + "</head><body>\r\n" + body + "\r\n</body></html>\r\n");
-    view_ = Open("layers.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView), true, docClass);
+    view_ = Open("layers.html", RUNTIME_CLASS(CorvelFrame), viewClass, true, docClass);
     if (!view_) return nullptr;
     double_.RunIdleUntilDone();
     PumpUntilIdle();
