@@ -5,8 +5,10 @@
 // published through the naming step, every link reaching its file from
 // there (those in its editable regions too); after the template's footer
 // changed on the server, Page > Update Pages while browsing publishes every
-// instance the server holds with the new footer. The server's files are
-// read afterwards, every byte outside the change compared.
+// instance the server holds with the new footer; the template itself,
+// browsed, is taken into a draft by Page > Edit Page and typed into in
+// this program. The server's files are read afterwards, every byte outside
+// the change compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,6 +229,47 @@ TEST_F(TemplateRoadDesktopTest, UpdatePagesFromBrowsingPublishesTheServersInstan
     EXPECT_FALSE(OwnParts(original).empty()) << name;
   }
   EXPECT_FALSE(AnyLockIn(Live()));
+}
+
+TEST_F(TemplateRoadDesktopTest, TheBrowsedTemplateIsEditedInTheProgramWithItsFooterTyped) {
+  const std::string typed = " Open daily";
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const std::string address = "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/Templates/main.dwt";
+  HandOver("template.htm", "CZWorkspaceManager.getManager().setURLAndState('" + address + "', 'browse');");
+  ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().getURL()") == address; }))
+      << Evaluate("CZWorkspaceManager.getManager().getURL()");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("template-browsed");
+  // Shown styled: the logo where the header puts it.
+  EXPECT_TRUE(PictureDrawnIn(140, 200, 296, 243));
+
+  // Page > Edit Page: the template's own draft, its footer the author's to
+  // change. A click at the end of the footer's line, then the text.
+  Menu({"p", "e"});
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("main.dwt")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("template-editing");
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "468", "click", "1"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("End");
+  TypeIntoPage(typed);
+  Shot("footer-typed");
+
+  // Ctrl+S keeps the draft: the typed footer in the local copy, the
+  // server's files as they were.
+  Keys("ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(Local() / "Templates" / "main.dwt").find(typed) != std::string::npos; }))
+      << ReadFile(Local() / "Templates" / "main.dwt");
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), scratch_ / "site");
+    EXPECT_EQ(ReadFile(Live() / name), ReadFile(entry.path())) << name;
+  }
 }
 
 }  // namespace template_road_desktop_test
