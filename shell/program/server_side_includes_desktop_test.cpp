@@ -71,6 +71,24 @@ class ActiveContentRoadIncludeDesktopTest : public desktop_session::ProgramDeskt
     ASSERT_TRUE(WaitFor([&] { return ReadyForKeys(); }));
     ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text}));
   }
+  // Keys typed with the caret inside the included footer land before it,
+  // the locked region keeping its text; then an edit in the page's own
+  // text: once it is in, the keys before it were handled too.
+  void TypeBesideTheLockedFooter() {
+    TypeInto(kFooterText, "Zq");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1 && WaitForProgramIdle(); }))
+        << desktop_.ActiveWindowName() << DescribeWindowsBesides({});
+    TypeInto("Order for collection", "Fresh");
+    std::string body;
+    ASSERT_TRUE(WaitFor([&] {
+      body = Evaluate(kActivePageBody);
+      return body.find("OrdFresher for collection") != std::string::npos;
+    })) << body;
+    const size_t lock = body.find("QV_SSI");
+    ASSERT_NE(lock, std::string::npos) << body;
+    EXPECT_LT(body.find("Zq"), lock) << body;
+    EXPECT_NE(body.find(kFooterText, lock), std::string::npos) << body;
+  }
 };
 
 TEST_F(ActiveContentRoadIncludeDesktopTest, TheOrderPagesIncludeShowsLockedAndThePageSavesAsItWasRead) {
@@ -85,23 +103,7 @@ TEST_F(ActiveContentRoadIncludeDesktopTest, TheOrderPagesIncludeShowsLockedAndTh
   const std::string shown = Evaluate(kActivePageBody);
   ASSERT_NE(shown.find(kFooterText), std::string::npos) << "the include shows nothing:\n" << shown;
 
-  // Keys typed with the caret inside the included footer land before it:
-  // the locked region keeps its text.
-  TypeInto(kFooterText, "Zq");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1 && WaitForProgramIdle(); }))
-      << desktop_.ActiveWindowName() << DescribeWindowsBesides({});
-  // Then an edit in the page's own text: once it is in, the keys before it
-  // were handled too.
-  TypeInto("Order for collection", "Fresh");
-  std::string body;
-  ASSERT_TRUE(WaitFor([&] {
-    body = Evaluate(kActivePageBody);
-    return body.find("OrdFresher for collection") != std::string::npos;
-  })) << body;
-  const size_t lock = body.find("QV_SSI");
-  ASSERT_NE(lock, std::string::npos) << body;
-  EXPECT_LT(body.find("Zq"), lock) << body;
-  EXPECT_NE(body.find(kFooterText, lock), std::string::npos) << body;
+  ASSERT_NO_FATAL_FAILURE(TypeBesideTheLockedFooter());
 
   // The file is the page as read, the include comment and all, with the
   // typed keys alone added.
@@ -163,16 +165,7 @@ TEST_F(ActiveContentRoadIncludeDraftDesktopTest, ADraftsIncludeShowsLockedAndThe
       << body;
   EXPECT_NE(body.find(kFooterText, body.find("QV_SSI")), std::string::npos) << body;
 
-  TypeInto(kFooterText, "Zq");
-  TypeInto("Order for collection", "Fresh");
-  ASSERT_TRUE(WaitFor([&] {
-    body = Evaluate(kActivePageBody);
-    return body.find("OrdFresher for collection") != std::string::npos;
-  })) << body;
-  const size_t lock = body.find("QV_SSI");
-  ASSERT_NE(lock, std::string::npos) << body;
-  EXPECT_LT(body.find("Zq"), lock) << body;
-  EXPECT_NE(body.find(kFooterText, lock), std::string::npos) << body;
+  ASSERT_NO_FATAL_FAILURE(TypeBesideTheLockedFooter());
 
   // Saved, the draft in the site's local folder is the page as read with
   // the typed keys alone added; Page > Publish sends it so.
