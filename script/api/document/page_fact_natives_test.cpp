@@ -117,6 +117,7 @@ TEST_F(PageFactNativesTest, RoleRulesAnswerFromTheRolesSettings) {
       // A role kept to text changes no fonts in a page not made from a template.
       {u"String(document.getCZSharedSetting_FontsLetUserChange())", "true", "false"},
       {u"String(document.getCZSharedSetting_TextOnlyInNonTemplates())", "false", "true"},
+      {u"String(document.getCZSharedSetting_ElementsLetUserChange())", "true", "false"},
       {u"String(document.getUseCSS())", "true", "false"},
   };
   for (const auto& c : cases) EXPECT_EQ(Evaluate(page, c.script), c.withoutRole) << Utf8(CString(c.script));

@@ -82,6 +82,7 @@ constexpr JSFunctionSpec kRoleSettingFunctions[] = {
     JS_GUARDED_FN("getCZSharedSetting_FontsLetUserChange", RoleAllows<RoleChange::kFonts>, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_DecorationLetUserChange", RoleAllows<RoleChange::kDecoration>, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_ColorLetUserChange", RoleAllows<RoleChange::kColor>, 0, 0),
+    JS_GUARDED_FN("getCZSharedSetting_ElementsLetUserChange", RoleAllows<RoleChange::kElements>, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_FontsEmitFontOrSpan", FontsEmitFontOrSpan, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_FontsEmitFontUnits", FontsEmitFontUnits, 0, 0),
     JS_GUARDED_FN("getCZSharedSetting_CanDeletePage", PageRoleFlag<&S::groupAllowDeleteFiles>, 0, 0),
