@@ -101,12 +101,9 @@ bool InsertLinkDialog::LinkedFileWithinRoleLimits(const CString& linkAddress) {
   }
   int limit = 0;
   if (IsWithinRoleDependentFileSizeLimit(path, limit)) return true;
-  CString text;
-  if (limit == 0)
-    GetLocalizedString(text, u"workspace/link dep file/file blocked");
-  else
-    FormatLocalizedString(text, u"workspace/link dep file/file too big", limit / 1000);
-  AppMessageBox(this, text, MB_OK, 0);
+  AppMessageBox(this,
+                limit == 0 ? FinishText(u"workspace/link dep file/file blocked") : RoleDependentFileTooBigText(path),
+                MB_OK, 0);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/files/file_times.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/fs/file_exception.h"
 #include "platform/win/system/message_box.h"
 
@@ -47,6 +48,12 @@ bool IsWithinRoleDependentFileSizeLimit(const CString& path, int& limit) {
   if (path.IsEmpty() || !ServiceGetCurrentGroupSettings(settings) || !settings.dependentFilesLimited) return true;
   limit = settings.dependentFileMaxSize;
   return GetFileSizeOfURL(path) <= limit;
+}
+
+CString RoleDependentFileTooBigText(const CString& path) {
+  const long long size = GetFileSizeOfURL(path);
+  CString text;
+  return FormatLocalizedString(text, u"workspace/link dep file/file too big", static_cast<int>((size + 999) / 1000));
 }
 
 bool FitImageSizeToRole(const CString& address, CorvelView* view, int& width, int& height) {

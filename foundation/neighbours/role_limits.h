@@ -26,6 +26,10 @@ bool IsWithinRoleImageSizeLimit(const CString& path, int& fileErrorCause);
 // limit receives the role's limit (compared with the byte count) when one
 // applies.
 bool IsWithinRoleDependentFileSizeLimit(const CString& path, int& limit);
+// The refusal of a file over that limit, which names the file's own size:
+// kilobytes of 1000 bytes, rounded up so that a file just over the limit
+// never reads as within it.
+CString RoleDependentFileTooBigText(const CString& path);
 // width and height receive the image's own size, then the size that fits
 // the role's largest width and height with the same proportions; true when
 // the image had to be made smaller.

@@ -17,6 +17,8 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "dialogs/links/insert_link_dialog.h"
+#include "dialogs/links/link_computer_view.h"
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
@@ -35,6 +37,7 @@
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "server/admin/records/role_lookups.h"
+#include "shell/controls/buttons/mode_button_bar.h"
 #include "shell/program/testing/running_program.h"
 #include "shell/program/testing/shared_settings_file.h"
 
@@ -571,6 +574,84 @@ TEST_F(RoleEditingProgramTest, InsertImageTakesOnlyThePicturesTheRoleAllows) {
       EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(c.refusal))), std::string::npos) << messages_;
     } else {
       EXPECT_NE(Body().find("picture.png"), std::string::npos) << Body();
+    }
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+}
+
+// A file on the computer linked from the writer's page through
+// Insert > Hyperlink...: one over the role's limit for files a page
+// depends on is refused with the role's reason, which names the file's
+// size, the dialog stays and the page is as it was; one within the limit
+// is linked.
+struct LinkedFile {
+  const char* name;
+  std::vector<std::string> role;
+  size_t bytes;
+  const char* refusal;  // the role's reason; null: the file is linked
+};
+
+TEST_F(RoleEditingProgramTest, InsertHyperlinkLinksOnlyTheFilesTheRolesLimitAllows) {
+  const std::string limited = "<dep_files_restrict_size value='true' />";
+  const LinkedFile cases[] = {
+      {"2.5 KB over a limit of 1 KB",
+       {limited, "<dep_files_max_size value='1000' />"},
+       2500,
+       "The file is 3 KB, more than your role allows for files a page depends on."},
+      {"1001 bytes over a limit of 1 KB",
+       {limited, "<dep_files_max_size value='1000' />"},
+       1001,
+       "The file is 2 KB, more than your role allows for files a page depends on."},
+      {"a limit of nothing",
+       {limited, "<dep_files_max_size value='0' />"},
+       10,
+       "Your role does not allow this file to be used by a page."},
+      {"1 KB within a limit of 1 KB", {limited, "<dep_files_max_size value='1000' />"}, 1000, nullptr},
+      {"no limit", {}, 2500, nullptr},
+  };
+  for (const LinkedFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(OpenWritersPage(c.role), nullptr);
+    std::ofstream(PagePath("report.pdf"), std::ios::binary) << std::string(c.bytes, 'r');
+    const std::string before = Body();
+    bool opened = false, stayed = false;
+    std::string otherDialogs;
+    pl::SetDialogAutomation([&](HWND window) {
+      auto* dialog = dynamic_cast<InsertLinkDialog*>(CWnd::FromHandlePermanent(window));
+      if (!dialog) {
+        // The notice of a linked local file.
+        otherDialogs += pl::ToUtf8(dlgtest::TextOf(window)) + "\n";
+        ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      if (opened || pl::DialogEnded(window)) return;
+      opened = true;
+      ::SendMessageW(::GetDlgItem(window, InsertLinkDialog::kModeBarId), WM_COMMAND, ModeButtonBar::kFirstModeId + 4,
+                     0);
+      HWND page = ::GetWindow(::GetDlgItem(window, InsertLinkDialog::kPageViewId), GW_CHILD);
+      while (page && !::GetDlgItem(page, CZLinkMyComputerView::kPathBox)) page = ::GetWindow(page, GW_HWNDNEXT);
+      ASSERT_NE(page, nullptr);
+      ::SetDlgItemTextW(page, CZLinkMyComputerView::kPathBox,
+                        CString(pl::FromNative(PagePath("report.pdf"))).GetString());
+      ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+      stayed = !pl::DialogEnded(window);
+      if (stayed) ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    messages_.clear();
+    Evaluate(u"tl.doMenuCommand('TLMenu_Insert_Hyperlink')");
+    pl::SetDialogAutomation(nullptr);
+    EXPECT_TRUE(opened) << "Insert > Hyperlink... opens the link dialog";
+    if (c.refusal) {
+      EXPECT_TRUE(stayed);
+      EXPECT_EQ(messages_, std::string(c.refusal) + "\n");
+      EXPECT_EQ(Body(), before);
+    } else {
+      EXPECT_FALSE(stayed) << messages_;
+      EXPECT_NE(Body().find("report.pdf\">words</a>"), std::string::npos) << Body() << otherDialogs;
     }
     Page()->SetModifiedFlag(FALSE);
     app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());

@@ -6,17 +6,23 @@
 // of the site. The writer finds Text > Font, Text > Size, Format > Color...,
 // Format > Bold, Italic and Underline and the headings greyed, Ctrl+B,
 // Ctrl+I and Ctrl+U, the context menu's Bold and the Formatting toolbar's
-// buttons do nothing, and the draft stays as it was. The same steps in the
+// buttons do nothing, Insert > Hyperlink... to a file larger than the
+// role lets a page depend on is refused with the file's size, and the draft
+// stays as it was. The same steps in the
 // administrator's window beside it write the bold, underline, italic, the
 // size and the font as the role's styles, and the colour into the page.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
@@ -24,6 +30,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "shell/app/testing/accessible_texts.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
@@ -56,8 +63,11 @@ class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
         {{"Admins", {}},
          {"Writers",
           {"<font_user_can_change value='false' />", "<style_color_user_can_change value='false' />",
-           "<style_decoration_user_can_change value='false' />", "<style_user_can_change value='false' />"}}});
+           "<style_decoration_user_can_change value='false' />", "<style_user_can_change value='false' />",
+           "<dep_files_restrict_size value='true' />", "<dep_files_max_size value='1000' />"}}});
+    ASSERT_TRUE(texts_.Ready());
     for (const std::string& entry : desktop_.Environment()) admin_.program.AddEnvironment(entry);
+    for (const std::string& entry : texts_.Environment()) writer_.program.AddEnvironment(entry);
     for (User* user : {&writer_, &admin_}) {
       fs::create_directories(user->scratch / "home/Documents");
       user->program.AddEnvironment("XDG_DOCUMENTS_DIR=" + (user->scratch / "home/Documents"));
@@ -210,9 +220,23 @@ class RoleRoadDesktopTest : public desktop_session::ProgramDesktopTest {
     return "the screen: " + file.string();
   }
 
+  // The window of the user's program that is not among `before`, once it
+  // is the active one.
+  std::string NewActiveWindow(const std::set<std::string>& before) {
+    std::string found;
+    WaitFor([&] {
+      const std::string active = desktop_.ActiveWindow();
+      if (before.contains(active) || !ProgramWindowIds().contains(active)) return false;
+      found = active;
+      return true;
+    });
+    return found;
+  }
+
   // Both programs' main windows, once both started.
   static constexpr size_t kMainWindows = 2;
 
+  desktop_session::AccessibleTexts texts_{scratch_, desktop_};
   AdminProgram adminProgram_;
   User writer_{scratch_, program_, child_};
   User admin_{adminProgram_.scratch, adminProgram_.program, adminProgram_.child};
@@ -267,6 +291,45 @@ TEST_F(RoleRoadDesktopTest, AWriterBesideTheAdministratorFindsStylingGreyedWhere
     EXPECT_EQ(Page(), before) << "the toolbar at " << x;
     EXPECT_EQ(ProgramWindows(), kMainWindows) << "no picker opened";
   }
+
+  // Insert > Hyperlink... to a file on the computer over the role's limit
+  // for files a page depends on: My Computer, the fifth mode, the file's
+  // path typed and Return. The role's reason names the file's size in a box
+  // over the dialog; Return closes it, the dialog stays for another choice,
+  // and Escape leaves the draft as it was.
+  const std::string report = scratch_.Write("pages/report.pdf", std::string(2500, 'r'));
+  const std::set<std::string> mainWindows = ProgramWindowIds();
+  PressInMenu("i", "h");
+  const std::string dialog = NewActiveWindow(mainWindows);
+  ASSERT_FALSE(dialog.empty()) << Keep("no-link-dialog");
+  ASSERT_TRUE(WaitForProgramIdle());
+  const std::string dialogGeometry = desktop_.Output({"xdotool", "getwindowgeometry", "--shell", dialog});
+  const auto value = [&](const std::string& name) {
+    const size_t at = dialogGeometry.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(dialogGeometry.c_str() + at + name.size() + 1);
+  };
+  // The mode buttons share the dialog's top row, 406 of its 420 units wide.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(value("X") + (7 + 406 * 4.5 / 5) * value("WIDTH") / 420),
+                                std::to_string(value("Y") + 41 * value("HEIGHT") / 224), "click", "1"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "20", report}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  const std::set<std::string> withDialog = ProgramWindowIds();
+  Keys("Return");
+  const std::string refusal = NewActiveWindow(withDialog);
+  ASSERT_FALSE(refusal.empty()) << Keep("no-refusal");
+  std::vector<std::string> labels;
+  EXPECT_TRUE(WaitFor([&] {
+    labels = texts_.Labels(desktop_.ActiveWindowName());
+    return std::find(labels.begin(), labels.end(),
+                     "The file is 3 KB, more than your role allows for files a page depends on.") != labels.end();
+  })) << testing::PrintToString(labels);
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == dialog; })) << Keep("refusal-stays");
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == kMainWindows; })) << Keep("link-dialog-stays");
+  EXPECT_EQ(Page(), before) << "the link is not written";
 
   // The administrator's window beside it: the same steps write.
   ASSERT_NO_FATAL_FAILURE(TurnTo(admin_));

@@ -88,14 +88,11 @@ bool IsGreaterThanMaxDependentFileSize(JSContext* cx, unsigned argc, JS::Value* 
     args.rval().setBoolean(false);
     return true;
   }
-  const int size = GetFileSizeOfURL(path);
-  CString format, text;
-  if (size == 0) {
+  CString text;
+  if (GetFileSizeOfURL(path) == 0)
     GetLocalizedString(text, u"workspace/link dep file/file blocked");
-  } else {
-    GetLocalizedString(format, u"workspace/link dep file/file too big");
-    text.Format(format, size / 1000);
-  }
+  else
+    text = RoleDependentFileTooBigText(path);
   host::MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   args.rval().setBoolean(true);
   return true;

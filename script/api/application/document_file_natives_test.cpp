@@ -85,7 +85,8 @@ TEST_F(DocumentFileNativesTest, DependentFilesOverTheRolesLimitAreRefusedWithThe
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(ask(big), "true");
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find("4 KB"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(Messages()[0], "The file is 5 KB, more than your role allows for files a page depends on.")
+      << "4.2 KB, rounded up";
   role.dependentFileMaxSize = -1;
   EXPECT_EQ(ask(empty), "true");
   ASSERT_EQ(Messages().size(), 2u);

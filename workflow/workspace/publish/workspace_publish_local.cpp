@@ -10,6 +10,7 @@
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/site_file_endings.h"
+#include "foundation/neighbours/role_limits.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/group_settings.h"
@@ -131,7 +132,7 @@ int WorkspaceManager::PublishFromLocal(int mode) {
   int maxSize = 0;
   if (!IsFileSizeAllowed(site, localPath, maxSize)) {
     if (maxSize > 0)
-      LocalizedMessageBoxFormat(u"workspace/link dep file/file too big", MB_ICONINFORMATION, maxSize / 1000);
+      AfxMessageBox(RoleDependentFileTooBigText(localPath), MB_ICONINFORMATION, 0);
     else
       LocalizedMessageBoxFormat(u"workspace/publish from local/file blocked", MB_ICONINFORMATION, site->m_SiteName);
     return 0;
