@@ -240,6 +240,23 @@ class RoleEditingProgramTest : public RunningProgramTest {
     return nullptr;
   }
 
+  // The menu item chosen, and the file named in the page's folder in the
+  // file chooser it opens.
+  void ChooseFileFor(const char16_t* menuItem, const char* name) {
+    pl::SetDialogAutomation([&](HWND dialog) {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (pl::DialogEnded(dialog) || !chooser) return;
+      chooser->setDirectory(QString::fromStdString(PagePath("")));
+      QLineEdit* box = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QString::fromUtf8(name));
+      dlgtest::Pump();
+      ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Evaluate(CString(u"tl.doMenuCommand('") + menuItem + u"')");
+    pl::SetDialogAutomation(nullptr);
+  }
+
   pl::ScratchFolder remote_{"ql-roles-server"};
 };
 
@@ -556,19 +573,8 @@ TEST_F(RoleEditingProgramTest, InsertImageTakesOnlyThePicturesTheRoleAllows) {
     ASSERT_NE(OpenWritersPage(c.role), nullptr);
     std::ofstream(PagePath("picture.png"), std::ios::binary) << std::string(2000, 'p');
     const std::string before = Body();
-    pl::SetDialogAutomation([&](HWND dialog) {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (pl::DialogEnded(dialog) || !chooser) return;
-      chooser->setDirectory(QString::fromStdString(PagePath("")));
-      QLineEdit* box = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_NE(box, nullptr);
-      box->setText(QStringLiteral("picture.png"));
-      dlgtest::Pump();
-      ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
     messages_.clear();
-    Evaluate(u"tl.doMenuCommand('TLMenu_Insert_Image')");
-    pl::SetDialogAutomation(nullptr);
+    ChooseFileFor(u"TLMenu_Insert_Image", "picture.png");
     if (c.refusal) {
       EXPECT_EQ(Body(), before);
       EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(c.refusal))), std::string::npos) << messages_;
@@ -652,6 +658,33 @@ TEST_F(RoleEditingProgramTest, InsertHyperlinkLinksOnlyTheFilesTheRolesLimitAllo
     } else {
       EXPECT_FALSE(stayed) << messages_;
       EXPECT_NE(Body().find("report.pdf\">words</a>"), std::string::npos) << Body() << otherDialogs;
+    }
+    Page()->SetModifiedFlag(FALSE);
+    app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
+    PumpUntilIdle();
+    CSites& sites = CSites::Get();
+    sites.RemoveAt(sites.GetCount() - 1);
+  }
+}
+
+// A video chosen through Insert > Media > Video... is a file the page
+// depends on: one over the role's limit is refused with the role's reason
+// and the page stays as it was; one within it is put in.
+TEST_F(RoleEditingProgramTest, InsertVideoTakesOnlyAFileWithinTheRolesLimit) {
+  for (const size_t bytes : {2500u, 1000u}) {
+    SCOPED_TRACE(bytes);
+    ASSERT_NE(OpenWritersPage({"<dep_files_restrict_size value='true' />", "<dep_files_max_size value='1000' />"}),
+              nullptr);
+    std::ofstream(PagePath("clip.avi"), std::ios::binary) << std::string(bytes, 'v');
+    const std::string before = Body();
+    messages_.clear();
+    ChooseFileFor(u"TLMenu_Insert_Media_Video", "clip.avi");
+    if (bytes > 1000) {
+      EXPECT_EQ(messages_, "The file is 3 KB, more than your role allows for files a page depends on.\n");
+      EXPECT_EQ(Body(), before);
+    } else {
+      EXPECT_EQ(messages_, "");
+      EXPECT_NE(Body().find("clip.avi"), std::string::npos) << Body();
     }
     Page()->SetModifiedFlag(FALSE);
     app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame());
