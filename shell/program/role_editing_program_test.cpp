@@ -694,6 +694,21 @@ TEST_F(RoleEditingProgramTest, InsertVideoTakesOnlyAFileWithinTheRolesLimit) {
   }
 }
 
+// File > Publish File from My Computer... with a file over the role's
+// limit for files a page depends on: the role's reason names the file's
+// size, and no draft of it is made.
+TEST_F(RoleEditingProgramTest, PublishingALocalFileOverTheRolesLimitIsRefusedWithItsSize) {
+  ASSERT_NE(OpenWritersPage({"<group_full_edit_access value='true' />", "<group_can_publish value='true' />",
+                             "<dep_files_restrict_size value='true' />", "<dep_files_max_size value='1000' />"}),
+            nullptr);
+  std::ofstream(PagePath("report.pdf"), std::ios::binary) << std::string(2500, 'r');
+  CFrameWnd* page = app_->GetFrameManager()->GetActiveFrame();
+  messages_.clear();
+  ChooseFileFor(u"TLMenu_File_PublishLocal", "report.pdf");
+  EXPECT_EQ(messages_, "The file is 3 KB, more than your role allows for files a page depends on.\n");
+  EXPECT_EQ(app_->GetFrameManager()->GetActiveFrame(), page) << "no draft opened";
+}
+
 // The outside source editor is offered only to a role that allows it.
 TEST_F(RoleEditingProgramTest, TheOutsideSourceEditorIsOfferedAsTheRoleSays) {
   for (const bool allowed : {false, true}) {
