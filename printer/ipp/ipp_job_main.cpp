@@ -23,6 +23,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "printer/ipp/pdf_document.h"
 #include "printer/ipp/service/document_printer.h"
+#include "printer/ipp/service/system_program.h"
 
 namespace {
 
@@ -70,22 +71,9 @@ std::u16string JobName(const std::string& file) {
   return pl::FromUtf8(text);
 }
 
-// The server's program: on the path, else where Debian puts it.
-std::string ServerProgram() {
-  const char* path = std::getenv("PATH");
-  std::string folders = std::string(path ? path : "") + ":/usr/sbin:/usr/local/sbin";
-  for (std::size_t at = 0; at <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', at), folders.size());
-    const std::filesystem::path candidate = std::filesystem::path(folders.substr(at, end - at)) / "ippeveprinter";
-    if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    at = end + 1;
-  }
-  return {};
-}
-
 // Replaces this process by the printer's server; returns only on failure.
 int Serve() {
-  const std::string server = ServerProgram();
+  const std::string server = skellion_ipp::FindSystemProgram("ippeveprinter");
   if (server.empty()) return Fail("ippeveprinter is not installed");
   const std::string portText = std::to_string(skellion_ipp::DocumentPrinterPort());
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
