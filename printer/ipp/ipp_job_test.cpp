@@ -766,4 +766,40 @@ TEST_F(IppJobPrintRoadTest, AJobThatMakesNoProgressEnds) {
   EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
 }
 
+// The user unit's steps around the printer it runs, with a stand-in lpadmin
+// on the search path that writes down each call's arguments: the running
+// printer is offered to CUPS, and taken back.
+TEST_F(IppJobPrintRoadTest, TheUserUnitOffersTheRunningPrinterToCups) {
+  const fs::path bin = fs::path(scratch_.path()) / "bin", calls = fs::path(scratch_.path()) / "lpadmin-calls";
+  fs::create_directories(bin);
+  std::ofstream(bin / "lpadmin") << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
+  fs::permissions(bin / "lpadmin", fs::perms::owner_all);
+  ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_.path()) / "dns-sd");
+  ASSERT_TRUE(dnsSd.Start());
+  const int port = ipp_testing::FreePort();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QUILLORY_IPP_PORT", QString::number(port));
+  environment.insert("PATH", QString::fromStdString(bin.string()) + ":" + environment.value("PATH"));
+  const QString command = QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB));
+  QProcess printer;
+  printer.setProcessEnvironment(environment);
+  printer.start(command, {"--serve"});
+  const auto step = [&](const QString& argument) {
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(command, {argument});
+    EXPECT_TRUE(run.waitForFinished(120000)) << argument.toStdString();
+    return run.exitCode();
+  };
+
+  EXPECT_EQ(step("--offer-to-cups"), 0);
+  const std::string offered =
+      "-p Orvanel_Skellion -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere -E\n";
+  EXPECT_EQ(ReadJobOutput(calls), offered) << "offered once the printer answers";
+  printer.terminate();
+  EXPECT_TRUE(printer.waitForFinished(10000));
+  EXPECT_EQ(step("--withdraw-from-cups"), 0);
+  EXPECT_EQ(ReadJobOutput(calls), offered + "-x Orvanel_Skellion\n");
+}
+
 }  // namespace
