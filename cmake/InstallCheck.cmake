@@ -47,6 +47,11 @@ if(NOT exec_start STREQUAL "ExecStart=${prefix}/lib/quillory/skellion-ipp-job --
   file(REMOVE_RECURSE "${prefix}")
   message(FATAL_ERROR "the user unit does not serve the installed job command: ${exec_start}")
 endif()
+file(STRINGS "${prefix}/lib/quillory/skellion-document-printer.service" cups_steps REGEX "^Exec(StartPost|StopPost)=")
+if(NOT cups_steps STREQUAL "ExecStartPost=-${prefix}/lib/quillory/skellion-ipp-job --offer-to-cups;ExecStopPost=-${prefix}/lib/quillory/skellion-ipp-job --withdraw-from-cups")
+  file(REMOVE_RECURSE "${prefix}")
+  message(FATAL_ERROR "the user unit does not offer the printer to CUPS: ${cups_steps}")
+endif()
 
 # The verb tool runs from there over a registry of its own: uninstalling
 # where no type has the verb says nothing.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/layout/lines/view_block_list.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
@@ -58,6 +60,10 @@ class SheetLayoutScope {
   SheetLayoutScope(const SheetLayoutScope&) = delete;
   SheetLayoutScope& operator=(const SheetLayoutScope&) = delete;
   int PageHeight() const { return pageHeight_; }
+  std::vector<LineSpan> Lines() const {
+    ViewBlockList* list = view_.GetBlockList();
+    return list ? CollectLineSpans(*list) : std::vector<LineSpan>{};
+  }
 
  private:
   BrowsePageView& view_;
@@ -130,7 +136,8 @@ bool LayOutPageForSheets(TLBrowserIEWin& browser, const SheetGeometry& geometry,
   BrowsePageView* view = browser.PageView() ? browser.PageView()->PageView() : nullptr;
   if (!view || !view->GetSafeHwnd() || geometry.layoutWidth <= 0) return false;
   SheetLayoutScope layout(*view, geometry.layoutWidth);
-  for (const SheetCut& cut : CutIntoSheets(layout.PageHeight(), geometry.sheetHeight)) draw(cut, layout.PageHeight());
+  for (const SheetCut& cut : CutIntoSheets(layout.PageHeight(), geometry.sheetHeight, layout.Lines()))
+    draw(cut, layout.PageHeight());
   return true;
 }
 

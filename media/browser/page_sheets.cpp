@@ -19,13 +19,24 @@ SheetGeometry MeasureSheet(const SheetDevice& device, const RECT& margins, int s
   return geometry;
 }
 
-std::vector<SheetCut> CutIntoSheets(int pageHeight, int sheetHeight) {
+std::vector<SheetCut> CutIntoSheets(int pageHeight, int sheetHeight, const std::vector<LineSpan>& lines) {
   std::vector<SheetCut> cuts;
   if (sheetHeight <= 0) return cuts;
   int top = 0;
   do {
-    cuts.push_back({top, std::min(sheetHeight, std::max(pageHeight - top, 0))});
-    top += sheetHeight;
+    int bottom = std::min(top + sheetHeight, pageHeight);
+    // A line the sheet's edge runs through starts the next sheet; one that
+    // starts the sheet is taller than it and is cut.
+    for (bool moved = bottom < pageHeight; moved;) {
+      moved = false;
+      for (const LineSpan& line : lines)
+        if (line.top > top && line.top < bottom && line.bottom > bottom) {
+          bottom = line.top;
+          moved = true;
+        }
+    }
+    cuts.push_back({top, std::max(bottom - top, 0)});
+    top = bottom;
   } while (top < pageHeight);
   return cuts;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/layout/lines/line_spans.h"
 #include "platform/base/system/windef.h"
 
 // A sheet as its device measures it (GetDeviceCaps).
@@ -34,5 +35,7 @@ struct SheetCut {
   int top = 0;  // screen pixels of the laid-out page
   int height = 0;
 };
-// Consecutive cuts that cover the page; one sheet for an empty page.
-std::vector<SheetCut> CutIntoSheets(int pageHeight, int sheetHeight);
+// Consecutive cuts that cover the page; one sheet for an empty page. A
+// sheet ends above a line its edge would cut through (lines: the page's,
+// as CollectLineSpans finds them), so that each line prints once, whole.
+std::vector<SheetCut> CutIntoSheets(int pageHeight, int sheetHeight, const std::vector<LineSpan>& lines = {});

@@ -31,6 +31,32 @@ TEST(PageSheetsTest, CutsCoverThePageWithoutGapOrOverlap) {
   EXPECT_TRUE(CutIntoSheets(500, 0).empty());
 }
 
+TEST(PageSheetsTest, ASheetEndsAboveTheLineItsEdgeWouldCut) {
+  const struct {
+    const char* name;
+    int page, sheet;
+    std::vector<LineSpan> lines;
+    std::vector<int> heights;
+  } cases[] = {
+      {"lines that end at the edge", 60, 30, {{0, 10}, {10, 20}, {20, 30}, {30, 40}}, {30, 30}},
+      {"a line across the edge", 50, 30, {{0, 20}, {20, 40}, {40, 50}}, {20, 30}},
+      {"a cell's line beside a taller one", 50, 30, {{0, 20}, {25, 35}, {20, 40}}, {20, 30}},
+      {"a line taller than a sheet is cut", 100, 30, {{0, 100}}, {30, 30, 30, 10}},
+      {"a tall line after the first", 80, 30, {{0, 10}, {10, 80}}, {10, 30, 30, 10}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SheetCut> cuts = CutIntoSheets(c.page, c.sheet, c.lines);
+    ASSERT_EQ(cuts.size(), c.heights.size()) << c.name;
+    int next = 0;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+      EXPECT_EQ(cuts[i].top, next) << c.name << " sheet " << i;
+      EXPECT_EQ(cuts[i].height, c.heights[i]) << c.name << " sheet " << i;
+      next += cuts[i].height;
+    }
+    EXPECT_EQ(next, c.page) << c.name;
+  }
+}
+
 TEST(PageSheetsTest, MarginsLeaveTheAreaThePageIsLaidOutFor) {
   // Letter at 300 dots per inch.
   SheetDevice whole{2550, 3300, 300, 300, 2550, 3300, 0, 0};

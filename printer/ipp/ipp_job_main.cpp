@@ -8,21 +8,28 @@
 // With --serve it becomes the printer itself (the program's command and the
 // user unit both start it so): the IPP Everywhere server runs as the user
 // with this program as its job command, and advertises itself with DNS-SD.
+// The user unit offers the printer to CUPS with --offer-to-cups once it has
+// started, and takes it back with --withdraw-from-cups when it has stopped,
+// as the program's command does itself.
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "printer/ipp/pdf_document.h"
+#include "printer/ipp/service/cups_queue.h"
 #include "printer/ipp/service/document_printer.h"
+#include "printer/ipp/service/system_program.h"
 
 namespace {
 
@@ -70,22 +77,9 @@ std::u16string JobName(const std::string& file) {
   return pl::FromUtf8(text);
 }
 
-// The server's program: on the path, else where Debian puts it.
-std::string ServerProgram() {
-  const char* path = std::getenv("PATH");
-  std::string folders = std::string(path ? path : "") + ":/usr/sbin:/usr/local/sbin";
-  for (std::size_t at = 0; at <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', at), folders.size());
-    const std::filesystem::path candidate = std::filesystem::path(folders.substr(at, end - at)) / "ippeveprinter";
-    if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    at = end + 1;
-  }
-  return {};
-}
-
 // Replaces this process by the printer's server; returns only on failure.
 int Serve() {
-  const std::string server = ServerProgram();
+  const std::string server = skellion_ipp::FindSystemProgram("ippeveprinter");
   if (server.empty()) return Fail("ippeveprinter is not installed");
   const std::string portText = std::to_string(skellion_ipp::DocumentPrinterPort());
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -105,12 +99,33 @@ int Serve() {
   return Fail("ippeveprinter did not start");
 }
 
+// A printer that has just been started listens soon; one that never does
+// is not offered.
+constexpr auto kPrinterStartPatience = std::chrono::seconds(60);
+
+int OfferToCups() {
+  const int port = skellion_ipp::DocumentPrinterPort();
+  const auto until = std::chrono::steady_clock::now() + kPrinterStartPatience;
+  while (!skellion_ipp::PrinterAccepts(port)) {
+    if (std::chrono::steady_clock::now() > until)
+      return Fail("the printer does not answer on port " + std::to_string(port) + ", so it is not offered to CUPS");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::string message;
+  return skellion_ipp::OfferToCups(port, message) ? 0 : Fail(message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--serve") return Serve();
+  if (argc == 2 && std::string(argv[1]) == "--offer-to-cups") return OfferToCups();
+  if (argc == 2 && std::string(argv[1]) == "--withdraw-from-cups") {
+    skellion_ipp::WithdrawFromCups();
+    return 0;
+  }
   if (argc < 2) {
-    std::fputs("usage: skellion-ipp-job <file.pdf> | --serve\n", stderr);
+    std::fputs("usage: skellion-ipp-job <file.pdf> | --serve | --offer-to-cups | --withdraw-from-cups\n", stderr);
     return 2;
   }
   const std::string file = argv[1];

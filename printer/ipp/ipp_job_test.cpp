@@ -665,6 +665,10 @@ TEST_F(IppJobPrintRoadTest, HostilePdfsEndInBoundedTimeAndMemory) {
   };
   std::vector<std::string> hugePage = Pages({"0 g 72 72 100 100 re f"});
   hugePage[2].replace(hugePage[2].find("612 792"), 7, "14400 14400");
+  // Over the surface the engine allocates at once: the driver gets the page
+  // in bands.
+  std::vector<std::string> bandedPage = Pages({"0 g 72 72 100 100 re f"});
+  bandedPage[2].replace(bandedPage[2].find("612 792"), 7, "4320 4320");
   std::vector<std::string> truncated = Pages({"0 g 72 72 100 100 re f"});
   truncated[3] = "<< /Length 5000 >>\nstream\n0 g 72 72 100 100 re f\nendstream";
   const struct {
@@ -672,12 +676,14 @@ TEST_F(IppJobPrintRoadTest, HostilePdfsEndInBoundedTimeAndMemory) {
     std::string pdf;
     bool printed;        // else aborted
     const char* reason;  // what the job says when it ends aborted
+    size_t shapes = 0;   // the vector shapes of a printed page
   } cases[] = {
       {"an image declaring 60000 by 60000 pixels of a small JPEG", image(60000, 60000, " /Filter /DCTDecode", jpeg),
        false, "larger than the printer takes"},
       {"an image of 4200 by 4200 pixels, read at every second row and column",
        image(4200, 4200, " /Filter /FlateDecode", Deflated(std::string(4200 * 4200 * 3, '\x40'))), true, ""},
       {"a page of 200 by 200 inches", Pdf(hugePage), false, "a paper the printer does not take"},
+      {"a page of 60 by 60 inches, drawn in bands", Pdf(bandedPage), true, "", 1},
       {"a content stream shorter than it says", Pdf(truncated), false, "page 1 has errors"},
   };
   // The job's own memory with the sanitizer's: far below what the declared
@@ -694,6 +700,10 @@ TEST_F(IppJobPrintRoadTest, HostilePdfsEndInBoundedTimeAndMemory) {
       EXPECT_EQ(run.status, 0) << run.errors;
       ASSERT_EQ(JobFolders().size(), 1u);
       EXPECT_EQ(ReadJobOutput(JobFolders()[0] / "_status"), "65539");
+      const std::string media = ReadJobOutput(JobFolders()[0] / "media.oskl");
+      size_t shapes = 0;
+      for (size_t at = media.find("<shape>"); at != std::string::npos; at = media.find("<shape>", at + 1)) ++shapes;
+      EXPECT_EQ(shapes, c.shapes) << "each shape once, however many bands the page took";
     } else {
       EXPECT_NE(run.status, 0);
       EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
@@ -764,6 +774,42 @@ TEST_F(IppJobPrintRoadTest, AJobThatMakesNoProgressEnds) {
   ASSERT_GE(run.status, 0) << "the job did not end by itself";
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
+}
+
+// The user unit's steps around the printer it runs, with a stand-in lpadmin
+// on the search path that writes down each call's arguments: the running
+// printer is offered to CUPS, and taken back.
+TEST_F(IppJobPrintRoadTest, TheUserUnitOffersTheRunningPrinterToCups) {
+  const fs::path bin = fs::path(scratch_.path()) / "bin", calls = fs::path(scratch_.path()) / "lpadmin-calls";
+  fs::create_directories(bin);
+  std::ofstream(bin / "lpadmin") << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
+  fs::permissions(bin / "lpadmin", fs::perms::owner_all);
+  ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_.path()) / "dns-sd");
+  ASSERT_TRUE(dnsSd.Start());
+  const int port = ipp_testing::FreePort();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QUILLORY_IPP_PORT", QString::number(port));
+  environment.insert("PATH", QString::fromStdString(bin.string()) + ":" + environment.value("PATH"));
+  const QString command = QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB));
+  QProcess printer;
+  printer.setProcessEnvironment(environment);
+  printer.start(command, {"--serve"});
+  const auto step = [&](const QString& argument) {
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(command, {argument});
+    EXPECT_TRUE(run.waitForFinished(120000)) << argument.toStdString();
+    return run.exitCode();
+  };
+
+  EXPECT_EQ(step("--offer-to-cups"), 0);
+  const std::string offered =
+      "-p Orvanel_Skellion -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere -E\n";
+  EXPECT_EQ(ReadJobOutput(calls), offered) << "offered once the printer answers";
+  printer.terminate();
+  EXPECT_TRUE(printer.waitForFinished(10000));
+  EXPECT_EQ(step("--withdraw-from-cups"), 0);
+  EXPECT_EQ(ReadJobOutput(calls), offered + "-x Orvanel_Skellion\n");
 }
 
 }  // namespace

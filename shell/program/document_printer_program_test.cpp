@@ -1,9 +1,14 @@
 // File > "Document Printer for Other Programs…" in the running program: the
 // command switches the document printer to printing directly and starts the
 // printer on the user's port, where a print from another program (ipptool
-// here) lands in the user's spool folder; the command again ends it.
+// here) lands in the user's spool folder; the command again ends it. Where
+// CUPS is installed (a stand-in lpadmin on the search path here) the printer
+// is offered to it as a queue while it runs; without CUPS the user is told.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,7 +17,9 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/print/winspool.h"
+#include "printer/ipp/service/cups_queue.h"
 #include "printer/ipp/service/document_printer.h"
+#include "printer/ipp/service/system_program.h"
 #include "printer/ipp/testing/loopback_printer.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
@@ -43,6 +50,17 @@ class DocumentPrinterProgramTest : public RunningProgramTest {
     RunningProgramTest::TearDown();
     unsetenv("XDG_DATA_HOME");
     unsetenv("QUILLORY_IPP_PORT");
+    setenv("PATH", path_.c_str(), 1);
+  }
+  // The printer on a port of the test's, registered with a DNS-SD daemon of
+  // its own; its job command and drivers beside the built program, where
+  // the installed program keeps them.
+  int UseLoopbackPrinter(ipp_testing::PrivateDnsSd& dnsSd) {
+    EXPECT_TRUE(dnsSd.Start());
+    const int port = ipp_testing::FreePort();
+    setenv("QUILLORY_IPP_PORT", std::to_string(port).c_str(), 1);
+    skellion_ipp::DocumentPrinter::OfProgram(fs::path(pl::BuiltProgramFile()).parent_path().string());
+    return port;
   }
 
   bool RunMenuCommand() {
@@ -69,16 +87,14 @@ class DocumentPrinterProgramTest : public RunningProgramTest {
     ClosePrinter(printer);
     return attributes;
   }
+
+  std::string path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
 };
 
 TEST_F(DocumentPrinterProgramTest, CommandServesOtherProgramsPrintsUntilRunAgain) {
   ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_ / "dns-sd"));
-  ASSERT_TRUE(dnsSd.Start());
-  const int port = ipp_testing::FreePort();
-  setenv("QUILLORY_IPP_PORT", std::to_string(port).c_str(), 1);
-  // The job command and the drivers stand where the installed program keeps
-  // them: beside the built program.
-  skellion_ipp::DocumentPrinter::OfProgram(fs::path(pl::BuiltProgramFile()).parent_path().string());
+  const int port = UseLoopbackPrinter(dnsSd);
+  ASSERT_FALSE(HasFailure());
 
   ASSERT_TRUE(RunMenuCommand()) << messages_;
   EXPECT_TRUE(skellion_ipp::PrinterAccepts(port));
@@ -97,6 +113,50 @@ TEST_F(DocumentPrinterProgramTest, CommandServesOtherProgramsPrintsUntilRunAgain
 
   EXPECT_FALSE(RunMenuCommand());
   EXPECT_FALSE(skellion_ipp::PrinterAccepts(port));
+}
+
+class DocumentPrinterCupsPrintRoadTest : public DocumentPrinterProgramTest {
+ protected:
+  // A stand-in lpadmin that writes down each call's arguments, a line each.
+  void InstallStandInLpadmin() {
+    const fs::path bin = scratch_ / "bin";
+    fs::create_directories(bin);
+    const std::string program = (bin / "lpadmin").string();
+    std::ofstream(program) << "#!/bin/sh\necho \"$@\" >> '" << Calls().string() << "'\n";
+    chmod(program.c_str(), 0755);
+    setenv("PATH", (bin.string() + ":" + path_).c_str(), 1);
+  }
+  fs::path Calls() const { return scratch_ / "lpadmin-calls.txt"; }
+};
+
+TEST_F(DocumentPrinterCupsPrintRoadTest, TheRunningPrinterIsACupsQueueUntilItStops) {
+  InstallStandInLpadmin();
+  ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_ / "dns-sd"));
+  const int port = UseLoopbackPrinter(dnsSd);
+  ASSERT_FALSE(HasFailure());
+  messages_.clear();
+  ASSERT_TRUE(RunMenuCommand()) << messages_;
+  EXPECT_EQ(messages_, "") << "CUPS took the queue";
+  const std::string offered =
+      "-p Orvanel_Skellion -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere -E\n";
+  EXPECT_EQ(ReadFile(Calls()), offered);
+
+  EXPECT_FALSE(RunMenuCommand());
+  EXPECT_EQ(ReadFile(Calls()), offered + "-x Orvanel_Skellion\n") << "the queue goes with the printer";
+}
+
+TEST_F(DocumentPrinterCupsPrintRoadTest, WithoutCupsThePrinterRunsAndTheUserIsTold) {
+  ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_ / "dns-sd"));
+  const int port = UseLoopbackPrinter(dnsSd);
+  ASSERT_FALSE(HasFailure());
+  // The program's search path without the folders of the test's tools.
+  setenv("PATH", "/usr/bin:/bin", 1);
+  if (!skellion_ipp::FindSystemProgram("lpadmin").empty()) GTEST_SKIP() << "CUPS is installed on this machine";
+  messages_.clear();
+  ASSERT_TRUE(RunMenuCommand()) << messages_;
+  EXPECT_NE(messages_.find("CUPS is not installed"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find(skellion_ipp::PrinterUri(port)), std::string::npos) << messages_;
+  EXPECT_FALSE(RunMenuCommand());
 }
 
 }  // namespace document_printer_program_test

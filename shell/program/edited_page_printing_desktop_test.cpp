@@ -1,8 +1,8 @@
 // A long page edited as a draft and printed as a user prints it, on a
 // desktop of its own: the page opened from its file, File > Print from the
-// keyboard and Return write a job whose sheets hold every paragraph, the
-// table cell's red background and both pictures; File > Print Preview shows
-// the cell and the pictures in their own colours.
+// keyboard and Return write a job whose sheets hold every paragraph once,
+// the table's cell borders, the cell's red background and both pictures;
+// File > Print Preview shows the cell and the pictures in their own colours.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -117,10 +117,14 @@ TEST_F(EditedPagePrintRoadTest, TheDraftIsPrintedAndPreviewedWhole) {
   EXPECT_GE(pages, 3u) << "sixty paragraphs fill more than two sheets";
   EXPECT_EQ(std::stoll(status), static_cast<long long>(pages * 65536 + 3));
   for (int i = 1; i <= kParagraphs; ++i) {
-    // A line the cut between two sheets runs through is on both.
+    // Sheets are cut between lines: each line is on one sheet.
     const std::string word = "Paragraph" + std::to_string(i) + " ";
-    EXPECT_GE(Count(media, word), 1u) << word << "is printed";
+    EXPECT_EQ(Count(media, word), 1u) << word << "is printed once";
   }
+  // The table stands out, light at the top and left, and sets each of its
+  // two cells in, dark there: two sides of each colour for each of the three.
+  EXPECT_EQ(Count(media, "<solidfill color=\"FF808080\" />"), 6u) << "the table's and its cells' dark sides";
+  EXPECT_EQ(Count(media, "<solidfill color=\"FFDFDFDF\" />"), 6u) << "the table's and its cells' light sides";
   EXPECT_TRUE(std::regex_search(media, std::regex("<solidfill color=\"FFFF0000\" />\\s*<rect>")))
       << "the cell's red background";
   EXPECT_TRUE(PrintedPictureHolds(media, kPictureGreen)) << "the first picture";

@@ -306,11 +306,15 @@ TEST_F(NormalDecoratorTest, CellBoxesPaintTheirBordersAndOutlines) {
   decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, true, *host_);
   EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0) << "erased";
 
-  // A table with a border draws no outline round a cell with content.
+  // A table with a border draws no outline round a cell with content: the
+  // cell's own border sets it in, its top unbroken in the table's dark colour.
   Show("<table border=\"1\" width=\"300\"><tr><td>a</td></tr></table>");
   dc_.dc.FillSolidRect(0, 0, 400, 400, kDecoratorTestWhite);
   decorator_.DrawBox(*Table()->GetCell(0, 0), &dc_.dc, plain, false, false, *host_);
-  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0);
+  int dark = 0;
+  for (int x = 150; x < 250; ++x) dark += Pixel(x, 200) == (Table()->borderDark & 0xFFFFFF);
+  EXPECT_EQ(dark, 100);
+  EXPECT_EQ(NonWhite(RECT{151, 201, 249, 259}), 0) << "the inside is left alone";
 }
 
 TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {

@@ -472,8 +472,25 @@ void ViewItemTableCell::DrawBorders(CDC32* dc, const RECT& slot, bool expandedTa
     widths.right = std::max<LONG>(widths.right, 1);
     widths.bottom = std::max<LONG>(widths.bottom, 1);
   }
+  // A table with a border sets each cell in, dark at the top and left and
+  // light at the bottom and right, as the table stands out; the sides CSS
+  // styles speak for.
   BorderLook look;
-  if (!table->resolver->GetBorderStyles(run, &look)) return;
+  bool styled = table->hasBorder != 0;
+  if (styled)
+    for (int side = 0; side < 4; ++side) {
+      look.styles[side] = kBorderSolid;
+      look.colors[side] = (side == 0 || side == 3 ? table->borderDark : table->borderLight) & 0xFFFFFF;
+    }
+  BorderLook css;
+  if (table->resolver->GetBorderStyles(run, &css))
+    for (int side = 0; side < 4; ++side)
+      if (css.styles[side] != kBorderNone) {
+        look.styles[side] = css.styles[side];
+        look.colors[side] = css.colors[side];
+        styled = true;
+      }
+  if (!styled) return;
   const RECT inner{slot.left + widths.left, slot.top + widths.top, slot.right - widths.right,
                    slot.bottom - widths.bottom};
   DrawBoxBorders(dc, slot, inner, look.styles, look.colors);

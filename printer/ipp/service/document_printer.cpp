@@ -14,6 +14,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/library.h"
 #include "platform/fs/program_folder.h"
+#include "printer/ipp/service/cups_queue.h"
 #include "printer/support/util/converter_command.h"
 
 namespace skellion_ipp {
@@ -69,7 +70,7 @@ void DocumentPrinter::RunInstallerPart() const {
     QProcess::execute(QString::fromStdString(folder_ + "/drivers/skellionprinterutil"), {"i"});
 }
 
-bool DocumentPrinter::Start(std::string& error) {
+bool DocumentPrinter::Start(std::string& error, std::string& note) {
   if (Running()) return true;
   const std::string command = folder_ + "/skellion-ipp-job";
   if (access(command.c_str(), X_OK) != 0) {
@@ -88,7 +89,10 @@ bool DocumentPrinter::Start(std::string& error) {
   const int port = DocumentPrinterPort();
   const auto until = std::chrono::steady_clock::now() + kPrinterStartPatience;
   while (Running() && std::chrono::steady_clock::now() < until) {
-    if (PrinterAccepts(port)) return true;
+    if (PrinterAccepts(port)) {
+      offeredToCups_ = OfferToCups(port, note);
+      return true;
+    }
     process_->waitForFinished(100);
   }
   error = Running() ? "the printer does not answer on port " + std::to_string(port)
@@ -98,6 +102,8 @@ bool DocumentPrinter::Start(std::string& error) {
 }
 
 void DocumentPrinter::Stop() {
+  if (offeredToCups_) WithdrawFromCups();
+  offeredToCups_ = false;
   if (!process_) return;
   if (process_->state() != QProcess::NotRunning) {
     process_->terminate();

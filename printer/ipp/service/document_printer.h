@@ -3,7 +3,8 @@
 // program's command starts and stops it. Starting it first does what the
 // printer's installer does: the printer is switched to printing directly
 // (skprintmon's PrintSettings) and, when a converter is installed, its
-// print-to verb is added (skellionprinterutil i).
+// print-to verb is added (skellionprinterutil i). A running printer is
+// offered to CUPS where CUPS is installed (cups_queue.h).
 #pragma once
 
 #include <memory>
@@ -32,9 +33,10 @@ class DocumentPrinter {
   static DocumentPrinter& OfProgram(const std::string& folder = {});
 
   bool Running() const;
-  // False with a message when the printer did not come up.
-  bool Start(std::string& error);
-  // Ends the printer's process.
+  // False with a message when the printer did not come up; a printer that
+  // runs but that CUPS does not list gives the reason in note.
+  bool Start(std::string& error, std::string& note);
+  // Ends the printer's process and takes its queue from CUPS.
   void Stop();
 
  private:
@@ -42,6 +44,7 @@ class DocumentPrinter {
 
   std::string folder_;
   std::unique_ptr<QProcess> process_;
+  bool offeredToCups_ = false;
 };
 
 }  // namespace skellion_ipp

@@ -23,9 +23,12 @@ bool ToggleDocumentPrinter(JSContext*, unsigned argc, JS::Value* vp) {
     args.rval().setBoolean(false);
     return true;
   }
-  std::string error;
-  const bool started = printer.Start(error);
-  if (!started) AfxMessageBox(pl::FromUtf8(error).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  std::string error, note;
+  const bool started = printer.Start(error, note);
+  if (!started)
+    AfxMessageBox(pl::FromUtf8(error).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  else if (!note.empty())
+    AfxMessageBox(pl::FromUtf8(note).c_str(), MB_OK | MB_ICONINFORMATION);
   args.rval().setBoolean(started);
   return true;
 }
