@@ -2,10 +2,10 @@
 // the test's own: a picture cropped after its size was taken back and a
 // press on it, a link given another address, a hotspot drawn on an
 // XHTML page, a style sheet attached before its file exists, the text
-// colour of the site's sheet in Page Properties, and a picture's border
-// wider than its column. Each road ends with the files on disk after Save
-// and Publish, or with what the window shows; the screens are left in the
-// build folder's "screenshots".
+// colour of the site's sheet in Page Properties, a picture's border wider
+// than its column, and a picture inserted and taken back. Each road ends
+// with the files on disk after Save and Publish, or with what the window
+// shows; the screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -339,6 +339,37 @@ TEST_F(EditingRoadDesktopTest, AWideBorderGivenInImagePropertiesKeepsTheFooterBe
   const size_t area = static_cast<size_t>(kRight - kLeft) * (kBottom - kTop);
   EXPECT_EQ(area - desktop_.PixelsOtherThan(kFooterGrey, kLeft, kTop, kRight, kBottom), 0u)
       << "the footer is drawn over the heading";
+}
+
+// Insert > Image... is one change of the page: one Undo takes the whole
+// picture away again and leaves the page as it was, with no empty box.
+TEST_F(EditingRoadDesktopTest, OneUndoTakesAnInsertedPictureAway) {
+  ASSERT_NO_FATAL_FAILURE(OpenAboutPage());
+  ASSERT_TRUE(desktop_.ClickPage(kCoalX, kCoalY));
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(kCaretInBody) == "true"; })) << "the caret is not in the page";
+  const std::string before = Evaluate(kActivePageBody);
+  // Insert > Image...: the chooser comes up while the menu goes.
+  Keys("alt+i");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > 1; })) << "the Insert menu did not open";
+  Keys("i");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Image Source")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", scratch_ / "site/images/croissant.jpg"}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  std::string inserted;
+  ASSERT_TRUE(WaitFor([&] {
+    inserted = Evaluate(kActivePageBody);
+    return inserted.find("croissant.jpg") != std::string::npos;
+  })) << "no picture of the croissant:\n"
+      << inserted;
+  ASSERT_TRUE(WaitForProgramIdle());
+  desktop_.Screenshot(ScreenshotFolder("editing_road") / "inserted-picture.xwd");
+
+  Keys("ctrl+z");
+  ASSERT_TRUE(WaitForProgramIdle());
+  desktop_.Screenshot(ScreenshotFolder("editing_road") / "inserted-picture-undone.xwd");
+  EXPECT_EQ(Evaluate(kActivePageBody), before);
 }
 
 }  // namespace editing_road_desktop_test
