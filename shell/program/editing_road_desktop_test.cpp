@@ -1,10 +1,11 @@
 // Editing roads a user walks on a copy of the sample site, on a desktop of
 // the test's own: a picture cropped after its size was taken back and a
 // press on it, a link given another address, a hotspot drawn on an
-// XHTML page, a style sheet attached before its file exists, and the text
-// colour of the site's sheet in Page Properties. Each road ends with the
-// files on disk after Save and Publish, or with what the window shows; the
-// screens are left in the build folder's "screenshots".
+// XHTML page, a style sheet attached before its file exists, the text
+// colour of the site's sheet in Page Properties, a picture's border wider
+// than its column, and a picture inserted and taken back. Each road ends
+// with the files on disk after Save and Publish, or with what the window
+// shows; the screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +29,8 @@ using program_process::ReadFile;
 // paragraph, the side bar closed.
 constexpr int kLogoX = 200, kLogoY = 215;
 constexpr int kCoalX = 318, kCoalY = 376;
+// The shop's picture in the side bar.
+constexpr int kShopX = 770, kShopY = 370;
 // The contact page's header is shorter: its logo stands higher.
 constexpr int kContactLogoRise = 20;
 
@@ -314,6 +317,59 @@ TEST_F(EditingRoadDesktopTest, PagePropertiesShowsAThreeDigitColourOfTheSheetAsC
   EXPECT_EQ(misread, 0u) << "the swatch shows #330300";
   Keys("Escape");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+}
+
+// A border of a hundred pixels round the shop's picture makes the side
+// bar's content wider than the bar: the bar keeps its width beside the
+// text, and the footer, which clears both columns, stays below them instead
+// of being drawn over the heading.
+TEST_F(EditingRoadDesktopTest, AWideBorderGivenInImagePropertiesKeepsTheFooterBelowTheColumns) {
+  ASSERT_NO_FATAL_FAILURE(OpenAboutPage());
+  ASSERT_TRUE(desktop_.ClickPage(kShopX, kShopY, "1", 2));
+  ASSERT_NO_FATAL_FAILURE(InDialog("Image Properties", {"alt+b", "ctrl+a"}, "100"));
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "1000", "700"}));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("editing_road") / "wide-border.xwd");
+  ASSERT_NE(Evaluate(kActivePageBody).find("border=\"100\""), std::string::npos) << Evaluate(kActivePageBody);
+  // The heading's band of the page shows the heading alone, in its brown:
+  // no text in the footer's grey.
+  constexpr uint32_t kFooterGrey = 0x777777;
+  constexpr int kLeft = 130, kTop = 295, kRight = 680, kBottom = 335;
+  const size_t area = static_cast<size_t>(kRight - kLeft) * (kBottom - kTop);
+  EXPECT_EQ(area - desktop_.PixelsOtherThan(kFooterGrey, kLeft, kTop, kRight, kBottom), 0u)
+      << "the footer is drawn over the heading";
+}
+
+// Insert > Image... is one change of the page: one Undo takes the whole
+// picture away again and leaves the page as it was, with no empty box.
+TEST_F(EditingRoadDesktopTest, OneUndoTakesAnInsertedPictureAway) {
+  ASSERT_NO_FATAL_FAILURE(OpenAboutPage());
+  ASSERT_TRUE(desktop_.ClickPage(kCoalX, kCoalY));
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(kCaretInBody) == "true"; })) << "the caret is not in the page";
+  const std::string before = Evaluate(kActivePageBody);
+  // Insert > Image...: the chooser comes up while the menu goes.
+  Keys("alt+i");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > 1; })) << "the Insert menu did not open";
+  Keys("i");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Image Source")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", scratch_ / "site/images/croissant.jpg"}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  std::string inserted;
+  ASSERT_TRUE(WaitFor([&] {
+    inserted = Evaluate(kActivePageBody);
+    return inserted.find("croissant.jpg") != std::string::npos;
+  })) << "no picture of the croissant:\n"
+      << inserted;
+  ASSERT_TRUE(WaitForProgramIdle());
+  desktop_.Screenshot(ScreenshotFolder("editing_road") / "inserted-picture.xwd");
+
+  Keys("ctrl+z");
+  ASSERT_TRUE(WaitForProgramIdle());
+  desktop_.Screenshot(ScreenshotFolder("editing_road") / "inserted-picture-undone.xwd");
+  EXPECT_EQ(Evaluate(kActivePageBody), before);
 }
 
 }  // namespace editing_road_desktop_test

@@ -174,9 +174,11 @@ void ViewItemFloatBox::LayoutContent(BlockLayoutContext* ctx) {
     holder_->List()->LayoutAll(ctx->dc);
     if (cache && view_) cache->SetNestedLayout(holder_);
   }
-  // 4. The item takes the content's size.
+  // 4. The item takes the content's size; a declared width stays the
+  // float's, so the lines beside the float and the boxes clearing it stand
+  // where that width puts them however wide the content grows.
   ViewBlockList* list = GetContentList();
-  width = ContentListWidth(list);
+  width = cssWidth > 0 ? w : ContentListWidth(list);
   height = list->height;
   RECT r{rect.left, rect.top, rect.left + width, rect.top + height};
   if (margins.top < 0) r.bottom += margins.top;
@@ -261,8 +263,9 @@ bool ViewItemFloatBox::RelayoutInPlace(CDC32* dc, ViewBlockList* list) {
   if (!list || list != GetContentList()) return false;
   list->InvalidateAll();
   list->LayoutAll(dc);
-  // Wider content moves the float's line: only its line's layout can say where.
-  if (ContentListWidth(list) > width) return false;
+  // Wider content moves the float's line, unless the float's width is its
+  // own: only its line's layout can say where.
+  if (cssWidth <= 0 && ContentListWidth(list) > width) return false;
   return ReflowInPlace(dc, list, 0);
 }
 

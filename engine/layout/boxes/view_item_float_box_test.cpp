@@ -164,6 +164,35 @@ TEST(FloatBox, DrawsItsBackgroundAndContentClippedToItself) {
   for (int y = r.top; y < r.bottom; ++y) EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.right + 4, y), RGB(255, 255, 255));
 }
 
+// Content wider than a float's declared width overflows it: the float keeps
+// its width, stands beside the float before it, and what clears both goes
+// below both.
+TEST(FloatBox, ContentWiderThanADeclaredWidthLeavesTheFloatItsWidth) {
+  CssPage page;
+  page.Styled(page.body, TAG_DIV, u"float: left; width: 200px; height: 40px", u"left");
+  page.Styled(page.body, TAG_DIV, u"float: right; width: 60px", u"abcdefghijklmn");
+  ::Run* clearing = page.Styled(page.body, TAG_DIV, u"clear: both", u"after");
+  page.Layout(300);
+  ViewItem* right = nullptr;
+  ViewItem* after = nullptr;
+  for (ViewBlock* b : page.list.blocks)
+    for (ViewItem* i : b->items) {
+      if (i->type == kItemFloatBox && i->placement == kPlacementFloatRight) right = i;
+      if (i->run == clearing) after = i;
+    }
+  ASSERT_NE(right, nullptr);
+  ASSERT_NE(after, nullptr);
+  RECT r;
+  right->GetAbsoluteRect(&r);
+  EXPECT_EQ(r.right - r.left, 60);
+  EXPECT_EQ(r.right, 300);
+  EXPECT_EQ(r.top, 0) << "beside the left float";
+  RECT a;
+  after->GetAbsoluteRect(&a);
+  EXPECT_GE(a.top, 40);
+  EXPECT_GE(a.top, r.bottom);
+}
+
 TEST(FloatBox, RepaintedBlocksBesideAFloatLeaveItsPixels) {
   CssPage page;
   page.Styled(page.body, TAG_DIV, u"float: left; width: 50px; height: 300px", u"f");
