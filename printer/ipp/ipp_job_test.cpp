@@ -776,6 +776,108 @@ TEST_F(IppJobPrintRoadTest, AJobThatMakesNoProgressEnds) {
   EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
 }
 
+// Jobs sent back to back while one prints: each is taken, waits its turn as
+// pending, and prints after the one before it has ended; a job that fails
+// ends aborted with its reason, and the next one still prints.
+TEST_F(IppJobPrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
+  ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_.path()) / "dns-sd");
+  ASSERT_TRUE(dnsSd.Start());
+  const int port = ipp_testing::FreePort();
+  setenv("QUILLORY_IPP_PORT", std::to_string(port).c_str(), 1);
+  QProcess printer;
+  printer.start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {"--serve"});
+  unsetenv("QUILLORY_IPP_PORT");
+  ASSERT_TRUE(ipp_testing::WhileRunning(printer, [&] { return skellion_ipp::PrinterAccepts(port); }))
+      << "the printer ended or never answered";
+
+  const std::string request =
+      "  GROUP operation-attributes-tag\n  ATTR charset attributes-charset utf-8\n"
+      "  ATTR naturalLanguage attributes-natural-language en\n  ATTR uri printer-uri $uri\n"
+      "  ATTR name requesting-user-name $user\n";
+  const fs::path print = Write("print.test", "{\n  NAME \"Print\"\n  OPERATION Print-Job\n" + request +
+                                                 "  ATTR name job-name $job\n"
+                                                 "  ATTR mimeMediaType document-format application/pdf\n"
+                                                 "  FILE $filename\n  STATUS successful-ok\n  DISPLAY job-id\n}\n");
+  const fs::path list = Write("list.test", "{\n  NAME \"List\"\n  OPERATION Get-Jobs\n" + request +
+                                               "  ATTR keyword which-jobs all\n"
+                                               "  ATTR keyword requested-attributes all\n  STATUS successful-ok\n"
+                                               "  DISPLAY job-id\n  DISPLAY job-name\n  DISPLAY job-state\n"
+                                               "  DISPLAY job-state-message\n  DISPLAY time-at-processing\n"
+                                               "  DISPLAY time-at-completed\n}\n");
+  const fs::path wait = Write("wait.test", "{\n  NAME \"Wait\"\n  OPERATION Get-Job-Attributes\n" + request +
+                                               "  ATTR integer job-id $id\n  STATUS successful-ok\n"
+                                               "  EXPECT job-state WITH-VALUE >6 REPEAT-NO-MATCH\n"
+                                               "  DISPLAY job-state\n}\n");
+  const fs::path cancel = Write("cancel.test", "{\n  NAME \"Cancel\"\n  OPERATION Cancel-Job\n" + request +
+                                                   "  ATTR integer job-id $id\n  STATUS successful-ok\n"
+                                                   "  DISPLAY attributes-charset\n}\n");
+  // A job made first and given its document after.
+  const fs::path createAndSend =
+      Write("create.test", "{\n  NAME \"Create\"\n  OPERATION Create-Job\n" + request +
+                               "  ATTR name job-name $job\n  STATUS successful-ok\n  EXPECT job-id\n}\n"
+                               "{\n  NAME \"Send\"\n  OPERATION Send-Document\n" +
+                               request +
+                               "  ATTR integer job-id $job-id\n  ATTR boolean last-document true\n"
+                               "  ATTR mimeMediaType document-format application/pdf\n"
+                               "  FILE $filename\n  STATUS successful-ok\n  DISPLAY job-id\n}\n");
+  // The first job is long enough to be printing still when the others come.
+  constexpr int kLongPages = 200;
+  const std::vector<std::string> longPages(kLongPages,
+                                           "0 g 72 72 100 100 re f BT /F1 24 Tf 72 600 Td (Long job) Tj ET");
+  std::vector<std::string> longJob = Pages(longPages, "/Font << /F1 " + std::to_string(3 + 2 * kLongPages) + " 0 R >>");
+  longJob.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const struct {
+    const char* name;
+    std::string pdf;
+    const fs::path& sent;
+  } jobs[] = {
+      {"long", Pdf(longJob), print},
+      {"failing", Pdf(Pages({"0 g 72 72 10 10 re f", "/Missing Do"})), print},
+      {"short", HandWrittenCases()[0].pdf, createAndSend},
+      {"canceled", HandWrittenCases()[0].pdf, print},
+  };
+  std::vector<std::string> ids;
+  for (const auto& job : jobs) {
+    const auto rows = ipp_testing::IppToolRows(
+        port, job.sent,
+        {"job=" + std::string(job.name), "filename=" + Write(job.name + std::string(".pdf"), job.pdf).string()});
+    ASSERT_EQ(rows.size(), 2u) << job.name << " was refused";
+    ids.push_back(rows[1][0]);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4"}));
+  using Rows = std::vector<std::vector<std::string>>;
+  const Rows queued = ipp_testing::IppToolRows(port, list, {});
+  ASSERT_EQ(queued.size(), 5u);
+  EXPECT_EQ(queued[1][2], "processing");
+  for (std::size_t job = 2; job < queued.size(); ++job)
+    EXPECT_EQ(queued[job][2], "pending") << queued[job][1] << " waits while the first prints";
+  // The header row alone: the answer holds no job; a refusal gives none.
+  EXPECT_EQ(ipp_testing::IppToolRows(port, cancel, {"id=4"}).size(), 1u) << "a waiting job is canceled";
+
+  EXPECT_EQ(ipp_testing::IppToolRows(port, wait, {"id=3"}).size(), 2u) << "the last job never ended";
+  const Rows ended = ipp_testing::IppToolRows(port, list, {});
+  ASSERT_EQ(ended.size(), 5u);
+  EXPECT_EQ(ended[0], (std::vector<std::string>{"job-id", "job-name", "job-state", "job-state-message",
+                                                "time-at-processing", "time-at-completed"}));
+  const std::vector<std::vector<std::string>> states = {
+      {"long", "completed"}, {"failing", "aborted"}, {"short", "completed"}, {"canceled", "canceled"}};
+  for (std::size_t job = 1; job < ended.size(); ++job)
+    EXPECT_EQ((std::vector<std::string>{ended[job][1], ended[job][2]}), states[job - 1]);
+  EXPECT_NE(ended[2][3].find("page 2"), std::string::npos) << "the failure's reason: " << ended[2][3];
+  for (std::size_t job = 2; job <= 3; ++job)
+    EXPECT_GE(std::stoll(ended[job][4]), std::stoll(ended[job - 1][5]))
+        << "job " << job << " printed after the one before";
+  // What the driver made of each, in turn; nothing of the canceled one.
+  const std::vector<fs::path> folders = JobFolders();
+  ASSERT_EQ(folders.size(), 3u);
+  EXPECT_EQ(ReadJobOutput(folders[0] / "_status"), std::to_string(3 + kLongPages * 65536));
+  EXPECT_EQ(ReadJobOutput(folders[1] / "_status"), "4");
+  EXPECT_EQ(ReadJobOutput(folders[2] / "_status"), "65539");
+
+  printer.terminate();
+  EXPECT_TRUE(printer.waitForFinished(10000));
+}
+
 // The user unit's steps around the printer it runs, with a stand-in lpadmin
 // on the search path that writes down each call's arguments: the running
 // printer is offered to CUPS, and taken back.
