@@ -25,6 +25,24 @@ constexpr char kIppType[] = "application/ipp";
 
 bool Refused(const IppMessage& answer) { return answer.code >= status::kBadRequest; }
 
+// The front speaks plain IPP: the server's secure addresses reach the server
+// alone, so they are left out, with their security and authentication.
+void KeepPlainPrinterUris(IppGroup& printer) {
+  std::vector<bool> plain;
+  for (const IppAttribute& attribute : printer.attributes)
+    if (attribute.name == "printer-uri-supported")
+      for (const IppValue& value : attribute.values) plain.push_back(!value.bytes.startsWith("ipps:"));
+  for (IppAttribute& attribute : printer.attributes) {
+    const bool parallel = attribute.name == "printer-uri-supported" || attribute.name == "uri-security-supported" ||
+                          attribute.name == "uri-authentication-supported";
+    if (!parallel || attribute.values.size() != plain.size()) continue;
+    std::vector<IppValue> kept;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      if (plain[i]) kept.push_back(attribute.values[i]);
+    attribute.values = std::move(kept);
+  }
+}
+
 }  // namespace
 
 IppFront::IppFront(PrintQueue& queue, int serverPort) : queue_(queue), serverPort_(serverPort) {}
@@ -53,7 +71,8 @@ QByteArray IppFront::PrinterUri() const { return "ipp://localhost:" + QByteArray
 
 void IppFront::Handle(IppHttpExchange& exchange, const HttpRequest& request) {
   if (request.tooLarge) return exchange.Answer(413, "Request Entity Too Large", {}, {});
-  if (request.method != "POST") return exchange.Answer(404, "Not Found", {}, {});
+  if (request.method == "GET") return RelayPage(exchange, request.path);
+  if (request.method != "POST") return exchange.Answer(405, "Method Not Allowed", {}, {});
   if (!request.contentType.startsWith(kIppType)) return exchange.Answer(400, "Bad Request", {}, {});
   IppMessage message;
   qsizetype dataStart = 0;
@@ -173,6 +192,7 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
           if (IppGroup* printer = answer.FirstGroup(ipp_tag::kPrinter)) {
             printer->SetInteger(ipp_tag::kEnum, "printer-state", queue_.Printing() ? 4 : 3);
             printer->SetInteger(ipp_tag::kInteger, "queued-job-count", queue_.Unfinished());
+            KeepPlainPrinterUris(*printer);
           }
         reply(answer);
       });
@@ -200,7 +220,22 @@ void IppFront::Relay(const IppMessage& request, Reply reply) {
     if (answer->error() != QNetworkReply::NoError || !DecodeIpp(answer->readAll(), message, end))
       return reply(Answer(request, status::kInternalError, "The printer's server did not answer."));
     message.ReplaceInUris(server, front);
+    message.ReplaceInUris("https://" + front, "http://" + front);
     reply(message);
+  });
+}
+
+void IppFront::RelayPage(IppHttpExchange& exchange, const QByteArray& path) {
+  QPointer<IppHttpExchange> client(&exchange);
+  QNetworkReply* page =
+      network_.get(QNetworkRequest(QUrl(QString("http://localhost:%1").arg(serverPort_) + QString::fromUtf8(path))));
+  connect(page, &QNetworkReply::finished, this, [client, page] {
+    page->deleteLater();
+    const int code = page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!client) return;
+    if (code == 0) return client->Answer(502, "Bad Gateway", {}, {});
+    client->Answer(code, page->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+                   page->header(QNetworkRequest::ContentTypeHeader).toByteArray(), page->readAll());
   });
 }
 

@@ -38,6 +38,8 @@ class IppFront : public QObject {
   void Handle(IppHttpExchange& exchange, const HttpRequest& request);
   void Dispatch(const IppMessage& request, const QByteArray& document, Reply reply);
   void Relay(const IppMessage& request, Reply reply);
+  // The server's pages and icons, as a browser asks for them.
+  void RelayPage(IppHttpExchange& exchange, const QByteArray& path);
   // The server's view of a new job's attributes; ok goes on with the answer
   // to build on, a refusal is the answer.
   void Validate(const IppMessage& request, Reply reply, std::function<void(IppMessage)> ok);

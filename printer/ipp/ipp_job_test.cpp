@@ -811,6 +811,11 @@ TEST_F(IppJobPrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
   const fs::path cancel = Write("cancel.test", "{\n  NAME \"Cancel\"\n  OPERATION Cancel-Job\n" + request +
                                                    "  ATTR integer job-id $id\n  STATUS successful-ok\n"
                                                    "  DISPLAY attributes-charset\n}\n");
+  const fs::path printerState = Write(
+      "printer.test", "{\n  NAME \"Printer\"\n  OPERATION Get-Printer-Attributes\n" + request +
+                          "  ATTR keyword requested-attributes printer-state,queued-job-count,printer-uri-supported\n"
+                          "  STATUS successful-ok\n  DISPLAY printer-state\n  DISPLAY queued-job-count\n"
+                          "  DISPLAY printer-uri-supported\n}\n");
   // A job made first and given its document after.
   const fs::path createAndSend =
       Write("create.test", "{\n  NAME \"Create\"\n  OPERATION Create-Job\n" + request +
@@ -851,6 +856,12 @@ TEST_F(IppJobPrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
   EXPECT_EQ(queued[1][2], "processing");
   for (std::size_t job = 2; job < queued.size(); ++job)
     EXPECT_EQ(queued[job][2], "pending") << queued[job][1] << " waits while the first prints";
+  // The printer's server tells what the printer is, the queue its state, at
+  // the address the printer is reached at.
+  const Rows printing = ipp_testing::IppToolRows(port, printerState, {});
+  ASSERT_EQ(printing.size(), 2u);
+  EXPECT_EQ(printing[1],
+            (std::vector<std::string>{"processing", "4", "ipp://localhost:" + std::to_string(port) + "/ipp/print"}));
   // The header row alone: the answer holds no job; a refusal gives none.
   EXPECT_EQ(ipp_testing::IppToolRows(port, cancel, {"id=4"}).size(), 1u) << "a waiting job is canceled";
 
