@@ -5,8 +5,10 @@
 namespace skellion_ipp {
 namespace {
 
-// A document larger than this is refused rather than held.
+// A document larger than this is refused rather than held, and so is a
+// request whose head runs on past any a client sends.
 constexpr qsizetype kLargestRequest = 1024LL * 1024 * 1024;
+constexpr qsizetype kLargestHead = 64 * 1024;
 
 struct RequestHead {
   QByteArray method, path, contentType, transferEncoding, connection, expect;
@@ -76,8 +78,17 @@ bool IppHttpExchange::TakeChunkedBody(qsizetype from, QByteArray& body, qsizetyp
   }
 }
 
+HttpRequest IppHttpExchange::TooLarge() {
+  buffer_.clear();
+  closeAfterAnswer_ = true;
+  HttpRequest refused;
+  refused.tooLarge = true;
+  return refused;
+}
+
 std::optional<HttpRequest> IppHttpExchange::TakeRequest() {
   const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
+  if (headEnd < 0 && buffer_.size() > kLargestHead) return TooLarge();
   if (headEnd < 0) return std::nullopt;
   const RequestHead head = ParseHead(buffer_.left(headEnd));
   closeAfterAnswer_ = head.connection == "close";
@@ -90,19 +101,11 @@ std::optional<HttpRequest> IppHttpExchange::TakeRequest() {
   qsizetype end = bodyStart;
   if (head.transferEncoding.contains("chunked")) {
     if (!TakeChunkedBody(bodyStart, request.body, end)) {
-      if (buffer_.size() > kLargestRequest) {
-        buffer_.clear();
-        closeAfterAnswer_ = true;
-        return HttpRequest{{}, {}, {}, {}, true};
-      }
+      if (buffer_.size() > kLargestRequest) return TooLarge();
       return std::nullopt;
     }
   } else if (head.contentLength) {
-    if (*head.contentLength > kLargestRequest) {
-      buffer_.clear();
-      closeAfterAnswer_ = true;
-      return HttpRequest{{}, {}, {}, {}, true};
-    }
+    if (*head.contentLength > kLargestRequest) return TooLarge();
     if (buffer_.size() < bodyStart + *head.contentLength) return std::nullopt;
     request.body = buffer_.mid(bodyStart, *head.contentLength);
     end = bodyStart + *head.contentLength;

@@ -36,6 +36,8 @@ class IppHttpExchange : public QObject {
   void Read();
   // The next request once it is whole; none while it is still arriving.
   std::optional<HttpRequest> TakeRequest();
+  // The rest of the connection's bytes are dropped and it is closed.
+  HttpRequest TooLarge();
   bool TakeChunkedBody(qsizetype from, QByteArray& body, qsizetype& end) const;
 
   QTcpSocket* socket_;
