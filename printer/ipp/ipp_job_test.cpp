@@ -848,9 +848,9 @@ TEST_F(IppQueuePrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
   StartPrinter();
   const std::string printerState =
       std::string("{\n  NAME \"Printer\"\n  OPERATION Get-Printer-Attributes\n") + kRequest +
-      "  ATTR keyword requested-attributes printer-state,queued-job-count,printer-uri-supported\n"
-      "  STATUS successful-ok\n  DISPLAY printer-state\n  DISPLAY queued-job-count\n"
-      "  DISPLAY printer-uri-supported\n}\n";
+      "  ATTR keyword requested-attributes all\n  STATUS successful-ok\n  DISPLAY printer-name\n"
+      "  DISPLAY printer-state\n  DISPLAY queued-job-count\n  DISPLAY printer-uri-supported\n"
+      "  DISPLAY media-col-default\n}\n";
   // A job made first and given its document after.
   const std::string createAndSend = std::string("{\n  NAME \"Create\"\n  OPERATION Create-Job\n") + kRequest +
                                     "  ATTR name job-name $job\n  STATUS successful-ok\n  EXPECT job-id\n}\n"
@@ -879,12 +879,15 @@ TEST_F(IppQueuePrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
   EXPECT_EQ(queued[1][2], "processing");
   for (std::size_t job = 2; job < queued.size(); ++job)
     EXPECT_EQ(queued[job][2], "pending") << queued[job][1] << " waits while the first prints";
-  // The printer's server tells what the printer is, the queue its state, at
-  // the address the printer is reached at.
+  // The printer's server tells what the printer is, collections and all, the
+  // queue its state, at the address the printer is reached at.
   const Rows printing = Send(printerState);
   ASSERT_EQ(printing.size(), 2u);
-  EXPECT_EQ(printing[1],
-            (std::vector<std::string>{"processing", "4", "ipp://localhost:" + std::to_string(port_) + "/ipp/print"}));
+  ASSERT_EQ(printing[1].size(), 5u);
+  EXPECT_EQ((std::vector<std::string>(printing[1].begin(), printing[1].end() - 1)),
+            (std::vector<std::string>{"Orvanel Skellion", "processing", "4",
+                                      "ipp://localhost:" + std::to_string(port_) + "/ipp/print"}));
+  EXPECT_NE(printing[1][4].find("media-size"), std::string::npos) << printing[1][4];
   EXPECT_EQ(Send(cancel_, {"id=4"}).size(), 1u) << "a waiting job is canceled";
 
   EXPECT_EQ(Send(wait_, {"id=3"}).size(), 2u) << "the last job never ended";
