@@ -7,7 +7,8 @@
 //
 // With --serve it becomes the printer itself (the program's command and the
 // user unit both start it so): the IPP Everywhere server runs as the user
-// with this program as its job command, and advertises itself with DNS-SD.
+// behind a front of its own that queues the jobs and runs this program for
+// each in turn (ipp_front.h), and the printer is advertised with DNS-SD.
 // The user unit offers the printer to CUPS with --offer-to-cups once it has
 // started, and takes it back with --withdraw-from-cups when it has stopped,
 // as the program's command does itself.
@@ -23,10 +24,17 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTcpServer>
+
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
+#include "printer/ipp/dns_sd_service.h"
+#include "printer/ipp/ipp_front.h"
 #include "printer/ipp/pdf_document.h"
+#include "printer/ipp/print_queue.h"
 #include "printer/ipp/service/cups_queue.h"
 #include "printer/ipp/service/document_printer.h"
 #include "printer/ipp/service/system_program.h"
@@ -77,31 +85,61 @@ std::u16string JobName(const std::string& file) {
   return pl::FromUtf8(text);
 }
 
-// Replaces this process by the printer's server; returns only on failure.
-int Serve() {
+// A printer that has just been started listens soon; one that never does
+// is neither served nor offered.
+constexpr auto kPrinterStartPatience = std::chrono::seconds(60);
+
+// A loopback port no one listens on, for the printer's server.
+int FreeServerPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+// The printer: its server on a port of its own, behind the front that keeps
+// the jobs on the public port, registered with DNS-SD. Returns when the
+// server ends or the printer cannot come up.
+int Serve(int argc, char** argv) {
   const std::string server = skellion_ipp::FindSystemProgram("ippeveprinter");
   if (server.empty()) return Fail("ippeveprinter is not installed");
-  const std::string portText = std::to_string(skellion_ipp::DocumentPrinterPort());
+  QCoreApplication application(argc, argv);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const std::filesystem::path spool =
       std::filesystem::path(runtime && *runtime ? runtime : "/tmp") / ("skellion-ipp-" + std::to_string(getuid()));
   std::error_code ignored;
   std::filesystem::create_directories(spool, ignored);
   std::filesystem::permissions(spool, std::filesystem::perms::owner_all, ignored);
+  const int serverPort = FreeServerPort();
+  QProcess ippServer;
+  ippServer.setProcessChannelMode(QProcess::ForwardedChannels);
+  skellion_ipp::EndWithThisProcess(ippServer);
+  // The front registers the printer: the server registers nothing of its own.
+  ippServer.start(
+      QString::fromStdString(server),
+      {"-p", QString::number(serverPort), "-n", "localhost", "-d", QString::fromStdString(spool.string()), "-f",
+       "application/pdf", "-M", "Orvanel", "-m", "Skellion", "-r", "off", QString::fromStdU16String(kIppPrinterName)});
+  const auto until = std::chrono::steady_clock::now() + kPrinterStartPatience;
+  while (!skellion_ipp::PrinterAccepts(serverPort)) {
+    if (ippServer.state() == QProcess::NotRunning)
+      return Fail("ippeveprinter ended at once (is a DNS-SD daemon running?)");
+    if (std::chrono::steady_clock::now() > until) return Fail("ippeveprinter does not answer");
+    ippServer.waitForFinished(100);
+  }
   const std::string job = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
-  std::vector<std::string> args = {
-      server, "-p",      portText, "-n",       "localhost", "-d", spool.string(),    "-f", "application/pdf",
-      "-M",   "Orvanel", "-m",     "Skellion", "-c",        job,  "Orvanel Skellion"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  execv(server.c_str(), argv.data());
-  return Fail("ippeveprinter did not start");
+  skellion_ipp::PrintQueue queue(QString::fromStdString(job), QString::fromStdString(spool.string()));
+  skellion_ipp::IppFront front(queue, serverPort);
+  const int port = skellion_ipp::DocumentPrinterPort();
+  if (!front.Listen(port)) return Fail("port " + std::to_string(port) + " is taken by another program");
+  QString error;
+  const std::unique_ptr<QDBusInterface> service =
+      skellion_ipp::RegisterPrinterService(QString::fromStdU16String(kIppPrinterName), port, error);
+  if (!service) return Fail(error.toStdString());
+  QObject::connect(&ippServer, &QProcess::finished, &application, [&] {
+    std::fputs("ERROR: ippeveprinter ended\n", stderr);
+    application.exit(1);
+  });
+  return application.exec();
 }
-
-// A printer that has just been started listens soon; one that never does
-// is not offered.
-constexpr auto kPrinterStartPatience = std::chrono::seconds(60);
 
 int OfferToCups() {
   const int port = skellion_ipp::DocumentPrinterPort();
@@ -118,7 +156,7 @@ int OfferToCups() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--serve") return Serve();
+  if (argc == 2 && std::string(argv[1]) == "--serve") return Serve(argc, argv);
   if (argc == 2 && std::string(argv[1]) == "--offer-to-cups") return OfferToCups();
   if (argc == 2 && std::string(argv[1]) == "--withdraw-from-cups") {
     skellion_ipp::WithdrawFromCups();

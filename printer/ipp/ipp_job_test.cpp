@@ -776,6 +776,165 @@ TEST_F(IppJobPrintRoadTest, AJobThatMakesNoProgressEnds) {
   EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
 }
 
+// The printer served as the program's command serves it, on a port of the
+// test's own, with the requests the tests send it through ipptool.
+class IppQueuePrintRoadTest : public IppJobTest {
+ protected:
+  using Rows = std::vector<std::vector<std::string>>;
+
+  void TearDown() override {
+    if (printer_.state() != QProcess::NotRunning) {
+      printer_.terminate();
+      EXPECT_TRUE(printer_.waitForFinished(10000));
+    }
+    IppJobTest::TearDown();
+  }
+
+  void StartPrinter() {
+    ASSERT_TRUE(dnsSd_.Start());
+    port_ = ipp_testing::FreePort();
+    setenv("QUILLORY_IPP_PORT", std::to_string(port_).c_str(), 1);
+    printer_.start(QString::fromStdString(pl::BuiltFile(QUILLORY_IPP_JOB)), {"--serve"});
+    unsetenv("QUILLORY_IPP_PORT");
+    ASSERT_TRUE(ipp_testing::WhileRunning(printer_, [&] { return skellion_ipp::PrinterAccepts(port_); }))
+        << "the printer ended or never answered";
+  }
+
+  Rows Send(const std::string& request, const std::vector<std::string>& variables = {}) {
+    return ipp_testing::IppToolRows(port_, Write("request.test", request), variables);
+  }
+  // A job's id, once the printer has taken it.
+  std::string Submit(const std::string& request, const std::string& name, const std::string& pdf) {
+    const Rows rows = Send(request, {"job=" + name, "filename=" + Write(name + ".pdf", pdf).string()});
+    EXPECT_EQ(rows.size(), 2u) << name << " was refused";
+    return rows.size() == 2 ? rows[1][0] : "";
+  }
+
+  static std::vector<std::string> LongJob(int pages) {
+    const std::vector<std::string> contents(pages, "0 g 72 72 100 100 re f BT /F1 24 Tf 72 600 Td (Long job) Tj ET");
+    std::vector<std::string> objects = Pages(contents, "/Font << /F1 " + std::to_string(3 + 2 * pages) + " 0 R >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return objects;
+  }
+
+  static constexpr char kRequest[] =
+      "  GROUP operation-attributes-tag\n  ATTR charset attributes-charset utf-8\n"
+      "  ATTR naturalLanguage attributes-natural-language en\n  ATTR uri printer-uri $uri\n"
+      "  ATTR name requesting-user-name $user\n";
+  const std::string print_ = std::string("{\n  NAME \"Print\"\n  OPERATION Print-Job\n") + kRequest +
+                             "  ATTR name job-name $job\n  ATTR mimeMediaType document-format application/pdf\n"
+                             "  FILE $filename\n  STATUS successful-ok\n  DISPLAY job-id\n}\n";
+  const std::string list_ = std::string("{\n  NAME \"List\"\n  OPERATION Get-Jobs\n") + kRequest +
+                            "  ATTR keyword which-jobs all\n  ATTR keyword requested-attributes all\n"
+                            "  STATUS successful-ok\n  DISPLAY job-id\n  DISPLAY job-name\n  DISPLAY job-state\n"
+                            "  DISPLAY job-state-message\n  DISPLAY time-at-processing\n"
+                            "  DISPLAY time-at-completed\n}\n";
+  const std::string wait_ = std::string("{\n  NAME \"Wait\"\n  OPERATION Get-Job-Attributes\n") + kRequest +
+                            "  ATTR integer job-id $id\n  STATUS successful-ok\n"
+                            "  EXPECT job-state WITH-VALUE >6 REPEAT-NO-MATCH\n  DISPLAY job-state\n}\n";
+  // A refusal gives no row, a job canceled the header row alone.
+  const std::string cancel_ = std::string("{\n  NAME \"Cancel\"\n  OPERATION Cancel-Job\n") + kRequest +
+                              "  ATTR integer job-id $id\n  STATUS successful-ok\n  DISPLAY attributes-charset\n}\n";
+
+  ipp_testing::PrivateDnsSd dnsSd_{fs::path(scratch_.path()) / "dns-sd"};
+  int port_ = 0;
+  QProcess printer_;
+};
+
+// Jobs sent back to back while one prints: each is taken, waits its turn as
+// pending, and prints after the one before it has ended; a job that fails
+// ends aborted with its reason, and the next one still prints.
+TEST_F(IppQueuePrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
+  StartPrinter();
+  const std::string printerState =
+      std::string("{\n  NAME \"Printer\"\n  OPERATION Get-Printer-Attributes\n") + kRequest +
+      "  ATTR keyword requested-attributes all\n  STATUS successful-ok\n  DISPLAY printer-name\n"
+      "  DISPLAY printer-state\n  DISPLAY queued-job-count\n  DISPLAY printer-uri-supported\n"
+      "  DISPLAY media-col-default\n}\n";
+  // A job made first and given its document after.
+  const std::string createAndSend = std::string("{\n  NAME \"Create\"\n  OPERATION Create-Job\n") + kRequest +
+                                    "  ATTR name job-name $job\n  STATUS successful-ok\n  EXPECT job-id\n}\n"
+                                    "{\n  NAME \"Send\"\n  OPERATION Send-Document\n" +
+                                    kRequest +
+                                    "  ATTR integer job-id $job-id\n  ATTR boolean last-document true\n"
+                                    "  ATTR mimeMediaType document-format application/pdf\n"
+                                    "  FILE $filename\n  STATUS successful-ok\n  DISPLAY job-id\n}\n";
+  // The first job is long enough to be printing still when the others come.
+  constexpr int kLongPages = 200;
+  const struct {
+    const char* name;
+    std::string pdf;
+    const std::string& sent;
+  } jobs[] = {
+      {"long", Pdf(LongJob(kLongPages)), print_},
+      {"failing", Pdf(Pages({"0 g 72 72 10 10 re f", "/Missing Do"})), print_},
+      {"short", HandWrittenCases()[0].pdf, createAndSend},
+      {"canceled", HandWrittenCases()[0].pdf, print_},
+  };
+  std::vector<std::string> ids;
+  for (const auto& job : jobs) ids.push_back(Submit(job.sent, job.name, job.pdf));
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4"}));
+  const Rows queued = Send(list_);
+  ASSERT_EQ(queued.size(), 5u);
+  EXPECT_EQ(queued[1][2], "processing");
+  for (std::size_t job = 2; job < queued.size(); ++job)
+    EXPECT_EQ(queued[job][2], "pending") << queued[job][1] << " waits while the first prints";
+  // The printer's server tells what the printer is, collections and all, the
+  // queue its state, at the address the printer is reached at.
+  const Rows printing = Send(printerState);
+  ASSERT_EQ(printing.size(), 2u);
+  ASSERT_EQ(printing[1].size(), 5u);
+  EXPECT_EQ((std::vector<std::string>(printing[1].begin(), printing[1].end() - 1)),
+            (std::vector<std::string>{"Orvanel Skellion", "processing", "4",
+                                      "ipp://localhost:" + std::to_string(port_) + "/ipp/print"}));
+  EXPECT_NE(printing[1][4].find("media-size"), std::string::npos) << printing[1][4];
+  EXPECT_EQ(Send(cancel_, {"id=4"}).size(), 1u) << "a waiting job is canceled";
+
+  EXPECT_EQ(Send(wait_, {"id=3"}).size(), 2u) << "the last job never ended";
+  const Rows ended = Send(list_);
+  ASSERT_EQ(ended.size(), 5u);
+  EXPECT_EQ(ended[0], (std::vector<std::string>{"job-id", "job-name", "job-state", "job-state-message",
+                                                "time-at-processing", "time-at-completed"}));
+  const Rows states = {{"long", "completed"}, {"failing", "aborted"}, {"short", "completed"}, {"canceled", "canceled"}};
+  for (std::size_t job = 1; job < ended.size(); ++job)
+    EXPECT_EQ((std::vector<std::string>{ended[job][1], ended[job][2]}), states[job - 1]);
+  EXPECT_NE(ended[2][3].find("page 2"), std::string::npos) << "the failure's reason: " << ended[2][3];
+  for (std::size_t job = 2; job <= 3; ++job)
+    EXPECT_GE(std::stoll(ended[job][4]), std::stoll(ended[job - 1][5]))
+        << "job " << job << " printed after the one before";
+  // What the driver made of each, in turn; nothing of the canceled one.
+  const std::vector<fs::path> folders = JobFolders();
+  ASSERT_EQ(folders.size(), 3u);
+  EXPECT_EQ(ReadJobOutput(folders[0] / "_status"), std::to_string(3 + kLongPages * 65536));
+  EXPECT_EQ(ReadJobOutput(folders[1] / "_status"), "4");
+  EXPECT_EQ(ReadJobOutput(folders[2] / "_status"), "65539");
+}
+
+// A job canceled while it prints ends there, as canceled, and the one
+// waiting behind it prints.
+TEST_F(IppQueuePrintRoadTest, AJobCanceledWhilePrintingEndsAndTheNextPrints) {
+  StartPrinter();
+  const std::string first = Submit(print_, "long", Pdf(LongJob(200)));
+  const std::string second = Submit(print_, "short", HandWrittenCases()[0].pdf);
+  ASSERT_EQ(Send(list_).at(1).at(2), "processing");
+  // Printing as far as the driver: its job folder has been made.
+  const auto until = std::chrono::steady_clock::now() + ipp_testing::kPatience;
+  while (JobFolders().empty() || ReadJobOutput(JobFolders()[0] / "_status").empty()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the first job never reached the driver";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Send(cancel_, {"id=" + first}).size(), 1u);
+  EXPECT_EQ(Send(wait_, {"id=" + second}).size(), 2u) << "the waiting job never ended";
+  const Rows ended = Send(list_);
+  ASSERT_EQ(ended.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>{ended[1][1], ended[1][2]}), (std::vector<std::string>{"long", "canceled"}));
+  EXPECT_EQ((std::vector<std::string>{ended[2][1], ended[2][2]}), (std::vector<std::string>{"short", "completed"}));
+  const std::vector<fs::path> folders = JobFolders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(ReadJobOutput(folders[0] / "_status"), "4") << "the ended job's folder is marked by the next";
+  EXPECT_EQ(ReadJobOutput(folders[1] / "_status"), "65539");
+}
+
 // The user unit's steps around the printer it runs, with a stand-in lpadmin
 // on the search path that writes down each call's arguments: the running
 // printer is offered to CUPS, and taken back.

@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "printer/ipp/service/document_printer.h"
 
@@ -112,6 +114,41 @@ inline std::string PrintWithIppTool(int port, const fs::path& pdf) {
   for (const char* state : {"completed", "aborted", "canceled"})
     if (out.contains(QString("\n") + state)) return state;
   return out.toStdString();
+}
+
+// A request ipptool sends from a test file of the test's own, with the
+// variables given (name=value): the CSV rows of the attributes the file
+// displays, one row per job or printer (the header row first); none when
+// the request failed.
+inline std::vector<std::vector<std::string>> IppToolRows(int port, const fs::path& testFile,
+                                                         const std::vector<std::string>& variables) {
+  QStringList args = {"-c"};
+  for (const std::string& variable : variables) args << "-d" << QString::fromStdString(variable);
+  args << QString("ipp://localhost:%1/ipp/print").arg(port) << QString::fromStdString(testFile.string());
+  QProcess tool;
+  tool.start("ipptool", args);
+  if (!tool.waitForFinished(120000)) return {};
+  std::vector<std::vector<std::string>> rows;
+  for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
+    if (line.isEmpty()) continue;
+    std::vector<std::string> row(1);
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        row.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        row.emplace_back();
+      } else {
+        row.back() += c;
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace ipp_testing
