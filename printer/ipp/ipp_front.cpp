@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QtEndian>
+#include <utility>
 
 #include "printer/ipp/ipp_http_exchange.h"
 
@@ -13,7 +15,7 @@ namespace {
 namespace op {
 constexpr std::uint16_t kPrintJob = 0x0002, kValidateJob = 0x0004, kCreateJob = 0x0005, kSendDocument = 0x0006,
                         kCancelJob = 0x0008, kGetJobAttributes = 0x0009, kGetJobs = 0x000A,
-                        kGetPrinterAttributes = 0x000B;
+                        kGetPrinterAttributes = 0x000B, kIdentifyPrinter = 0x003C;
 }  // namespace op
 
 namespace status {
@@ -41,6 +43,35 @@ void KeepPlainPrinterUris(IppGroup& printer) {
       if (plain[i]) kept.push_back(attribute.values[i]);
     attribute.values = std::move(kept);
   }
+}
+
+// The server's operations on jobs that the front does not answer (the
+// server knows no job) are not offered.
+void KeepAnsweredOperations(IppGroup& printer) {
+  for (IppAttribute& attribute : printer.attributes)
+    if (attribute.name == "operations-supported")
+      std::erase_if(attribute.values, [](const IppValue& value) {
+        const quint32 operation = value.bytes.size() == 4 ? qFromBigEndian<quint32>(value.bytes.constData()) : 0;
+        return operation != op::kPrintJob && operation != op::kValidateJob && operation != op::kCreateJob &&
+               operation != op::kSendDocument && operation != op::kCancelJob && operation != op::kGetJobAttributes &&
+               operation != op::kGetJobs && operation != op::kGetPrinterAttributes && operation != op::kIdentifyPrinter;
+      });
+}
+
+// The jobs a which-jobs keyword names; none for a keyword that names none.
+std::optional<std::function<bool(const PrintJob&)>> JobsWhich(const QString& which) {
+  if (which == "all") return [](const PrintJob&) { return true; };
+  if (which == "completed") return [](const PrintJob& job) { return job.Ended(); };
+  if (which == "not-completed") return [](const PrintJob& job) { return !job.Ended(); };
+  static const std::pair<const char*, JobState> kStates[] = {{"pending", JobState::kPending},
+                                                             {"processing", JobState::kProcessing},
+                                                             {"canceled", JobState::kCanceled},
+                                                             {"aborted", JobState::kAborted}};
+  for (const auto& [keyword, state] : kStates)
+    if (which == keyword) return [state](const PrintJob& job) { return job.state == state; };
+  // This printer neither holds nor stops jobs.
+  if (which == "pending-held" || which == "processing-stopped") return [](const PrintJob&) { return false; };
+  return std::nullopt;
 }
 
 }  // namespace
@@ -178,12 +209,11 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
       return reply(answer);
     }
     case op::kGetJobs: {
-      const QString which = name("which-jobs", "not-completed");
-      if (which != "not-completed" && which != "completed" && which != "all")
-        return reply(Answer(request, status::kBadRequest, "which-jobs is one of not-completed, completed, all."));
+      const std::optional<std::function<bool(const PrintJob&)>> listed = JobsWhich(name("which-jobs", "not-completed"));
+      if (!listed) return reply(Answer(request, status::kBadRequest, "which-jobs names no kind of job."));
       IppMessage answer = Answer(request, status::kOk);
       for (const PrintJob& job : queue_.Jobs())
-        if (which == "all" || job.Ended() == (which == "completed")) AddJob(answer, job);
+        if ((*listed)(job)) AddJob(answer, job);
       return reply(answer);
     }
     default:
@@ -193,6 +223,7 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
             printer->SetInteger(ipp_tag::kEnum, "printer-state", queue_.Printing() ? 4 : 3);
             printer->SetInteger(ipp_tag::kInteger, "queued-job-count", queue_.Unfinished());
             KeepPlainPrinterUris(*printer);
+            KeepAnsweredOperations(*printer);
           }
         reply(answer);
       });
