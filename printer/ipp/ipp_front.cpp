@@ -20,12 +20,19 @@ constexpr std::uint16_t kPrintJob = 0x0002, kValidateJob = 0x0004, kCreateJob = 
 
 namespace status {
 constexpr std::uint16_t kOk = 0x0000, kBadRequest = 0x0400, kNotPossible = 0x0404, kNotFound = 0x0406,
-                        kInternalError = 0x0500, kMultipleDocuments = 0x0509;
+                        kCompressionNotSupported = 0x040F, kInternalError = 0x0500, kMultipleDocuments = 0x0509;
 }  // namespace status
 
 constexpr char kIppType[] = "application/ipp";
 
 bool Refused(const IppMessage& answer) { return answer.code >= status::kBadRequest; }
+
+// The job command reads the document as it came: one sent compressed is
+// refused rather than printed as a failure.
+bool Compressed(const IppMessage& request) {
+  const IppAttribute* compression = request.Find(ipp_tag::kOperation, "compression");
+  return compression && compression->Text() != "none";
+}
 
 // The front speaks plain IPP: the server's secure addresses reach the server
 // alone, so they are left out, with their security and authentication.
@@ -169,6 +176,8 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
   switch (request.code) {
     case op::kPrintJob:
     case op::kCreateJob:
+      if (Compressed(request))
+        return reply(Answer(request, status::kCompressionNotSupported, "Documents are taken uncompressed."));
       if (request.code == op::kPrintJob && document.isEmpty())
         return reply(Answer(request, status::kBadRequest, "No document data in the request."));
       return Validate(request, reply,
@@ -184,6 +193,8 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
     case op::kSendDocument: {
       const PrintJob* job = JobOf(request);
       if (!job) return reply(Answer(request, status::kNotFound, "No such job."));
+      if (Compressed(request))
+        return reply(Answer(request, status::kCompressionNotSupported, "Documents are taken uncompressed."));
       const IppAttribute* last = request.Find(ipp_tag::kOperation, "last-document");
       if (!last || last->values.empty() || last->values[0].bytes != QByteArray(1, '\1'))
         return reply(Answer(request, status::kMultipleDocuments, "A job takes one document, sent as the last."));
@@ -224,6 +235,7 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
             printer->SetInteger(ipp_tag::kInteger, "queued-job-count", queue_.Unfinished());
             KeepPlainPrinterUris(*printer);
             KeepAnsweredOperations(*printer);
+            if (printer->Find("compression-supported")) printer->SetKeyword("compression-supported", "none");
           }
         reply(answer);
       });

@@ -32,9 +32,18 @@ void IppGroup::AddInteger(std::uint8_t valueTag, const QByteArray& name, int val
   Add(valueTag, name, bytes);
 }
 
-void IppGroup::SetInteger(std::uint8_t valueTag, const QByteArray& name, int value) {
+void IppGroup::Remove(const QByteArray& name) {
   std::erase_if(attributes, [&](const IppAttribute& attribute) { return attribute.name == name; });
+}
+
+void IppGroup::SetInteger(std::uint8_t valueTag, const QByteArray& name, int value) {
+  Remove(name);
   AddInteger(valueTag, name, value);
+}
+
+void IppGroup::SetKeyword(const QByteArray& name, const QByteArray& value) {
+  Remove(name);
+  Add(ipp_tag::kKeyword, name, value);
 }
 
 const IppAttribute* IppMessage::Find(std::uint8_t group, const QByteArray& name) const {

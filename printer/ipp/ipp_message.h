@@ -41,8 +41,10 @@ struct IppGroup {
   void Add(std::uint8_t valueTag, const QByteArray& name, const QByteArray& value);
   void AddText(std::uint8_t valueTag, const QByteArray& name, const QString& value);
   void AddInteger(std::uint8_t valueTag, const QByteArray& name, int value);
-  // Replaces the attribute's values, or adds it.
+  void Remove(const QByteArray& name);
+  // Replace the attribute's values, or add it.
   void SetInteger(std::uint8_t valueTag, const QByteArray& name, int value);
+  void SetKeyword(const QByteArray& name, const QByteArray& value);
 };
 
 struct IppMessage {
