@@ -4,43 +4,66 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 #include "printer/ipp/ipp_http_exchange.h"
 
 namespace skellion_ipp {
 namespace {
 
-namespace op {
-constexpr std::uint16_t kPrintJob = 0x0002, kValidateJob = 0x0004, kCreateJob = 0x0005, kSendDocument = 0x0006,
-                        kCancelJob = 0x0008, kGetJobAttributes = 0x0009, kGetJobs = 0x000A,
-                        kGetPrinterAttributes = 0x000B;
-}  // namespace op
-
-namespace status {
-constexpr std::uint16_t kOk = 0x0000, kBadRequest = 0x0400, kNotPossible = 0x0404, kNotFound = 0x0406,
-                        kInternalError = 0x0500, kMultipleDocuments = 0x0509;
-}  // namespace status
-
 constexpr char kIppType[] = "application/ipp";
 
-bool Refused(const IppMessage& answer) { return answer.code >= status::kBadRequest; }
+bool Refused(const IppMessage& answer) { return ippGetStatusCode(answer.get()) >= IPP_STATUS_ERROR_BAD_REQUEST; }
+
+// The job command reads the document as it came: one sent compressed is
+// refused rather than printed as a failure.
+bool Compressed(const IppMessage& request) {
+  return request.Find(IPP_TAG_OPERATION, "compression") && request.Text(IPP_TAG_OPERATION, "compression") != "none";
+}
 
 // The front speaks plain IPP: the server's secure addresses reach the server
 // alone, so they are left out, with their security and authentication.
-void KeepPlainPrinterUris(IppGroup& printer) {
+void KeepPlainPrinterUris(IppMessage& answer) {
+  ipp_attribute_t* uris = answer.Find(IPP_TAG_PRINTER, "printer-uri-supported");
+  if (!uris) return;
   std::vector<bool> plain;
-  for (const IppAttribute& attribute : printer.attributes)
-    if (attribute.name == "printer-uri-supported")
-      for (const IppValue& value : attribute.values) plain.push_back(!value.bytes.startsWith("ipps:"));
-  for (IppAttribute& attribute : printer.attributes) {
-    const bool parallel = attribute.name == "printer-uri-supported" || attribute.name == "uri-security-supported" ||
-                          attribute.name == "uri-authentication-supported";
-    if (!parallel || attribute.values.size() != plain.size()) continue;
-    std::vector<IppValue> kept;
-    for (std::size_t i = 0; i < plain.size(); ++i)
-      if (plain[i]) kept.push_back(attribute.values[i]);
-    attribute.values = std::move(kept);
+  for (int i = 0; i < ippGetCount(uris); ++i)
+    plain.push_back(!QByteArray(ippGetString(uris, i, nullptr)).startsWith("ipps:"));
+  for (const char* name : {"printer-uri-supported", "uri-security-supported", "uri-authentication-supported"}) {
+    ipp_attribute_t* attribute = answer.Find(IPP_TAG_PRINTER, name);
+    if (!attribute || ippGetCount(attribute) != static_cast<int>(plain.size())) continue;
+    answer.KeepValues(attribute, [&](int i) { return plain[i]; });
   }
+}
+
+// The server's operations on jobs that the front does not answer (the
+// server knows no job) are not offered.
+void KeepAnsweredOperations(IppMessage& answer) {
+  static constexpr int kAnswered[] = {
+      IPP_OP_PRINT_JOB,       IPP_OP_VALIDATE_JOB,       IPP_OP_CREATE_JOB, IPP_OP_SEND_DOCUMENT,
+      IPP_OP_CANCEL_JOB,      IPP_OP_GET_JOB_ATTRIBUTES, IPP_OP_GET_JOBS,   IPP_OP_GET_PRINTER_ATTRIBUTES,
+      IPP_OP_IDENTIFY_PRINTER};
+  ipp_attribute_t* operations = answer.Find(IPP_TAG_PRINTER, "operations-supported");
+  if (operations)
+    answer.KeepValues(operations,
+                      [&](int i) { return std::ranges::count(kAnswered, ippGetInteger(operations, i)) > 0; });
+}
+
+// The jobs a which-jobs keyword names; none for a keyword that names none.
+std::optional<std::function<bool(const PrintJob&)>> JobsWhich(const QString& which) {
+  if (which == "all") return [](const PrintJob&) { return true; };
+  if (which == "completed") return [](const PrintJob& job) { return job.Ended(); };
+  if (which == "not-completed") return [](const PrintJob& job) { return !job.Ended(); };
+  static const std::pair<const char*, JobState> kStates[] = {{"pending", JobState::kPending},
+                                                             {"processing", JobState::kProcessing},
+                                                             {"canceled", JobState::kCanceled},
+                                                             {"aborted", JobState::kAborted}};
+  for (const auto& [keyword, state] : kStates)
+    if (which == keyword) return [state](const PrintJob& job) { return job.state == state; };
+  // This printer neither holds nor stops jobs.
+  if (which == "pending-held" || which == "processing-stopped") return [](const PrintJob&) { return false; };
+  return std::nullopt;
 }
 
 }  // namespace
@@ -74,126 +97,139 @@ void IppFront::Handle(IppHttpExchange& exchange, const HttpRequest& request) {
   if (request.method == "GET") return RelayPage(exchange, request.path);
   if (request.method != "POST") return exchange.Answer(405, "Method Not Allowed", {}, {});
   if (!request.contentType.startsWith(kIppType)) return exchange.Answer(400, "Bad Request", {}, {});
-  IppMessage message;
   qsizetype dataStart = 0;
-  if (!DecodeIpp(request.body, message, dataStart)) return exchange.Answer(400, "Bad Request", {}, {});
+  const std::optional<IppMessage> message = IppMessage::Decode(request.body, dataStart);
+  if (!message) return exchange.Answer(400, "Bad Request", {}, {});
   QPointer<IppHttpExchange> client(&exchange);
-  Dispatch(message, request.body.mid(dataStart), [client](const IppMessage& answer) {
-    if (client) client->Answer(200, "OK", kIppType, EncodeIpp(answer));
+  Dispatch(*message, request.body.mid(dataStart), [client](const IppMessage& answer) {
+    if (client) client->Answer(200, "OK", kIppType, answer.Encode());
   });
 }
 
-IppMessage IppFront::Answer(const IppMessage& request, std::uint16_t code, const QString& message) const {
-  IppMessage answer;
-  answer.major = request.major;
-  answer.minor = request.minor;
-  answer.code = code;
-  answer.requestId = request.requestId;
-  IppGroup& operation = answer.AddGroup(ipp_tag::kOperation);
-  operation.Add(ipp_tag::kCharset, "attributes-charset", "utf-8");
-  operation.Add(ipp_tag::kLanguage, "attributes-natural-language", "en");
-  if (!message.isEmpty()) operation.AddText(ipp_tag::kText, "status-message", message);
+IppMessage IppFront::Answer(const IppMessage& request, ipp_status_t code, const QString& message) const {
+  IppMessage answer(request, code);
+  ipp_t* ipp = answer.get();
+  ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "attributes-charset", nullptr, "utf-8");
+  ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language", nullptr, "en");
+  if (!message.isEmpty())
+    ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, message.toUtf8().constData());
   return answer;
 }
 
 void IppFront::AddJob(IppMessage& answer, const PrintJob& job) const {
-  IppGroup& group = answer.AddGroup(ipp_tag::kJob);
-  group.AddInteger(ipp_tag::kInteger, "job-id", job.id);
-  group.Add(ipp_tag::kUri, "job-uri", PrinterUri() + "/" + QByteArray::number(job.id));
-  group.Add(ipp_tag::kUri, "job-printer-uri", PrinterUri());
-  group.AddText(ipp_tag::kName, "job-name", job.name);
-  group.AddText(ipp_tag::kName, "job-originating-user-name", job.user);
-  group.AddInteger(ipp_tag::kEnum, "job-state", static_cast<int>(job.state));
-  group.Add(ipp_tag::kKeyword, "job-state-reasons", job.reason);
-  group.AddText(ipp_tag::kText, "job-state-message", job.message);
-  group.AddInteger(ipp_tag::kInteger, "job-printer-up-time", queue_.UpTime());
-  group.AddInteger(ipp_tag::kInteger, "time-at-creation", job.createdAt);
-  const auto time = [&](const QByteArray& name, int at) {
+  ipp_t* ipp = answer.get();
+  // Each job is a group of its own.
+  ippAddSeparator(ipp);
+  const auto integer = [&](ipp_tag_t tag, const char* name, int value) {
+    ippAddInteger(ipp, IPP_TAG_JOB, tag, name, value);
+  };
+  const auto string = [&](ipp_tag_t tag, const char* name, const QByteArray& value) {
+    ippAddString(ipp, IPP_TAG_JOB, tag, name, nullptr, value.constData());
+  };
+  integer(IPP_TAG_INTEGER, "job-id", job.id);
+  string(IPP_TAG_URI, "job-uri", PrinterUri() + "/" + QByteArray::number(job.id));
+  string(IPP_TAG_URI, "job-printer-uri", PrinterUri());
+  string(IPP_TAG_NAME, "job-name", job.name.toUtf8());
+  string(IPP_TAG_NAME, "job-originating-user-name", job.user.toUtf8());
+  integer(IPP_TAG_ENUM, "job-state", static_cast<int>(job.state));
+  string(IPP_TAG_KEYWORD, "job-state-reasons", job.reason);
+  string(IPP_TAG_TEXT, "job-state-message", job.message.toUtf8());
+  integer(IPP_TAG_INTEGER, "job-printer-up-time", queue_.UpTime());
+  integer(IPP_TAG_INTEGER, "time-at-creation", job.createdAt);
+  const auto time = [&](const char* name, int at) {
     // Not yet there is "no value", as the protocol writes it.
     if (at)
-      group.AddInteger(ipp_tag::kInteger, name, at);
+      integer(IPP_TAG_INTEGER, name, at);
     else
-      group.Add(ipp_tag::kNoValue, name, {});
+      ippAddOutOfBand(ipp, IPP_TAG_JOB, IPP_TAG_NOVALUE, name);
   };
   time("time-at-processing", job.processingAt);
   time("time-at-completed", job.completedAt);
 }
 
 const PrintJob* IppFront::JobOf(const IppMessage& request) const {
-  if (const IppAttribute* id = request.Find(ipp_tag::kOperation, "job-id"))
-    if (std::optional<int> value = id->Integer()) return queue_.Find(*value);
-  if (const IppAttribute* uri = request.Find(ipp_tag::kOperation, "job-uri")) {
+  if (std::optional<int> id = request.Integer(IPP_TAG_OPERATION, "job-id")) return queue_.Find(*id);
+  if (request.Find(IPP_TAG_OPERATION, "job-uri")) {
     bool ok = false;
-    const int value = uri->Text().section('/', -1).toInt(&ok);
+    const int value = request.Text(IPP_TAG_OPERATION, "job-uri").section('/', -1).toInt(&ok);
     if (ok) return queue_.Find(value);
   }
   return nullptr;
 }
 
 void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, Reply reply) {
-  const auto name = [&](const QByteArray& attribute, const QString& otherwise) {
-    const IppAttribute* found = request.Find(ipp_tag::kOperation, attribute);
-    return found && !found->Text().isEmpty() ? found->Text() : otherwise;
+  const auto name = [&](const char* attribute, const QString& otherwise) {
+    const QString found = request.Text(IPP_TAG_OPERATION, attribute);
+    return found.isEmpty() ? otherwise : found;
   };
-  switch (request.code) {
-    case op::kPrintJob:
-    case op::kCreateJob:
-      if (request.code == op::kPrintJob && document.isEmpty())
-        return reply(Answer(request, status::kBadRequest, "No document data in the request."));
+  switch (request.Code()) {
+    case IPP_OP_PRINT_JOB:
+    case IPP_OP_CREATE_JOB:
+      if (Compressed(request))
+        return reply(Answer(request, IPP_STATUS_ERROR_COMPRESSION_NOT_SUPPORTED, "Documents are taken uncompressed."));
+      if (request.Code() == IPP_OP_PRINT_JOB && document.isEmpty())
+        return reply(Answer(request, IPP_STATUS_ERROR_BAD_REQUEST, "No document data in the request."));
       return Validate(request, reply,
                       [=, this, jobName = name("job-name", "Untitled"),
                        user = name("requesting-user-name", "anonymous")](IppMessage answer) {
                         PrintJob& job = queue_.Create(jobName, user);
                         const int id = job.id;
-                        if (request.code == op::kPrintJob && !queue_.Receive(id, document))
-                          answer.code = status::kInternalError;
+                        if (request.Code() == IPP_OP_PRINT_JOB && !queue_.Receive(id, document))
+                          ippSetStatusCode(answer.get(), IPP_STATUS_ERROR_INTERNAL);
                         AddJob(answer, *queue_.Find(id));
                         reply(answer);
                       });
-    case op::kSendDocument: {
+    case IPP_OP_SEND_DOCUMENT: {
       const PrintJob* job = JobOf(request);
-      if (!job) return reply(Answer(request, status::kNotFound, "No such job."));
-      const IppAttribute* last = request.Find(ipp_tag::kOperation, "last-document");
-      if (!last || last->values.empty() || last->values[0].bytes != QByteArray(1, '\1'))
-        return reply(Answer(request, status::kMultipleDocuments, "A job takes one document, sent as the last."));
+      if (!job) return reply(Answer(request, IPP_STATUS_ERROR_NOT_FOUND, "No such job."));
+      if (Compressed(request))
+        return reply(Answer(request, IPP_STATUS_ERROR_COMPRESSION_NOT_SUPPORTED, "Documents are taken uncompressed."));
+      ipp_attribute_t* last = request.Find(IPP_TAG_OPERATION, "last-document");
+      if (!last || ippGetValueTag(last) != IPP_TAG_BOOLEAN || !ippGetBoolean(last, 0))
+        return reply(Answer(request, IPP_STATUS_ERROR_MULTIPLE_JOBS_NOT_SUPPORTED,
+                            "A job takes one document, sent as the last."));
       if (job->Ended() || !job->document.isEmpty())
-        return reply(Answer(request, status::kNotPossible, "The job takes no further document."));
-      if (document.isEmpty()) return reply(Answer(request, status::kBadRequest, "No document data in the request."));
+        return reply(Answer(request, IPP_STATUS_ERROR_NOT_POSSIBLE, "The job takes no further document."));
+      if (document.isEmpty())
+        return reply(Answer(request, IPP_STATUS_ERROR_BAD_REQUEST, "No document data in the request."));
       const int id = job->id;
-      IppMessage answer = Answer(request, queue_.Receive(id, document) ? status::kOk : status::kInternalError);
+      IppMessage answer = Answer(request, queue_.Receive(id, document) ? IPP_STATUS_OK : IPP_STATUS_ERROR_INTERNAL);
       AddJob(answer, *queue_.Find(id));
       return reply(answer);
     }
-    case op::kCancelJob: {
+    case IPP_OP_CANCEL_JOB: {
       const PrintJob* job = JobOf(request);
-      if (!job) return reply(Answer(request, status::kNotFound, "No such job."));
-      if (!queue_.Cancel(job->id)) return reply(Answer(request, status::kNotPossible, "The job has already ended."));
-      return reply(Answer(request, status::kOk));
+      if (!job) return reply(Answer(request, IPP_STATUS_ERROR_NOT_FOUND, "No such job."));
+      if (!queue_.Cancel(job->id))
+        return reply(Answer(request, IPP_STATUS_ERROR_NOT_POSSIBLE, "The job has already ended."));
+      return reply(Answer(request, IPP_STATUS_OK));
     }
-    case op::kGetJobAttributes: {
+    case IPP_OP_GET_JOB_ATTRIBUTES: {
       const PrintJob* job = JobOf(request);
-      if (!job) return reply(Answer(request, status::kNotFound, "No such job."));
-      IppMessage answer = Answer(request, status::kOk);
+      if (!job) return reply(Answer(request, IPP_STATUS_ERROR_NOT_FOUND, "No such job."));
+      IppMessage answer = Answer(request, IPP_STATUS_OK);
       AddJob(answer, *job);
       return reply(answer);
     }
-    case op::kGetJobs: {
-      const QString which = name("which-jobs", "not-completed");
-      if (which != "not-completed" && which != "completed" && which != "all")
-        return reply(Answer(request, status::kBadRequest, "which-jobs is one of not-completed, completed, all."));
-      IppMessage answer = Answer(request, status::kOk);
+    case IPP_OP_GET_JOBS: {
+      const std::optional<std::function<bool(const PrintJob&)>> listed = JobsWhich(name("which-jobs", "not-completed"));
+      if (!listed) return reply(Answer(request, IPP_STATUS_ERROR_BAD_REQUEST, "which-jobs names no kind of job."));
+      IppMessage answer = Answer(request, IPP_STATUS_OK);
       for (const PrintJob& job : queue_.Jobs())
-        if (which == "all" || job.Ended() == (which == "completed")) AddJob(answer, job);
+        if ((*listed)(job)) AddJob(answer, job);
       return reply(answer);
     }
     default:
-      return Relay(request, [this, reply, code = request.code](IppMessage answer) {
-        if (code == op::kGetPrinterAttributes)
-          if (IppGroup* printer = answer.FirstGroup(ipp_tag::kPrinter)) {
-            printer->SetInteger(ipp_tag::kEnum, "printer-state", queue_.Printing() ? 4 : 3);
-            printer->SetInteger(ipp_tag::kInteger, "queued-job-count", queue_.Unfinished());
-            KeepPlainPrinterUris(*printer);
-          }
+      return Relay(request, [this, reply, code = request.Code()](IppMessage answer) {
+        if (code == IPP_OP_GET_PRINTER_ATTRIBUTES && answer.HasGroup(IPP_TAG_PRINTER)) {
+          answer.SetInteger(IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
+                            queue_.Printing() ? IPP_PSTATE_PROCESSING : IPP_PSTATE_IDLE);
+          answer.SetInteger(IPP_TAG_PRINTER, IPP_TAG_INTEGER, "queued-job-count", queue_.Unfinished());
+          KeepPlainPrinterUris(answer);
+          KeepAnsweredOperations(answer);
+          if (answer.Find(IPP_TAG_PRINTER, "compression-supported"))
+            answer.SetKeyword(IPP_TAG_PRINTER, "compression-supported", "none");
+        }
         reply(answer);
       });
   }
@@ -201,7 +237,7 @@ void IppFront::Dispatch(const IppMessage& request, const QByteArray& document, R
 
 void IppFront::Validate(const IppMessage& request, Reply reply, std::function<void(IppMessage)> ok) {
   IppMessage validate = request;
-  validate.code = op::kValidateJob;
+  ippSetOperation(validate.get(), IPP_OP_VALIDATE_JOB);
   Relay(validate, [reply, ok](IppMessage answer) { Refused(answer) ? reply(answer) : ok(answer); });
 }
 
@@ -212,16 +248,16 @@ void IppFront::Relay(const IppMessage& request, Reply reply) {
   relayed.ReplaceInUris(front, server);
   QNetworkRequest http(QUrl(QString("http://localhost:%1/ipp/print").arg(serverPort_)));
   http.setHeader(QNetworkRequest::ContentTypeHeader, kIppType);
-  QNetworkReply* answer = network_.post(http, EncodeIpp(relayed));
+  QNetworkReply* answer = network_.post(http, relayed.Encode());
   connect(answer, &QNetworkReply::finished, this, [=, this] {
     answer->deleteLater();
-    IppMessage message;
     qsizetype end = 0;
-    if (answer->error() != QNetworkReply::NoError || !DecodeIpp(answer->readAll(), message, end))
-      return reply(Answer(request, status::kInternalError, "The printer's server did not answer."));
-    message.ReplaceInUris(server, front);
-    message.ReplaceInUris("https://" + front, "http://" + front);
-    reply(message);
+    std::optional<IppMessage> message;
+    if (answer->error() == QNetworkReply::NoError) message = IppMessage::Decode(answer->readAll(), end);
+    if (!message) return reply(Answer(request, IPP_STATUS_ERROR_INTERNAL, "The printer's server did not answer."));
+    message->ReplaceInUris(server, front);
+    message->ReplaceInUris("https://" + front, "http://" + front);
+    reply(*message);
   });
 }
 

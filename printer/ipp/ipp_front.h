@@ -44,7 +44,7 @@ class IppFront : public QObject {
   // to build on, a refusal is the answer.
   void Validate(const IppMessage& request, Reply reply, std::function<void(IppMessage)> ok);
 
-  IppMessage Answer(const IppMessage& request, std::uint16_t status, const QString& message = {}) const;
+  IppMessage Answer(const IppMessage& request, ipp_status_t status, const QString& message = {}) const;
   void AddJob(IppMessage& answer, const PrintJob& job) const;
   const PrintJob* JobOf(const IppMessage& request) const;
   QByteArray PrinterUri() const;

@@ -850,7 +850,7 @@ TEST_F(IppQueuePrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
       std::string("{\n  NAME \"Printer\"\n  OPERATION Get-Printer-Attributes\n") + kRequest +
       "  ATTR keyword requested-attributes all\n  STATUS successful-ok\n  DISPLAY printer-name\n"
       "  DISPLAY printer-state\n  DISPLAY queued-job-count\n  DISPLAY printer-uri-supported\n"
-      "  DISPLAY media-col-default\n}\n";
+      "  DISPLAY media-col-default\n  DISPLAY operations-supported\n  DISPLAY compression-supported\n}\n";
   // A job made first and given its document after.
   const std::string createAndSend = std::string("{\n  NAME \"Create\"\n  OPERATION Create-Job\n") + kRequest +
                                     "  ATTR name job-name $job\n  STATUS successful-ok\n  EXPECT job-id\n}\n"
@@ -883,11 +883,16 @@ TEST_F(IppQueuePrintRoadTest, JobsSentWhileOnePrintsQueueAndPrintInTurn) {
   // queue its state, at the address the printer is reached at.
   const Rows printing = Send(printerState);
   ASSERT_EQ(printing.size(), 2u);
-  ASSERT_EQ(printing[1].size(), 5u);
-  EXPECT_EQ((std::vector<std::string>(printing[1].begin(), printing[1].end() - 1)),
+  ASSERT_EQ(printing[1].size(), 7u);
+  EXPECT_EQ((std::vector<std::string>(printing[1].begin(), printing[1].begin() + 4)),
             (std::vector<std::string>{"Orvanel Skellion", "processing", "4",
                                       "ipp://localhost:" + std::to_string(port_) + "/ipp/print"}));
   EXPECT_NE(printing[1][4].find("media-size"), std::string::npos) << printing[1][4];
+  EXPECT_EQ(printing[1][5],
+            "Print-Job,Validate-Job,Create-Job,Send-Document,Cancel-Job,Get-Job-Attributes,Get-Jobs,"
+            "Get-Printer-Attributes,Identify-Printer")
+      << "the operations on jobs the printer answers, and no others";
+  EXPECT_EQ(printing[1][6], "none") << "the job command reads documents as they come";
   EXPECT_EQ(Send(cancel_, {"id=4"}).size(), 1u) << "a waiting job is canceled";
 
   EXPECT_EQ(Send(wait_, {"id=3"}).size(), 2u) << "the last job never ended";
@@ -929,6 +934,11 @@ TEST_F(IppQueuePrintRoadTest, AJobCanceledWhilePrintingEndsAndTheNextPrints) {
   ASSERT_EQ(ended.size(), 3u);
   EXPECT_EQ((std::vector<std::string>{ended[1][1], ended[1][2]}), (std::vector<std::string>{"long", "canceled"}));
   EXPECT_EQ((std::vector<std::string>{ended[2][1], ended[2][2]}), (std::vector<std::string>{"short", "completed"}));
+  std::string canceledOnes = list_;
+  canceledOnes.replace(canceledOnes.find("which-jobs all"), 14, "which-jobs canceled");
+  const Rows canceled = Send(canceledOnes);
+  ASSERT_EQ(canceled.size(), 2u);
+  EXPECT_EQ(canceled[1][1], "long");
   const std::vector<fs::path> folders = JobFolders();
   ASSERT_EQ(folders.size(), 2u);
   EXPECT_EQ(ReadJobOutput(folders[0] / "_status"), "4") << "the ended job's folder is marked by the next";

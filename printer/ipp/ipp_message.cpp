@@ -1,119 +1,138 @@
 #include "printer/ipp/ipp_message.h"
 
-#include <QDataStream>
-#include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace skellion_ipp {
+namespace {
 
-QString IppAttribute::Text() const { return values.empty() ? QString() : QString::fromUtf8(values[0].bytes); }
+struct ReadBuffer {
+  const QByteArray& bytes;
+  qsizetype at = 0;
+};
 
-std::optional<int> IppAttribute::Integer() const {
-  if (values.empty() || values[0].bytes.size() != 4) return std::nullopt;
-  return qFromBigEndian<qint32>(values[0].bytes.constData());
+ssize_t ReadFrom(void* context, ipp_uchar_t* buffer, size_t length) {
+  auto& source = *static_cast<ReadBuffer*>(context);
+  const qsizetype count = std::min<qsizetype>(static_cast<qsizetype>(length), source.bytes.size() - source.at);
+  std::memcpy(buffer, source.bytes.constData() + source.at, static_cast<size_t>(count));
+  source.at += count;
+  return count;
 }
 
-const IppAttribute* IppGroup::Find(const QByteArray& name) const {
-  for (const IppAttribute& attribute : attributes)
-    if (attribute.name == name) return &attribute;
-  return nullptr;
+ssize_t AppendTo(void* context, ipp_uchar_t* buffer, size_t length) {
+  static_cast<QByteArray*>(context)->append(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(length));
+  return static_cast<ssize_t>(length);
 }
 
-void IppGroup::Add(std::uint8_t valueTag, const QByteArray& name, const QByteArray& value) {
-  attributes.push_back({name, {{valueTag, value}}});
+void CopyHead(ipp_t* to, ipp_t* from) {
+  int minor = 0;
+  const int major = ippGetVersion(from, &minor);
+  ippSetVersion(to, major, minor);
+  ippSetOperation(to, ippGetOperation(from));
+  ippSetRequestId(to, ippGetRequestId(from));
 }
 
-void IppGroup::AddText(std::uint8_t valueTag, const QByteArray& name, const QString& value) {
-  Add(valueTag, name, value.toUtf8());
-}
-
-void IppGroup::AddInteger(std::uint8_t valueTag, const QByteArray& name, int value) {
-  QByteArray bytes(4, '\0');
-  qToBigEndian<qint32>(value, bytes.data());
-  Add(valueTag, name, bytes);
-}
-
-void IppGroup::SetInteger(std::uint8_t valueTag, const QByteArray& name, int value) {
-  std::erase_if(attributes, [&](const IppAttribute& attribute) { return attribute.name == name; });
-  AddInteger(valueTag, name, value);
-}
-
-const IppAttribute* IppMessage::Find(std::uint8_t group, const QByteArray& name) const {
-  for (const IppGroup& g : groups)
-    if (g.tag == group)
-      if (const IppAttribute* attribute = g.Find(name)) return attribute;
-  return nullptr;
-}
-
-IppGroup* IppMessage::FirstGroup(std::uint8_t tag) {
-  for (IppGroup& group : groups)
-    if (group.tag == tag) return &group;
-  return nullptr;
-}
-
-IppGroup& IppMessage::AddGroup(std::uint8_t tag) { return groups.emplace_back(IppGroup{tag, {}}); }
-
-void IppMessage::ReplaceInUris(const QByteArray& from, const QByteArray& to) {
-  for (IppGroup& group : groups)
-    for (IppAttribute& attribute : group.attributes)
-      for (IppValue& value : attribute.values)
-        if (value.tag == ipp_tag::kUri) value.bytes.replace(from, to);
-}
-
-bool DecodeIpp(const QByteArray& bytes, IppMessage& message, qsizetype& dataStart) {
-  QDataStream in(bytes);
-  in >> message.major >> message.minor >> message.code >> message.requestId;
-  message.groups.clear();
-  IppAttribute* current = nullptr;
-  while (in.status() == QDataStream::Ok) {
-    std::uint8_t tag = 0;
-    in >> tag;
-    if (in.status() != QDataStream::Ok) return false;
-    if (tag == ipp_tag::kEnd) {
-      dataStart = in.device()->pos();
-      return true;
+void ReplaceIn(ipp_t* ipp, const QByteArray& from, const QByteArray& to) {
+  for (ipp_attribute_t* attribute = ippFirstAttribute(ipp); attribute; attribute = ippNextAttribute(ipp))
+    for (int i = 0; i < ippGetCount(attribute); ++i) {
+      if (ippGetValueTag(attribute) == IPP_TAG_BEGIN_COLLECTION) {
+        // The walk over a collection's members keeps a place of its own.
+        ReplaceIn(ippGetCollection(attribute, i), from, to);
+      } else if (ippGetValueTag(attribute) == IPP_TAG_URI) {
+        QByteArray uri(ippGetString(attribute, i, nullptr));
+        if (uri.contains(from)) ippSetString(ipp, &attribute, i, uri.replace(from, to).constData());
+      }
     }
-    if (tag < 0x10) {
-      message.AddGroup(tag);
-      current = nullptr;
-      continue;
-    }
-    quint16 nameLength = 0, valueLength = 0;
-    in >> nameLength;
-    QByteArray name(nameLength, '\0');
-    if (in.readRawData(name.data(), nameLength) != nameLength) return false;
-    in >> valueLength;
-    QByteArray value(valueLength, '\0');
-    if (in.readRawData(value.data(), valueLength) != valueLength) return false;
-    if (message.groups.empty()) return false;
-    if (nameLength > 0) {
-      current = &message.groups.back().attributes.emplace_back(IppAttribute{name, {}});
-    } else if (!current) {
-      return false;
-    }
-    current->values.push_back({tag, value});
-  }
+}
+
+}  // namespace
+
+IppMessage::IppMessage(const IppMessage& request, ipp_status_t status) : ipp_(ippNew()) {
+  CopyHead(get(), request.get());
+  ippSetStatusCode(get(), status);
+}
+
+IppMessage::IppMessage(const IppMessage& other) : ipp_(ippNew()) {
+  CopyHead(get(), other.get());
+  ippCopyAttributes(get(), other.get(), 0, nullptr, nullptr);
+}
+
+IppMessage& IppMessage::operator=(const IppMessage& other) {
+  if (this != &other) *this = IppMessage(other);
+  return *this;
+}
+
+std::optional<IppMessage> IppMessage::Decode(const QByteArray& bytes, qsizetype& dataStart) {
+  IppMessage message(ippNew());
+  ReadBuffer source{bytes};
+  // Read blocking, the callback's end of bytes is the message's end; the
+  // library reads no further than the attributes' end.
+  if (ippReadIO(&source, ReadFrom, 1, nullptr, message.get()) != IPP_STATE_DATA) return std::nullopt;
+  dataStart = source.at;
+  return message;
+}
+
+QByteArray IppMessage::Encode() const {
+  QByteArray bytes;
+  ippSetState(get(), IPP_STATE_IDLE);
+  ippWriteIO(&bytes, AppendTo, 1, nullptr, get());
+  return bytes;
+}
+
+bool IppMessage::HasGroup(ipp_tag_t group) const {
+  for (ipp_attribute_t* attribute = ippFirstAttribute(get()); attribute; attribute = ippNextAttribute(get()))
+    if (ippGetGroupTag(attribute) == group) return true;
   return false;
 }
 
-QByteArray EncodeIpp(const IppMessage& message) {
-  QByteArray bytes;
-  QDataStream out(&bytes, QIODevice::WriteOnly);
-  out << message.major << message.minor << message.code << message.requestId;
-  const auto field = [&](const QByteArray& text) {
-    out << static_cast<quint16>(text.size());
-    out.writeRawData(text.constData(), static_cast<int>(text.size()));
-  };
-  for (const IppGroup& group : message.groups) {
-    out << group.tag;
-    for (const IppAttribute& attribute : group.attributes)
-      for (std::size_t i = 0; i < attribute.values.size(); ++i) {
-        out << attribute.values[i].tag;
-        field(i == 0 ? attribute.name : QByteArray());
-        field(attribute.values[i].bytes);
-      }
-  }
-  out << ipp_tag::kEnd;
-  return bytes;
+ipp_attribute_t* IppMessage::Find(ipp_tag_t group, const char* name) const {
+  ipp_attribute_t* attribute = ippFindAttribute(get(), name, IPP_TAG_ZERO);
+  while (attribute && ippGetGroupTag(attribute) != group) attribute = ippFindNextAttribute(get(), name, IPP_TAG_ZERO);
+  return attribute;
 }
+
+QString IppMessage::Text(ipp_tag_t group, const char* name) const {
+  ipp_attribute_t* attribute = Find(group, name);
+  return QString::fromUtf8(attribute ? ippGetString(attribute, 0, nullptr) : nullptr);
+}
+
+std::optional<int> IppMessage::Integer(ipp_tag_t group, const char* name) const {
+  ipp_attribute_t* attribute = Find(group, name);
+  if (!attribute || (ippGetValueTag(attribute) != IPP_TAG_INTEGER && ippGetValueTag(attribute) != IPP_TAG_ENUM))
+    return std::nullopt;
+  return ippGetInteger(attribute, 0);
+}
+
+void IppMessage::SetInteger(ipp_tag_t group, ipp_tag_t valueTag, const char* name, int value) {
+  if (ipp_attribute_t* attribute = Find(group, name)) ippDeleteAttribute(get(), attribute);
+  ippAddInteger(get(), group, valueTag, name, value);
+}
+
+void IppMessage::SetKeyword(ipp_tag_t group, const char* name, const char* value) {
+  if (ipp_attribute_t* attribute = Find(group, name)) ippDeleteAttribute(get(), attribute);
+  ippAddString(get(), group, IPP_TAG_KEYWORD, name, nullptr, value);
+}
+
+void IppMessage::KeepValues(ipp_attribute_t* attribute, const std::function<bool(int)>& keep) {
+  // The library deletes no values that end an attribute (the installed one
+  // holds element + count short of the count), so the kept values are moved
+  // to the end, last first, and those before them deleted.
+  const int count = ippGetCount(attribute);
+  const bool text = ippGetString(attribute, 0, nullptr) != nullptr;
+  int to = count;
+  for (int from = count - 1; from >= 0; --from) {
+    if (!keep(from) || --to == from) continue;
+    if (text)
+      ippSetString(get(), &attribute, to, QByteArray(ippGetString(attribute, from, nullptr)).constData());
+    else
+      ippSetInteger(get(), &attribute, to, ippGetInteger(attribute, from));
+  }
+  if (to == count)
+    ippDeleteAttribute(get(), attribute);
+  else if (to > 0)
+    ippDeleteValues(get(), &attribute, 0, to);
+}
+
+void IppMessage::ReplaceInUris(const QByteArray& from, const QByteArray& to) { ReplaceIn(get(), from, to); }
 
 }  // namespace skellion_ipp

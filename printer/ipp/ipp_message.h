@@ -1,68 +1,61 @@
-// One IPP request or response as the printer's front reads and writes it:
-// the header, then its attribute groups in order. Values keep their wire
-// bytes, so a message relayed from the printer's server comes out as it went
-// in, collections and all (a collection's members are further values of the
-// attribute that opens it).
+// One IPP request or response as the printer's front reads and writes it,
+// owning the library's message. Encoding and decoding are the library's, so
+// a message relayed from the printer's server comes out as it went in,
+// collections and all.
 #pragma once
+
+#include <cups/ipp.h>
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace skellion_ipp {
 
-namespace ipp_tag {
-constexpr std::uint8_t kOperation = 0x01, kJob = 0x02, kEnd = 0x03, kPrinter = 0x04, kUnsupported = 0x05;
-constexpr std::uint8_t kNoValue = 0x13;
-constexpr std::uint8_t kInteger = 0x21, kBoolean = 0x22, kEnum = 0x23, kDateTime = 0x31, kText = 0x41, kName = 0x42,
-                       kKeyword = 0x44, kUri = 0x45, kCharset = 0x47, kLanguage = 0x48, kMimeType = 0x49;
-}  // namespace ipp_tag
+class IppMessage {
+ public:
+  // An answer to request with that status: its version and request id, and
+  // no attributes yet.
+  IppMessage(const IppMessage& request, ipp_status_t status);
+  IppMessage(const IppMessage& other);
+  IppMessage& operator=(const IppMessage& other);
+  IppMessage(IppMessage&&) noexcept = default;
+  IppMessage& operator=(IppMessage&&) noexcept = default;
 
-struct IppValue {
-  std::uint8_t tag;
-  QByteArray bytes;
-};
+  // None for bytes that are no whole message; the document data, which
+  // follows the attributes in a request, starts at dataStart.
+  static std::optional<IppMessage> Decode(const QByteArray& bytes, qsizetype& dataStart);
+  QByteArray Encode() const;
 
-struct IppAttribute {
-  QByteArray name;
-  std::vector<IppValue> values;
-
-  QString Text() const;
-  std::optional<int> Integer() const;
-};
-
-struct IppGroup {
-  std::uint8_t tag;
-  std::vector<IppAttribute> attributes;
-
-  const IppAttribute* Find(const QByteArray& name) const;
-  void Add(std::uint8_t valueTag, const QByteArray& name, const QByteArray& value);
-  void AddText(std::uint8_t valueTag, const QByteArray& name, const QString& value);
-  void AddInteger(std::uint8_t valueTag, const QByteArray& name, int value);
-  // Replaces the attribute's values, or adds it.
-  void SetInteger(std::uint8_t valueTag, const QByteArray& name, int value);
-};
-
-struct IppMessage {
-  std::uint8_t major = 2;
-  std::uint8_t minor = 0;
+  ipp_t* get() const { return ipp_.get(); }
   // The operation of a request, the status of a response.
-  std::uint16_t code = 0;
-  std::uint32_t requestId = 0;
-  std::vector<IppGroup> groups;
-
-  const IppAttribute* Find(std::uint8_t group, const QByteArray& name) const;
-  IppGroup* FirstGroup(std::uint8_t tag);
-  IppGroup& AddGroup(std::uint8_t tag);
-  // Every uri value holding from holds to instead.
+  int Code() const { return ippGetOperation(get()); }
+  bool HasGroup(ipp_tag_t group) const;
+  // The first attribute of that name in a group of that tag (null for none).
+  ipp_attribute_t* Find(ipp_tag_t group, const char* name) const;
+  // The attribute's first value as text (empty for none or no text).
+  QString Text(ipp_tag_t group, const char* name) const;
+  // The attribute's first value as an integer or enum (none for another).
+  std::optional<int> Integer(ipp_tag_t group, const char* name) const;
+  // The attribute's values become the one given, or the attribute is added
+  // (at the message's end, where a printer's answer has its printer group).
+  void SetInteger(ipp_tag_t group, ipp_tag_t valueTag, const char* name, int value);
+  void SetKeyword(ipp_tag_t group, const char* name, const char* value);
+  // Keeps the attribute's values, of text or integers, that keep holds for
+  // by their index, in order; none kept leaves no attribute.
+  void KeepValues(ipp_attribute_t* attribute, const std::function<bool(int)>& keep);
+  // Every uri value holding from holds to instead, in collections too.
   void ReplaceInUris(const QByteArray& from, const QByteArray& to);
-};
 
-// False for bytes that are no whole message; the document data, which
-// follows the attributes in a request, starts at dataStart.
-bool DecodeIpp(const QByteArray& bytes, IppMessage& message, qsizetype& dataStart);
-QByteArray EncodeIpp(const IppMessage& message);
+ private:
+  struct Delete {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  };
+  explicit IppMessage(ipp_t* ipp) : ipp_(ipp) {}
+
+  std::unique_ptr<ipp_t, Delete> ipp_;
+};
 
 }  // namespace skellion_ipp
