@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
@@ -254,6 +256,14 @@ class ButtonControl : public Control {
         if (button && wParam == IMAGE_ICON) ShowIcon(*button, reinterpret_cast<HICON>(lParam));
         return true;
       case BM_GETIMAGE: result = reinterpret_cast<LRESULT>(image_); return true;
+      case BCM_GETIDEALSIZE: {
+        auto* size = reinterpret_cast<SIZE*>(lParam);
+        if (!button || !size) return false;
+        const QSize ideal = IdealSize(*button);
+        *size = SIZE{ideal.width(), ideal.height()};
+        result = TRUE;
+        return true;
+      }
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
       case WM_LBUTTONUP:
@@ -266,6 +276,23 @@ class ButtonControl : public Control {
         return false;
       default: return false;
     }
+  }
+
+  // A push button's text and picture with the style's margins and frame,
+  // without the least width the style gives buttons of dialogs' rows.
+  static QSize IdealSize(QAbstractButton& button) {
+    auto* push = qobject_cast<QPushButton*>(&button);
+    if (!push) return button.sizeHint();
+    const QFontMetrics metrics(push->font());
+    QSize content = metrics.size(Qt::TextShowMnemonic, push->text());
+    if (!push->icon().isNull()) {
+      content.rwidth() += push->iconSize().width() + (push->text().isEmpty() ? 0 : 4);
+      content.setHeight(std::max(content.height(), push->iconSize().height()));
+    }
+    const QStyle* style = push->style();
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push) +
+                       2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push);
+    return content + QSize(margin, margin);
   }
 
   // The icon takes the button's face; the text stays beside it unless the

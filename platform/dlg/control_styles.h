@@ -32,6 +32,9 @@ constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
 constexpr UINT BM_GETIMAGE = 0x00F6;
 constexpr UINT BM_SETIMAGE = 0x00F7;
+// The size a button needs to show its whole text and picture in its font:
+// lParam points to a SIZE.
+constexpr UINT BCM_GETIDEALSIZE = 0x1601;
 constexpr WPARAM BST_UNCHECKED = 0x0;
 constexpr WPARAM BST_CHECKED = 0x1;
 constexpr WPARAM BST_INDETERMINATE = 0x2;

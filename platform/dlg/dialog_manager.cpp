@@ -29,7 +29,9 @@ namespace {
 
 struct DialogState {
   DialogFont font;
-  bool ownsFont = false;
+  // The template's font, made for the dialog: the one freed with it, not
+  // whatever font WM_SETFONT gave it later (a font the program shares).
+  HFONT ownFont = nullptr;
   bool ended = false;
   INT_PTR result = 0;
   HWND savedFocus = nullptr;
@@ -333,7 +335,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE hInstance, const pl::DialogTemplate* l
   }
   DialogState& state = pl::Dialogs()[dialog];
   state.font = font;
-  state.ownsFont = ownsFont;
+  state.ownFont = ownsFont ? font.font : nullptr;
   SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(lpDialogFunc));
   SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
   for (const pl::DialogItemTemplate& item : t.items) {
@@ -509,7 +511,7 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCDESTROY:
       if (state) {
-        if (state->ownsFont) DeleteObject(state->font.font);
+        if (state->ownFont) DeleteObject(state->ownFont);
         for (HICON icon : state->icons) DestroyIcon(icon);
         pl::Dialogs().erase(hDlg);
       }

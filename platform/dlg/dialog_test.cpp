@@ -126,6 +126,24 @@ TEST_F(DialogTest, ControlsSitAtTheDialogUnitsOfTheTemplateFont) {
   DestroyWindow(dialog);
 }
 
+// A font the program gives a dialog after it is made is the program's to
+// keep (a shared interface font); the dialog frees only its template's.
+TEST_F(DialogTest, ClosingADialogFreesItsTemplateFontAndNotOneItWasGiven) {
+  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  const auto own = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_EQ(GetObjectType(own), static_cast<DWORD>(OBJ_FONT));
+  LOGFONTW lf{};
+  lf.lfHeight = -12;
+  std::copy_n(u"Arial", 6, lf.lfFaceName);
+  const HFONT shared = CreateFontIndirectW(&lf);
+  SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(shared), FALSE);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetObjectType(shared), static_cast<DWORD>(OBJ_FONT));
+  EXPECT_EQ(GetObjectType(own), 0u);
+  DeleteObject(shared);
+}
+
 TEST_F(DialogTest, KeysFollowTabOrderGroupsAndTheDefaultButton) {
   commands.clear();
   const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);

@@ -190,32 +190,36 @@ SIZE CButtonBitmapMasked::MeasureCaption(CDC* dc, int wrapWidth) const {
   return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
-int CButtonBitmapMasked::CaptionWidth() {
+SIZE CButtonBitmapMasked::CaptionSize() {
   LOGFONTW font{};
   const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
   if (handle) ::GetObject(handle, sizeof font, &font);
-  if (measuredWidth < 0 || measuredCaption != caption || measuredWithFont != (handle != nullptr) ||
+  if (measuredSize.cx < 0 || measuredCaption != caption || measuredWithFont != (handle != nullptr) ||
       std::memcmp(&measuredFont, &font, sizeof font) != 0) {
     CClientDC dc(this);
-    measuredWidth = MeasureCaption(&dc, 0).cx;
+    measuredSize = MeasureCaption(&dc, 0);
     measuredCaption = caption;
     measuredWithFont = handle != nullptr;
     measuredFont = font;
   }
-  return measuredWidth;
+  return measuredSize;
 }
 
 void CButtonBitmapMasked::AutoSize() {
   if (noAutoSize || !m_hWnd) return;
   int w = normalImage.width, h = normalImage.height;
   if (!caption.IsEmpty()) {
-    const int t = CaptionWidth();
+    const SIZE text = CaptionSize();
+    const int t = text.cx;
     if (captionPlacement == 2) {
       w = std::max(normalImage.width, t);
       h = normalImage.height > 0 ? 2 * normalImage.height + 2 * gapY : 2 * normalImage.height;
     } else {
       w = normalImage.width > 0 ? normalImage.width + 2 * gapX + t : normalImage.width + t;
     }
+    // A caption without a picture, or beside a smaller one, is as high as
+    // its line.
+    h = std::max<int>(h, text.cy);
   }
   SetWindowPos(nullptr, 0, 0, w + 2 * frameWidth + marginLeft + marginRight,
                h + 2 * frameHeight + marginTop + marginBottom,

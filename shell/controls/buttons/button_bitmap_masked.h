@@ -119,13 +119,13 @@ class CButtonBitmapMasked : public CButton, public IdleHandler {
   void DrawFrame(CDC* dc, RECT& rect, const ButtonColors& colors, BOOL down, BOOL disabled);
   void FillStyle7Face(CDC* dc, const RECT& rect, COLORREF face, BOOL down);
   SIZE MeasureCaption(CDC* dc, int wrapWidth) const;
-  // The caption's width on one line, measured again only when the caption
+  // The caption's size on one line, measured again only when the caption
   // or its font has changed: toolbars size their buttons many times over.
-  int CaptionWidth();
+  SIZE CaptionSize();
   void DrawCaption(CDC* dc, RECT rect, BOOL disabled);
 
   CString measuredCaption;
   bool measuredWithFont = false;
   LOGFONTW measuredFont{};
-  int measuredWidth = -1;
+  SIZE measuredSize{-1, -1};
 };

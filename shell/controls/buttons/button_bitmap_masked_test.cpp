@@ -139,6 +139,17 @@ TEST_F(MaskedButtonTest, SizesToPictureCaptionFrameAndMargins) {
   empty.SetButtonStyle(2);  // nothing to show: the frame alone
   empty.GetWindowRect(&r);
   EXPECT_EQ(r.right - r.left, 6);
+  // A caption without a picture: as high as its line, within the frame.
+  empty.SetCaption(u"Refresh", 0);
+  empty.GetWindowRect(&r);
+  TEXTMETRICW metrics{};
+  const HDC dc = ::GetDC(empty.m_hWnd);
+  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(empty.SendMessage(WM_GETFONT));
+  const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  ::GetTextMetricsW(dc, &metrics);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(empty.m_hWnd, dc);
+  EXPECT_EQ(r.bottom - r.top, metrics.tmHeight + 6);
 }
 
 TEST_F(MaskedButtonTest, CheckedLooksUseTheHighlightOrTheHoverColour) {

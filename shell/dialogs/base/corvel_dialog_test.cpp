@@ -1,6 +1,7 @@
 // The dialog base on a real template run modally: the program's other
 // windows wait while it runs when it asks so, and the application's own
-// dialog font reaches every control when the application uses it.
+// dialog font reaches every control when the application uses it and
+// outlives the dialog.
 #include "shell/dialogs/base/corvel_dialog.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,27 @@ TEST_F(CorvelDialogTest, TheApplicationsDialogFontReachesEveryControl) {
   CString caption;
   dialog.GetWindowText(caption);
   EXPECT_EQ(caption, CString(u"Renamed"));
+}
+
+// The interface font a dialog was given stays the program's after the
+// dialog closes: the next window measures and draws with the same font.
+TEST_F(CorvelDialogTest, TheApplicationsDialogFontOutlivesEveryDialogThatUsedIt) {
+  UIFontTable::Instance().Initialize();
+  CFont* font = UIFontTable::Instance().GetFont(0, 0);
+  ASSERT_NE(font, nullptr);
+  LOGFONTW before{};
+  ASSERT_TRUE(font->GetLogFont(&before));
+  SetUseCustomDialogFont(true);
+  for (int shown = 0; shown < 2; ++shown) {
+    pl::SetDialogAutomation([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    CorvelDialog dialog(3001, nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(::GetObjectType(font->m_hObject), static_cast<DWORD>(OBJ_FONT)) << "freed by dialog " << shown;
+    LOGFONTW after{};
+    ASSERT_TRUE(font->GetLogFont(&after));
+    EXPECT_EQ(after.lfHeight, before.lfHeight);
+    EXPECT_EQ(CString(after.lfFaceName), CString(before.lfFaceName));
+  }
 }
 
 }  // namespace

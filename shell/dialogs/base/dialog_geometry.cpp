@@ -40,6 +40,31 @@ int MeasuredTextHeight(HWND dialog, int id, const CString& text) {
   return std::max<int>(measured.bottom - measured.top, 1);
 }
 
+void FitButtonRow(HWND dialog, const std::vector<int>& ids) {
+  struct Button {
+    HWND window;
+    RECT place;
+  };
+  std::vector<Button> row;
+  for (const int id : ids) {
+    const HWND item = ::GetDlgItem(dialog, id);
+    // The dialog itself may not show yet.
+    if (item && (::GetWindowLongPtrW(item, GWL_STYLE) & WS_VISIBLE)) row.push_back({item, ItemRect(dialog, id)});
+  }
+  if (row.empty()) return;
+  int right = row.back().place.right;
+  for (size_t i = row.size(); i-- > 0;) {
+    const RECT& place = row[i].place;
+    SIZE ideal{};
+    ::SendMessageW(row[i].window, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    const int width = std::max<int>(place.right - place.left, ideal.cx);
+    ::SetWindowPos(row[i].window, nullptr, right - width, place.top, width, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    const int gap = i > 0 ? std::max<int>(0, place.left - row[i - 1].place.right) : 0;
+    right -= width + gap;
+  }
+}
+
 void SetClientHeight(HWND dialog, int height) {
   RECT window{}, client{};
   ::GetWindowRect(dialog, &window);

@@ -10,6 +10,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
 #include "shell/controls/services/window_text_safe.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/run_modes.h"
 
 namespace {
@@ -96,6 +97,8 @@ BOOL CorvelOptionalDialog::OnInitDialog() {
     SetDlgItemText(IDCANCEL, cancelText_);
     if (HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL)) ::ShowWindow(cancel, SW_SHOW);
   }
+  // The texts are the caller's: the template's buttons may be too narrow.
+  dialog_geometry::FitButtonRow(m_hWnd, {IDOK, IDCANCEL});
   ShowPicture();
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/controls/services/window_text_safe.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -118,6 +119,7 @@ BOOL CorvelYesNoWarningDialog::OnInitDialog() {
   if (!noButton_.Create(text, style, place, this, IDNO)) return TRUE;
   noButton_.SendMessage(WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT)), FALSE);
   ::SetWindowPos(noButton_.m_hWnd, cancel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  dialog_geometry::FitButtonRow(m_hWnd, {IDOK, IDNO});
   return TRUE;
 }
 
