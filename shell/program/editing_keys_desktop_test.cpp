@@ -23,7 +23,8 @@ struct KeyCase {
   // The page's body; "|" marks the caret, "[" and "]" a selection.
   const char* body;
   // xdotool key names, pressed in turn; a name starting with ":" types the
-  // rest, one starting with "@" chooses a menu item by the access keys after it.
+  // rest, one starting with "@" chooses a menu item by the access keys after it,
+  // one starting with "#" clicks the page at the "x,y" after it.
   std::vector<std::string> keys;
   const char* expected;  // the body saved
 };
@@ -137,6 +138,25 @@ const KeyCase kCases[] = {
      "<ul>\r\n  <li>one</li>\r\n  <li>|two</li>\r\n</ul>",
      {"BackSpace"},
      "<ul>\r\n  <li>onetwo</li>\r\n</ul>"},
+    // Undo gives the selection back; a click in it places the caret where
+    // it is pressed, and a page saved on either side of the undo is no
+    // different.
+    {"AClickInTheSelectionAfterUndoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+z", "#14,222", ":Q"},
+     "<h1>About us</h1>\r\n<p>QThe bakery was opened in 1952.</p>"},
+    {"AClickInTheSelectionAfterASavedUndoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+s", "ctrl+z", "ctrl+s", "#14,222", ":Q"},
+     "<h1>About us</h1>\r\n<p>QThe bakery was opened in 1952.</p>"},
+    {"AClickInTheSelectionAfterRedoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+z", "ctrl+y", "#14,222", ":Q"},
+     "<h1>About us</h1>\r\n<p><strong>QThe</strong> bakery was opened in 1952.</p>"},
+    {"AClickOutsideTheSelectionAfterUndoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+z", "#400,222", ":Q"},
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.Q</p>"},
     {"UndoWithNothingToUndoChangesNothing",
      "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"ctrl+z"},
@@ -186,6 +206,9 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
     for (const std::string& key : keyCase.keys) {
       if (key[0] == ':') {
         ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", key.substr(1)}));
+      } else if (key[0] == '#') {
+        const size_t comma = key.find(',');
+        ASSERT_TRUE(desktop_.ClickPage(std::stoi(key.substr(1, comma - 1)), std::stoi(key.substr(comma + 1))));
       } else if (key[0] == '@') {
         std::vector<std::string> letters;
         for (char letter : key.substr(1)) letters.emplace_back(1, letter);
@@ -195,6 +218,7 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
       }
     }
     ASSERT_TRUE(WaitForProgramIdle());
+    desktop_.Screenshot(ScreenshotFolder("editing_keys") / (std::string(keyCase.name) + ".xwd"));
     EXPECT_EQ(ProgramWindows(), 1u) << "a box came up";
     HandOver("save.htm", "tl.getDocumentList()[0].saveCopyAs('" + saved + "');");
     EXPECT_EQ(ReadFile(saved), Page(keyCase.expected));
