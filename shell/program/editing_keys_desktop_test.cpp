@@ -23,12 +23,29 @@ struct KeyCase {
   // The page's body; "|" marks the caret, "[" and "]" a selection.
   const char* body;
   // xdotool key names, pressed in turn; a name starting with ":" types the
-  // rest, one starting with "@" chooses a menu item by the access keys after it.
+  // rest, one starting with "@" chooses a menu item by the access keys after it,
+  // one starting with "#" clicks the page at the "x,y" after it, one starting
+  // with "^" the screen there (the toolbars).
   std::vector<std::string> keys;
   const char* expected;  // the body saved
 };
 
 std::string Page(const std::string& body) { return "<html>\r\n<body>\r\n" + body + "\r\n</body>\r\n</html>\r\n"; }
+
+// Forty one-line paragraphs, the marker before the text of the one given:
+// longer than two windows.
+std::string Lines(const std::string& marker, int markedLine) {
+  std::string lines;
+  for (int line = 1; line <= 40; ++line) {
+    const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+    lines += (line > 1 ? "\r\n<p>" : "<p>") + (line == markedLine ? marker : "") + "Line " + number + "</p>";
+  }
+  return lines;
+}
+
+const std::string kLongPage = Lines("|", 1);
+const std::string kLongPageTypedAtLine18 = Lines("Z", 18);
+const std::string kLongPageTypedAtLine24 = Lines("Z", 24);
 
 constexpr char kHeadingAndParagraph[] = "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.</p>";
 
@@ -53,6 +70,10 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>The [bakery] was opened in 1952.</p>",
      {"ctrl+u"},
      "<h1>About us</h1>\r\n<p>The <u>bakery</u> was opened in 1952.</p>"},
+    {"UnderlineAtTheCaretTypesUnderlined",
+     "<h1>About us</h1>\r\n<p>The |bakery was opened in 1952.</p>",
+     {"ctrl+u", ":x"},
+     "<h1>About us</h1>\r\n<p>The <u>x</u>bakery was opened in 1952.</p>"},
     {"DeleteInsideAWord",
      "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"Delete"},
@@ -109,6 +130,11 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
      {"Prior", ":Z"},
      "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
+    // A long page: Page Down goes a window's height down in the caret's
+    // column, Page Up first to the top of the window.
+    {"PageDownGoesAWindowDown", kLongPage.c_str(), {"Next", ":Z"}, kLongPageTypedAtLine18.c_str()},
+    {"PageUpGoesToTheWindowsTop", kLongPage.c_str(), {"Next", "Next", "Prior", ":Z"},
+     kLongPageTypedAtLine24.c_str()},
     {"ReturnTenTimesAfterAHeading",
      "<h1>About us|</h1>\r\n<p>The bakery was opened in 1952.</p>",
      {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
@@ -137,6 +163,47 @@ const KeyCase kCases[] = {
      "<ul>\r\n  <li>one</li>\r\n  <li>|two</li>\r\n</ul>",
      {"BackSpace"},
      "<ul>\r\n  <li>onetwo</li>\r\n</ul>"},
+    // Undo gives the selection back; a click in it places the caret where
+    // it is pressed, and a page saved on either side of the undo is no
+    // different.
+    {"AClickInTheSelectionAfterUndoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+z", "#14,222", ":Q"},
+     "<h1>About us</h1>\r\n<p>QThe bakery was opened in 1952.</p>"},
+    {"AClickInTheSelectionAfterASavedUndoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+s", "ctrl+z", "ctrl+s", "#14,222", ":Q"},
+     "<h1>About us</h1>\r\n<p>QThe bakery was opened in 1952.</p>"},
+    {"AClickInTheSelectionAfterRedoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+z", "ctrl+y", "#14,222", ":Q"},
+     "<h1>About us</h1>\r\n<p><strong>QThe</strong> bakery was opened in 1952.</p>"},
+    {"AClickOutsideTheSelectionAfterUndoPlacesTheCaret",
+     "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
+     {"shift+Right", "shift+Right", "shift+Right", "ctrl+b", "ctrl+z", "#400,222", ":Q"},
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.Q</p>"},
+    {"UndoPastTheStartGivesTheOpenedPage",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {":ab", "ctrl+b", ":c", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z"},
+     kHeadingAndParagraph},
+    // Align Left takes off an alignment that is left already and writes it
+    // over another one, from the menu and the toolbar alike.
+    {"AlignLeftOnAnUnalignedParagraphWritesNothing",
+     "<p>The |bakery was opened in 1952.</p>",
+     {"@oal"},
+     "<p>The bakery was opened in 1952.</p>"},
+    {"AlignLeftOnALeftParagraphTakesTheAlignmentOff",
+     "<p align=\"left\">The |bakery was opened in 1952.</p>",
+     {"^525,126"},
+     "<p>The bakery was opened in 1952.</p>"},
+    {"AlignLeftOnACentredParagraphAlignsItLeft",
+     "<p align=\"center\">The |bakery was opened in 1952.</p>",
+     {"@oal"},
+     "<p align=\"left\">The bakery was opened in 1952.</p>"},
+    {"AlignLeftOnARightHeadingAlignsItLeft",
+     "<h2 align=\"right\">The |bakery</h2>",
+     {"^525,126"},
+     "<h2 align=\"left\">The bakery</h2>"},
     {"UndoWithNothingToUndoChangesNothing",
      "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"ctrl+z"},
@@ -186,6 +253,13 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
     for (const std::string& key : keyCase.keys) {
       if (key[0] == ':') {
         ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", key.substr(1)}));
+      } else if (key[0] == '#') {
+        const size_t comma = key.find(',');
+        ASSERT_TRUE(desktop_.ClickPage(std::stoi(key.substr(1, comma - 1)), std::stoi(key.substr(comma + 1))));
+      } else if (key[0] == '^') {
+        const size_t comma = key.find(',');
+        ASSERT_TRUE(desktop_.WaitUntilStill());
+        ASSERT_TRUE(desktop_.Xdotool({"mousemove", key.substr(1, comma - 1), key.substr(comma + 1), "click", "1"}));
       } else if (key[0] == '@') {
         std::vector<std::string> letters;
         for (char letter : key.substr(1)) letters.emplace_back(1, letter);
@@ -195,6 +269,7 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
       }
     }
     ASSERT_TRUE(WaitForProgramIdle());
+    desktop_.Screenshot(ScreenshotFolder("editing_keys") / (std::string(keyCase.name) + ".xwd"));
     EXPECT_EQ(ProgramWindows(), 1u) << "a box came up";
     HandOver("save.htm", "tl.getDocumentList()[0].saveCopyAs('" + saved + "');");
     EXPECT_EQ(ReadFile(saved), Page(keyCase.expected));

@@ -102,6 +102,9 @@ TEST(CrossProcessFileDrop, SourceChild) {
     PumpUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // A drag begins with the button held down on the source.
+  PostDragMouse(widget, QEvent::MouseButtonPress, QPoint(320, 240), Qt::LeftButton);
+  PumpUntilIdle();
   SetCapture(source.m_hWnd);
   const QPoint over(x, y);
   // The other program answers each move by the server: the moves are slow.

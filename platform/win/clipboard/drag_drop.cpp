@@ -1,14 +1,21 @@
 #include "platform/win/clipboard/drag_drop.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/base/system/global_memory.h"
 #include "platform/win/clipboard/clipboard.h"
@@ -17,6 +24,7 @@
 #include "platform/win/clipboard/mime_formats.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/non_client.h"
 #include "platform/win/windows/window_state.h"
 
 namespace {
@@ -167,6 +175,67 @@ class DropWatcher : public QObject {
   std::unique_ptr<DataObject> data_;
 };
 
+// Whether the left button, held since the press, leaves the small square
+// around where the pointer stood before it is let go: a press and release in
+// place is a click, not a drag. The moves meanwhile are the detection's; the
+// release goes on to its window, and keys typed meanwhile reach theirs after.
+class DragDetection : public QObject {
+ public:
+  bool Run() {
+    // Let go already: the release waits in the window's queue.
+    if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return false;
+    start_ = QCursor::pos();
+    qApp->installEventFilter(this);
+    loop_.exec();
+    qApp->removeEventFilter(this);
+    for (auto& [receiver, event] : heldKeys_)
+      if (receiver) QCoreApplication::postEvent(receiver, event.release());
+    return dragging_;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPoint moved = move->globalPosition().toPoint() - start_;
+        if (!(move->buttons() & Qt::LeftButton)) {
+          Finish(false);
+          return false;
+        }
+        if (std::abs(moved.x()) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+            std::abs(moved.y()) > GetSystemMetrics(SM_CYDRAG) / 2)
+          Finish(true);
+        return true;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: return true;
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Finish(false);
+        return false;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+          Finish(false);
+          return true;
+        }
+        heldKeys_.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+      default: return false;
+    }
+  }
+
+ private:
+  void Finish(bool dragging) {
+    dragging_ = dragging;
+    loop_.exit();
+  }
+
+  QEventLoop loop_;
+  QPoint start_;
+  bool dragging_ = false;
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> heldKeys_;
+};
+
 std::map<HWND, QPointer<DropWatcher>>& Watchers() {
   static auto* watchers = new std::map<HWND, QPointer<DropWatcher>>;
   return *watchers;
@@ -197,6 +266,7 @@ DWORD ToolkitDragLoop(const DataObject& data, DWORD allowedEffects) {
   if (!source) source = WidgetOf(GetFocus());
   if (!source) source = QApplication::activeWindow();
   if (!source) return DROPEFFECT_NONE;
+  if (DragDetection detection; !detection.Run()) return DROPEFFECT_NONE;
   auto mime = std::make_unique<QMimeData>();
   for (UINT format : data.Formats()) {
     const std::string bytes = data.GetBytes(format);

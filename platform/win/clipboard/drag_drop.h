@@ -45,7 +45,8 @@ namespace pl {
 bool IsDropTargetAt(POINT screen);
 
 // Runs the toolkit's drag of the data until the drop or its cancelling:
-// the effect the target took (DROPEFFECT_NONE when cancelled).
+// the effect the target took (DROPEFFECT_NONE when cancelled, or when the
+// left button is released before the pointer moves off its place).
 DWORD ToolkitDragLoop(const DataObject& data, DWORD allowedEffects);
 
 }  // namespace pl
