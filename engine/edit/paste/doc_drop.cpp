@@ -16,6 +16,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_cursor.h"
 #include "engine/model/runs/run_factory.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/role_limits.h"
@@ -77,6 +78,34 @@ HRESULT InsertCheckedMarkup(CorvelDoc& doc, RunRange& position, const CString& m
   if (SUCCEEDED(result)) result = PasteRunTree(doc, position, fragment, false, kInsertSelectsContent, 1, style);
   factory.Free(fragment);
   return result;
+}
+
+bool Precedes(const RunPos& a, const RunPos& b) {
+  ScopedRunCursor cursor;
+  int order = 0;
+  return cursor->SetPos(a) && cursor->ComparePos(b, &order) && order < 0;
+}
+
+// The dragged content leaves its place, inside the drop's edit. Of the two
+// places the later one changes first, so that the earlier one still names
+// its runs: the dragged content goes first when it lies after the drop
+// place, else after the insertion, and the inserted content that shares the
+// source's last text run then stands that much nearer the run's start.
+HRESULT InsertMovingDraggedContent(CorvelDoc& doc, RunRange& position, const RunRange& dragged,
+                                   const std::function<HRESULT()>& insert) {
+  RunRange left;
+  if (!Precedes(dragged.end, position.start)) {
+    const HRESULT taken = DeleteRangeForPaste(doc, dragged, left);
+    return FAILED(taken) ? taken : insert();
+  }
+  const HRESULT result = insert();
+  if (FAILED(result)) return result;
+  Run* const shared = dragged.end.run->kind == RUN_TEXT ? dragged.end.run : nullptr;
+  const int removed = dragged.end.offset - (dragged.start.run == shared ? dragged.start.offset : 0);
+  const HRESULT taken = DeleteRangeForPaste(doc, dragged, left);
+  for (RunPos* end : {&position.start, &position.end})
+    if (shared && end->run == shared && end->offset >= removed) end->offset -= removed;
+  return taken;
 }
 
 // A table that took dropped content is laid out again as a whole: its
@@ -192,7 +221,11 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
       text.SetBytes(CF_UNICODETEXT, markup.GetString(), (static_cast<size_t>(markup.GetLength()) + 1) * 2);
       result = PasteDataObject(doc, text, position, kPasteAsText);
     } else {
-      result = InsertCheckedMarkup(doc, position, markup, style, GetDragSourceDocument());
+      // A move within the page; a drop inside the dragged content the view
+      // took as a drop onto itself.
+      const auto insert = [&] { return InsertCheckedMarkup(doc, position, markup, style, GetDragSourceDocument()); };
+      const RunRange* dragged = dropKind == static_cast<int>(DROPEFFECT_MOVE) ? GetDragRange(doc) : nullptr;
+      result = dragged ? InsertMovingDraggedContent(doc, position, *dragged, insert) : insert();
     }
     if (SUCCEEDED(result)) {
       RelayoutEnclosingTable(doc, position);

@@ -23,7 +23,7 @@ void Hover(TableCursorChoice& choice, int row, int column) {
 }  // namespace
 
 TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& state, const LockedRegionQueries* locks,
-                                    POINT p, bool ctrl, bool shift) {
+                                    POINT p, POINT inView, bool ctrl, bool shift) {
   TableCursorChoice choice;
   RECT content;
   POINT grid;
@@ -40,7 +40,7 @@ TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& stat
   // give the not-allowed cursor.
   auto cellHit = [&](bool inflate, bool* locked) {
     *locked = false;
-    if (!state.CellAtPoint(p, row, column, 1, inflate ? 1 : 0)) return false;
+    if (!state.CellAtPoint(inView, row, column, 1, inflate ? 1 : 0)) return false;
     *locked = SpanLocked(locks, state.GetCellRun(row, column));
     return true;
   };
@@ -64,7 +64,7 @@ TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& stat
       return choice;
     case kBorderHitTop:
       choice.cursor = kCursorSelectColumn;
-      if (state.ColumnAtX(p, column)) {
+      if (state.ColumnAtX(inView, column)) {
         Hover(choice, -1, column);
         choice.answer = 1;
       }
@@ -75,7 +75,7 @@ TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& stat
       choice.answer = 1;
       break;
     case kBorderHitLeft:
-      if (!state.RowAtY(p, row)) break;
+      if (!state.RowAtY(inView, row)) break;
       if (Run* cell = state.GetCellRun(row, 0); cell && SpanLocked(locks, cell->parent)) {
         choice.cursor = kCursorLocked;
         return choice;

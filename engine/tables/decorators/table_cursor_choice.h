@@ -30,6 +30,8 @@ struct TableCursorChoice {
   bool onInnerBorder = false;
 };
 
-// locks may be null (a page without locked regions).
+// locks may be null (a page without locked regions). p lies in the table
+// item's own coordinates, those of its borders; the table state's cells
+// lie in the view's, where the same point is inView.
 TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& state, const LockedRegionQueries* locks,
-                                    POINT p, bool ctrl, bool shift);
+                                    POINT p, POINT inView, bool ctrl, bool shift);

@@ -59,7 +59,7 @@ TEST_F(TableCursor, CursorsByZone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TableCursorChoice choice = ChooseTableCursor(*table, *state, nullptr, c.p, c.ctrl, c.shift);
+    const TableCursorChoice choice = ChooseTableCursor(*table, *state, nullptr, c.p, c.p, c.ctrl, c.shift);
     EXPECT_EQ(choice.cursor, c.cursor);
     EXPECT_EQ(choice.answer, c.answer);
     EXPECT_EQ(choice.hoverRow, c.hoverRow);
@@ -69,7 +69,7 @@ TEST_F(TableCursor, CursorsByZone) {
 
   const AllLocked locks;
   for (POINT p : {POINT{inA.x, content.top + 1}, POINT{columnBorder, inA.y}, inA}) {
-    const TableCursorChoice choice = ChooseTableCursor(*table, *state, &locks, p, false, false);
+    const TableCursorChoice choice = ChooseTableCursor(*table, *state, &locks, p, p, false, false);
     EXPECT_EQ(choice.cursor, kCursorLocked) << p.x << "," << p.y;
     EXPECT_EQ(choice.answer, 0);
   }

@@ -32,7 +32,8 @@ constexpr int kKeyMenu = 0x12;
 constexpr DWORD kPatternInvert = 0x005A0049;
 
 // The table item's own coordinates (those of its layout) differ from the
-// view's by the offset of its block.
+// view's by the offset of its block. Its borders lie in its own; its
+// state's cells, which the selection draws on the view, in the view's.
 POINT DecoratorItemOffset(ViewItemTable& table) {
   const POINT abs = table.AbsolutePos();
   return {abs.x - table.rect.left, abs.y - table.rect.top};
@@ -133,7 +134,7 @@ int TableDecoratorNormal::GetCursor(ViewItemTable& table, POINT p, TableDecorati
   }
   TableState* state = StateOf(table);
   if (!state) return kCursorArrow;
-  return ChooseTableCursor(table, *state, view.Locks(), DecoratorToItem(table, p), view.IsKeyDown(kKeyControl),
+  return ChooseTableCursor(table, *state, view.Locks(), DecoratorToItem(table, p), p, view.IsKeyDown(kKeyControl),
                            view.IsKeyDown(kKeyShift))
       .cursor;
 }
@@ -216,7 +217,7 @@ int TableDecoratorNormal::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, T
     const int type = hit.code == kBorderHitTop ? kTrackColumns : hit.code == kBorderHitLeft ? kTrackRows : kTrackCells;
     const int inflate = ctrl ? (table.GetCellSpacingX() + 1) / 2 : 0;
     const bool selectedAsObject = SelectedAsObject(table, view);
-    if (selector->BeginTrack(at, type, ctrl, shift, inflate)) {
+    if (selector->BeginTrack(p, type, ctrl, shift, inflate)) {
       if (selectedAsObject) InvalidateHandles(table, DecoratorItemRect(table), view);
       InvalidateTable(table, view, true);
       if (state->HasSelection())
@@ -252,7 +253,7 @@ void TableDecoratorNormal::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
     return;
   }
   TableCellSelector* selector = table.GetCellSelector();
-  if (selector && selector->Track(DecoratorToItem(table, p), false)) InvalidateTable(table, view, true);
+  if (selector && selector->Track(p, false)) InvalidateTable(table, view, true);
 }
 
 int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,
@@ -364,9 +365,9 @@ int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, 
 
 int TableDecoratorNormal::MovedToAnotherCell(ViewItemTable& table, POINT from, POINT to) {
   TableCellSelector* selector = table.GetCellSelector();
-  RECT r;
-  table.GetContentRect(&r);
-  return selector && selector->MovedToAnotherCell(r, DecoratorToItem(table, from), DecoratorToItem(table, to)) ? 1 : 0;
+  RECT content;
+  table.GetContentRect(&content);
+  return selector && selector->MovedToAnotherCell(DecoratorToView(table, content), from, to) ? 1 : 0;
 }
 
 int TableDecoratorNormal::ShouldDragSelection(ViewItemTable& table, POINT from, POINT to, TableDecorationHost& view) {
@@ -396,7 +397,7 @@ int TableDecoratorNormal::HitTestRollover(POINT p, TableDecorationHost& view, Vi
   hoverTable = &table;
   TableState* state = StateOf(table);
   if (!state) return 0;
-  const TableCursorChoice choice = ChooseTableCursor(table, *state, view.Locks(), DecoratorToItem(table, p),
+  const TableCursorChoice choice = ChooseTableCursor(table, *state, view.Locks(), DecoratorToItem(table, p), p,
                                                      view.IsKeyDown(kKeyControl), view.IsKeyDown(kKeyShift));
   // Cells and rows need the geometry and a point off the object handles.
   const bool needsBody = choice.hoverRow >= 0;

@@ -4,10 +4,14 @@
 // MoveTo, which places a caret or extends the selection from its anchor,
 // and is recorded as a selection step that names the script call
 // repeating it.
+#include <algorithm>
+#include <vector>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/items/view_item_interaction.h"
+#include "engine/layout/items/view_item_text.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/runs/locked_region_set.h"
@@ -33,6 +37,57 @@ ViewSelectionController::Validator installedValidator = nullptr;
 
 bool Backward(int key) { return key == kKeyLeft || key == kKeyUp; }
 bool Vertical(int key) { return key == kKeyUp || key == kKeyDown; }
+
+// The lists an item lays its content out in (a floated box's, a table's
+// cells'), in their order.
+std::vector<ViewBlockList*> NestedListsOf(ViewItem* item, ViewBlockList* owner) {
+  std::vector<ViewBlockList*> lists;
+  item->ForEachNestedList(
+      owner,
+      [](ViewBlockList* list, const void*, void* user) {
+        static_cast<std::vector<ViewBlockList*>*>(user)->push_back(list);
+        return 2;
+      },
+      &lists);
+  return lists;
+}
+
+// The markup's line breaks between elements lay out as items of white
+// space, and an element without an item of its own stands as empty text.
+bool ShowsText(ViewItem& item) {
+  const auto* text = dynamic_cast<const ViewItemText*>(&item);
+  if (!text || text->standIn || item.rect.right - item.rect.left <= text->trailingSpace) return false;
+  if (!item.run || item.run->kind != RUN_TEXT) return true;
+  const auto& run = static_cast<const TextRun&>(*item.run);
+  return run.text && std::any_of(run.text, run.text + run.length,
+                                 [](char16_t c) { return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n'; });
+}
+
+// Ctrl+Home and Ctrl+End go to the page's first and last text, looked for
+// from the view's own list into floated boxes and tables: the caret's list
+// may be a floated box's, whose edges are not the page's, and an anchor or
+// a picture at the page's edge would take typing outside any text block.
+bool PageEdgeText(ViewBlockList* list, bool first, ViewItemCursor* found) {
+  const int blocks = list->BlockCount();
+  for (int i = 0; i < blocks; ++i) {
+    const int b = first ? i : blocks - 1 - i;
+    ViewBlock* block = list->Block(b);
+    const int items = block->ItemCount();
+    for (int j = 0; j < items; ++j) {
+      const int k = first ? j : items - 1 - j;
+      ViewItem* item = block->items[static_cast<size_t>(k)];
+      if (ShowsText(*item)) {
+        found->Set(list, b, k);
+        return true;
+      }
+      std::vector<ViewBlockList*> nested = NestedListsOf(item, list);
+      if (!first) std::reverse(nested.begin(), nested.end());
+      for (ViewBlockList* inner : nested)
+        if (PageEdgeText(inner, first, found)) return true;
+    }
+  }
+  return false;
+}
 
 // The history opcode of an arrow motion: plain, Shift, Ctrl and both.
 int ArrowOpcode(int key, bool shift, bool ctrl) {
@@ -197,8 +252,7 @@ void ViewSelectionController::HomeKey(CorvelView* view, int, int count, bool shi
   if (!BeginMotion(view)) return;
   ViewItemCursor target = start;
   if (wholeDocument) {
-    target.block = 0;
-    target.item = 0;
+    if (!PageEdgeText(view->GetBlockList(), true, &target)) return;
   } else {
     target.ToLineStart(0);
   }
@@ -215,13 +269,12 @@ void ViewSelectionController::EndKey(CorvelView* view, int, int count, bool shif
   if (!BeginMotion(view)) return;
   ViewItemCursor target = end;
   if (wholeDocument) {
-    ViewBlockList* list = end.list;
+    ViewBlockList* list = view->GetBlockList();
     if (!list->complete) {
       Beep();
       return;
     }
-    target.block = list->BlockCount() - 1;
-    target.item = list->Block(target.block)->ItemCount() - 1;
+    if (!PageEdgeText(list, false, &target)) return;
   } else {
     target.ToLineEnd();
   }
