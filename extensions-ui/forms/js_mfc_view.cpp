@@ -309,6 +309,41 @@ void JSMfcView::CopyTreeSelection(CorvelDoc& document, Run* tree, FormControl* c
   }
 }
 
+LRESULT JSMfcView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kFormTreeRowExpanded:
+    case kFormTreeRowCollapsed:
+      OnTreeRowToggled(reinterpret_cast<HWND>(lParam), reinterpret_cast<Run*>(wParam), message == kFormTreeRowExpanded);
+      return 0;
+    case kFormTreeColumnsResized: OnTreeColumnsResized(reinterpret_cast<HWND>(lParam)); return 0;
+    default: return CZCorvelView::WindowProc(message, wParam, lParam);
+  }
+}
+
+void JSMfcView::OnTreeRowToggled(HWND tree, Run* node, bool expanded) {
+  Run* element = ControlRun(tree);
+  CorvelDoc* document = GetCorvelDocument();
+  if (!element || !node || !document) return;
+  RunAttributeEdit(*document, element).Set(node, ATTR_STATE, expanded ? u"expanded" : u"collapsed");
+  FireEvent(element, expanded ? u"onNodeExpand" : u"onNodeCollapse", nullptr);
+}
+
+void JSMfcView::OnTreeColumnsResized(HWND tree) {
+  Run* element = ControlRun(tree);
+  auto* control = dynamic_cast<FormItemTree*>(FormViewControl(tree));
+  CorvelDoc* document = GetCorvelDocument();
+  if (!element || !control || !control->TreeView() || !document) return;
+  const std::vector<int> widths = control->TreeView()->ColumnWidths();
+  RunAttributeEdit edit(*document, element);
+  size_t column = 0;
+  for (Run* definition : ElementsBelow(element, {TAG_QV_TREECOLUMN})) {
+    CString width;
+    width.Format(u"%d", column < widths.size() ? widths[column] : 0);
+    edit.Set(definition, ATTR_WIDTH, width);
+    ++column;
+  }
+}
+
 void JSMfcView::CommitFocusedControl() {
   Run* element = focused_;
   if (!element) return;

@@ -88,6 +88,8 @@ class JSMfcView : public CZCorvelView {
  protected:
   void OnInitialUpdate() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // A tree's rows opened or closed and its columns resized by the user.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
@@ -125,6 +127,11 @@ class JSMfcView : public CZCorvelView {
   // activation (5: the selection copied, onChange).
   BOOL OnTreeNotice(int code, HWND tree);
   void CopyTreeSelection(CorvelDoc& document, Run* tree, FormControl* control);
+  // The node's STATE as the user left it, then onNodeExpand or
+  // onNodeCollapse.
+  void OnTreeRowToggled(HWND tree, Run* node, bool expanded);
+  // The columns' WIDTH as the user left them, as one edit.
+  void OnTreeColumnsResized(HWND tree);
   static constexpr int kTreeLostFocusCode = 2;
   static constexpr int kTreeGotFocusCode = 3;
   static constexpr int kTreeActivatedCode = 5;

@@ -633,6 +633,7 @@ class TreeKitControl : public CommonControl {
           return;
         columns_[static_cast<size_t>(section)].width = width;
         Changed(0);
+        Tell(kTreeKitColumnResized);
       });
     }
     SyncHeader();

@@ -152,7 +152,8 @@ inline constexpr WORD kTreeKitToggle = 0x1F;       // an item's open/close box w
 inline constexpr WORD kTreeKitDoubleClick = 0x21;  // an item was double-clicked (the item is current)
 inline constexpr WORD kTreeKitSelectionDone = 0x27;
 inline constexpr WORD kTreeKitFocusClick = 0x2D;
-inline constexpr WORD kTreeKitColumnClick = 0x30;  // a column head was clicked (the last clicked column)
+inline constexpr WORD kTreeKitColumnClick = 0x30;    // a column head was clicked (the last clicked column)
+inline constexpr WORD kTreeKitColumnResized = 0x31;  // the user dragged a column head's edge (kTreeKitGetColumn tells)
 // Told only after kTreeKitTellFocus, to the parent only.
 inline constexpr WORD kTreeKitFocusGained = 0x40;
 inline constexpr WORD kTreeKitFocusLost = 0x41;

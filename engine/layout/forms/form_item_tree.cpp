@@ -45,6 +45,15 @@ std::vector<Run*> FormItemTree::SelectedNodes() const {
   return nodes;
 }
 
+void FormItemTree::ShowNodeStates() {
+  if (!view_) return;
+  for (FormTreeRow& row : rows_) {
+    const char16_t* state = row.node ? row.node->GetAttribute(ATTR_STATE, nullptr, false) : nullptr;
+    row.expanded = state && CString(state).CompareNoCase(u"expanded") == 0;
+  }
+  view_->ExpandRows(rows_);
+}
+
 void FormItemTree::OnFocusChange(bool gained) {
   if (gained && view_ && InScriptForm())
     if (HWND tree = view_->TreeWindow()) ::SetFocus(tree);
@@ -69,6 +78,18 @@ LRESULT FormItemTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case kFormTreeItemSelected:
     case kFormTreeItemUnselected: return ::SendMessageW(::GetParent(m_hWnd), message, wParam, lParam);
+    case kFormTreeRowExpanded:
+    case kFormTreeRowCollapsed: {
+      const size_t row = wParam;
+      if (row >= rows_.size()) return 0;
+      ::SendMessageW(::GetParent(m_hWnd), message, reinterpret_cast<WPARAM>(rows_[row].node),
+                     reinterpret_cast<LPARAM>(m_hWnd));
+      // The rows below an opened one open as their nodes were left.
+      if (message == kFormTreeRowExpanded) ShowNodeStates();
+      return 0;
+    }
+    case kFormTreeColumnsResized:
+      return ::SendMessageW(::GetParent(m_hWnd), message, 0, reinterpret_cast<LPARAM>(m_hWnd));
     case WM_DESTROY:
       if (tree) ::RemovePropW(tree, kCreatorRunProperty);
       if (HWND window = view_->ViewWindow()) ::RemovePropW(window, kCreatorRunProperty);

@@ -14,6 +14,14 @@
 // unselected (item, tree window).
 inline constexpr UINT kFormTreeItemSelected = 7024;
 inline constexpr UINT kFormTreeItemUnselected = 7025;
+// Messages a tree view sends its parent when the user expanded or
+// collapsed a row (row, tree window) or resized the columns (-, tree
+// window). The element's control hands them on to the hosting view with
+// the row's node in wParam. Numbers of their own: a selection is no
+// expansion.
+inline constexpr UINT kFormTreeRowExpanded = 7026;
+inline constexpr UINT kFormTreeRowCollapsed = 7027;
+inline constexpr UINT kFormTreeColumnsResized = 7028;
 
 class FormItemTree : public FormControl {
  public:
@@ -28,6 +36,8 @@ class FormItemTree : public FormControl {
   std::vector<Run*> SelectedNodes() const;
   // Columns and rows from the element again.
   void Fill(bool multiple);
+  // The rows open as the nodes' STATE says: "expanded" (either case) only.
+  void ShowNodeStates();
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

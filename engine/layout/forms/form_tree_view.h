@@ -29,6 +29,10 @@ class FormTreeView {
   // Indexes into the rows last filled: those selected (with single
   // selection, the current row) and those expanded.
   virtual std::vector<int> SelectedRows() const = 0;
+  // Each row that made an item opened or closed as rows[row].expanded.
+  virtual void ExpandRows(const std::vector<FormTreeRow>& rows) = 0;
+  // The columns' widths as they show; one for each column filled.
+  virtual std::vector<int> ColumnWidths() const = 0;
 };
 
 using FormTreeViewMaker = std::unique_ptr<FormTreeView> (*)();

@@ -121,6 +121,40 @@ std::vector<int> JSTreeControlView::SelectedRows() const {
   return rows;
 }
 
+void JSTreeControlView::ExpandRows(const std::vector<FormTreeRow>& rows) {
+  CSftTree* tree = Tree();
+  if (!tree->m_hWnd) return;
+  StTreeListViewDisableUpdates quiet(this);
+  for (int item = 0; item < tree->GetCount() && item < static_cast<int>(itemRows_.size()); ++item) {
+    const size_t row = static_cast<size_t>(itemRows_[static_cast<size_t>(item)]);
+    if (row < rows.size() && (tree->IsExpanded(item) != FALSE) != rows[row].expanded)
+      tree->Expand(item, rows[row].expanded);
+  }
+}
+
+std::vector<int> JSTreeControlView::ColumnWidths() const {
+  std::vector<int> widths;
+  CSftTree* tree = Tree();
+  if (!tree->m_hWnd) return widths;
+  for (size_t column = 0; column < columnTitles_.size(); ++column) {
+    TreeKitColumn definition{};
+    tree->SendMessage(kTreeKitGetColumn, column, reinterpret_cast<LPARAM>(&definition));
+    widths.push_back(definition.width);
+  }
+  return widths;
+}
+
+int JSTreeControlView::ToggleExpand(int item, int, int) {
+  CSftTree* tree = Tree();
+  if (item < 0 || item >= static_cast<int>(itemRows_.size()) || tree->GetDependentCount(item, TRUE) <= 0) return 0;
+  const bool open = tree->IsExpanded(item) == FALSE;
+  tree->Expand(item, open);
+  if (HWND parent = ::GetParent(m_hWnd))
+    ::SendMessageW(parent, open ? kFormTreeRowExpanded : kFormTreeRowCollapsed,
+                   static_cast<WPARAM>(itemRows_[static_cast<size_t>(item)]), reinterpret_cast<LPARAM>(TreeWindow()));
+  return 0;
+}
+
 int JSTreeControlView::OnKeyToItem(UINT key) { return IsArrowKey(key) ? CTreeListView::OnKeyToItem(key) : -1; }
 
 void JSTreeControlView::OnSelectionChanged(int item, bool selected, bool) {
@@ -154,7 +188,12 @@ BOOL JSTreeControlView::OnCommand(WPARAM wParam, LPARAM lParam) {
       TellParent(kActivatedCode);
       return TRUE;
     }
+    case kTreeKitToggle: ToggleExpand(Tree()->GetCaretIndex(), 0, 0); return TRUE;
     case kTreeKitDoubleClick: TellParent(kActivatedCode); return TRUE;
+    case kTreeKitColumnResized:
+      if (HWND parent = ::GetParent(m_hWnd))
+        ::SendMessageW(parent, kFormTreeColumnsResized, 0, reinterpret_cast<LPARAM>(TreeWindow()));
+      return TRUE;
     default: return CTreeListView::OnCommand(wParam, lParam);
   }
 }

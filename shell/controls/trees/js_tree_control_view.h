@@ -1,7 +1,9 @@
 // The tree of a tree control element in an HTML-defined dialog: a tree view
 // with columns whose keys, selection and focus serve the dialog's script.
 // Only the arrow keys stay in the tree, so Tab and Enter reach the dialog;
-// selection and focus changes reach the element as notices of control 4454.
+// selection and focus changes reach the element as notices of control 4454,
+// rows the user opens or closes and columns he resizes as messages of
+// their own.
 #pragma once
 
 #include <memory>
@@ -39,6 +41,12 @@ class JSTreeControlView : public CTreeListView, public FormTreeView {
   int ItemHeight() const override;
   int HeaderHeight() const override;
   std::vector<int> SelectedRows() const override;
+  void ExpandRows(const std::vector<FormTreeRow>& rows) override;
+  std::vector<int> ColumnWidths() const override;
+
+  // An item with rows below it opened or closed, by its box or the arrow
+  // keys: the parent hears which row.
+  int ToggleExpand(int item, int keepRedrawOffA, int keepRedrawOffB) override;
 
   DWORD GetKitStyle() override { return 0x66 | (multiple_ ? kTreeKitMultipleSelection : 0); }
   DWORD GetTreeStyle() override { return WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | GetKitStyle(); }
