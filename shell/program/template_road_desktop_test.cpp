@@ -200,8 +200,7 @@ std::string TemplateRoadDesktopTest::UpdatePagesFromBrowsing() {
   EXPECT_TRUE(WaitForProgramIdle());
   Shot("update-pages");
   Keys("alt+s");
-  const bool finished =
-      WaitFor([&] { return ReadFile(DebugLog()).find("Update Pages: ") != std::string::npos; });
+  const bool finished = WaitFor([&] { return ReadFile(DebugLog()).find("Update Pages: ") != std::string::npos; });
   Shot("update-finished");
   EXPECT_TRUE(finished) << "the update never finished";
   const std::string log = ReadFile(DebugLog());
@@ -209,8 +208,7 @@ std::string TemplateRoadDesktopTest::UpdatePagesFromBrowsing() {
   return log.substr(std::min(log.size(), log.find("Update Pages: ")));
 }
 
-void TemplateRoadDesktopTest::ExpectServerInstancesFollow(const std::string& templateNow,
-                                                          const std::string& oldFooter,
+void TemplateRoadDesktopTest::ExpectServerInstancesFollow(const std::string& templateNow, const std::string& oldFooter,
                                                           const std::string& newFooter) {
   const std::vector<fs::path> instances{"wholesale.html", fs::path("menu") / "breads.html"};
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {

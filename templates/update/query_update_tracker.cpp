@@ -33,8 +33,8 @@ int g_saveTrackerDepth = 0;
 // there: Update Pages brings them in line with the published one.
 bool IsUnpublishedDraft(const CSiteInfo& site, const CString& path) {
   CString address, state;
-  return site.LocalPathToURL(path, address) &&
-         GetFileDesignNote(address, CString(note_keys::kCurrentState), state) && state == u"draft";
+  return site.LocalPathToURL(path, address) && GetFileDesignNote(address, CString(note_keys::kCurrentState), state) &&
+         state == u"draft";
 }
 
 bool ListHolds(const std::vector<CString>& list, const CString& path) {
