@@ -8,8 +8,11 @@
 // instance the server holds with the new footer; the template itself,
 // browsed, is taken into a draft by Page > Edit Page, typed into in this
 // program, saved without a question and published, and Update Pages then
-// brings the server's instances in line with it. The server's files are read afterwards, every byte outside
-// the change compared.
+// brings the server's instances in line with it; Save as Template over an
+// instance and over a plain page makes a new draft of the site, published
+// into its Templates folder with its links written from there. The
+// server's files are read afterwards, every byte outside the change
+// compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +316,84 @@ TEST_F(TemplateRoadDesktopTest, TheBrowsedTemplateIsEditedPublishedAndItsInstanc
   EXPECT_NE(summary.find("Files updated: 2 "), std::string::npos) << summary;
   EXPECT_EQ(CloseByKeyboard(), 0);
   ExpectServerInstancesFollow(draft, "Contact</a></p>", "Contact" + typed + "</a></p>");
+}
+
+// Save as Template over a page of the site, an instance of the site's
+// template and a plain page: the window goes on with the new template as a
+// new draft of the site, Page > Publish names it and sends it into the
+// server's Templates folder, holding template markers only and its links
+// written from there. No file the site had changes.
+TEST_F(TemplateRoadDesktopTest, SaveAsTemplateMakesADraftOfTheSitePublishedIntoItsTemplates) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const std::string site = "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/";
+  for (const auto& [page, name] :
+       {std::pair<std::string, std::string>{"wholesale.html", "promo"}, {"about.html", "plain"}}) {
+    SCOPED_TRACE(page);
+    HandOver("browse.htm", "CZWorkspaceManager.getManager().setURLAndState('" + site + page + "', 'browse');");
+    ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().getURL()") == site + page; }));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Menu({"p", "e"});
+    ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+
+    // File > Save as Template, the name typed.
+    Keys("alt+f");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+    Keys("t");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Save as Template")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", name}));
+    Keys("Return");
+    const std::string address = site + "Templates/" + name + ".dwt";
+    if (name == "plain") {
+      // A template without editable regions is saved only when the user
+      // says so.
+      ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2 && WaitForProgramIdle(); }));
+      Shot("no-regions-question");
+      Keys("Return");
+    }
+    ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().getURL()") == address; }))
+        << "the window does not edit the template as a draft of the site: "
+        << Evaluate("CZWorkspaceManager.getManager().getURL()");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1 && WaitForProgramIdle(); })) << desktop_.ActiveWindowName();
+    Shot("saved-as-template-" + name);
+    EXPECT_EQ(WorkspaceState(), "edit");
+
+    // Page > Publish: Yes to a page no other page links to, the naming
+    // step's own name, the success box.
+    Keys("alt+p");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+    Keys("p");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2 && WaitForProgramIdle(); }));
+    const std::string question = desktop_.ActiveWindow();
+    Keys("Return");
+    ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({question}).empty());
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_EQ(desktop_.ActiveWindowName(), "Name the New Page");
+    Keys("Return");
+    const bool published = desktop_.WaitForActiveWindow("Published");
+    Shot("template-published-" + name);
+    ASSERT_TRUE(published) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+    Keys("Return");
+    ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; }));
+
+    const std::string saved = ReadFile(Live() / "Templates" / (name + ".dwt"));
+    EXPECT_EQ(saved.find("Instance"), std::string::npos) << saved;
+    for (const char* part : {"<!-- TemplateBeginEditable name=\"doctitle\" -->", "href=\"../css/site.css\"",
+                             "src=\"../images/logo.gif\"", "<a href=\"../contact.html\">Contact</a>"})
+      EXPECT_NE(saved.find(part), std::string::npos) << part << " in\n" << saved;
+    EXPECT_EQ(saved.find("href=\"css/"), std::string::npos) << saved;
+  }
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), scratch_ / "site");
+    EXPECT_EQ(ReadFile(Live() / name), ReadFile(entry.path())) << name;
+  }
 }
 
 }  // namespace template_road_desktop_test

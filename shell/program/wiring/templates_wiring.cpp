@@ -34,6 +34,7 @@
 #include "templates/script/template_script_natives.h"
 #include "templates/xml/template_data_import.h"
 #include "templates/xml/template_data_xml.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -162,7 +163,10 @@ void WireTemplates() {
   ApplicationNeighbours& application = GetApplicationNeighbours();
   application.canSaveAsTemplate = CanSaveActivePageAsTemplate;
   application.saveAsTemplate = [](CorvelDoc* page, const CString& name) {
-    if (page) SaveDocumentAsTemplate(*page, name);
+    if (!page || !SaveDocumentAsTemplate(*page, name)) return;
+    // The window goes on with the template, a new draft of its site.
+    if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
+      workspace->EditSavedFileAsNewDraft(page->GetPathName());
   };
   application.exportEditableRegionsAsXML = ExportViewTemplateData;
   GetScriptApiNeighbours().lockingOff = [](CorvelDoc* page) { return page && page->IsEditCheckSuspended(); };
