@@ -35,7 +35,6 @@ std::set<std::string> SlotsSaidEmpty(const std::string& log) {
 // never makes stays empty.
 const std::set<std::string> kWaitingSlots = {
     // Templates.
-    "ApplicationNeighbours.setLockedRegionsEditable",
     "DocumentSaveServices.offerSiteSetup",
     "LinkFixServices.updateLibraryItem",
     "ScriptApiServices.defineTemplateFunctions",
