@@ -49,7 +49,6 @@ const std::vector<Seam> kSeams = {
     {"SiteListServices.sitePanelFlag", 29, {}, kNoSiteWindow},
     {"SiteListServices.siteWindowBusy", 29, {}, kNoSiteWindow},
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
-    {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
 };
 
