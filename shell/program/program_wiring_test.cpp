@@ -35,11 +35,9 @@ std::set<std::string> SlotsSaidEmpty(const std::string& log) {
 // never makes stays empty.
 const std::set<std::string> kWaitingSlots = {
     // Templates.
-    "ApplicationNeighbours.setLockedRegionsEditable",
     "DocumentSaveServices.offerSiteSetup",
     "LinkFixServices.updateLibraryItem",
     "ScriptApiServices.defineTemplateFunctions",
-    "StartPageNeighbours.templateCategories",
     "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
     "LinkFixServices.reapplyDocumentStyles",

@@ -18,7 +18,6 @@ const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come, or what the program never makes.
     {"ApplicationNeighbours.previousFocusInSitePanel", 29, {}, kNoSiteWindow},
-    {"ApplicationNeighbours.setLockedRegionsEditable", 23},
     {"ApplicationNeighbours.showFTPLog", 29, {}, kNoSiteWindow},
     {"BatchFileState.focusedViewHasOneFile", 27, {}, kNoSiteWindow},
     {"DocumentSaveServices.offerSiteSetup", 23},
@@ -50,7 +49,6 @@ const std::vector<Seam> kSeams = {
     {"SiteListServices.sitePanelFlag", 29, {}, kNoSiteWindow},
     {"SiteListServices.siteWindowBusy", 29, {}, kNoSiteWindow},
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
-    {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
 };
 

@@ -43,6 +43,7 @@
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 #include "shell/program/testing/running_program.h"
+#include "templates/newdocs/new_doc_categories.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -328,6 +329,26 @@ TEST_F(StartPageProgramTest, TheSiteLinksOpenTheConnectionWizardAndTheSiteListOr
   pl::SetDialogAutomation(nullptr);
   CSites& sites = CSites::Get();
   sites.RemoveAt(sites.FindSiteIndexByName(u"Test Shop"));
+}
+
+// The start page lists the New Document dialog's sample categories, each
+// opening the dialog on its row (the rows after the four document kinds).
+TEST_F(StartPageProgramTest, TheTemplateListNamesTheNewDocumentDialogsSampleCategories) {
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  SetJSCurrentDocument(page);
+  CString result;
+  EXPECT_EQ(JSEvaluateInDocument(nullptr, page,
+                                 u"tl.startPage.templateList.map(function(e) { return e.label + '=' + "
+                                 u"e.url.split('category=')[1] + ';'; }).join('')",
+                                 u"start.js", CString(), 1, u"test", &result, 0, true, true, true, true, 0, false),
+            0);
+  NewDocumentCategories rows;
+  FillGeneralCategories(rows);
+  std::string expected;
+  for (size_t row = 4; row < rows.size() && row < 10; ++row)
+    expected += pl::ToUtf8(rows[row].name.View()) + "=" + std::to_string(row) + ";";
+  EXPECT_FALSE(expected.empty()) << "the program ships sample folders";
+  EXPECT_EQ(pl::ToUtf8(result.View()), expected);
 }
 
 }  // namespace start_page_program_test

@@ -1,6 +1,7 @@
-// A script turning a template page's locking off in the running program:
-// edits of locked markup go through until it is turned on again, and the
-// calls nest.
+// A script turning a template page's locking off in the running program,
+// through the page's own calls or the application's switch: edits of
+// locked markup go through until it is turned on again, and the calls
+// nest.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +60,34 @@ TEST_F(TemplateLockingProgramTest, LockedMarkupTakesAScriptsEditOnlyWhileLocking
   Evaluate(page, u"tl.getDocumentDOM().getElementsByTagName('p')[0].innerHTML = 'Baking since 1999'");
   EXPECT_EQ(Evaluate(page, markup).find("since 1999"), std::string::npos);
   EXPECT_EQ(shown, 2);
+}
+
+// The application's own switch: tl.editLockedRegions(true) lets the
+// running page's locked markup take the script's edits, false locks it
+// again.
+TEST_F(TemplateLockingProgramTest, EditLockedRegionsTurnsTheRunningPagesLockingOffAndOn) {
+  CorvelDoc* page = OpenBakerySitePage("wholesale.html");
+  ASSERT_NE(page, nullptr);
+  static int shown = 0;
+  shown = 0;
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest&) {
+    ++shown;
+    return IDOK;
+  });
+  const std::u16string markup = u"tl.getDocumentDOM().documentElement.outerHTML";
+  Evaluate(page, u"tl.editLockedRegions(true)");
+  EXPECT_TRUE(page->IsEditCheckSuspended());
+  EXPECT_EQ(page->GetClipSuspendCount(), 1);
+  Evaluate(page, u"tl.getDocumentDOM().getElementsByTagName('p')[0].innerHTML = 'Baking since 1066'");
+  EXPECT_NE(Evaluate(page, markup).find("since 1066"), std::string::npos);
+  EXPECT_EQ(shown, 0);
+
+  Evaluate(page, u"tl.editLockedRegions(false)");
+  EXPECT_FALSE(page->IsEditCheckSuspended());
+  EXPECT_EQ(page->GetClipSuspendCount(), 0);
+  Evaluate(page, u"tl.getDocumentDOM().getElementsByTagName('p')[0].innerHTML = 'Baking since 1999'");
+  EXPECT_EQ(Evaluate(page, markup).find("since 1999"), std::string::npos);
+  EXPECT_EQ(shown, 1) << "the locked tagline refuses the edit";
 }
 
 }  // namespace template_locking_program_test

@@ -6,9 +6,13 @@
 // there (those in its editable regions too); after the template's footer
 // changed on the server, Page > Update Pages while browsing publishes every
 // instance the server holds with the new footer; the template itself,
-// browsed, is taken into a draft by Page > Edit Page and typed into in
-// this program. The server's files are read afterwards, every byte outside
-// the change compared.
+// browsed, is taken into a draft by Page > Edit Page, typed into in this
+// program, saved without a question and published, and Update Pages then
+// brings the server's instances in line with it; Save as Template over an
+// instance and over a plain page makes a new draft of the site, published
+// into its Templates folder with its links written from there. The
+// server's files are read afterwards, every byte outside the change
+// compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +66,15 @@ class TemplateRoadDesktopTest : public desktop_session::ProgramDesktopTest {
       sites.AddSite(std::move(site));
     });
   }
+
+  // Page > Update Pages while browsing, started on what it offers first
+  // (the whole site), run to its end; the summary the log was given.
+  std::string UpdatePagesFromBrowsing();
+  // Every instance of the template on the server carries newFooter, not
+  // oldFooter, its own regions and parameters byte for byte as they were;
+  // the template is templateNow; every other file is as it was; no lock.
+  void ExpectServerInstancesFollow(const std::string& templateNow, const std::string& oldFooter,
+                                   const std::string& newFooter);
 
   fs::path Live() const { return fs::path(web_.root()) / "www"; }
   fs::path DebugLog() const { return scratch_ / "debug.log"; }
@@ -179,48 +192,35 @@ bool AnyLockIn(const fs::path& folder) {
   return false;
 }
 
-TEST_F(TemplateRoadDesktopTest, UpdatePagesFromBrowsingPublishesTheServersInstancesWithTheNewFooter) {
-  // The template's locked footer as its publish left it on the server.
-  const std::string oldFooter = "&copy; 2004 Harbour Street Bakery";
-  const std::string newFooter = "&copy; 2027 Harbour Street Bakery";
-  const fs::path templateFile = Live() / "Templates" / "main.dwt";
-  WriteFile(templateFile, Replaced(ReadFile(templateFile), oldFooter, newFooter));
-  const std::vector<fs::path> instances{"wholesale.html", fs::path("menu") / "breads.html"};
-
-  child_ = program_.Start({});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(WaitForSplashGone());
-  ASSERT_TRUE(desktop_.CloseSidebar());
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  ASSERT_EQ(WorkspaceState(), "browse");
+std::string TemplateRoadDesktopTest::UpdatePagesFromBrowsing() {
+  EXPECT_EQ(WorkspaceState(), "browse");
   Keys("alt+p");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  EXPECT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+  EXPECT_TRUE(desktop_.WaitUntilStill());
   Keys("u");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Update Pages"))
+  EXPECT_TRUE(desktop_.WaitForActiveWindow("Update Pages"))
       << "Page > Update Pages did not open while browsing: " << desktop_.ActiveWindowName();
-  ASSERT_TRUE(WaitForProgramIdle());
+  EXPECT_TRUE(WaitForProgramIdle());
   Shot("update-pages");
   Keys("alt+s");
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(DebugLog()).find("Update Pages: ") != std::string::npos; }))
-      << "the update never finished";
+  const bool finished = WaitFor([&] { return ReadFile(DebugLog()).find("Update Pages: ") != std::string::npos; });
   Shot("update-finished");
+  EXPECT_TRUE(finished) << "the update never finished";
   const std::string log = ReadFile(DebugLog());
-  EXPECT_NE(log.find("Files updated: 2 "), std::string::npos) << log;
   Keys("Escape");
-  EXPECT_EQ(CloseByKeyboard(), 0);
+  return log.substr(std::min(log.size(), log.find("Update Pages: ")));
+}
 
-  // Each instance on the server: the new footer, its own regions and
-  // parameters byte for byte as they were. No other file changed, no lock
-  // left.
+void TemplateRoadDesktopTest::ExpectServerInstancesFollow(const std::string& templateNow, const std::string& oldFooter,
+                                                          const std::string& newFooter) {
+  const std::vector<fs::path> instances{"wholesale.html", fs::path("menu") / "breads.html"};
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
     if (!entry.is_regular_file()) continue;
     const fs::path name = fs::relative(entry.path(), scratch_ / "site");
     const std::string original = ReadFile(entry.path());
     const std::string now = ReadFile(Live() / name);
     if (std::find(instances.begin(), instances.end(), name) == instances.end()) {
-      EXPECT_EQ(now, name == fs::path("Templates") / "main.dwt" ? Replaced(original, oldFooter, newFooter) : original)
-          << name;
+      EXPECT_EQ(now, name == fs::path("Templates") / "main.dwt" ? templateNow : original) << name;
       continue;
     }
     EXPECT_NE(now.find(newFooter), std::string::npos) << name << ":\n" << now;
@@ -231,7 +231,30 @@ TEST_F(TemplateRoadDesktopTest, UpdatePagesFromBrowsingPublishesTheServersInstan
   EXPECT_FALSE(AnyLockIn(Live()));
 }
 
-TEST_F(TemplateRoadDesktopTest, TheBrowsedTemplateIsEditedInTheProgramWithItsFooterTyped) {
+TEST_F(TemplateRoadDesktopTest, UpdatePagesFromBrowsingPublishesTheServersInstancesWithTheNewFooter) {
+  // The template's locked footer as its publish left it on the server.
+  const std::string oldFooter = "&copy; 2004 Harbour Street Bakery";
+  const std::string newFooter = "&copy; 2027 Harbour Street Bakery";
+  const fs::path templateFile = Live() / "Templates" / "main.dwt";
+  const std::string templateNow = Replaced(ReadFile(templateFile), oldFooter, newFooter);
+  WriteFile(templateFile, templateNow);
+
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const std::string summary = UpdatePagesFromBrowsing();
+  EXPECT_NE(summary.find("Files updated: 2 "), std::string::npos) << summary;
+  EXPECT_EQ(CloseByKeyboard(), 0);
+
+  // Each instance on the server: the new footer, its own regions and
+  // parameters byte for byte as they were. No other file changed, no lock
+  // left.
+  ExpectServerInstancesFollow(templateNow, oldFooter, newFooter);
+}
+
+TEST_F(TemplateRoadDesktopTest, TheBrowsedTemplateIsEditedPublishedAndItsInstancesOnTheServerFollow) {
   const std::string typed = " Open daily";
   child_ = program_.Start({});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
@@ -265,6 +288,107 @@ TEST_F(TemplateRoadDesktopTest, TheBrowsedTemplateIsEditedInTheProgramWithItsFoo
   Keys("ctrl+s");
   ASSERT_TRUE(WaitFor([&] { return ReadFile(Local() / "Templates" / "main.dwt").find(typed) != std::string::npos; }))
       << ReadFile(Local() / "Templates" / "main.dwt");
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), scratch_ / "site");
+    EXPECT_EQ(ReadFile(Live() / name), ReadFile(entry.path())) << name;
+  }
+  // A draft's save asks nothing of its pages: the server's follow the
+  // template once it is published there.
+  ASSERT_TRUE(WaitForProgramIdle());
+  EXPECT_EQ(ProgramWindows(), 1U) << desktop_.ActiveWindowName();
+  Shot("template-saved");
+  const std::string draft = ReadFile(Local() / "Templates" / "main.dwt");
+
+  // Page > Publish: the template goes to the server as the draft holds it.
+  Menu({"p", "p"});
+  const bool published = desktop_.WaitForActiveWindow("Published");
+  Shot("template-published");
+  ASSERT_TRUE(published) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; }));
+  EXPECT_EQ(ReadFile(Live() / "Templates" / "main.dwt"), draft);
+
+  // Page > Update Pages: every instance on the server takes the typed
+  // footer, the rest of it as it was.
+  const std::string summary = UpdatePagesFromBrowsing();
+  EXPECT_NE(summary.find("Files updated: 2 "), std::string::npos) << summary;
+  EXPECT_EQ(CloseByKeyboard(), 0);
+  ExpectServerInstancesFollow(draft, "Contact</a></p>", "Contact" + typed + "</a></p>");
+}
+
+// Save as Template over a page of the site, an instance of the site's
+// template and a plain page: the window goes on with the new template as a
+// new draft of the site, Page > Publish names it and sends it into the
+// server's Templates folder, holding template markers only and its links
+// written from there. No file the site had changes.
+TEST_F(TemplateRoadDesktopTest, SaveAsTemplateMakesADraftOfTheSitePublishedIntoItsTemplates) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const std::string site = "http://127.0.0.1:" + std::to_string(web_.port()) + "/www/";
+  for (const auto& [page, name] :
+       {std::pair<std::string, std::string>{"wholesale.html", "promo"}, {"about.html", "plain"}}) {
+    SCOPED_TRACE(page);
+    HandOver("browse.htm", "CZWorkspaceManager.getManager().setURLAndState('" + site + page + "', 'browse');");
+    ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().getURL()") == site + page; }));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Menu({"p", "e"});
+    ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+
+    // File > Save as Template, the name typed.
+    Keys("alt+f");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+    Keys("t");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Save as Template")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", name}));
+    Keys("Return");
+    const std::string address = site + "Templates/" + name + ".dwt";
+    if (name == "plain") {
+      // A template without editable regions is saved only when the user
+      // says so.
+      ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2 && WaitForProgramIdle(); }));
+      Shot("no-regions-question");
+      Keys("Return");
+    }
+    ASSERT_TRUE(WaitFor([&] { return Evaluate("CZWorkspaceManager.getManager().getURL()") == address; }))
+        << "the window does not edit the template as a draft of the site: "
+        << Evaluate("CZWorkspaceManager.getManager().getURL()");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1 && WaitForProgramIdle(); })) << desktop_.ActiveWindowName();
+    Shot("saved-as-template-" + name);
+    EXPECT_EQ(WorkspaceState(), "edit");
+
+    // Page > Publish: Yes to a page no other page links to, the naming
+    // step's own name, the success box.
+    Keys("alt+p");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+    Keys("p");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2 && WaitForProgramIdle(); }));
+    const std::string question = desktop_.ActiveWindow();
+    Keys("Return");
+    ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({question}).empty());
+    ASSERT_TRUE(WaitForProgramIdle());
+    ASSERT_EQ(desktop_.ActiveWindowName(), "Name the New Page");
+    Keys("Return");
+    const bool published = desktop_.WaitForActiveWindow("Published");
+    Shot("template-published-" + name);
+    ASSERT_TRUE(published) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(WaitForProgramIdle());
+    Keys("Return");
+    ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; }));
+
+    const std::string saved = ReadFile(Live() / "Templates" / (name + ".dwt"));
+    EXPECT_EQ(saved.find("Instance"), std::string::npos) << saved;
+    for (const char* part : {"<!-- TemplateBeginEditable name=\"doctitle\" -->", "href=\"../css/site.css\"",
+                             "src=\"../images/logo.gif\"", "<a href=\"../contact.html\">Contact</a>"})
+      EXPECT_NE(saved.find(part), std::string::npos) << part << " in\n" << saved;
+    EXPECT_EQ(saved.find("href=\"css/"), std::string::npos) << saved;
+  }
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
     if (!entry.is_regular_file()) continue;
     const fs::path name = fs::relative(entry.path(), scratch_ / "site");

@@ -19,10 +19,12 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
+#include "foundation/config/config_overlay.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view_rows.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
@@ -199,10 +201,10 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
            u"d.documentElement.outerHTML.replace('since 1952', 'since 1953');");
   Evaluate(main, u"tl.saveDocument(tl.getDocumentDOM())");
   // The whole site is offered when the pages using the template are not
-  // known; the walk then builds the site cache it lacks, saying so.
-  ASSERT_EQ(questions.size(), 2U);
+  // known; the walk then builds the site cache it lacks without a word:
+  // there was none to read.
+  ASSERT_EQ(questions.size(), 1U) << questions.back();
   EXPECT_NE(questions[0].find("template"), std::string::npos) << questions[0];
-  EXPECT_EQ(questions[1], pl::ToUtf8(LookupNumberedString(11014)));
   CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
   ASSERT_NE(dialog, nullptr);
   RunUpdateToTheEnd();
@@ -217,10 +219,38 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
   EXPECT_NE(log.find("wholesale.html updated"), std::string::npos) << log;
   EXPECT_EQ(log.find("about.html"), std::string::npos) << log;
   // The site and its pages by the paths the user knows, never the drive form.
-  EXPECT_NE(log.find("menu/breads.html updated"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nmenu/breads.html updated"), std::string::npos) << log;
   EXPECT_EQ(log.find('\\'), std::string::npos) << log;
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK))) << "a completed run leaves Start disabled";
   EXPECT_EQ(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, IDOK)), std::u16string(LookupNumberedString(10480)));
+  // Page > Update Pages afterwards offers the site's templates to start on.
+  OpenUpdatePagesDialog(CSites::Get().GetAt(0)->m_LocalDirectory, re_QueryUpdateTracker::kTemplateSaved);
+  EXPECT_EQ(CUpdateSiteDialog::Current(), dialog);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK)));
+  EXPECT_EQ(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, IDOK)), std::u16string(LookupNumberedString(10490)));
+}
+
+// A cache file that is there but cannot be read is said so and rebuilt.
+TEST_F(TemplateUpdatesProgramTest, ADamagedSiteCacheIsToldAndRebuilt) {
+  ASSERT_NE(OpenBakerySitePage("index.html"), nullptr);
+  SiteMgr* cache = SiteMgr::GetForSite(CSites::Get().GetAt(0), true);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->RebuildCache(nullptr));
+  CString file, written;
+  ASSERT_TRUE(cache->GetCacheFilePath(file));
+  ASSERT_TRUE(GetUserConfigurationPath(file, written, true));
+  std::string native;
+  ASSERT_EQ(pl::ToNative(written.View(), pl::PathLookup::kExisting, native), 0U);
+  std::ofstream(native, std::ios::binary) << "not a cache";
+  static std::vector<std::string> shown;
+  shown.clear();
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest& request) {
+    shown.push_back(pl::ToUtf8(request.text));
+    return IDOK;
+  });
+  EXPECT_EQ(cache->LoadCache(), 1);
+  EXPECT_EQ(shown, std::vector<std::string>{pl::ToUtf8(LookupNumberedString(11014))});
+  EXPECT_TRUE(cache->IsComplete());
 }
 
 // With the site cache complete, the pages that use the template are known:

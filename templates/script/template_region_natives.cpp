@@ -109,23 +109,17 @@ bool ConvertTemplateTags(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 // Scripts that rework a page's locked markup turn the locking off around
-// their edits; the calls nest.
+// their edits.
 bool DisableLocking(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (CorvelDoc* page = NativeDocumentPage(args)) {
-    page->SuspendEditCheck();
-    page->SuspendClipping();
-  }
+  if (CorvelDoc* page = NativeDocumentPage(args)) SetPageLocking(*page, false);
   args.rval().setUndefined();
   return true;
 }
 
 bool EnableLocking(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (CorvelDoc* page = NativeDocumentPage(args)) {
-    page->ResumeEditCheck();
-    page->ResumeClipping();
-  }
+  if (CorvelDoc* page = NativeDocumentPage(args)) SetPageLocking(*page, true);
   args.rval().setUndefined();
   return true;
 }
@@ -151,5 +145,15 @@ constexpr JSFunctionSpec kTemplateRegionFunctions[] = {
 };
 
 }  // namespace
+
+void SetPageLocking(CorvelDoc& page, bool on) {
+  if (on) {
+    page.ResumeEditCheck();
+    page.ResumeClipping();
+  } else {
+    page.SuspendEditCheck();
+    page.SuspendClipping();
+  }
+}
 
 std::span<const JSFunctionSpec> TemplateRegionDocumentFunctions() { return kTemplateRegionFunctions; }

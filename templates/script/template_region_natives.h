@@ -16,4 +16,8 @@ class CorvelDoc;
 // offsets hold none.
 bool ContainsTemplateMarkup(int sourceStart, int sourceEnd, CorvelDoc& doc);
 
+// A script turning the page's locking off (its locked regions editable, its
+// selections no longer kept out of them) or on again; the calls nest.
+void SetPageLocking(CorvelDoc& page, bool on);
+
 std::span<const JSFunctionSpec> TemplateRegionDocumentFunctions();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
@@ -27,6 +28,14 @@ constexpr int kTrackerIncompleteLine = 10460;
 constexpr UINT kTrackerRestartQuestion = 10407;
 
 int g_saveTrackerDepth = 0;
+
+// A draft's pages on the server must not follow it before it is published
+// there: Update Pages brings them in line with the published one.
+bool IsUnpublishedDraft(const CSiteInfo& site, const CString& path) {
+  CString address, state;
+  return site.LocalPathToURL(path, address) && GetFileDesignNote(address, CString(note_keys::kCurrentState), state) &&
+         state == u"draft";
+}
 
 bool ListHolds(const std::vector<CString>& list, const CString& path) {
   return std::find(list.begin(), list.end(), path) != list.end();
@@ -127,7 +136,7 @@ void re_QueryUpdateTracker::OnDocumentSaved(const CString& path, bool wasModifie
   watched += LookupNumberedString(libraryItem ? kTrackerLibraryFolderText : kTrackerTemplatesFolderText);
   watched += u"\\";
   if (path.GetLength() <= watched.GetLength() || path.Left(watched.GetLength()).CompareNoCase(watched) != 0) return;
-  if (!wasModified || !existed) return;
+  if (!wasModified || !existed || IsUnpublishedDraft(*site, path)) return;
   ++savedCount_;
   kindsSeen_ |= libraryItem ? kLibraryItemSaved : kTemplateSaved;
   if (!siteRootURL.IsEmpty() && !ListHolds(savedFiles_, path)) savedFiles_.push_back(path);

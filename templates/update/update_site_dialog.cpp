@@ -164,6 +164,14 @@ void CUpdateSiteDialog::SetKinds(int kinds) {
   OnKindClicked();
 }
 
+void CUpdateSiteDialog::SetSiteRoot(const CString& siteRoot) {
+  if (running_ || siteRoot.IsEmpty()) return;
+  siteRoot_ = siteRoot;
+  FillItemList();
+  ResetStartButton();
+  UpdateControls();
+}
+
 void CUpdateSiteDialog::UpdateFiles(const std::vector<CString>& files) {
   SetSavedFiles(files);
   UpdateControls();
@@ -450,6 +458,7 @@ void OpenUpdatePagesDialog(const CString& siteRoot, int kinds) {
   if (dialog) {
     dialog->ShowWindow(SW_RESTORE);
     RaiseUpdateWindow(dialog->m_hWnd);
+    dialog->SetSiteRoot(siteRoot);
   } else {
     dialog = new CUpdateSiteDialog(siteRoot, nullptr);
   }
@@ -459,13 +468,17 @@ void OpenUpdatePagesDialog(const CString& siteRoot, int kinds) {
 void OpenUpdateDialogWithFiles(const std::vector<CString>& savedFiles, int kinds) {
   std::vector<CString> files;
   ExpandWithTemplateUsers(savedFiles, files);
+  // The saved files' site: its items offered, its files named from its folder.
+  const CSiteInfo* site = savedFiles.empty() ? nullptr : CSites::Get().FindSiteByLocalPath(savedFiles.front());
+  const CString siteRoot = site ? site->m_LocalDirectory : CString();
   CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
   if (dialog) {
     dialog->ShowWindow(SW_RESTORE);
     RaiseUpdateWindow(dialog->m_hWnd);
+    dialog->SetSiteRoot(siteRoot);
     if (!dialog->IsRunning()) dialog->SetSavedFiles(files);
   } else {
-    dialog = new CUpdateSiteDialog(CString(), &files);
+    dialog = new CUpdateSiteDialog(siteRoot, &files);
   }
   if (!dialog->IsRunning()) dialog->SetKinds(kinds);
 }

@@ -38,6 +38,8 @@ class CUpdateSiteDialog : public CorvelDialog, public IdleHandler, public Update
   // items, else 2).
   void UpdateFiles(const std::vector<CString>& files);
   void SetKinds(int kinds);
+  // The site the dialog offers and names its files from. Not while running.
+  void SetSiteRoot(const CString& siteRoot);
   // The sites or items offered, read again; the choice kept when it is
   // still there. Not while running.
   void RefreshLists();

@@ -121,6 +121,11 @@ class WorkspaceManager : public FrameWorkspace,
   int PublishFromLocal(int mode);
   // A draft taken in from the local disk goes again, unasked.
   void CleanUpLocalDraft();
+  // A file the window's page was just saved as inside a site's local
+  // folder (a template saved from it) becomes a new draft of that site,
+  // the one this window edits and publishes; false when no site with a
+  // server holds the file or its lock was refused.
+  bool EditSavedFileAsNewDraft(const CString& localPath);
   // Never taken in from the local disk; a leading "." is dropped.
   static bool IsExcludedExtension(const CString& extension);
   int OpenInternalPage(const CString& address);

@@ -302,7 +302,10 @@ int SiteMgr::LoadCache() {
   const WaitCursorScope wait;
   const FocusKeeper focus;
   SiteCacheHost& host = GetSiteCacheHost();
-  bool failed = !ConfigurationFileExists(path);
+  // A site whose cache was never written is built without a word: only a
+  // file that is there and cannot be read is worth telling.
+  const bool missing = !ConfigurationFileExists(path);
+  bool failed = missing;
   host.SuspendSiteViews();
   ClearCache();
   CSiteInfo* const remembered = m_pSite;
@@ -330,7 +333,7 @@ int SiteMgr::LoadCache() {
   int result = 0;
   if (failed) {
     m_pSite = remembered;
-    if (!pl::IsAutomatedTestMode()) AfxMessageBox(kTextUnreadable);
+    if (!missing && !pl::IsAutomatedTestMode()) AfxMessageBox(kTextUnreadable);
     if (RebuildCache(nullptr)) {
       result = m_Complete;
     } else {

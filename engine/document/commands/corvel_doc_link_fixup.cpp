@@ -16,7 +16,9 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   const DocumentCommandServices& services = GetDocumentCommandServices();
   const bool wanted = linksFollowSave_ || (services.isAltKeyDown && services.isAltKeyDown()) ||
                       (services.fixLinksOnEverySave && services.fixLinksOnEverySave());
-  const bool noEditOpen = editDepth_ == 0 || innerOpcode_ == kFixLinksOpcode;
+  // A save asked to take its links along does so inside a script's edit
+  // too: the menu's Save as Template runs in one.
+  const bool noEditOpen = editDepth_ == 0 || innerOpcode_ == kFixLinksOpcode || linksFollowSave_;
   if (!frameset_ && !(noEditOpen && (baseURL_.IsEmpty() || wanted))) return 1;
 
   CString newFolderURL;

@@ -14,6 +14,8 @@
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/startpage/start_page_ops.h"
+#include "templates/newdocs/new_doc_categories.h"
+#include "templates/newdocs/sample_elements.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -95,6 +97,19 @@ void NavigateStartPage(const CString& address) {
   if (StartPageBrowser* browser = start->Browser()) browser->Navigate(address);
 }
 
+// The New Document dialog's categories of samples: its General tab's rows
+// after the document kinds, the sample folders read as the dialog reads
+// them.
+std::vector<CString> StartPageTemplateCategories() {
+  LoadSampleFolders();
+  NewDocumentCategories rows;
+  FillGeneralCategories(rows);
+  std::vector<CString> names;
+  for (const NewDocumentCategory& row : rows)
+    if (!IsBuiltInGeneralCategory(row.name)) names.push_back(row.name);
+  return names;
+}
+
 std::vector<CString> StartPageNewFileTypeIds() {
   StartPageOps* start = GetStartPageOps();
   return start ? start->DocumentTypes() : std::vector<CString>();
@@ -112,11 +127,13 @@ void WireStartPage() {
   StartPageNeighbours& script = GetStartPageNeighbours();
   script.navigate = NavigateStartPage;
   script.newFileTypeIds = StartPageNewFileTypeIds;
+  script.templateCategories = StartPageTemplateCategories;
 }
 
 void UnwireStartPage() {
   StartPageNeighbours& script = GetStartPageNeighbours();
   script.navigate = nullptr;
   script.newFileTypeIds = nullptr;
+  script.templateCategories = nullptr;
   GetStartPageServices() = StartPageServices();
 }

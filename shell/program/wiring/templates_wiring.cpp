@@ -31,9 +31,11 @@
 #include "templates/files/template_documents.h"
 #include "templates/files/template_save.h"
 #include "templates/script/template_command_natives.h"
+#include "templates/script/template_region_natives.h"
 #include "templates/script/template_script_natives.h"
 #include "templates/xml/template_data_import.h"
 #include "templates/xml/template_data_xml.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -162,9 +164,15 @@ void WireTemplates() {
   ApplicationNeighbours& application = GetApplicationNeighbours();
   application.canSaveAsTemplate = CanSaveActivePageAsTemplate;
   application.saveAsTemplate = [](CorvelDoc* page, const CString& name) {
-    if (page) SaveDocumentAsTemplate(*page, name);
+    if (!page || !SaveDocumentAsTemplate(*page, name)) return;
+    // The window goes on with the template, a new draft of its site.
+    if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
+      workspace->EditSavedFileAsNewDraft(page->GetPathName());
   };
   application.exportEditableRegionsAsXML = ExportViewTemplateData;
+  application.setLockedRegionsEditable = [](CorvelDoc* page, bool editable) {
+    if (page) SetPageLocking(*page, !editable);
+  };
   GetScriptApiNeighbours().lockingOff = [](CorvelDoc* page) { return page && page->IsEditCheckSuspended(); };
   ClipboardNeighbours& clipboard = GetClipboardNeighbours();
   clipboard.canPasteRepeatEntry = [](CorvelDoc* page) { return page && CanPasteRepeatEntry(GetJSContext()); };
@@ -184,6 +192,7 @@ void UnwireTemplates() {
   application.canSaveAsTemplate = nullptr;
   application.saveAsTemplate = nullptr;
   application.exportEditableRegionsAsXML = nullptr;
+  application.setLockedRegionsEditable = nullptr;
   GetScriptApiNeighbours().lockingOff = nullptr;
   GetClipboardNeighbours().canPasteRepeatEntry = nullptr;
   GetClipboardNeighbours().pasteRepeatEntry = nullptr;
