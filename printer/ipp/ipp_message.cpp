@@ -1,22 +1,12 @@
 #include "printer/ipp/ipp_message.h"
 
-#include <algorithm>
-#include <cstring>
+#include <QBuffer>
 
 namespace skellion_ipp {
 namespace {
 
-struct ReadBuffer {
-  const QByteArray& bytes;
-  qsizetype at = 0;
-};
-
 ssize_t ReadFrom(void* context, ipp_uchar_t* buffer, size_t length) {
-  auto& source = *static_cast<ReadBuffer*>(context);
-  const qsizetype count = std::min<qsizetype>(static_cast<qsizetype>(length), source.bytes.size() - source.at);
-  std::memcpy(buffer, source.bytes.constData() + source.at, static_cast<size_t>(count));
-  source.at += count;
-  return count;
+  return static_cast<QBuffer*>(context)->read(reinterpret_cast<char*>(buffer), static_cast<qint64>(length));
 }
 
 ssize_t AppendTo(void* context, ipp_uchar_t* buffer, size_t length) {
@@ -57,18 +47,15 @@ IppMessage::IppMessage(const IppMessage& other) : ipp_(ippNew()) {
   ippCopyAttributes(get(), other.get(), 0, nullptr, nullptr);
 }
 
-IppMessage& IppMessage::operator=(const IppMessage& other) {
-  if (this != &other) *this = IppMessage(other);
-  return *this;
-}
-
 std::optional<IppMessage> IppMessage::Decode(const QByteArray& bytes, qsizetype& dataStart) {
   IppMessage message(ippNew());
-  ReadBuffer source{bytes};
+  QBuffer source;
+  source.setData(bytes);
+  source.open(QIODevice::ReadOnly);
   // Read blocking, the callback's end of bytes is the message's end; the
   // library reads no further than the attributes' end.
   if (ippReadIO(&source, ReadFrom, 1, nullptr, message.get()) != IPP_STATE_DATA) return std::nullopt;
-  dataStart = source.at;
+  dataStart = source.pos();
   return message;
 }
 

@@ -20,7 +20,6 @@ class IppMessage {
   // no attributes yet.
   IppMessage(const IppMessage& request, ipp_status_t status);
   IppMessage(const IppMessage& other);
-  IppMessage& operator=(const IppMessage& other);
   IppMessage(IppMessage&&) noexcept = default;
   IppMessage& operator=(IppMessage&&) noexcept = default;
 
