@@ -110,6 +110,8 @@ TEST_F(ProgramDragTest, DragChild) {
   }
 
   // The view holds the mouse from the press that begins a drag.
+  PostMouse(sourceWidget, QEvent::MouseButtonPress, sourceWidget->mapToGlobal(QPoint(100, 100)), Qt::LeftButton);
+  PumpUntilIdle();
   SetCapture(source.m_hWnd);
   const QPoint over = targetWidget->mapToGlobal(QPoint(100, 100));
   QTimer::singleShot(300, [&] { PostMouse(sourceWidget, QEvent::MouseMove, over - QPoint(5, 5), Qt::LeftButton); });
