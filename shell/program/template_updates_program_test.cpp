@@ -201,10 +201,10 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
            u"d.documentElement.outerHTML.replace('since 1952', 'since 1953');");
   Evaluate(main, u"tl.saveDocument(tl.getDocumentDOM())");
   // The whole site is offered when the pages using the template are not
-  // known; the walk then builds the site cache it lacks without a word:
-  // there was none to read.
-  ASSERT_EQ(questions.size(), 1U) << questions.back();
+  // known; the walk then builds the site cache it lacks, saying so.
+  ASSERT_EQ(questions.size(), 2U);
   EXPECT_NE(questions[0].find("template"), std::string::npos) << questions[0];
+  EXPECT_EQ(questions[1], pl::ToUtf8(LookupNumberedString(11014)));
   CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
   ASSERT_NE(dialog, nullptr);
   RunUpdateToTheEnd();

@@ -302,10 +302,7 @@ int SiteMgr::LoadCache() {
   const WaitCursorScope wait;
   const FocusKeeper focus;
   SiteCacheHost& host = GetSiteCacheHost();
-  // A site whose cache was never written is built without a word: only a
-  // file that is there and cannot be read is worth telling.
-  const bool missing = !ConfigurationFileExists(path);
-  bool failed = missing;
+  bool failed = !ConfigurationFileExists(path);
   host.SuspendSiteViews();
   ClearCache();
   CSiteInfo* const remembered = m_pSite;
@@ -333,7 +330,7 @@ int SiteMgr::LoadCache() {
   int result = 0;
   if (failed) {
     m_pSite = remembered;
-    if (!missing && !pl::IsAutomatedTestMode()) AfxMessageBox(kTextUnreadable);
+    if (!pl::IsAutomatedTestMode()) AfxMessageBox(kTextUnreadable);
     if (RebuildCache(nullptr)) {
       result = m_Complete;
     } else {
