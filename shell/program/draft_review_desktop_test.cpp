@@ -841,8 +841,9 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
 // The review's set-up walked as an administrator does it on a WebDAV site
 // that has no administration yet: Ann connects with the wizard from her
 // welcome page, browses the site, sets up its administration and makes a
-// Writers role limited to /news/; the server's shared settings hold the
-// role and its user list holds her.
+// Writers role limited to /news/ and exports its key; Bo imports the key
+// from his own welcome page. The server's shared settings hold the role,
+// and its user list holds her as administrator and him as a writer.
 class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
  protected:
   void SetUp() override {
@@ -895,7 +896,7 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
   std::string DavAddress() const { return "http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"; }
 };
 
-TEST_F(ReviewRoadSetUpDesktopTest, AnnConnectsFromHerWelcomePageAndSetsUpAWritersRoleLimitedToNews) {
+TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImportsFromHisWelcomePage) {
   // With no site yet the program opens on its welcome page, whose last
   // link runs the wizard: the site's address, WebDAV (the list's fourth
   // kind) with its server and login, her name and e-mail, and Done.
@@ -997,6 +998,37 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnConnectsFromHerWelcomePageAndSetsUpAWriter
   ASSERT_TRUE(desktop_.WaitForActiveWindow(administration)) << desktop_.ActiveWindowName();
   ASSERT_TRUE(Ready());
   Shot("setup-role-set");
+  // Export Key... with Writers chosen: the site's connection with its
+  // login, the role, a password, and the file in her documents.
+  Keys("alt+k");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Export Connection Key")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("alt+i");
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  Keys("alt+s");
+  Keys("Tab");
+  Type("open sesame");
+  Keys("Tab");
+  Type("open sesame");
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  Shot("setup-export-summary");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Save Connection Key")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  const std::string key = scratch_ / "Writers.stc";
+  Keys("ctrl+a");
+  Type(key);
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  const bool saved = WaitFor([&] { return fs::exists(key); });
+  Shot("setup-key-saved");
+  ASSERT_TRUE(saved) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(administration)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
   Keys("Return");
   // The site has no administrator password: OK goes on without one.
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
@@ -1021,6 +1053,48 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnConnectsFromHerWelcomePageAndSetsUpAWriter
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;
+
+  // Bo's program, on a profile of his own, opens on its welcome page,
+  // where Site > Import Connection Key... takes the key; the server's user
+  // list holds him once he is in.
+  OtherUser bo("bo");
+  for (const std::string& entry : desktop_.Environment()) bo.program.AddEnvironment(entry);
+  bo.program.AddEnvironment("no_proxy=*");
+  fs::create_directories(bo.scratch / "data");
+  bo.program.AddEnvironment("XDG_DATA_HOME=" + (bo.scratch / "data"));
+  bo.child = bo.program.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  Keys("i");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Import Connection Key")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Type(key);
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Import Connection to Shop home")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("alt+n");
+  Type("Bo Brand");
+  ASSERT_TRUE(Ready());
+  Keys("alt+e");
+  Type("bo@shop.test");
+  ASSERT_TRUE(Ready());
+  Keys("alt+p");
+  Type("open sesame");
+  ASSERT_TRUE(Ready());
+  Shot("setup-import");
+  Keys("Return");
+  const bool imported = desktop_.WaitForActiveWindow("[Shop home]");
+  Shot("setup-imported");
+  ASSERT_TRUE(imported) << desktop_.ActiveWindowName() << "\n" << bo.program.Printed();
+  ASSERT_TRUE(WaitFor([&] { return UserRecordsOnServer().find("bo@shop.test") != std::string::npos; }))
+      << UserRecordsOnServer();
+  EXPECT_NE(UserRecordsOnServer().find("<user_role value=\"Writers\" />"), std::string::npos) << UserRecordsOnServer();
+  ASSERT_TRUE(Ready());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
+  bo.child = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
