@@ -838,6 +838,265 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   EXPECT_EQ(LivePage().find("again"), std::string::npos) << LivePage();
 }
 
+// The review's set-up walked as an administrator does it on a WebDAV site
+// that has no administration yet: Ann connects with the wizard from her
+// welcome page, browses the site, sets up its administration and makes a
+// Writers role limited to /news/ and exports its key; Bo imports the key
+// from his own welcome page. The server's shared settings hold the role,
+// and its user list holds her as administrator and him as a writer.
+class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
+ protected:
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path www = fs::path(ftp_.root()) / "www";
+    fs::create_directories(www / "news");
+    std::ofstream(www / "index.htm") << "<html><head><title>Shop home</title></head><body><p>Prices</p></body></html>";
+    std::ofstream(www / "news/index.html")
+        << "<html><head><title>Shop news</title></head><body><p>News</p></body></html>";
+    web_.handOver(web_.root());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(web_.root())) web_.handOver(entry);
+    program_.AddEnvironment("no_proxy=*");
+    fs::create_directories(scratch_ / "data");
+    program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+  }
+  void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
+  // The welcome page's last link, the one to a new connection, clicked:
+  // the left end of the lowest row of link colour is its underline.
+  bool ClickTheWelcomePagesLastLink() {
+    if (!desktop_.WaitUntilStill()) return false;
+    int x = 0, y = 0, lastX = -1, lastY = -1;
+    for (int top = 190; desktop_.FindColour(0x0000CC, x, y, 0, top); top = y + 1) {
+      lastX = x;
+      lastY = y;
+    }
+    return lastY >= 0 &&
+           desktop_.Xdotool({"mousemove", std::to_string(lastX + 3), std::to_string(lastY - 3), "click", "1"});
+  }
+  // The site's shared settings files on the server, one after another.
+  std::string SharedSettingsOnServer() const {
+    std::string found;
+    const fs::path store = fs::path(ftp_.root()) / "www/_qv";
+    if (!fs::exists(store)) return found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(store))
+      if (entry.path().filename().string().starts_with("qlhub")) found += program_process::ReadFile(entry.path());
+    return found;
+  }
+  // The site's user records on the server, one after another.
+  std::string UserRecordsOnServer() const {
+    std::string found;
+    const fs::path list = fs::path(ftp_.root()) / "www/_qv/ql3beta/messaging/users/list";
+    if (!fs::exists(list)) return found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(list))
+      if (entry.path().filename().string().starts_with("UserData.")) found += program_process::ReadFile(entry.path());
+    return found;
+  }
+  // The active window has taken the input given so far.
+  bool Ready() { return ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience); }
+  std::string DavAddress() const { return "http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"; }
+};
+
+TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImportsFromHisWelcomePage) {
+  // With no site yet the program opens on its welcome page, whose last
+  // link runs the wizard: the site's address, WebDAV (the list's fourth
+  // kind) with its server and login, her name and e-mail, and Done.
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(ClickTheWelcomePagesLastLink());
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Type(http_.Url("/"));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  for (int i = 0; i < 4; ++i) Keys("Down");
+  Keys("Tab");
+  Keys("ctrl+a");
+  Type(DavAddress());
+  Keys("Tab");
+  Type(QVVerIR::testing::DavTestServer::kUser);
+  Keys("Tab");
+  Type(QVVerIR::testing::DavTestServer::kPassword);
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Type("Ann Archer");
+  Keys("Tab");
+  Type("ann@shop.test");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The page's first link browses the new site; Site > Administer Site...
+  // offers its first-time set-up.
+  int x = 0, y = 0;
+  ASSERT_TRUE(desktop_.FindColour(0x0000CC, x, y, 0, 190));
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  Keys("a");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Set Up Site Administration")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Keys("alt+a");
+  Keys("Return");
+  // The loopback web server names no page for a folder: Ann names it.
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Guard Page")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Type("index.htm");
+  Keys("Return");
+  // It answers a folder's address with nothing; Ann keeps her answer.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Keys("alt+y");
+  const std::string administration = " - " + http_.Url("/");
+  const bool opened = desktop_.WaitForActiveWindow(administration);
+  Shot("setup-administer");
+  ASSERT_TRUE(opened) << desktop_.ActiveWindowName();
+  // The wait cursor of the administration's start stays over its window
+  // until the mouse moves, so the window's answers tell it is ready.
+  ASSERT_TRUE(Ready());
+  // New Role... names the role; Edit Writers Settings... limits it.
+  Keys("alt+n");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Role")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Type("Writers");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(administration)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("alt+e");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Writers Settings")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  // Folders, the second page of the sheet's page list: only the listed
+  // folders, and /news/ added from the server.
+  Keys("ctrl+Tab");
+  Keys("Down");
+  ASSERT_TRUE(Ready());
+  Keys("alt+l");
+  // The role's dependent files go into fixed folders, which are listed
+  // with it: a notice says so.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Writers Settings")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("alt+a");
+  const bool picker = desktop_.WaitForActiveWindow("Select Folder");
+  Shot("setup-folders");
+  ASSERT_TRUE(picker) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("n");
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  ASSERT_TRUE(desktop_.WaitUntilStill(2));
+  Keys("alt+s");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Writers Settings")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(administration)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Shot("setup-role-set");
+  // Export Key... with Writers chosen: the site's connection with its
+  // login, the role, a password, and the file in her documents.
+  Keys("alt+k");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Export Connection Key")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("alt+i");
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  Keys("alt+s");
+  Keys("Tab");
+  Type("open sesame");
+  Keys("Tab");
+  Type("open sesame");
+  Keys("Return");
+  ASSERT_TRUE(Ready());
+  Shot("setup-export-summary");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Save Connection Key")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  const std::string key = scratch_ / "Writers.stc";
+  Keys("ctrl+a");
+  Type(key);
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  const bool saved = WaitFor([&] { return fs::exists(key); });
+  Shot("setup-key-saved");
+  ASSERT_TRUE(saved) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(administration)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  // The site has no administrator password: OK goes on without one.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName();
+  std::string settings;
+  ASSERT_TRUE(WaitFor([&] {
+    settings = SharedSettingsOnServer();
+    return settings.find("Writers") != std::string::npos && settings.find("news/") != std::string::npos;
+  })) << settings;
+  // The role holds /news/ beside the folder its dependent files go to.
+  const size_t role = settings.find("<group_name value='Writers' />");
+  ASSERT_NE(role, std::string::npos) << settings;
+  const std::string writers = settings.substr(role);
+  EXPECT_NE(writers.find("news/"), std::string::npos) << writers;
+  EXPECT_NE(writers.find("<group_full_edit_access value='false' />"), std::string::npos) << writers;
+  // Ann is in the site's user list, as its administrator.
+  const std::string users = UserRecordsOnServer();
+  EXPECT_NE(users.find("<user_e_mail value=\"ann@shop.test\" />"), std::string::npos) << users;
+  ASSERT_TRUE(Ready());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
+  child_ = 0;
+
+  // Bo's program, on a profile of his own, opens on its welcome page,
+  // where Site > Import Connection Key... takes the key; the server's user
+  // list holds him once he is in.
+  OtherUser bo("bo");
+  for (const std::string& entry : desktop_.Environment()) bo.program.AddEnvironment(entry);
+  bo.program.AddEnvironment("no_proxy=*");
+  fs::create_directories(bo.scratch / "data");
+  bo.program.AddEnvironment("XDG_DATA_HOME=" + (bo.scratch / "data"));
+  bo.child = bo.program.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  Keys("i");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Import Connection Key")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Type(key);
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Import Connection to Shop home")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(Ready());
+  Keys("alt+n");
+  Type("Bo Brand");
+  ASSERT_TRUE(Ready());
+  Keys("alt+e");
+  Type("bo@shop.test");
+  ASSERT_TRUE(Ready());
+  Keys("alt+p");
+  Type("open sesame");
+  ASSERT_TRUE(Ready());
+  Shot("setup-import");
+  Keys("Return");
+  const bool imported = desktop_.WaitForActiveWindow("[Shop home]");
+  Shot("setup-imported");
+  ASSERT_TRUE(imported) << desktop_.ActiveWindowName() << "\n" << bo.program.Printed();
+  ASSERT_TRUE(WaitFor([&] { return UserRecordsOnServer().find("bo@shop.test") != std::string::npos; }))
+      << UserRecordsOnServer();
+  EXPECT_NE(UserRecordsOnServer().find("<user_role value=\"Writers\" />"), std::string::npos) << UserRecordsOnServer();
+  ASSERT_TRUE(Ready());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
+  bo.child = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
                          [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
 
