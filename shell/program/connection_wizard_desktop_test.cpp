@@ -81,7 +81,8 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
     Type(address);
     Keys("Return");
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    for (int i = 0; i < kindPlace; ++i) Keys("Down");
+    // The list opens on its first kind.
+    for (int i = 1; i < kindPlace; ++i) Keys("Down");
     Keys("Tab");
     Keys("ctrl+a");
     Type(server);

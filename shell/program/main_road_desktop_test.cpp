@@ -185,13 +185,14 @@ class MainRoadDesktopTest : public desktop_session::ProgramDesktopTest, public t
     TypeIntoPage(text);
   }
 
-  // The Connect using list's entries in their order, none chosen at first.
+  // The Connect using list's entries in their order, the first chosen at
+  // first.
   static int DownsToTheKind(SiteKind kind) {
     switch (kind) {
-      case SiteKind::kFtp: return 1;
-      case SiteKind::kSftp: return 2;
-      case SiteKind::kLocalFolder: return 3;
-      case SiteKind::kWebDav: return 4;
+      case SiteKind::kFtp: return 0;
+      case SiteKind::kSftp: return 1;
+      case SiteKind::kLocalFolder: return 2;
+      case SiteKind::kWebDav: return 3;
     }
     return 0;
   }

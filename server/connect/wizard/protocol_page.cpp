@@ -102,11 +102,11 @@ BOOL CZSiteWizPageProtocol::CanActivate() {
     SetItemText(kFolderBox, folder);
   }
   if (SendDlgItemMessage(kKindList, CB_GETCURSEL) < 0) {
+    // A site that has no kind yet is offered the first, so the list never
+    // opens empty.
     const KindEntry* entry = EntryOfKind(access.m_AccessType);
-    const CString name = entry ? ProtocolText(entry->key) : CString();
-    SendDlgItemMessage(kKindList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                       entry ? reinterpret_cast<LPARAM>(name.GetString()) : 0);
-    if (!entry) SendDlgItemMessage(kKindList, CB_SETCURSEL, static_cast<WPARAM>(-1));
+    const CString name = ProtocolText(entry ? entry->key : kEntries[0].key);
+    SendDlgItemMessage(kKindList, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.GetString()));
   }
   if (userKey) {
     // A connection that holds no login of its own lets each user bring his.
