@@ -124,6 +124,14 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>The bak|ery was opened in 1952.</p>",
      {"ctrl+Left", ":Z"},
      "<h1>About us</h1>\r\n<p>The Zbakery was opened in 1952.</p>"},
+    {"CtrlDownGoesToTheNextParagraph",
+     "<h1>Abo|ut us</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"ctrl+Down", ":Z"},
+     "<h1>About us</h1>\r\n<p>ZThe bakery was opened in 1952.</p>"},
+    {"CtrlUpGoesToTheParagraphAbove",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"ctrl+Up", ":Z"},
+     "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
     // A page shorter than the window: Page Up goes to its first line in the
     // caret's column.
     {"PageUpGoesUpAPage",
