@@ -141,8 +141,7 @@ const KeyCase kCases[] = {
     // A long page: Page Down goes a window's height down in the caret's
     // column, Page Up first to the top of the window.
     {"PageDownGoesAWindowDown", kLongPage.c_str(), {"Next", ":Z"}, kLongPageTypedAtLine18.c_str()},
-    {"PageUpGoesToTheWindowsTop", kLongPage.c_str(), {"Next", "Next", "Prior", ":Z"},
-     kLongPageTypedAtLine24.c_str()},
+    {"PageUpGoesToTheWindowsTop", kLongPage.c_str(), {"Next", "Next", "Prior", ":Z"}, kLongPageTypedAtLine24.c_str()},
     {"ReturnTenTimesAfterAHeading",
      "<h1>About us|</h1>\r\n<p>The bakery was opened in 1952.</p>",
      {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
