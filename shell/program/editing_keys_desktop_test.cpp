@@ -124,6 +124,14 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>The bak|ery was opened in 1952.</p>",
      {"ctrl+Left", ":Z"},
      "<h1>About us</h1>\r\n<p>The Zbakery was opened in 1952.</p>"},
+    {"CtrlDownGoesToTheNextParagraph",
+     "<h1>Abo|ut us</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"ctrl+Down", ":Z"},
+     "<h1>About us</h1>\r\n<p>ZThe bakery was opened in 1952.</p>"},
+    {"CtrlUpGoesToTheParagraphAbove",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"ctrl+Up", ":Z"},
+     "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
     // A page shorter than the window: Page Up goes to its first line in the
     // caret's column.
     {"PageUpGoesUpAPage",
@@ -133,8 +141,7 @@ const KeyCase kCases[] = {
     // A long page: Page Down goes a window's height down in the caret's
     // column, Page Up first to the top of the window.
     {"PageDownGoesAWindowDown", kLongPage.c_str(), {"Next", ":Z"}, kLongPageTypedAtLine18.c_str()},
-    {"PageUpGoesToTheWindowsTop", kLongPage.c_str(), {"Next", "Next", "Prior", ":Z"},
-     kLongPageTypedAtLine24.c_str()},
+    {"PageUpGoesToTheWindowsTop", kLongPage.c_str(), {"Next", "Next", "Prior", ":Z"}, kLongPageTypedAtLine24.c_str()},
     {"ReturnTenTimesAfterAHeading",
      "<h1>About us|</h1>\r\n<p>The bakery was opened in 1952.</p>",
      {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},

@@ -151,7 +151,9 @@ int ViewItemText::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
         placed = StepWord(&m.dc, resolver, key, cx - b.left, &stepped);
       }
     } else if ((key == kKeyUp && b.top < cy) || (key == kKeyDown && cy < b.top)) {
-      stepped = start;
+      // The item's first place in its text: its start position may stand
+      // between the blocks, where typing lands outside them.
+      stepped = PositionAtX(&m.dc, resolver, leftSlack);
       placed = true;
     }
     if (!placed) return 0;
