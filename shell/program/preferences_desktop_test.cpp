@@ -3,19 +3,23 @@
 // disk; a program whose start-up password is required asks for it before
 // its first page opens, and goes on after three wrong entries without
 // bringing the site's templates over, which a start without the password
-// does. The general page offers the machine's hunspell dictionaries.
+// does. The general page offers the machine's hunspell dictionaries, and
+// switching invisible elements off takes their marks off the open page.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
 #include "shell/app/prefs/dialog/prefs_general_page.h"
 #include "shell/app/prefs/dialog/prefs_office_page.h"
+#include "shell/app/prefs/dialog/prefs_show_hide.h"
 #include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
@@ -140,6 +144,8 @@ TEST_F(PreferencesDesktopTest,
   EndRun();
 }
 
+constexpr char kMarks[] = "<html><head><title>Marks</title></head><body><a name=\"top\"></a></body></html>";
+
 class DictionaryEditingMouseRoadTest : public PreferencesDesktopTest {};
 
 TEST_F(DictionaryEditingMouseRoadTest, TheGeneralPageOffersTheInstalledDictionariesAndOkStoresTheOneChosen) {
@@ -171,6 +177,43 @@ TEST_F(DictionaryEditingMouseRoadTest, TheGeneralPageOffersTheInstalledDictionar
   const std::string settings = Settings();
   EXPECT_NE(settings.find("\"Lexicon1\"=\"fr.lex\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"Lexicon2\"=\"fr_user.lex\""), std::string::npos) << settings;
+  EndRun();
+}
+
+class InvisiblesEditingMouseRoadTest : public PreferencesDesktopTest {
+ protected:
+  // The page's marks as the coloured pixels in its top left corner, where a
+  // named anchor alone stands (the caret there is black).
+  size_t MarkPixels() {
+    const std::vector<uint32_t> corner = desktop_.Pixels(8, 150, 120, 200);
+    return static_cast<size_t>(
+        std::count_if(corner.begin(), corner.end(), [](uint32_t rgb) { return rgb != 0xFFFFFF && rgb != 0; }));
+  }
+};
+
+TEST_F(InvisiblesEditingMouseRoadTest, SwitchingInvisibleElementsOffTakesTheMarksOffTheOpenPage) {
+  const std::string page = scratch_.Write("pages/marks.html", kMarks);
+  StoreSettings([](const pl::Profile& profile) {
+    profile.WriteProfileInt(u"Settings", u"LastPreferencesPage", kPrefsShowHideTemplate);
+  });
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Marks")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("preferences") / "marks-shown.xwd");
+  ASSERT_GT(MarkPixels(), 0u) << "the anchor's mark shows";
+  Keys("alt+e");
+  Keys("e");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Preferences")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+s");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
+  EXPECT_TRUE(WaitFor([&] { return desktop_.WaitUntilStill() && MarkPixels() == 0; })) << MarkPixels();
+  desktop_.Screenshot(ScreenshotFolder("preferences") / "marks-hidden.xwd");
+  EXPECT_NE(Settings().find("\"Show\"=\"4214784\""), std::string::npos) << Settings();
+  EXPECT_EQ(ReadFile(page), kMarks);
   EndRun();
 }
 

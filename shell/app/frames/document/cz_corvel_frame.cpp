@@ -267,6 +267,14 @@ void CZCorvelFrame::RefreshDocumentViews() {
   for (CorvelView* view : EditingViews()) view->InvalidateAll();
 }
 
+void CZCorvelFrame::RebuildDocumentViews() {
+  for (CorvelView* view : EditingViews()) {
+    if (!view->IsReady()) continue;
+    view->RebuildView(false);
+    view->InvalidateAll();
+  }
+}
+
 void CZCorvelFrame::OnUpdateRecreateSiteCache(CCmdUI* ui) { GetFrameNeighbours().UpdateRecreateSiteCache(ui); }
 
 LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {

@@ -407,6 +407,9 @@ class CZCorvelFrame : public CorvelFrame {
   // erases their background first.
   void InvalidateDocumentViews();
   void RefreshDocumentViews();
+  // Every editing view of the frame's page lays it out afresh, as changed
+  // display preferences (invisible elements, fonts, colours) ask.
+  void RebuildDocumentViews();
   // The program's palette realised in the frame's window; true when that
   // changed the screen's colours, which every frame's editing views then
   // show and every top-level window hears of ("_corvel_palette_changed_").

@@ -373,6 +373,11 @@ void CorvelFrameManager::RefreshAllViews(BOOL erase) {
       if (Contains(dynamic_cast<CorvelFrame*>(view->GetParentFrame()))) view->Invalidate(erase);
 }
 
+void CorvelFrameManager::RebuildAllViews() {
+  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))
+    if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->RebuildDocumentViews();
+}
+
 void CorvelFrameManager::UpdateAllFrames() {
   for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_)) frame->OnUpdateFrameTitle(TRUE);
 }

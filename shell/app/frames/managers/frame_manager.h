@@ -91,6 +91,9 @@ class CorvelFrameManager {
   // Every view in every frame is drawn afresh, with its background when erase
   // is set.
   void RefreshAllViews(BOOL erase);
+  // Every frame's editing views lay their pages out afresh, so that changed
+  // display preferences show at once.
+  void RebuildAllViews();
   // Every frame's title follows the state of its page (name, unsaved mark).
   void UpdateAllFrames();
   // Runs the translators over every page each frame shows (each page of a

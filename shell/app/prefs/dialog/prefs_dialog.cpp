@@ -146,7 +146,10 @@ void DlgPrefs::RetranslateOpenPages() {
 
 void DlgPrefs::RefreshDisplay() {
   ReadHighlightColors();
-  if (CorvelFrameManager* manager = GetCorvelApp()->GetFrameManager()) manager->RefreshAllViews(TRUE);
+  if (CorvelFrameManager* manager = GetCorvelApp()->GetFrameManager()) {
+    manager->RebuildAllViews();
+    manager->RefreshAllViews(TRUE);
+  }
   if (StartPageOps* start = FindStartPageOps()) start->Refresh();
 }
 
