@@ -21,8 +21,9 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   const bool noEditOpen = editDepth_ == 0 || innerOpcode_ == kFixLinksOpcode || linksFollowSave_;
   if (!frameset_ && !(noEditOpen && (baseURL_.IsEmpty() || wanted))) return 1;
 
+  // The save dialog may hand over the name in the desktop's own form.
   CString newFolderURL;
-  PathToFileURL(newPath, newFolderURL);
+  PathToFileURL(WindowsFormOfPath(newPath), newFolderURL);
   newFolderURL = newFolderURL.Left(newFolderURL.ReverseFind(u'/') + 1);
   CString newSiteRootURL;
   const CString siteRoot = NeighbourFindSiteRootForURL(newFolderURL);

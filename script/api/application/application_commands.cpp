@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/suspended_edits.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
@@ -123,6 +124,7 @@ bool SaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "saveDocument", u"%O %*S", &object, &url)) return false;
   CorvelDoc* page = DocumentArgument(cx, args, "saveDocument");
   if (!page) return false;
+  const SuspendedEdits savedOutsideTheScriptsEdit(page);
   if (url.IsEmpty()) {
     RunDocumentCommand(cx, object, "saveDocument", kIdSave);
     JS_ClearPendingException(cx);
@@ -146,6 +148,7 @@ bool RunOnDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   JSDocChangeScope change;
   JS::RootedObject object(cx);
   if (!ParseJSArgs(cx, argc, args.array(), Name, u"%O", &object)) return false;
+  const SuspendedEdits savedOutsideTheScriptsEdit(object ? GetJSObjectDocument(object) : nullptr);
   return RunDocumentCommand(cx, object, Name, Command);
 }
 

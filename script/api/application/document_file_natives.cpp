@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/suspended_edits.h"
 #include "engine/document/files/doc_revert.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/files/file_times.h"
@@ -162,6 +163,7 @@ bool SaveDocumentAsTemplate(JSContext* cx, unsigned argc, JS::Value* vp) {
   const auto save = GetApplicationNeighbours().saveAsTemplate;
   if (!save) return ReportEmptySlot(cx, "ApplicationNeighbours.saveAsTemplate", "saveDocumentAsTemplate");
   JSDocChangeScope change;
+  const SuspendedEdits savedOutsideTheScriptsEdit(page);
   save(page, templateName);
   return true;
 }

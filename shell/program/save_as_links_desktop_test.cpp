@@ -1,0 +1,69 @@
+// File > Save As... in the program on a desktop, by keyboard: a page of the
+// sample site saved into a deeper folder of the site keeps its sheet, its
+// pictures and its links, their addresses written from the new folder; the
+// page it was opened from stays as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/fs/native_path.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/program_site_list.h"
+
+// Named: the program tests share unity batches.
+namespace save_as_links_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+class SaveAsLinksDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  SaveAsLinksDesktopTest() : ProgramDesktopTest("save-as-links-desktop") {}
+
+  // The copy of the sample site as a site of the site list.
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      auto site = std::make_unique<CSiteInfo>();
+      site->m_SiteName = u"Bakery";
+      site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "site")) + u"\\";
+      sites.AddSite(std::move(site));
+    });
+  }
+};
+
+TEST_F(SaveAsLinksDesktopTest, APageSavedIntoADeeperFolderLinksFromThere) {
+  const fs::path opened = scratch_ / "site/about.html";
+  const std::string before = ReadFile(opened);
+  child_ = program_.Start({opened});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+f");
+  Keys("a");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Save")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const fs::path saved = scratch_ / "site/news/about.html";
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", saved.string()}));
+  Keys("Return");
+  std::string text;
+  ASSERT_TRUE(WaitFor([&] {
+    text = fs::exists(saved) ? ReadFile(saved) : std::string();
+    return text.find("</html>") != std::string::npos;
+  })) << desktop_.ActiveWindowName()
+      << "\n"
+      << program_.Printed();
+  for (const char* moved : {"href=\"../css/site.css\"", "href=\"../css/print.css\"", "src=\"../images/logo.gif\"",
+                            "href=\"../index.html\"", "href=\"../menu/index.html\"", "href=\"index.html\""})
+    EXPECT_NE(text.find(moved), std::string::npos) << moved << "\n" << text;
+  EXPECT_EQ(text.find("href=\"css/site.css\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("href=\"news/index.html\""), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(opened), before);
+}
+
+}  // namespace save_as_links_desktop_test
