@@ -29,7 +29,10 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   const CString siteRoot = NeighbourFindSiteRootForURL(newFolderURL);
   if (!siteRoot.IsEmpty()) PathToFileURL(siteRoot, newSiteRootURL);
 
-  const CString oldBase = baseURL_;
+  // A page opened by its POSIX path has its base in that form: both ends
+  // of the move are compared and rewritten in the one form.
+  const CString openedBase = baseURL_;
+  const CString oldBase = WindowsFormOfFileURL(openedBase);
   if (!(oldBase.IsEmpty() || frameset_ || (wanted && newFolderURL.CompareNoCase(oldBase) != 0))) return 1;
 
   OnNewLocation(1);
@@ -46,7 +49,7 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   LinkFinder::FixAllLinks(this, context);
   EndEdit();
   ReleaseHistory();
-  baseURL_ = oldBase;
+  baseURL_ = openedBase;
   if (rolledBack_ && services.showLinksNotUpdated) services.showLinksNotUpdated(this);
   return 1;
 }
