@@ -1009,9 +1009,9 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Keys("Return");
   ASSERT_TRUE(Ready());
   Keys("alt+s");
-  Keys("Tab");
+  Keys("alt+p");
   Type("open sesame");
-  Keys("Tab");
+  Keys("alt+o");
   Type("open sesame");
   Keys("Return");
   ASSERT_TRUE(Ready());
