@@ -187,6 +187,17 @@ bool Mnemonic(HWND dialog, char16_t letter) {
   return false;
 }
 
+// A page dialog inside a window that is no control parent (a wizard's or a
+// sheet's view of its pages) is no part of the outer dialog's controls: its
+// own mnemonics come first, then those of the dialogs around it.
+bool MnemonicAroundFocus(HWND dialog, char16_t letter) {
+  for (HWND holder = GetParent(GetFocus()); holder && holder != dialog && IsChild(dialog, holder);
+       holder = GetParent(holder)) {
+    if (StateOf(holder) && Mnemonic(holder, letter)) return true;
+  }
+  return Mnemonic(dialog, letter);
+}
+
 LRESULT CALLBACK DialogClassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefDlgProcW(hwnd, message, wParam, lParam);
 }
@@ -567,11 +578,11 @@ BOOL IsDialogMessageW(HWND hDlg, MSG* lpMsg) {
       if (code & DLGC_WANTALLKEYS) break;
       const auto c = static_cast<char16_t>(lpMsg->wParam);
       if ((c == u'\t' && !(code & DLGC_WANTTAB)) || c == u'\r' || c == 0x1B) return TRUE;
-      if (!(code & DLGC_WANTCHARS) && c > u' ' && pl::Mnemonic(hDlg, c)) return TRUE;
+      if (!(code & DLGC_WANTCHARS) && c > u' ' && pl::MnemonicAroundFocus(hDlg, c)) return TRUE;
       break;
     }
     case WM_SYSCHAR:
-      if (pl::Mnemonic(hDlg, static_cast<char16_t>(lpMsg->wParam))) return TRUE;
+      if (pl::MnemonicAroundFocus(hDlg, static_cast<char16_t>(lpMsg->wParam))) return TRUE;
       break;
     default: break;
   }

@@ -52,6 +52,9 @@ constexpr char kSampleScript[] =
     "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n"
     "312 DIALOGEX 0, 0, 100, 40\nSTYLE WS_CHILD | WS_CAPTION\nCAPTION \"Third\"\nFONT 8, \"Quillory Test Font\"\n"
     "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n"
+    "313 DIALOGEX 0, 0, 160, 60\nSTYLE DS_CONTROL | WS_CHILD | WS_VISIBLE\nFONT 8, \"Quillory Test Font\"\n"
+    "BEGIN\n  AUTORADIOBUTTON \"&Mail\", 202, 7, 7, 60, 10, WS_GROUP | WS_TABSTOP\n"
+    "  LTEXT \"&Key:\", -1, 7, 22, 40, 8\n  EDITTEXT 201, 50, 20, 100, 14\nEND\n"
     "320 DIALOGEX 0, 0, 160, 100\nSTYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\nCAPTION \"Rows\"\n"
     "FONT 8, \"Quillory Test Font\"\nBEGIN\n"
     "  CONTROL \"\", 401, \"SysListView32\", 0x800D | WS_BORDER | WS_TABSTOP, 7, 7, 146, 60\n"
@@ -186,6 +189,29 @@ TEST_F(DialogTest, KeysFollowTabOrderGroupsAndTheDefaultButton) {
   PostMessageW(GetFocus(), WM_SYSCHAR, u'n', 1 << 29);
   dlgtest::Pump(dialog);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
+  DestroyWindow(dialog);
+}
+
+// A page shown inside a plain window of its dialog (as a wizard shows its
+// pages): Alt+letter reaches the page's own controls, and still the
+// dialog's around it.
+TEST_F(DialogTest, AltLetterReachesTheControlsOfAPageInsideTheDialog) {
+  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  const HWND view = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 120, dialog, nullptr,
+                                    nullptr, nullptr);
+  const HWND page = CreateDialogIndirectParamW(
+      library_, pl::FindDialogTemplate(library_, pl::ResourceId::Number(313)), view, &RecordingDialogProc, 0);
+  ASSERT_NE(page, nullptr);
+  dlgtest::Pump(dialog);
+  SetFocus(GetDlgItem(page, 202));
+  PostMessageW(GetFocus(), WM_SYSCHAR, u'k', 1 << 29);
+  dlgtest::Pump(dialog);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 201));
+  PostMessageW(GetFocus(), WM_SYSCHAR, u'n', 1 << 29);
+  dlgtest::Pump(dialog);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101));
   DestroyWindow(dialog);
 }
 

@@ -859,6 +859,7 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
     program_.AddEnvironment("no_proxy=*");
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+    fs::create_directories(scratch_ / "home/Documents");
   }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
   // The welcome page's last link, the one to a new connection, clicked:
@@ -1009,9 +1010,9 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Keys("Return");
   ASSERT_TRUE(Ready());
   Keys("alt+s");
-  Keys("Tab");
+  Keys("alt+p");
   Type("open sesame");
-  Keys("Tab");
+  Keys("alt+o");
   Type("open sesame");
   Keys("Return");
   ASSERT_TRUE(Ready());
@@ -1019,9 +1020,10 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Save Connection Key")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(Ready());
-  const std::string key = scratch_ / "Writers.stc";
+  // The file dialog opens in her documents, not in the program's folder.
+  const std::string key = scratch_ / "home/Documents/Writers.stc";
   Keys("ctrl+a");
-  Type(key);
+  Type("Writers.stc");
   ASSERT_TRUE(Ready());
   Keys("Return");
   const bool saved = WaitFor([&] { return fs::exists(key); });

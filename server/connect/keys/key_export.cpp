@@ -6,10 +6,13 @@
 
 #include "SiteFTP/definitions/files/whole_file.h"
 #include "SiteFTP/definitions/site_info.h"
+#include "foundation/config/app_folders.h"
 #include "foundation/crypto/digest_cipher.h"
+#include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
+#include "platform/shell/shell_folders.h"
 #include "server/connect/keys/connection_key_names.h"
 #include "server/connect/keys/key_mail.h"
 #include "server/connect/wizard/site_wizard_host.h"
@@ -22,6 +25,19 @@ KeyMailNeighbours keyMailNeighbours;
 CString KeyExportText(const char16_t* key) {
   CString text;
   return GetLocalizedString(text, key);
+}
+
+// The folder a key was last saved in during this run.
+CString lastKeyFolder;
+
+// Keys are saved where the user keeps his files, never in the program's
+// working folder: the last folder used, else his documents, else his home.
+CString KeyFolderToOffer() {
+  if (!lastKeyFolder.IsEmpty() && FileExists(lastKeyFolder)) return lastKeyFolder;
+  const CString documents = GetStandardFolder(kDocumentsFolder, false);
+  if (!documents.IsEmpty() && FileExists(documents)) return documents;
+  char16_t home[MAX_PATH] = {};
+  return SHGetSpecialFolderPathW(nullptr, home, CSIDL_PROFILE, FALSE) ? CString(home) : CString();
 }
 
 }  // namespace
@@ -60,7 +76,13 @@ CString AskKeyFileName(const CSiteInfo& site, bool withRole, CWnd* owner) {
                         OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOTESTFILECREATE, filter.text.GetString(), owner);
   const CString title = KeyExportText(u"siteexport/save/title");
   chooser.m_ofn.lpstrTitle = title.GetString();
-  return chooser.DoModal() == IDOK ? chooser.GetPathName() : CString();
+  const CString folder = KeyFolderToOffer();
+  if (!folder.IsEmpty()) chooser.m_ofn.lpstrInitialDir = folder.GetString();
+  if (chooser.DoModal() != IDOK) return CString();
+  const CString path = chooser.GetPathName();
+  const int slash = path.ReverseFind(u'\\');
+  if (slash > 0) lastKeyFolder = path.Left(slash);
+  return path;
 }
 
 bool SaveConnectionKey(CSiteInfo& site, const KeyExportChoices& choices, CWnd* owner) {
