@@ -204,6 +204,11 @@ int main(int argc, char** argv) {
       canvas.AbortDoc();
       return Fail("the driver did not take page " + std::to_string(page + 1) + "'s paper");
     }
+    // The page's surface, or its band's, is the largest the engine allocates.
+    if (!skellion_ipp::JobMemoryTakes(ddi::kMaxSurfaceBytes)) {
+      canvas.AbortDoc();
+      return Fail("page " + std::to_string(page + 1) + ": " + skellion_ipp::JobMemoryReason());
+    }
     if (!canvas.StartPage()) {
       canvas.AbortDoc();
       return Fail("the driver did not start page " + std::to_string(page + 1));
