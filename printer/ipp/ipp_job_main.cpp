@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "printer/ipp/dns_sd_service.h"
 #include "printer/ipp/ipp_front.h"
+#include "printer/ipp/job_memory.h"
 #include "printer/ipp/pdf_document.h"
 #include "printer/ipp/print_queue.h"
 #include "printer/ipp/service/cups_queue.h"
@@ -167,6 +169,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string file = argv[1];
+  skellion_ipp::LimitJobMemory();
   // The job draws on no screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::string error;
@@ -201,20 +204,33 @@ int main(int argc, char** argv) {
       canvas.AbortDoc();
       return Fail("the driver did not take page " + std::to_string(page + 1) + "'s paper");
     }
+    // The page's surface, or its band's, is the largest the engine allocates.
+    if (!skellion_ipp::JobMemoryTakes(ddi::kMaxSurfaceBytes)) {
+      canvas.AbortDoc();
+      return Fail("page " + std::to_string(page + 1) + ": " + skellion_ipp::JobMemoryReason());
+    }
     if (!canvas.StartPage()) {
       canvas.AbortDoc();
       return Fail("the driver did not start page " + std::to_string(page + 1));
     }
-    const bool drawn = document->DrawPage(page, canvas, error);
-    // After the first page's drawing, which opens the page in the driver.
-    if (drawn && page == 0) {
-      for (const char* key : {"Author", "Subject", "Keywords"}) {
-        const std::u16string value = document->Info(key);
-        if (!value.empty()) canvas.Command(u"DocumentProperty: " + Units(key) + u"~" + value);
+    bool printed = false;
+    try {
+      printed = document->DrawPage(page, canvas, error);
+      // After the first page's drawing, which opens the page in the driver.
+      if (printed && page == 0) {
+        for (const char* key : {"Author", "Subject", "Keywords"}) {
+          const std::u16string value = document->Info(key);
+          if (!value.empty()) canvas.Command(u"DocumentProperty: " + Units(key) + u"~" + value);
+        }
+        SendBookmarks(canvas, document->Outline());
       }
-      SendBookmarks(canvas, document->Outline());
+      printed = printed && canvas.EndPage();
+    } catch (const std::bad_alloc&) {
+      // An allocation past the address space the job is held to, which the
+      // checks before its large ones did not foresee.
+      error = "page " + std::to_string(page + 1) + ": " + skellion_ipp::JobMemoryReason();
     }
-    if (!drawn || !canvas.EndPage()) {
+    if (!printed) {
       canvas.AbortDoc();
       return Fail(error.empty() ? "the driver did not end page " + std::to_string(page + 1) : error);
     }

@@ -712,6 +712,56 @@ TEST_F(IppJobPrintRoadTest, HostilePdfsEndInBoundedTimeAndMemory) {
   }
 }
 
+// A page drawn in bands holds its pictures until it ends: pictures each
+// within the printer's bounds but together past the job's memory end the
+// job aborted with the reason, however much the page would have taken; a
+// few of them print under the same limit, and none under a limit below what
+// a page's surface takes.
+TEST_F(IppJobPrintRoadTest, AJobPastItsMemoryEndsAbortedWithTheReason) {
+  constexpr int kSide = 2048;
+  const std::string pixels = Deflated(std::string(std::size_t{kSide} * kSide * 3, '\x40'));
+  const auto page = [&](int pictures) {
+    std::string draw;
+    for (int i = 0; i < pictures; ++i)
+      draw += "q 400 0 0 400 " + std::to_string(50 + i % 10 * 420) + " " + std::to_string(50 + i / 10 * 420) +
+              " cm /Im1 Do Q ";
+    std::vector<std::string> objects = Pages({draw}, "/XObject << /Im1 5 0 R >>");
+    objects[2].replace(objects[2].find("612 792"), 7, "4320 4320");
+    objects.push_back(Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kSide) + " /Height " +
+                                 std::to_string(kSide) +
+                                 " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                             pixels));
+    return Pdf(objects);
+  };
+  const struct {
+    long megabytes;  // the job's limit
+    int pictures;    // of 16 MB each once read
+    bool printed;
+  } cases[] = {{1024, 2, true}, {1024, 80, false}, {200, 2, false}};
+  for (const auto& c : cases) {
+    const std::string limit = std::to_string(c.megabytes);
+    SCOPED_TRACE(std::to_string(c.pictures) + " pictures in " + limit + " MB");
+    setenv("QUILLORY_IPP_JOB_MEMORY", limit.c_str(), 1);
+    fs::remove_all(spool_);
+    fs::create_directories(spool_);
+    const JobRun run = RunMeasured(Write("pictures.pdf", page(c.pictures)), fs::path(scratch_.path()) / "errors", 120);
+    ASSERT_GE(run.status, 0) << "the job did not end by itself";
+    EXPECT_LT(run.peakKiB, c.megabytes * 1024 * 5 / 4) << "the job held to its limit";
+    if (c.printed) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      ASSERT_EQ(JobFolders().size(), 1u);
+      EXPECT_EQ(ReadJobOutput(JobFolders()[0] / "_status"), "65539");
+    } else {
+      EXPECT_NE(run.status, 0);
+      EXPECT_NE(run.errors.find("page 1: the job needs more memory than the " + limit + " MB it may take"),
+                std::string::npos)
+          << run.errors;
+      for (const fs::path& job : JobFolders()) EXPECT_EQ(ReadJobOutput(job / "_status"), "4");
+    }
+  }
+  unsetenv("QUILLORY_IPP_JOB_MEMORY");
+}
+
 // A job killed from outside between its pages leaves its folder as it was;
 // the next job marks it aborted, and a job running beside it is left be.
 TEST_F(IppJobPrintRoadTest, AKilledJobIsMarkedAbortedByTheNextJob) {

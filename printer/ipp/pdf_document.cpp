@@ -32,6 +32,8 @@
 #include <mutex>
 #include <optional>
 
+#include "printer/ipp/job_memory.h"
+
 namespace skellion_ipp {
 namespace {
 
@@ -385,9 +387,11 @@ class SkellionOutputDev : public OutputDev {
     }
     const int step = ImageStep(width, height);
     if (!step) return Refuse(width, height);
+    const QSize size((width + step - 1) / step, (height + step - 1) / step);
+    if (!Holds(size)) return;
     ImageStream image(str, width, 1, 1);
     image.reset();
-    QImage mask((width + step - 1) / step, (height + step - 1) / step, QImage::Format_RGB32);
+    QImage mask(size, QImage::Format_RGB32);
     const unsigned char painted = invert ? 1 : 0;
     for (int y = 0; y < height; ++y) {
       const unsigned char* line = image.getLine();
@@ -410,9 +414,11 @@ class SkellionOutputDev : public OutputDev {
       return OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     const int step = ImageStep(width, height);
     if (!step) return Refuse(width, height);
+    const QSize size((width + step - 1) / step, (height + step - 1) / step);
+    if (!Holds(size)) return;
     ImageStream image(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
     image.reset();
-    QImage pixels((width + step - 1) / step, (height + step - 1) / step, QImage::Format_RGB32);
+    QImage pixels(size, QImage::Format_RGB32);
     pixels.fill(Qt::white);
     std::vector<unsigned int> row(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
@@ -606,7 +612,8 @@ class SkellionOutputDev : public OutputDev {
 
   // The page as the library renders it in area, drawn as a picture.
   void Capture(const QRect& area) {
-    if (area.isEmpty()) return;
+    // The library's picture of the area and the copy drawn of it.
+    if (area.isEmpty() || !Holds(area.size(), 2)) return;
     SplashColor white = {0xFF, 0xFF, 0xFF};
     SplashOutputDev raster(splashModeRGB8, 4, false, white);
     raster.startDoc(&doc_);
@@ -642,6 +649,7 @@ class SkellionOutputDev : public OutputDev {
     const double step = std::max(1.0, std::max(area.width(), area.height()) / double(kPdfShadingSamples));
     const int columns = std::max(1, static_cast<int>(std::ceil(area.width() / step)));
     const int rows = std::max(1, static_cast<int>(std::ceil(area.height() / step)));
+    if (!Holds(QSize(columns, rows))) return true;
     QImage picture(columns, rows, QImage::Format_RGB32);
     QRegion covered;
     bool whole = true;
@@ -675,6 +683,15 @@ class SkellionOutputDev : public OutputDev {
     canvas_.Image(area, picture);
     canvas_.SetClip(saved);
     return true;
+  }
+
+  // Whether the job may take copies pictures of size more; a page past the
+  // job's memory ends its drawing as failed, and draws no more pictures.
+  bool Holds(QSize size, int copies = 1) {
+    if (!refused_.empty()) return false;
+    if (JobMemoryTakes(std::int64_t{copies} * size.width() * size.height() * sizeof(QRgb))) return true;
+    refused_ = JobMemoryReason();
+    return false;
   }
 
   // An image too large to read ends the page's drawing as failed.
