@@ -670,6 +670,7 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Ann"}));
   ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
   Shot("bo-picked");
+  desktop_.Screenshot(ScreenshotFolder("look-road") / "send-for-review.xwd");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return NoticesFor("ann@shop.test") == 2; })) << bo.program.Printed();
   const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");

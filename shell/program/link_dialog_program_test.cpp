@@ -37,6 +37,7 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/mode_button_bar.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/running_program.h"
@@ -379,6 +380,41 @@ TEST_F(LinkDialogProgramTest, TabLeadsFromTheLinkTextIntoThePageAndShiftTabToThe
   });
   EXPECT_TRUE(intoPage) << "Tab enters the page's first control";
   EXPECT_TRUE(toModeButton) << "Shift+Tab goes to the last mode button";
+}
+
+// Each mode button holds its picture and, below it, its caption whole.
+class LinkDialogFitTest : public LinkDialogProgramTest {};
+
+TEST_F(LinkDialogFitTest, TheModeButtonsShowTheirCaptionsWholeUnderTheirPictures) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 4);
+  std::vector<std::string> clipped;
+  int buttons = 0;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    const HWND bar = ::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kModeBarId);
+    for (HWND child = ::GetWindow(bar, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      auto* button = dynamic_cast<CButtonBitmapMasked*>(CWnd::FromHandlePermanent(child));
+      if (!button) continue;
+      ++buttons;
+      RECT client{};
+      ::GetClientRect(child, &client);
+      const HDC dc = ::GetDC(child);
+      const HGDIOBJ former = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+      RECT text{0, 0, client.right, 0};
+      ::DrawTextW(dc, button->caption.GetString(), button->caption.GetLength(), &text,
+                  DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+      ::SelectObject(dc, former);
+      ::ReleaseDC(child, dc);
+      const int needed = button->marginTop + button->normalImage.height + button->gapY + (text.bottom - text.top) +
+                         button->marginBottom;
+      if (needed > client.bottom)
+        clipped.push_back(pl::ToUtf8(button->caption.View()) + ": " + std::to_string(needed) + " > " +
+                          std::to_string(client.bottom));
+    }
+  });
+  EXPECT_EQ(buttons, 5);
+  EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
 }
 
 // The new-page core's double: every entry can make a page, and each page

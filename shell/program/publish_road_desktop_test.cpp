@@ -260,6 +260,7 @@ TEST_P(RevertRoadDesktopTest, TheRevertDialogListsTheCopyByDateAndPublisherShows
   Keys("v");
   ASSERT_TRUE(desktop_.WaitForActiveWindow(kRevertDialog)) << desktop_.ActiveWindowName() << program_.Printed();
   ASSERT_TRUE(WaitForProgramIdle());
+  desktop_.Screenshot(ScreenshotFolder("look-road") / ("revert-" + GetParam() + ".xwd"));
   // The copy's row: the date its note holds, as dates read, and who
   // published it; the info text says the same of the live page.
   const std::string date = pl::ToUtf8(FormatNoteDate(CString(u"1798226335")).View());

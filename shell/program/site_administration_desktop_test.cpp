@@ -184,6 +184,7 @@ TEST_F(SiteAdministrationDesktopTest, WritersMadeTextOnlyInNewsReachTheSettingsF
   // The users page: from the page list, past OK, Cancel and Help, to the
   // role list; Writers is the row below Admins.
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("look-road") / "administration.xwd");
   for (int i = 0; i < 4; ++i) Keys("Tab");
   Keys("Down");
   ASSERT_TRUE(desktop_.WaitUntilStill());
