@@ -79,6 +79,7 @@ void ChannelBase::workerLoop() {
 
 std::exception_ptr ChannelBase::execute(const std::function<void()>& body) {
   try {
+    onOperationStart();
     body();
     return nullptr;
   } catch (const VerIRException& e) {

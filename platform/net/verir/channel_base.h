@@ -50,6 +50,8 @@ class ChannelBase : public NetChannel {
   void reportLine(std::string line);
   // Called from abortOperation on the caller's thread, to wake a wait.
   virtual void onAbort() {}
+  // Called on the channel's thread before each operation's body.
+  virtual void onOperationStart() {}
 
   std::string option(const std::string& name, const std::string& fallback = {}) const;
   int optionInt(const std::string& name, int fallback) const;

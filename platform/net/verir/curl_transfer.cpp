@@ -15,6 +15,7 @@ namespace QVVerIR {
 namespace {
 
 constexpr int64_t kLargeUpload = 1 << 20;
+constexpr std::chrono::milliseconds kGoodbyeToSilence{100};
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -129,10 +130,12 @@ void CurlTransfer::setBody(std::string body) {
 
 CURLcode CurlTransfer::perform() {
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
+  if (timedOut_) return CURLE_OPERATION_TIMEDOUT;
   curl_multi_add_handle(multi_, easy_);
   CURLcode result = CURLE_OK;
   bytesMoved_ = 0;
-  lastActivity_ = std::chrono::steady_clock::now();
+  const auto started = std::chrono::steady_clock::now();
+  lastActivity_ = started;
   for (bool finished = false; !finished;) {
     if (owner_.transferAborted()) {
       result = CURLE_ABORTED_BY_CALLBACK;
@@ -140,8 +143,6 @@ CURLcode CurlTransfer::perform() {
     }
     if (idleLimit_.count() && std::chrono::steady_clock::now() - lastActivity_ > idleLimit_) {
       result = CURLE_OPERATION_TIMEDOUT;
-      std::snprintf(error_, sizeof error_, "the server stayed silent for %lld seconds",
-                    static_cast<long long>(idleLimit_.count()));
       break;
     }
     int running = 0;
@@ -157,16 +158,31 @@ CURLcode CurlTransfer::perform() {
       }
     if (!finished) curl_multi_poll(multi_, nullptr, 0, 250, nullptr);
   }
-  // Removing an unfinished transfer closes its connection.
+  // Removing an unfinished transfer closes its connection. A silent
+  // server gets no goodbye: the library would wait for its answer without
+  // end, its limit counted from the request's start.
+  if (result == CURLE_OPERATION_TIMEDOUT)
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - started + kGoodbyeToSilence)
+                                           .count()));
   curl_multi_remove_handle(multi_, easy_);
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
+  if (result == CURLE_OPERATION_TIMEDOUT) {
+    // The library's connect limit words its own text; every time-out reads
+    // alike and counts the silence through the close.
+    timedOut_ = true;
+    const auto silence = std::chrono::steady_clock::now() - lastActivity_;
+    timeOutText_ = "the server stayed silent for " +
+                   std::to_string(std::chrono::round<std::chrono::seconds>(silence).count()) + " seconds";
+  }
   if (textTooLong_)
     throw VerIRException(kNetProtocolError, "the server's reply is longer than " + std::to_string(kMaxTextReply >> 20) +
                                                 " MB; it was not read");
   return result;
 }
 
-std::string CurlTransfer::errorText() const { return error_; }
+std::string CurlTransfer::errorText() const { return timedOut_ ? timeOutText_ : error_; }
 
 long CurlTransfer::responseCode() const {
   long code = 0;

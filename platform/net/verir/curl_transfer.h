@@ -69,6 +69,11 @@ class CurlTransfer {
   // that long (0: no limit). The library's own low-speed check averages
   // over seconds and would let a request with a body wait far longer.
   void setIdleLimit(long seconds) { idleLimit_ = std::chrono::seconds(seconds > 0 ? seconds : 0); }
+  // After a time-out every later request answers CURLE_OPERATION_TIMEDOUT
+  // at once, its text unchanged, until this is called: an operation's
+  // fall-backs must not wait again on a server that went silent, and the
+  // text names the one wait the user sat through.
+  void forgetTimeOut() { timedOut_ = false; }
 
   // Runs the request; raises VerIRException(kNetCancelled) after an abort.
   CURLcode perform();
@@ -106,6 +111,8 @@ class CurlTransfer {
   std::chrono::seconds idleLimit_{0};
   int64_t bytesMoved_ = 0;
   std::chrono::steady_clock::time_point lastActivity_{};
+  bool timedOut_ = false;
+  std::string timeOutText_;
 };
 
 }  // namespace QVVerIR

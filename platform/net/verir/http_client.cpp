@@ -100,6 +100,8 @@ int HttpClient::CodeOf(CURLcode result) {
 }
 
 HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& request) {
+  // Each request is its own operation: an earlier one's time-out is not its.
+  transfer_.forgetTimeOut();
   CURL* easy = transfer_.prepare(request.url);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());

@@ -74,11 +74,9 @@ long RemotePathChannel::applyCommonOptions(CURL* easy) {
   const long operation = optionInt("OpTOut", 0);
   if (operation > 0 && (silence <= 0 || operation < silence)) silence = operation;
   if (connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+  // The transfer's own idle check is the only silence limit: the
+  // library's low-speed check would race it with another text and wait.
   transfer_.setIdleLimit(silence);
-  if (silence > 0) {
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silence);
-  }
   ApplyProxyInfo(easy, option("ProxyInfo"), true);
   return silence;
 }

@@ -106,6 +106,7 @@ class RemotePathChannel : public ChannelBase, private CurlTransferOwner {
   bool transferAborted() const override { return aborted(); }
   void transferProgress(int64_t done, int64_t total) override { setProgress(done, total); }
   void onAbort() override { transfer_.wake(); }
+  void onOperationStart() override { transfer_.forgetTimeOut(); }
 
   const std::string scheme_;
   const int defaultPort_;

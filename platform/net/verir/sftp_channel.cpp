@@ -200,8 +200,9 @@ void SftpChannel::uploadFailed(CURLcode result, const std::string& path) {
   curl_off_t sent = 0;
   curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
   // A cut-off upload would pass for the whole file: take it away. When
-  // nothing was sent the server refused the file and it is as it was.
-  if (sent <= 0 || aborted()) return;
+  // nothing was sent the server refused the file and it is as it was;
+  // after a time-out the silent server takes no command.
+  if (sent <= 0 || aborted() || result == CURLE_OPERATION_TIMEDOUT) return;
   const std::string said = transfer_.errorText();
   try {
     commands({"rm " + Quoted(path)});

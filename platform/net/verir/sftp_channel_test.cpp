@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,6 +291,73 @@ TEST(SftpHostKey, ASwappedKeyIsAMismatchUntilItsHashIsAccepted) {
   second->setOptions({{"accept_hostkey_hash", swapped}});
   EXPECT_EQ(Failure([&] { second->connect(URI(server.address()), nullptr); }).code(), kNetOk);
   EXPECT_NE(testing::ReadWhole(knownHosts).find(swapped), std::string::npos);
+}
+
+// A server that leaves one request unanswered: the operation ends after one
+// silence limit, and its text names the seconds the caller waited.
+TEST(SftpStall, AStalledRequestEndsAfterOneSilenceAndSaysHowLong) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kSilence = 3;
+  struct Case {
+    const char* stall;  // counted from the connection's own requests
+    std::function<void(NetChannel&)> operation;
+  };
+  std::ostringstream sink;
+  const Case cases[] = {
+      {"stat:1",
+       [](NetChannel& c) {
+         bool found = false;
+         c.exists(URI("page.htm"), found, nullptr);
+       }},
+      {"stat:1",
+       [](NetChannel& c) {
+         int64_t size = 0;
+         c.getFileSize(URI("page.htm"), size, nullptr);
+       }},
+      {"open:1", [&](NetChannel& c) { c.getFile(URI("page.htm"), sink, nullptr); }},
+      {"readdir:2",
+       [](NetChannel& c) {
+         std::vector<NetDirEntry> entries;
+         c.listFolder(URI("./"), entries, 0, nullptr);
+       }},
+      {"rename:1", [](NetChannel& c) { c.rename(URI("page.htm"), URI("moved.htm"), nullptr); }},
+      {"mkdir:1", [](NetChannel& c) { c.makeFolder(URI("sub"), nullptr); }},
+      {"remove:1", [](NetChannel& c) { c.deleteFile(URI("page.htm"), nullptr); }},
+      {"write:1",
+       [](NetChannel& c) {
+         std::istringstream in("new");
+         c.putFile(in, URI("new.htm"), 0, nullptr);
+       }},
+      {"write:1",
+       [](NetChannel& c) {
+         std::istringstream in("new");
+         c.putFile(in, URI("new.htm"), kNetPutExclusive, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stall);
+    SshTestServer server(SshTestServer::Options{.stall = c.stall});
+    std::ofstream(server.root() + "/page.htm") << "page";
+    TempFolder keys("ql-sftp-stall");
+    ChannelPtr channel = MakeSftp({{"known_hosts_file", (keys.path() / "known_hosts").string()},
+                                   {"ssh_private_key", server.clientKey()},
+                                   {"accept_hostkey_hash", server.hostKeyHash()},
+                                   {"CnTOut", std::to_string(kSilence)},
+                                   {"TimeOut", std::to_string(kSilence)}});
+    ASSERT_EQ(Failure([&] { channel->connect(URI(server.address(server.root() + "/")), nullptr); }).code(), kNetOk);
+    const auto start = Clock::now();
+    const VerIRException failure = Failure([&] { c.operation(*channel); });
+    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(failure.code(), kNetTimedOut) << failure.what();
+    // One silence and the close of its connection; never a second wait.
+    EXPECT_LT(waited, 2 * kSilence);
+    std::smatch said;
+    const std::string text = failure.what();
+    if (std::regex_search(text, said, std::regex("stayed silent for ([0-9]+) seconds")))
+      EXPECT_NEAR(std::stod(said[1]), waited, 1.0) << text;
+    else
+      ADD_FAILURE() << "the text names no wait: " << text;
+  }
 }
 
 }  // namespace

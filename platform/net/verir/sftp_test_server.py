@@ -5,8 +5,8 @@ servers that misbehave on purpose. It serves the real file system, starts
 sessions in --root, and takes only the one client key given (and, with
 --password, that password).
 
-A request kind (open, remove, rename, mkdir, rmdir, stat, lstat, readdir,
-setstat) may carry ":N" to act on its N-th use only, counted over every
+A request kind (open, write, remove, rename, mkdir, rmdir, stat, lstat,
+readdir, setstat) may carry ":N" to act on its N-th use only, counted over every
 session: --refuse answers "permission denied", --stall leaves it unanswered
 for good (that session goes silent, others go on), --kill ends the server at
 once by SIGKILL, before doing it."""
@@ -76,6 +76,11 @@ class Handle(SFTPHandle):
         if self.bytes_per_second:
             time.sleep(length / self.bytes_per_second)
         return super().read(offset, length)
+
+    def write(self, offset, data):
+        if Faults.refused("write"):
+            return SFTP_PERMISSION_DENIED
+        return super().write(offset, data)
 
     def stat(self):
         try:
