@@ -13,6 +13,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/printing.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -85,6 +86,13 @@ HWND PrintDialogOwner(TLBrowserIEWin& browser) {
   CWnd* view = browser.GetView();
   CWnd* top = view ? view->GetTopLevelParent() : nullptr;
   return top ? top->GetSafeHwnd() : nullptr;
+}
+
+// Without a printer neither dialog can open: the user is told so instead
+// of seeing nothing happen.
+void TellWhenNoPrinter() {
+  if (CommDlgExtendedError() == PDERR_NODEFAULTPRN)
+    AfxMessageBox(u"No printer is installed. Add a printer, then try again.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString PrintJobName(TLBrowserIEWin& browser) {
@@ -169,6 +177,7 @@ bool PrintBrowsedPage(TLBrowserIEWin& browser) {
   pd.nFromPage = pd.nToPage = 1;
   pd.nCopies = 1;
   const BOOL chosen = PrintDlgW(&pd);
+  if (!chosen) TellWhenNoPrinter();
   kept.devMode = pd.hDevMode;
   kept.devNames = pd.hDevNames;
   if (!chosen || !pd.hDC) return false;
@@ -210,7 +219,10 @@ bool SetUpBrowsedPage(TLBrowserIEWin& browser) {
   psd.hDevNames = kept.devNames;
   psd.Flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES;
   psd.rtMargin = kept.margins;
-  if (!PageSetupDlgW(&psd)) return false;
+  if (!PageSetupDlgW(&psd)) {
+    TellWhenNoPrinter();
+    return false;
+  }
   kept.devMode = psd.hDevMode;
   kept.devNames = psd.hDevNames;
   kept.margins = psd.rtMargin;

@@ -3,6 +3,8 @@
 // keyboard and Return write a job whose sheets hold every paragraph once,
 // the table's cell borders, the cell's red background and both pictures;
 // File > Print Preview shows the cell and the pictures in their own colours.
+// Ctrl+P on a sample page brings up the print dialog, or says that no
+// printer is installed.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -143,5 +145,44 @@ TEST_F(EditedPagePrintRoadTest, TheDraftIsPrintedAndPreviewedWhole) {
   EXPECT_TRUE(desktop_.FindColour(kPictureGreen, x, y)) << "the preview shows the first picture";
   EXPECT_TRUE(desktop_.FindColour(kPictureBlue, x, y)) << "the preview shows the second picture";
 }
+
+struct PrintRoad {
+  const char* name;
+  const char* page;   // of the sample site
+  const char* title;  // the start of its window's title
+  const char* typed;  // before printing; empty for none
+  bool printers;      // whether the machine lists the shipped printers
+  const char* shown;  // the title of the window Ctrl+P brings up
+};
+
+class PrintEditingMouseRoadTest : public EditedPagePrintRoadTest, public testing::WithParamInterface<PrintRoad> {};
+
+// Ctrl+P on a sample page brings up the print dialog, also after typing;
+// on a machine without a printer it says so.
+TEST_P(PrintEditingMouseRoadTest, CtrlPShowsThePrintDialogOrSaysThereIsNoPrinter) {
+  const PrintRoad& road = GetParam();
+  const fs::path page = fs::path(scratch_ / "site") / road.page;
+  const std::string before = ReadAll(page);
+  if (!road.printers) fs::remove(scratch_ / "registry/machine.reg");
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(road.title)) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  if (*road.typed) ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", road.typed}));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+p");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == road.shown; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Escape");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow(road.title)) << desktop_.ActiveWindowName();
+  EXPECT_EQ(ReadAll(page), before) << "printing saves nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PrintEditingMouseRoadTest,
+    testing::Values(PrintRoad{"SamplePage", "about.html", "Quillory - [About us", "", true, "Print"},
+                    PrintRoad{"SamplePageTypedIn", "about.html", "Quillory - [About us", "Rye", true, "Print"},
+                    PrintRoad{"NoPrinters", "about.html", "Quillory - [About us", "", false, "Quillory"}),
+    [](const testing::TestParamInfo<PrintRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace edited_page_printing_desktop_test
