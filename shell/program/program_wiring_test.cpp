@@ -42,7 +42,6 @@ const std::set<std::string> kWaitingSlots = {
     "StartPageNeighbours.templateCategories",
     "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
-    "LinkFixServices.reapplyDocumentStyles",
     "RectTransformServices.adjustEdgeMovements",
     "RectTransformServices.collectObjectEdges",
     "RectTransformServices.objectSnappingOn",
