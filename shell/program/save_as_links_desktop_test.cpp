@@ -49,6 +49,11 @@ TEST_F(SaveAsLinksDesktopTest, APageSavedIntoADeeperFolderLinksFromThere) {
   constexpr uint32_t kNavigationBar = 0xC82828;
   int x = 0, y = 0;
   ASSERT_TRUE(desktop_.FindColour(kNavigationBar, x, y));
+  // The logo's own brown shows only while its picture is read.
+  constexpr uint32_t kLogoBrown = 0xBE783C;
+  const fs::path screens = ScreenshotFolder("save-as-links");
+  desktop_.Screenshot(screens / "opened.xwd");
+  ASSERT_TRUE(desktop_.FindColour(kLogoBrown, x, y));
   Keys("alt+f");
   Keys("a");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Save")) << desktop_.ActiveWindowName();
@@ -73,7 +78,10 @@ TEST_F(SaveAsLinksDesktopTest, APageSavedIntoADeeperFolderLinksFromThere) {
   ASSERT_TRUE(WaitForProgramIdle());
   Keys("ctrl+Home");
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(screens / "saved.xwd");
   EXPECT_TRUE(desktop_.FindColour(kNavigationBar, x, y)) << desktop_.ActiveWindowName();
+  // And its pictures, read from the new folder.
+  EXPECT_TRUE(desktop_.FindColour(kLogoBrown, x, y)) << desktop_.ActiveWindowName();
 }
 
 }  // namespace save_as_links_desktop_test
