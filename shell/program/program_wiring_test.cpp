@@ -40,7 +40,6 @@ const std::set<std::string> kWaitingSlots = {
     "ScriptApiServices.defineTemplateFunctions",
     "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
-    "LinkFixServices.reapplyDocumentStyles",
     "RectTransformServices.adjustEdgeMovements",
     "RectTransformServices.collectObjectEdges",
     "RectTransformServices.objectSnappingOn",

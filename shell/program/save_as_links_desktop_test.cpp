@@ -4,6 +4,7 @@
 // page it was opened from stays as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +45,15 @@ TEST_F(SaveAsLinksDesktopTest, APageSavedIntoADeeperFolderLinksFromThere) {
   child_ = program_.Start({opened});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The navigation bar's red shows only while the site's sheet applies.
+  constexpr uint32_t kNavigationBar = 0xC82828;
+  int x = 0, y = 0;
+  ASSERT_TRUE(desktop_.FindColour(kNavigationBar, x, y));
+  // The logo's own brown shows only while its picture is read.
+  constexpr uint32_t kLogoBrown = 0xBE783C;
+  const fs::path screens = ScreenshotFolder("save-as-links");
+  desktop_.Screenshot(screens / "opened.xwd");
+  ASSERT_TRUE(desktop_.FindColour(kLogoBrown, x, y));
   Keys("alt+f");
   Keys("a");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Save")) << desktop_.ActiveWindowName();
@@ -64,6 +74,14 @@ TEST_F(SaveAsLinksDesktopTest, APageSavedIntoADeeperFolderLinksFromThere) {
   EXPECT_EQ(text.find("href=\"css/site.css\""), std::string::npos) << text;
   EXPECT_EQ(text.find("href=\"news/index.html\""), std::string::npos) << text;
   EXPECT_EQ(ReadFile(opened), before);
+  // The open page, now in the news folder, still finds its sheet.
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("ctrl+Home");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(screens / "saved.xwd");
+  EXPECT_TRUE(desktop_.FindColour(kNavigationBar, x, y)) << desktop_.ActiveWindowName();
+  // And its pictures, read from the new folder.
+  EXPECT_TRUE(desktop_.FindColour(kLogoBrown, x, y)) << desktop_.ActiveWindowName();
 }
 
 }  // namespace save_as_links_desktop_test

@@ -24,7 +24,7 @@ const std::vector<Seam> kSeams = {
     {"FileBrowserServices.selectSiteComboText", 27, {}, kNoSiteWindow},
     {"FileBrowserServices.siteComboText", 27, {}, kNoSiteWindow},
     {"LinkFinderServices.serverModelURLPatterns", 31, {}, kNoServerModel},
-    {"LinkFixServices.reapplyDocumentStyles", 26},
+    {"LinkFixServices.reapplyDocumentStyles", 26, {}, "the document rebuilds its own styles"},
     {"LinkFixServices.updateLibraryItem", 23},
     {"ObjectCommandServices.siteFilesChanged", 29, {}, kNoSiteWindow},
     {"OpenDocumentNeighbours.selectInSiteFiles", 27, {}, kNoSiteWindow},

@@ -19,7 +19,8 @@ struct LinkFixServices {
                                     const LinkRewriteContext& context) = nullptr;
   // The document's styles over the whole document (never asked for the
   // application's temporary files); without an owner the document's own
-  // style table is rebuilt.
+  // style table is rebuilt, which finds the moved sheets from the new
+  // folder: this program installs no other owner.
   void (*reapplyDocumentStyles)(CorvelDoc* document) = nullptr;
   // The instance of the library item (a {#LIBITEM} run) is updated.
   void (*updateLibraryItem)(CorvelDoc* document, Run* libraryItem) = nullptr;

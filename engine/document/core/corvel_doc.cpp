@@ -170,7 +170,9 @@ CorvelDoc::~CorvelDoc() {
 void CorvelDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   CDocument::SetPathName(lpszPathName, bAddToMRU);
   PathToFileURL(GetPathName(), documentURL_);
+  const CString oldBase = baseURL_;
   MakeFolderFileURLs(GetPathName(), baseURL_, siteRootURL_);
+  if (!oldBase.IsEmpty() && baseURL_.CompareNoCase(oldBase) != 0) UpdateAllViews(nullptr, kMovedFolderHint);
   RefreshFileStamp();
   documentKind_ = DocumentKindOfPath(GetPathName());
 }

@@ -187,6 +187,9 @@ class CorvelDoc : public CDocument {
   const CString& GetDocumentURL() const { return documentURL_; }
   const CString& GetBaseURL() const { return baseURL_; }
   const CString& GetSiteRootURL() const { return siteRootURL_; }
+  // What the views are told when the page moved to another folder: what
+  // they drew from addresses relative to the old one is looked up again.
+  static constexpr LPARAM kMovedFolderHint = 0x4d4f56;
 
   // ---- the tree and its structure ----
   Run* GetRootRun() { return root_; }

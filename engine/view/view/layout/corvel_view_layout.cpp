@@ -285,8 +285,14 @@ int CorvelView::FlushPendingLayout() {
 // text; the next keys follow it there.
 void CorvelView::OnInitialUpdate() { RebuildView(!std::exchange(keysPlacedSelection_, 0)); }
 
-void CorvelView::OnUpdate(CView*, LPARAM, CObject*) {
+void CorvelView::OnUpdate(CView*, LPARAM hint, CObject*) {
   NestedWalkModeScope walk(1);
+  // The resolver holds the page's old place: pictures and sheets are found
+  // again from the new one.
+  if (hint == CorvelDoc::kMovedFolderHint && ready_) {
+    ForceRebuild();
+    return;
+  }
   if (updateHolds_ > 0)
     updatePending_ = 1;
   else
