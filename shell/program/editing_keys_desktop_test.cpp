@@ -132,8 +132,12 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"ctrl+Up", ":Z"},
      "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
-    // A page shorter than the window: Page Up goes to its first line in the
-    // caret's column.
+    // A page shorter than the window: Page Down goes to the end of its last
+    // text, Page Up to its first line in the caret's column.
+    {"PageDownGoesToTheEndOfAShortPage",
+     "<h1>|About us</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"Next", ":Z"},
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.Z</p>"},
     {"PageUpGoesUpAPage",
      "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
      {"Prior", ":Z"},
