@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/app/testing/accessible_texts.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -25,7 +26,9 @@ struct KeyCase {
   // xdotool key names, pressed in turn; a name starting with ":" types the
   // rest, one starting with "@" chooses a menu item by the access keys after it,
   // one starting with "#" clicks the page at the "x,y" after it, one starting
-  // with "^" the screen there (the toolbars).
+  // with "^" the screen there (the toolbars), one starting with "=" waits
+  // until the window so named is active, one starting with "?" until a box
+  // shows a label holding the rest.
   std::vector<std::string> keys;
   const char* expected;  // the body saved
 };
@@ -132,8 +135,12 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"ctrl+Up", ":Z"},
      "<h1>ZAbout us</h1>\r\n<p>The bakery was opened in 1952.</p>"},
-    // A page shorter than the window: Page Up goes to its first line in the
-    // caret's column.
+    // A page shorter than the window: Page Down goes to the end of its last
+    // text, Page Up to its first line in the caret's column.
+    {"PageDownGoesToTheEndOfAShortPage",
+     "<h1>|About us</h1>\r\n<p>The bakery was opened in 1952.</p>",
+     {"Next", ":Z"},
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.Z</p>"},
     {"PageUpGoesUpAPage",
      "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
      {"Prior", ":Z"},
@@ -211,6 +218,11 @@ const KeyCase kCases[] = {
      "<h2 align=\"right\">The |bakery</h2>",
      {"^525,126"},
      "<h2 align=\"left\">The bakery</h2>"},
+    {"ReplaceAllReplacesEveryMatchAndCountsThem",
+     "<h1>About the bakery</h1>\r\n<p>The bakery was opened in 1952. The bakery bakes.|</p>",
+     {"ctrl+f", "=Find and Replace", ":bakery", "Tab", ":shop", "alt+a", "?3 matches found, 3 replaced", "Return",
+      "=ReplaceAllReplacesEveryMatchAndCountsThem"},
+     "<h1>About the shop</h1>\r\n<p>The shop was opened in 1952. The shop bakes.</p>"},
     {"UndoWithNothingToUndoChangesNothing",
      "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
      {"ctrl+z"},
@@ -245,6 +257,9 @@ class EditingKeysRoadTest : public desktop_session::ProgramDesktopTest {
 
 TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
   const std::string start = scratch_.Write("pages/start.html", Page("<p>start</p>"));
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
+  for (const std::string& entry : texts.Environment()) program_.AddEnvironment(entry);
   child_ = program_.Start({start});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("start.html")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
@@ -257,7 +272,9 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
     ASSERT_TRUE(desktop_.WaitForActiveWindow(keyCase.name)) << desktop_.ActiveWindowName();
     ASSERT_TRUE(WaitFor([&] { return Evaluate(kCaretInBody) == "true"; })) << "the caret is not in the page";
     ASSERT_TRUE(WaitForProgramIdle());
+    int step = 0;
     for (const std::string& key : keyCase.keys) {
+      SCOPED_TRACE("step " + std::to_string(++step) + ": " + key);
       if (key[0] == ':') {
         ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", key.substr(1)}));
       } else if (key[0] == '#') {
@@ -267,6 +284,19 @@ TEST_F(EditingKeysRoadTest, EachKeyDoesWhatEveryDesktopEditorDoes) {
         const size_t comma = key.find(',');
         ASSERT_TRUE(desktop_.WaitUntilStill());
         ASSERT_TRUE(desktop_.Xdotool({"mousemove", key.substr(1, comma - 1), key.substr(comma + 1), "click", "1"}));
+      } else if (key[0] == '=') {
+        ASSERT_TRUE(desktop_.WaitForActiveWindow(key.substr(1))) << desktop_.ActiveWindowName();
+      } else if (key[0] == '?') {
+        std::vector<std::string> shown;
+        const auto told = [&] {
+          shown.clear();
+          for (const desktop_session::AccessibleTexts::Shown& object : texts.ShownObjects(""))
+            if (object.role == "label") shown.push_back(object.name);
+          for (const std::string& label : shown)
+            if (label.find(key.substr(1)) != std::string::npos) return true;
+          return false;
+        };
+        ASSERT_TRUE(WaitFor(told)) << desktop_.ActiveWindowName() << ": " << testing::PrintToString(shown);
       } else if (key[0] == '@') {
         std::vector<std::string> letters;
         for (char letter : key.substr(1)) letters.emplace_back(1, letter);

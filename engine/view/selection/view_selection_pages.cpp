@@ -1,6 +1,8 @@
 // Page Up and Page Down: the caret goes a page up or down in its column (to
 // the page's left or right edge with Ctrl) by pressing there as the mouse
-// would, and the view follows so that the caret keeps its place in it.
+// would, and the view follows so that the caret keeps its place in it. A
+// page below the last line goes where Ctrl+End goes: a press there would
+// leave the caret after the last block, where typing is outside every one.
 #include <algorithm>
 
 #include "engine/model/runs/run.h"
@@ -55,7 +57,7 @@ void ViewSelectionController::PageUp(CorvelView* view, int, int, bool shift, boo
   view->ScrollToPosition(POINT{visible.left, top});
 }
 
-void ViewSelectionController::PageDown(CorvelView* view, int, int, bool shift, bool ctrl) {
+void ViewSelectionController::PageDown(CorvelView* view, int key, int count, bool shift, bool ctrl) {
   NestedWalkModeScope walk(1);
   if (!BeginMotion(view)) return;
   RECT visible;
@@ -74,6 +76,12 @@ void ViewSelectionController::PageDown(CorvelView* view, int, int, bool shift, b
     keep = std::clamp(static_cast<int>(active.top - visible.top), 0, page);
   }
   target.y = std::clamp(static_cast<int>(target.y), 0, std::max(0, static_cast<int>(extent.cy) - 1));
+  int pastLastLine = 0;
+  view->FindBlockAtY(target.y, &pastLastLine, true);
+  if (pastLastLine && !ctrl) {
+    EndKey(view, key, count, shift, true);
+    return;
+  }
   PressForPage(view, *this, target, shift);
   if (keep < 0) {
     view->ScrollSelectionIntoViewAt(range.type != 1, 2, false);
