@@ -38,7 +38,6 @@ const std::set<std::string> kWaitingSlots = {
     "DocumentSaveServices.offerSiteSetup",
     "LinkFixServices.updateLibraryItem",
     "ScriptApiServices.defineTemplateFunctions",
-    "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
     "LinkFixServices.reapplyDocumentStyles",
     "RectTransformServices.adjustEdgeMovements",

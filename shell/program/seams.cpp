@@ -49,7 +49,6 @@ const std::vector<Seam> kSeams = {
     {"SiteListServices.sitePanelFlag", 29, {}, kNoSiteWindow},
     {"SiteListServices.siteWindowBusy", 29, {}, kNoSiteWindow},
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
-    {"StartPageServices.createExtensionDocument", 23},
 };
 
 }  // namespace
