@@ -37,7 +37,6 @@ const std::set<std::string> kWaitingSlots = {
     // Templates.
     "DocumentSaveServices.offerSiteSetup",
     "LinkFixServices.updateLibraryItem",
-    "ScriptApiServices.defineTemplateFunctions",
     // Still to fill in the program's own parts.
     "LinkFixServices.reapplyDocumentStyles",
     "RectTransformServices.adjustEdgeMovements",

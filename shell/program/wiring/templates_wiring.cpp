@@ -21,11 +21,13 @@
 #include "script/api/editing/clipboard_natives.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/templates/template_natives.h"
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_engine.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/services/app_services.h"
 #include "templates/apply/apply_template.h"
 #include "templates/apply/region_reconcile.h"
+#include "templates/apply/template_eval_natives.h"
 #include "templates/data/template_data_scope.h"
 #include "templates/files/new_document_from_template.h"
 #include "templates/files/template_documents.h"
@@ -182,9 +184,11 @@ void WireTemplates() {
   TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
   g_formerTemplateNewPages = SetNewPageServices(TemplateNewPages().get());
   GetAppTemplateServices().createFromTemplate = CreatePageFromTemplate;
+  GetScriptApiServices().defineTemplateFunctions = DefineTemplateExpressionFunctions;
 }
 
 void UnwireTemplates() {
+  GetScriptApiServices().defineTemplateFunctions = nullptr;
   GetAppTemplateServices().createFromTemplate = nullptr;
   SetNewPageServices(g_formerTemplateNewPages);
   TemplateNewPages().reset();
