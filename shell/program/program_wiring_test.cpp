@@ -37,8 +37,6 @@ const std::set<std::string> kWaitingSlots = {
     // Templates.
     "DocumentSaveServices.offerSiteSetup",
     "LinkFixServices.updateLibraryItem",
-    "ScriptApiServices.defineTemplateFunctions",
-    "StartPageServices.createExtensionDocument",
     // Still to fill in the program's own parts.
     "RectTransformServices.adjustEdgeMovements",
     "RectTransformServices.collectObjectEdges",

@@ -36,7 +36,6 @@ const std::vector<Seam> kSeams = {
     {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"ScriptApiNeighbours.tagSelectorRun", 12, {}, "this program makes no tag selector bar"},
-    {"ScriptApiServices.defineTemplateFunctions", 23},
     {"SiteListDialogNeighbours.beginSiteEdit", 29, {}, kNoSiteWindow},
     {"SiteListDialogNeighbours.endSiteEdit", 29, {}, kNoSiteWindow},
     {"SiteListDialogNeighbours.refreshSiteBar", 29, {}, kNoSiteWindow},
@@ -49,7 +48,6 @@ const std::vector<Seam> kSeams = {
     {"SiteListServices.sitePanelFlag", 29, {}, kNoSiteWindow},
     {"SiteListServices.siteWindowBusy", 29, {}, kNoSiteWindow},
     {"SpacerImageServices.markSiteFileViewForRefresh", 27, {}, kNoSiteWindow},
-    {"StartPageServices.createExtensionDocument", 23},
 };
 
 }  // namespace

@@ -351,4 +351,35 @@ TEST_F(StartPageProgramTest, TheTemplateListNamesTheNewDocumentDialogsSampleCate
   EXPECT_EQ(pl::ToUtf8(result.View()), expected);
 }
 
+// The start page's link naming a sample of the New Document dialog makes
+// a new untitled page of that sample, in place of the start page; a name
+// no item has makes nothing.
+TEST_F(StartPageProgramTest, AStartPageLinkNamingASampleOpensANewPageOfIt) {
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame()));
+  PumpUntilIdle();
+  StartPageOps* start = FindStartPageOps();
+  ASSERT_TRUE(start && start->IsShown());
+  auto* view = dynamic_cast<TLBrowserViewIEWin*>(start->Browser()->View());
+  ASSERT_NE(view, nullptr);
+
+  view->FollowLink(u"qvinternal:newdocument=No Such Sample");
+  PumpUntilIdle();
+  EXPECT_TRUE(start->IsShown()) << "no page was made";
+
+  view->FollowLink(u"qvinternal:newdocument=Letter");
+  PumpUntilIdle();
+  EXPECT_FALSE(start->IsShown());
+  CorvelView* page = GetActiveCorvelView();
+  ASSERT_NE(page, nullptr);
+  CorvelDoc* letter = page->GetCorvelDocument();
+  EXPECT_TRUE(letter->GetPathName().IsEmpty()) << "a new untitled page";
+  CString body;
+  SetJSCurrentDocument(letter);
+  EXPECT_EQ(JSEvaluateInDocument(nullptr, letter, u"tl.getDocumentDOM().body.innerHTML", u"start.js", CString(), 1,
+                                 u"test", &body, 0, true, true, true, true, 0, false),
+            0);
+  // The shipped sample's own text.
+  EXPECT_NE(body.Find(u"Write the letter here."), -1) << pl::ToUtf8(body.View());
+}
+
 }  // namespace start_page_program_test

@@ -90,4 +90,17 @@ TEST_F(TemplateLockingProgramTest, EditLockedRegionsTurnsTheRunningPagesLockingO
   EXPECT_EQ(shown, 1) << "the locked tagline refuses the edit";
 }
 
+// The script engine of the running program holds the functions and the
+// classes a compiled template's program writes through; outside a
+// template's run they refuse to write.
+TEST_F(TemplateLockingProgramTest, TheEngineHoldsTheTemplateWritersWhichRefuseOutsideARun) {
+  CorvelDoc* page = OpenBakerySitePage("wholesale.html");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Evaluate(page,
+                     u"[typeof _Output, typeof _OutputRelativeURL, typeof _MapExpression, typeof TemplateInstance, "
+                     u"typeof RepeatEntry].join()"),
+            "function,function,function,function,function");
+  EXPECT_EQ(Evaluate(page, u"try { _Output('x'); 'written' } catch (e) { 'refused' }"), "refused");
+}
+
 }  // namespace template_locking_program_test

@@ -3,7 +3,8 @@
 // page made from the site's template with Page > New Page shows styled; a
 // click in its locked footer and a key are refused with the message; it is
 // published through the naming step, every link reaching its file from
-// there (those in its editable regions too); after the template's footer
+// there (those in its editable regions too); so is a page made by File >
+// New from the template, published into the news folder; after the template's footer
 // changed on the server, Page > Update Pages while browsing publishes every
 // instance the server holds with the new footer; the template itself,
 // browsed, is taken into a draft by Page > Edit Page, typed into in this
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +156,96 @@ TEST_F(TemplateRoadDesktopTest, NewPageFromTheTemplateRefusesLockedTypingAndPubl
                            "<!-- InstanceBeginEditable name=\"relatedLink\" --><a href=\"menu/index.html\">"})
     EXPECT_NE(page.find(part), std::string::npos) << part << " in\n" << page;
   EXPECT_EQ(page.find("Z"), std::string::npos);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), scratch_ / "site");
+    EXPECT_EQ(ReadFile(Live() / name), ReadFile(entry.path())) << name;
+  }
+}
+
+// File > New..., the Site Templates tab, Create: the page made from the
+// site's template is a new draft of the site, styled and its pictures
+// shown; Page > Publish names it into the news folder, and every link of
+// the template and of its editable regions reaches its file from there.
+TEST_F(TemplateRoadDesktopTest, FileNewFromTheSitesTemplateIsADraftPublishedIntoNewsWithEveryLinkRight) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+f");
+  Keys("e");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Document")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The Site Templates tab, the second of the bar along the dialog's top.
+  const std::string geometry = desktop_.Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
+  const auto value = [&](const std::string& name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  const int left = value("X"), top = value("Y"), width = value("WIDTH");
+  ASSERT_GT(width, 0) << geometry;
+  ASSERT_TRUE(desktop_.Xdotool(
+      {"mousemove", std::to_string(left + 85 * width / 420), std::to_string(top + 13 * width / 420), "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New from Template")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("site-templates");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; }))
+      << "the new page is no draft of the site: " << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Shot("file-new-opened");
+  EXPECT_TRUE(PictureDrawnIn(140, 200, 296, 243));
+  const std::string body = Evaluate(kActivePageBody);
+  EXPECT_NE(body.find("Page text goes here."), std::string::npos) << body;
+
+  // Page > Publish: Yes to a page no other page links to, then the name
+  // typed and the news folder chosen through Folder...
+  Keys("alt+p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; }));
+  Keys("p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2 && WaitForProgramIdle(); }));
+  const std::string question = desktop_.ActiveWindow();
+  Keys("Return");
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({question}).empty());
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_EQ(desktop_.ActiveWindowName(), "Name the New Page");
+  const std::string naming = desktop_.ActiveWindow();
+  Keys("ctrl+a");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "summer.html"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "380", "134", "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Folder")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The list's first row, then the folder's initial, which only it has.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "290", "282", "click", "1"}));
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("n");
+  ASSERT_TRUE(WaitForProgramIdle());
+  Shot("news-picked");
+  Keys("alt+s");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == naming; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Shot("named-into-news");
+  // Publish, clicked: the Folder... button has the focus.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "210", "215", "click", "1"}));
+  const bool published = desktop_.WaitForActiveWindow("Published");
+  Shot("published-into-news");
+  ASSERT_TRUE(published) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  Keys("Return");
+  EXPECT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; }))
+      << WorkspaceState() << " " << desktop_.ActiveWindowName();
+  Shot("after-publish-into-news");
+
+  const std::string page = ReadFile(Live() / "news" / "summer.html");
+  for (const char* part : {"<!-- InstanceBegin template=\"/Templates/main.dwt\"", "href=\"../css/site.css\"",
+                           "src=\"../images/logo.gif\"", "<a href=\"../contact.html\">Contact</a>",
+                           "<!-- InstanceBeginEditable name=\"relatedLink\" --><a href=\"../menu/index.html\">"})
+    EXPECT_NE(page.find(part), std::string::npos) << part << " in\n" << page;
+  EXPECT_EQ(page.find("=\"../../"), std::string::npos) << page;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
     if (!entry.is_regular_file()) continue;
     const fs::path name = fs::relative(entry.path(), scratch_ / "site");

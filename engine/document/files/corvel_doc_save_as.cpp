@@ -38,7 +38,11 @@ BOOL CorvelDoc::SaveAsWithDialog(LPCTSTR) {
 
 BOOL CorvelDoc::SaveAsPathWithLinksFollowing(LPCTSTR path) {
   linksFollowSave_ = true;
+  // The links follow the file into its new folder, in a template's locked
+  // regions too: the move is no author's edit for the template to refuse.
+  SuspendEditCheck();
   const BOOL saved = SaveAsPath(path);
+  ResumeEditCheck();
   linksFollowSave_ = false;
   return saved;
 }

@@ -2,8 +2,13 @@
 
 #include <memory>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/fsm_exception.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "dialogs/templates/export_xml_dialog.h"
 #include "dialogs/templates/template_dialog_services.h"
 #include "engine/document/core/corvel_doc.h"
@@ -21,11 +26,13 @@
 #include "script/api/editing/clipboard_natives.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/templates/template_natives.h"
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_engine.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/services/app_services.h"
 #include "templates/apply/apply_template.h"
 #include "templates/apply/region_reconcile.h"
+#include "templates/apply/template_eval_natives.h"
 #include "templates/data/template_data_scope.h"
 #include "templates/files/new_document_from_template.h"
 #include "templates/files/template_documents.h"
@@ -38,6 +45,9 @@
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
+
+// What NewFileFromSource reports when the template's instance was written.
+constexpr int kTemplateInstanceMade = 3;
 
 // The export's form: the named one only when its preview was made.
 bool ChooseXmlNotation(const CString& itemsPreview, const CString& namedPreview, bool& templateNamed) {
@@ -121,10 +131,37 @@ class TemplateNewPageServices final : public ForwardingNewPageServices {
   }
 };
 
+// A page attached to a template of a site the window works on is made as
+// Page > New Page makes it: a new draft of that site, its links resolved
+// from its place there, published through the naming step. False when the
+// template is outside such a site, so the page starts untitled.
+bool NewSiteDraftFromTemplate(const CString& templatePath) {
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  const CSiteInfo* site = CSites::Get().FindSiteByLocalPath(templatePath);
+  CString templateAddress;
+  if (!workspace || !site || site->m_IsTemporary || site->GetRootURL().IsEmpty() ||
+      !LocalPathToFileAddress(templatePath, templateAddress))
+    return false;
+  CString address, made;
+  int result = kTemplateInstanceMade;
+  try {
+    CreateFileName(address, site->GetRootURL(), CString(), 0, site->GetRootURL(), CString(), false, false, nullptr,
+                   nullptr, true, nullptr);
+    if (!address.IsEmpty()) NewFileFromSource(made, address, templateAddress, CString(), 0, true, &result);
+  } catch (const FSMException&) {
+    return false;
+  } catch (const CZSiteManagerException&) {
+    return false;
+  }
+  if (made.IsEmpty() || result != kTemplateInstanceMade) return false;
+  return workspace->EditSavedFileAsNewDraft(CZSiteManager::GetInstance().GetLocalPath(made, kLocationLocal));
+}
+
 // The application's new page from a template (the script's newFromTemplate):
 // a template given by its path, else the user's choice.
 int CreatePageFromTemplate(CZCorvelDoc* context, const CString& templatePath, int flags) {
   if (!context) return 0;
+  if (!templatePath.IsEmpty() && (flags & 1) != 0 && NewSiteDraftFromTemplate(templatePath)) return 1;
   CString url;
   if (!templatePath.IsEmpty()) PathToFileURL(templatePath.GetString(), url);
   return NewDocumentFromTemplate(*context, true, url, (flags & 1) != 0, nullptr, nullptr);
@@ -182,9 +219,11 @@ void WireTemplates() {
   TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
   g_formerTemplateNewPages = SetNewPageServices(TemplateNewPages().get());
   GetAppTemplateServices().createFromTemplate = CreatePageFromTemplate;
+  GetScriptApiServices().defineTemplateFunctions = DefineTemplateExpressionFunctions;
 }
 
 void UnwireTemplates() {
+  GetScriptApiServices().defineTemplateFunctions = nullptr;
   GetAppTemplateServices().createFromTemplate = nullptr;
   SetNewPageServices(g_formerTemplateNewPages);
   TemplateNewPages().reset();
