@@ -913,7 +913,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Type(http_.Url("/"));
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  for (int i = 0; i < 4; ++i) Keys("Down");
+  for (int i = 0; i < 3; ++i) Keys("Down");
   Keys("Tab");
   Keys("ctrl+a");
   Type(DavAddress());
