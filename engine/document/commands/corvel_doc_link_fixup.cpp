@@ -21,9 +21,12 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   const bool noEditOpen = editDepth_ == 0 || innerOpcode_ == kFixLinksOpcode || linksFollowSave_;
   if (!frameset_ && !(noEditOpen && (baseURL_.IsEmpty() || wanted))) return 1;
 
-  // The save dialog may hand over the name in the desktop's own form.
+  // The save dialog may hand over the name in the desktop's own form; the
+  // new folder is compared in the form the page's own path has.
+  const CString& oldPath = GetPathName();
+  const bool desktopFormPage = !oldPath.IsEmpty() && oldPath[0] == u'/';
   CString newFolderURL;
-  PathToFileURL(WindowsFormOfPath(newPath), newFolderURL);
+  PathToFileURL(desktopFormPage ? newPath : WindowsFormOfPath(newPath), newFolderURL);
   newFolderURL = newFolderURL.Left(newFolderURL.ReverseFind(u'/') + 1);
   CString newSiteRootURL;
   const CString siteRoot = NeighbourFindSiteRootForURL(newFolderURL);
