@@ -64,7 +64,7 @@ class EditingRoadDesktopTest : public desktop_session::ProgramDesktopTest {
   struct DialogPlace {
     int left = 0, top = 0, width = 0, height = 0;
     int X(double units) const { return left + static_cast<int>(units * width / 420); }
-    int Y(double units) const { return top + static_cast<int>(units * height / 224); }
+    int Y(double units) const { return top + static_cast<int>(units * height / 234); }
   };
   void Click(int x, int y) {
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
@@ -179,7 +179,7 @@ TEST_F(EditingRoadDesktopTest, ALinkGivenAnotherAddressIsSaved) {
 
   // "coal" linked to the first page of My Pages, the page itself.
   ASSERT_TRUE(desktop_.ClickPage(kCoalX, kCoalY, "1", 2));
-  ASSERT_NO_FATAL_FAILURE(InLinkDialog([&](const DialogPlace& dialog) { Click(dialog.X(47), dialog.Y(60) + 23); }));
+  ASSERT_NO_FATAL_FAILURE(InLinkDialog([&](const DialogPlace& dialog) { Click(dialog.X(47), dialog.Y(70) + 23); }));
   const std::string linked = PublishedAfter(original);
   ASSERT_NE(linked.find("about.html\">coal</a>"), std::string::npos) << linked;
 
@@ -187,7 +187,7 @@ TEST_F(EditingRoadDesktopTest, ALinkGivenAnotherAddressIsSaved) {
   // address.
   ASSERT_TRUE(desktop_.ClickPage(kCoalX, kCoalY, "1", 2));
   ASSERT_NO_FATAL_FAILURE(InLinkDialog([&](const DialogPlace& dialog) {
-    Click(dialog.X(7 + 406 * 3.5 / 5), dialog.Y(26 + 15));
+    Click(dialog.X(7 + 406 * 3.5 / 5), dialog.Y(26 + 20));
     ASSERT_TRUE(desktop_.WaitUntilStill());
     Keys("ctrl+a");
     ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "orders@harbour.test"}));

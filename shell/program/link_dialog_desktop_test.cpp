@@ -32,7 +32,7 @@ class LinkDialogDesktopTest : public desktop_session::ProgramDesktopTest {
     int Y(double units) const { return top + static_cast<int>(units * height / kFoldedTemplateHeight); }
   };
   static constexpr double kTemplateWidth = 420;
-  static constexpr double kFoldedTemplateHeight = 224;
+  static constexpr double kFoldedTemplateHeight = 234;
 
   bool ActiveDialog(DialogPlace& place) {
     const std::string geometry = desktop_.Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
@@ -89,10 +89,10 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
   DialogPlace dialog;
   OpenLinkDialog(dialog);
   // The list's first row lies under its header line.
-  Click(dialog.X(7 + 40), dialog.Y(60) + 23);
+  Click(dialog.X(7 + 40), dialog.Y(70) + 23);
   // The page picked shows in the preview, within the frame it takes the
   // place of.
-  EXPECT_TRUE(PictureDrawnIn(dialog.X(283) + 5, dialog.Y(60) + 5, dialog.X(283 + 130) - 5, dialog.Y(60 + 100) - 5));
+  EXPECT_TRUE(PictureDrawnIn(dialog.X(283) + 5, dialog.Y(70) + 5, dialog.X(283 + 130) - 5, dialog.Y(70 + 100) - 5));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder("link_dialog") / "my-pages.xwd");
   CloseDialogWithEnter();
@@ -112,7 +112,7 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
   // mode, the fourth of the five mode buttons, the dialog opened by Ctrl+K.
   ASSERT_TRUE(desktop_.ClickPage(185, 351, "1", 2));
   OpenLinkDialog(dialog, true);
-  Click(dialog.X(7 + 406 * 3.5 / 5), dialog.Y(26 + 15));
+  Click(dialog.X(7 + 406 * 3.5 / 5), dialog.Y(26 + 20));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "orders@harbour.test"}));
   CloseDialogWithEnter();

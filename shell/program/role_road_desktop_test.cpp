@@ -310,7 +310,7 @@ TEST_F(RoleRoadDesktopTest, AWriterBesideTheAdministratorFindsStylingGreyedWhere
   };
   // The mode buttons share the dialog's top row, 406 of its 420 units wide.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(value("X") + (7 + 406 * 4.5 / 5) * value("WIDTH") / 420),
-                                std::to_string(value("Y") + 41 * value("HEIGHT") / 224), "click", "1"}));
+                                std::to_string(value("Y") + 46 * value("HEIGHT") / 234), "click", "1"}));
   ASSERT_TRUE(WaitForProgramIdle());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "20", report}));
   ASSERT_TRUE(WaitForProgramIdle());
