@@ -104,13 +104,6 @@ CString WindowsFormOfPath(const CString& path) {
   return CString(full.ToString());
 }
 
-CString WindowsFormOfFileURL(const CString& url) {
-  if (!StartsWithNoCase(url.View(), u"file:////")) return url;
-  CString windows;
-  PathToFileURL(WindowsFormOfPath(url.Mid(8)), windows);
-  return windows;
-}
-
 bool BackslashPath(CString& path, bool addTrailing) {
   bool changed = path.Replace(u'/', u'\\') > 0;
   if (addTrailing && !path.IsEmpty() && path[path.GetLength() - 1] != u'\\') {

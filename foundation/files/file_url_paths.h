@@ -27,9 +27,6 @@ void MakeFolderFileURLs(const CString& path, CString& folderURL, CString& siteRo
 // Windows form the site list and the file dialogs use; other paths as they
 // are.
 CString WindowsFormOfPath(const CString& path);
-// A file address of a POSIX path ("file:////home/x/") in the Windows form
-// ("file:///Z|/home/x/"); other addresses as they are.
-CString WindowsFormOfFileURL(const CString& url);
 
 // Every "/" becomes "\"; with addTrailing a non-empty path gets a final "\".
 // True when anything changed.

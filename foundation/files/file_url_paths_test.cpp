@@ -170,11 +170,6 @@ TEST(FileURLPaths, APosixPathTakesTheWindowsFormOfTheSiteList) {
   EXPECT_EQ(WindowsFormOfPath(u"/tmp/site/about.html").View(), native);
   for (const char16_t* kept : {u"C:\\site\\about.html", u"//server/share/a.html", u"about.html", u"/", u""})
     EXPECT_EQ(WindowsFormOfPath(kept).View(), std::u16string_view(kept));
-  CString folder;
-  PathToFileURL((pl::FromNative("/tmp/site") + u"\\").c_str(), folder);
-  EXPECT_EQ(WindowsFormOfFileURL(u"file:////tmp/site/"), folder);
-  for (const char16_t* kept : {u"file:///C|/site/", u"http://example.test/", u""})
-    EXPECT_EQ(WindowsFormOfFileURL(kept), CString(kept));
 }
 
 }  // namespace

@@ -32,10 +32,7 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   const CString siteRoot = NeighbourFindSiteRootForURL(newFolderURL);
   if (!siteRoot.IsEmpty()) PathToFileURL(siteRoot, newSiteRootURL);
 
-  // A page opened by its POSIX path has its base in that form: both ends
-  // of the move are compared and rewritten in the one form.
-  const CString openedBase = baseURL_;
-  const CString oldBase = WindowsFormOfFileURL(openedBase);
+  const CString oldBase = baseURL_;
   if (!(oldBase.IsEmpty() || frameset_ || (wanted && newFolderURL.CompareNoCase(oldBase) != 0))) return 1;
 
   OnNewLocation(1);
@@ -52,7 +49,7 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   LinkFinder::FixAllLinks(this, context);
   EndEdit();
   ReleaseHistory();
-  baseURL_ = openedBase;
+  baseURL_ = oldBase;
   if (rolledBack_ && services.showLinksNotUpdated) services.showLinksNotUpdated(this);
   return 1;
 }
