@@ -199,10 +199,10 @@ TEST_F(DialogTest, AltLetterReachesTheControlsOfAPageInsideTheDialog) {
   const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &RecordingDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
   ShowWindow(dialog, SW_SHOW);
-  const HWND view = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 120, dialog, nullptr,
-                                    nullptr, nullptr);
-  const HWND page = CreateDialogIndirectParamW(
-      library_, pl::FindDialogTemplate(library_, pl::ResourceId::Number(313)), view, &RecordingDialogProc, 0);
+  const HWND view =
+      CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 120, dialog, nullptr, nullptr, nullptr);
+  const HWND page = CreateDialogIndirectParamW(library_, pl::FindDialogTemplate(library_, pl::ResourceId::Number(313)),
+                                               view, &RecordingDialogProc, 0);
   ASSERT_NE(page, nullptr);
   dlgtest::Pump(dialog);
   SetFocus(GetDlgItem(page, 202));
