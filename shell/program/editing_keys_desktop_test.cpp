@@ -97,6 +97,15 @@ const KeyCase kCases[] = {
      "<h1>About us</h1>\r\n<p>|The bakery was opened in 1952.</p>",
      {"BackSpace"},
      "<h1>About usThe bakery was opened in 1952.</h1>"},
+    {"BackspaceAtABlockEndDeletesTheLastCharacter",
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952.|</p>",
+     {"BackSpace"},
+     "<h1>About us</h1>\r\n<p>The bakery was opened in 1952</p>"},
+    // Ctrl+H is the Backspace character in the keyboard's text.
+    {"ReplaceShortcutInsideAWordDeletesNothing",
+     "<h1>About us</h1>\r\n<p>The ba|kery was opened in 1952.</p>",
+     {"ctrl+h", "=Find and Replace", "Escape", "=ReplaceShortcutInsideAWordDeletesNothing"},
+     kHeadingAndParagraph},
     // The paragraph's last line starts inside a text run, which ends before
     // the entity.
     {"EndGoesPastEntitiesInAWrappedParagraph",
@@ -169,6 +178,10 @@ const KeyCase kCases[] = {
      "<ul>\r\n  <li>[one</li>\r\n  <li>two]</li>\r\n</ul>",
      {"@olo"},
      "<ol style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n  <li>two</li>\r\n</ol>"},
+    {"WholeListSwitchedToBulleted",
+     "<ol>\r\n  <li>[one</li>\r\n  <li>two]</li>\r\n</ol>",
+     {"@olu"},
+     "<ul style=\"margin-top: 0; margin-bottom: 0\">\r\n  <li>one</li>\r\n  <li>two</li>\r\n</ul>"},
     {"OutdentOfAnEmptyItemLeavesTheList",
      "<ul>\r\n  <li>one</li>\r\n  <li>|</li>\r\n</ul>",
      {"ctrl+alt+bracketleft", ":Z"},
