@@ -338,8 +338,9 @@ TEST_P(MainRoadDesktopTest, EditTypePublishCancelFinishLaterQuitAndEditAgain) {
   const std::string reminder = desktop_.ActiveWindow();
   ASSERT_TRUE(WaitForProgramIdle());
   Keys("alt+q");
-  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({reminder}).empty()) << "Quit asked nothing";
-  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  // The main window is active a moment between the reminder and the question.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() != reminder && desktop_.ActiveWindowName() == "Quillory"; }))
+      << "Quit asked nothing: " << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForProgramIdle());
   Keys("alt+y");
   EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0);

@@ -251,6 +251,7 @@ TEST_F(TemplateUpdatesProgramTest, ADamagedSiteCacheIsToldAndRebuilt) {
   EXPECT_EQ(cache->LoadCache(), 1);
   EXPECT_EQ(shown, std::vector<std::string>{pl::ToUtf8(LookupNumberedString(11014))});
   EXPECT_TRUE(cache->IsComplete());
+  cache->Release();
 }
 
 // With the site cache complete, the pages that use the template are known:
