@@ -102,7 +102,10 @@ void IppFront::Handle(IppHttpExchange& exchange, const HttpRequest& request) {
   if (!message) return exchange.Answer(400, "Bad Request", {}, {});
   QPointer<IppHttpExchange> client(&exchange);
   Dispatch(*message, request.body.mid(dataStart), [client](const IppMessage& answer) {
-    if (client) client->Answer(200, "OK", kIppType, answer.Encode());
+    if (!client) return;
+    const std::optional<QByteArray> bytes = answer.Encode();
+    if (!bytes) return client->Answer(500, "Internal Server Error", {}, {});
+    client->Answer(200, "OK", kIppType, *bytes);
   });
 }
 
@@ -248,7 +251,9 @@ void IppFront::Relay(const IppMessage& request, Reply reply) {
   relayed.ReplaceInUris(front, server);
   QNetworkRequest http(QUrl(QString("http://localhost:%1/ipp/print").arg(serverPort_)));
   http.setHeader(QNetworkRequest::ContentTypeHeader, kIppType);
-  QNetworkReply* answer = network_.post(http, relayed.Encode());
+  const std::optional<QByteArray> bytes = relayed.Encode();
+  if (!bytes) return reply(Answer(request, IPP_STATUS_ERROR_INTERNAL, "The request could not be passed on."));
+  QNetworkReply* answer = network_.post(http, *bytes);
   connect(answer, &QNetworkReply::finished, this, [=, this] {
     answer->deleteLater();
     qsizetype end = 0;

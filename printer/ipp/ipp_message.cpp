@@ -59,10 +59,10 @@ std::optional<IppMessage> IppMessage::Decode(const QByteArray& bytes, qsizetype&
   return message;
 }
 
-QByteArray IppMessage::Encode() const {
+std::optional<QByteArray> IppMessage::Encode() const {
   QByteArray bytes;
   ippSetState(get(), IPP_STATE_IDLE);
-  ippWriteIO(&bytes, AppendTo, 1, nullptr, get());
+  if (ippWriteIO(&bytes, AppendTo, 1, nullptr, get()) == IPP_STATE_ERROR) return std::nullopt;
   return bytes;
 }
 

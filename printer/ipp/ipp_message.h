@@ -26,7 +26,8 @@ class IppMessage {
   // None for bytes that are no whole message; the document data, which
   // follows the attributes in a request, starts at dataStart.
   static std::optional<IppMessage> Decode(const QByteArray& bytes, qsizetype& dataStart);
-  QByteArray Encode() const;
+  // None when the message cannot be written whole (a value too long).
+  std::optional<QByteArray> Encode() const;
 
   ipp_t* get() const { return ipp_.get(); }
   // The operation of a request, the status of a response.

@@ -43,7 +43,7 @@ TEST(IppMessageTest, ARelayedAnswerComesOutAsItCameIn) {
   ipp_attribute_t* size = ippFindAttribute(ippGetCollection(collection, 0), "media-size", IPP_TAG_BEGIN_COLLECTION);
   ASSERT_NE(size, nullptr);
   EXPECT_EQ(ippGetInteger(ippFindAttribute(ippGetCollection(size, 0), "x-dimension", IPP_TAG_INTEGER), 0), 21000);
-  EXPECT_EQ(message->Encode(), PrinterAnswer());
+  EXPECT_EQ(message->Encode(), std::optional<QByteArray>(PrinterAnswer()));
   message->ReplaceInUris("localhost:9001/", "localhost:631/");
   EXPECT_STREQ(ippGetString(message->Find(IPP_TAG_PRINTER, "printer-uri-supported"), 1, nullptr),
                "ipps://localhost:631/ipp/print");
