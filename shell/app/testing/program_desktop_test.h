@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,18 +44,26 @@ class ProgramDesktopTest : public testing::Test {
   // A menu of the bar opened by its access key, down its submenus, and the
   // item chosen by its own key, each key given once the menu it is meant
   // for shows; the screen is kept with each menu open when a folder is
-  // named.
+  // named. Done when the menus are gone: a window the item opens may show
+  // before that is seen.
   void Menu(const std::vector<std::string>& keys, const std::filesystem::path& screens = {}) {
-    const std::set<std::string> before = ProgramWindowIds();
+    std::set<std::string> shown = ProgramWindowIds();
+    const std::set<std::string> before = shown;
     Keys("alt+" + keys[0]);
     for (size_t level = 1; level < keys.size(); ++level) {
       ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) >= level; }))
           << "menu " << level << " of Alt+" << keys[0] << " did not open";
+      shown.merge(ProgramWindowIds());
       if (!screens.empty()) desktop_.Screenshot(screens / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
       Keys(keys[level]);
     }
-    ASSERT_TRUE(WaitFor([&] { return WindowsBesides(before) == 0; }))
-        << "the menus of Alt+" << keys[0] << " stayed:" << DescribeWindowsBesides(before);
+    std::set<std::string> menus;
+    std::set_difference(shown.begin(), shown.end(), before.begin(), before.end(), std::inserter(menus, menus.end()));
+    ASSERT_TRUE(WaitFor([&] {
+      const std::set<std::string> now = ProgramWindowIds();
+      return std::none_of(menus.begin(), menus.end(), [&](const std::string& id) { return now.contains(id); });
+    })) << "the menus of Alt+"
+        << keys[0] << " stayed:" << DescribeWindowsBesides(before);
   }
   // A page opened from a file is edited as a draft: Ctrl+S keeps the
   // draft, Page > Save and Publish writes it back to the file. The item is
