@@ -102,6 +102,22 @@ function(quillory_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  # A program or desktop test lies beside the feature it proves but needs the
+  # whole program: it joins the program's tests (quillory_program_tests).
+  set(program_tests ${ARG_SOURCES})
+  list(FILTER program_tests INCLUDE REGEX "_(program|desktop)_test\\.cpp$")
+  list(FILTER ARG_SOURCES EXCLUDE REGEX "_(program|desktop)_test\\.cpp$")
+  if(program_tests)
+    get_property(taken GLOBAL PROPERTY QUILLORY_PROGRAM_TESTS_TAKEN)
+    if(taken)
+      message(FATAL_ERROR "${program_tests}: the program's tests were gathered before this folder was read")
+    endif()
+    list(TRANSFORM program_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+    set_property(GLOBAL APPEND PROPERTY QUILLORY_PROGRAM_TEST_SOURCES ${program_tests})
+  endif()
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*$" "" top "${folder}")
   string(MAKE_C_IDENTIFIER "${top}_tests" program)
@@ -126,6 +142,29 @@ function(quillory_test name)
   set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_SHARDS_${program} ${ARG_SHARDS})
   set_property(GLOBAL PROPERTY QUILLORY_TEST_PROGRAM_${name} ${program})
   set_property(DIRECTORY APPEND PROPERTY QUILLORY_TEST_PROGRAMS ${program})
+endfunction()
+
+# quillory_program_tests(<name>): every folder's program and desktop tests
+# (*_program_test.cpp, *_desktop_test.cpp, which quillory_test() set aside)
+# join the tests it was given as <name>, once every folder has been read.
+# They go in the order of their file names, wherever they lie, so that the
+# unity batches and the shares CTest runs hold the same tests as a folder
+# moves.
+function(quillory_program_tests name)
+  get_property(sources GLOBAL PROPERTY QUILLORY_PROGRAM_TEST_SOURCES)
+  set(named)
+  foreach(source IN LISTS sources)
+    get_filename_component(file_name ${source} NAME)
+    list(APPEND named "${file_name}|${source}")
+  endforeach()
+  list(SORT named)
+  list(TRANSFORM named REPLACE "^[^|]*\\|" "")
+  set_property(GLOBAL PROPERTY QUILLORY_PROGRAM_TESTS_TAKEN ON)
+  get_property(program GLOBAL PROPERTY QUILLORY_TEST_PROGRAM_${name})
+  if(program)
+    target_sources(${program} PRIVATE ${named})
+    set_property(GLOBAL APPEND PROPERTY QUILLORY_TEST_SOURCES_${name} ${named})
+  endif()
 endfunction()
 
 # quillory_test_program(<out> <name>): the test program that holds the tests

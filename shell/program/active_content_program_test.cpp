@@ -32,10 +32,10 @@
 #include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/shared/definition/site_definition_dialog.h"
 #include "siteviews/shared/definition/site_edit_page_server.h"
 #include "siteviews/shared/definition/site_edit_sheet.h"
+#include "testing/running_program.h"
 
 namespace active_content_program_test {
 

@@ -10,15 +10,14 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/desktop_session.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/desktop_session.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace bare_desktop_typing_test {
 
 namespace fs = std::filesystem;
 using desktop_session::DesktopSession;
-using desktop_session::WaitFor;
 using program_process::ProgramProcess;
 using program_process::ReadFile;
 

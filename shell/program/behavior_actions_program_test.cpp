@@ -16,7 +16,7 @@
 #include "script/documents/document_scripts.h"
 #include "script/documents/installed_behaviors.h"
 #include "script/runtime/script_host.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace behavior_command_program_test {

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
 #include "shell/program/testing/behavior_actions_folder.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace behavior_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class BehaviorDesktopTest : public desktop_session::ProgramDesktopTest {

@@ -22,8 +22,8 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
-#include "shell/program/testing/running_program.h"
 #include "templates/apply/apply_template.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace behavior_road_program_test {

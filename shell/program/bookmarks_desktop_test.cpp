@@ -11,14 +11,13 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "script/menus/favorites/internet_shortcuts.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace bookmarks_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 constexpr const char* kHomeTitle = "Harbour Street Bakery - fresh bread every morning";
 

@@ -13,14 +13,13 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace browse_pane_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 // The browser of the program's one editor window, for a handed script.
 constexpr const char* kWindowBrowser = "var b = tl.getDocumentDOM(tl.getDocumentList()[0].URL).browser;";

@@ -35,7 +35,7 @@
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/status/status_panes.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 
@@ -51,15 +51,6 @@ class FrameNoticeRecorder : public Listener<FrameBrowser*, long> {
 
 class BrowsePaneProgramTest : public RunningProgramTest {
  protected:
-  static bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      PumpUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
   static CString SitePage(const char* name) {
     const std::filesystem::path page = std::filesystem::path(pl::SourceDir()) / "samples" / "site" / name;
     return CString(pl::PathToFileURL(pl::FromUtf8(page.string())));
@@ -113,7 +104,7 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   ASSERT_NE(throbber, nullptr) << "the window has its busy animation";
   EXPECT_TRUE(throbber->IsAnimating());
   EXPECT_EQ(throbber->Button().timerId, static_cast<int>(kAnimationTimer)) << "its button plays its frames";
-  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == home && !browser->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == home && !browser->IsBusy(); }, pumping_));
   EXPECT_FALSE(throbber->IsAnimating()) << "the busy animation stands still after the page";
   EXPECT_EQ(throbber->Button().timerId, 0);
   EXPECT_EQ(pane->Title(), u"Harbour Street Bakery - fresh bread every morning");
@@ -135,7 +126,7 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   }
   ASSERT_GE(link.x, 0);
   Click(page, link);
-  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != home && !browser->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != home && !browser->IsBusy(); }, pumping_));
   const CString linked = URLOf(browser);
   // The toolbars' back button and the frame hear of the history and focus.
   EXPECT_EQ(notices.codes.count(kBrowserCommandStateChanged), 1u);
@@ -159,7 +150,7 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   EXPECT_EQ(Evaluate(document, u"[b.isCmdEnabled('back'), b.isCmdEnabled('forward'), b.getSource().length > 100]"),
             "true,false,true");
   Evaluate(document, (u"b.openURL('" + std::u16string(SitePage("about.html").View()) + u"')").c_str());
-  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == SitePage("about.html") && !browser->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == SitePage("about.html") && !browser->IsBusy(); }, pumping_));
 
   // Drawn into a memory device context as the window shows it.
   page = static_cast<TLBrowserIEWin*>(browser)->PageView()->PageView();
@@ -170,7 +161,7 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
 
   // A preview asked for in the window's own browser shows the page there.
   ASSERT_TRUE(frame->PreviewInBrowser(0, true));
-  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != SitePage("about.html") && !browser->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != SitePage("about.html") && !browser->IsBusy(); }, pumping_));
   CString source;
   browser->GetSource(source);
   EXPECT_NE(source.Find(u"<p>start</p>"), -1) << pl::ToUtf8(URLOf(browser).View());
@@ -185,10 +176,10 @@ TEST_F(BrowsePaneProgramTest, LeavingBrowsingShowsTheNeutralPage) {
   TLBrowser* browser = GetTLBrowserNeighbours().frameBrowser(frame, true);
   ASSERT_NE(browser, nullptr);
   browser->Navigate(SitePage("index.html"), 0);
-  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == SitePage("index.html") && !browser->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == SitePage("index.html") && !browser->IsBusy(); }, pumping_));
 
   frame->SetViewMode(kEditViewMode, false);
-  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != SitePage("index.html") && !browser->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != SitePage("index.html") && !browser->IsBusy(); }, pumping_));
   const CString neutral = URLOf(browser);
   EXPECT_EQ(neutral, NormalizeBrowseAddress(FormatProgramPath()));
   EXPECT_EQ(neutral.Left(8), u"file:///") << pl::ToUtf8(neutral.View());

@@ -21,16 +21,15 @@
 #include "platform/base/strings/utf.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
 
 // Named: the program tests share unity batches.
 namespace browse_road_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 // A square picture of one colour (0xRRGGBB), as PNG bytes.
 std::string Png(uint32_t rgb) {

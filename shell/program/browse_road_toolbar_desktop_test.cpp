@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/accessible_texts.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/accessible_texts.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace browse_road_toolbar_desktop_test {
 
 using desktop_session::AccessibleTexts;
-using desktop_session::WaitFor;
 
 // What the two bars show: the Address box's text and the Browse bar's
 // buttons, left to right (Back, Forward, Refresh, Drafts, Edit).

@@ -17,7 +17,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace browser_dialog_program_test {
@@ -27,13 +27,6 @@ constexpr int kAddressToolbarId = 59426;
 
 class BrowserDialogProgramTest : public RunningProgramTest {
  protected:
-  static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      PumpUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
   static std::string Caption(HWND window) {
     CString text;
     CWnd::FromHandle(window)->GetWindowText(text);
@@ -67,7 +60,7 @@ TEST_F(BrowserDialogProgramTest, TheLinkDialogsBrowseButtonTakesTheBrowsedPage) 
       toolbars = ::GetDlgItem(window, kNavigationToolbarId) && ::GetDlgItem(window, kAddressToolbarId) &&
                  browser->AddressCombo() != nullptr && GetJSCurrentBrowser() == browser->Browser();
       browser->Browser()->Navigate(CString(pl::FromUtf8(PageAddress())), 0);
-      WaitFor([&] { return Caption(window).ends_with(" - Picked page") && !browser->Browser()->IsBusy(); });
+      WaitFor([&] { return Caption(window).ends_with(" - Picked page") && !browser->Browser()->IsBusy(); }, pumping_);
       chosenCaption = Caption(window);
       ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
       return;

@@ -15,7 +15,7 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/welcome_page.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.

@@ -22,7 +22,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace chosen_file_objects_program_test {

@@ -7,13 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace clipboard_exchange_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -21,8 +21,8 @@
 #include "script/menus/toolbars/toolbar_color_picker.h"
 #include "shell/controls/buttons/menu_button.h"
 #include "shell/controls/testing/button_window.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/picker/color_picker.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "media/conferencing/testing/ambrel_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace conference_link_desktop_test {
@@ -18,7 +18,6 @@ namespace conference_link_desktop_test {
 using ambrel_testing::AmbrelTestServer;
 using ambrel_testing::Reply;
 using ambrel_testing::Results;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class ConferenceLinkDesktopTest : public desktop_session::ProgramDesktopTest {

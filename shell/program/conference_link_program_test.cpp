@@ -16,7 +16,7 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace conference_link_program_test {

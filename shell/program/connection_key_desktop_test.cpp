@@ -15,14 +15,13 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/program/testing/loopback_ftp_site.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace connection_key_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 using QVVerIR::testing::DavTestServer;
 using QVVerIR::testing::FtpTestServer;

@@ -32,9 +32,9 @@
 #include "server/connect/wizard/site_wizard_view.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/wizard/wizard_view.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
-#include "shell/program/testing/shared_settings_file.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
+#include "testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace connection_key_program_test {

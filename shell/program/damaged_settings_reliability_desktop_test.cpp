@@ -11,18 +11,17 @@
 
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/accessible_texts.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/accessible_texts.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace damaged_settings_reliability_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 class DamagedSettingsReliabilityRoadTest : public desktop_session::ProgramDesktopTest {
  protected:

@@ -16,16 +16,15 @@
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace dav_draft_reliability_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using QVVerIR::testing::DavTestServer;
 
 // The sidebar's chosen row, and where its rows' texts lie.

@@ -10,7 +10,7 @@
 #include "platform/win/windows/window_text.h"
 #include "server/admin/records/group_settings.h"
 #include "server/admin/roles/dep_file_rule_dialog.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

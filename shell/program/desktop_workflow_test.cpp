@@ -14,15 +14,14 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/event_loop_ping.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace desktop_workflow_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ProgramProcess;
 using program_process::ReadFile;
 
@@ -103,7 +102,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "Alt+F4 did not ask about the page";
   // The close runs under the busy cursor, which keeps the screen from
   // being still: the question's event loop tells when it is up.
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   desktop_.Screenshot(ScreenshotFolder("desktop_workflow") / "close-question.xwd");
   EXPECT_LT(desktop_.ActiveWindowBlackShare(), 0.5) << "the question is not drawn";
   Keys("Escape");

@@ -25,14 +25,14 @@
 #include "platform/win/windows/window_text.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/prefs/store/prefs_model.h"
-#include "shell/program/testing/running_program.h"
 #include "shell/program/wiring/direct_edit_workspace_wiring.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
-class DirectEditProgramTest : public RunningProgramTest {
+class DirectEditProgramTest : public WorkspaceRunningProgramTest {
  protected:
   // Pages handed over go into the window's workspace, as drafts of the
   // sites that serve them.
@@ -45,26 +45,7 @@ class DirectEditProgramTest : public RunningProgramTest {
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
       if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
-    RunningProgramTest::TearDown();
-  }
-
-  // The workspace takes a handed-over page into its editor in idle time.
-  void Settle() {
-    for (int round = 0; round < 5; ++round) {
-      PumpUntilIdle();
-      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
-      }
-    }
-  }
-
-  bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    WorkspaceRunningProgramTest::TearDown();
   }
 
   static std::string ReadText(const std::filesystem::path& file) {
@@ -251,12 +232,15 @@ TEST_F(DirectEditProgramTest, APageFromOutsideEverySiteIsEditedAndSavedAndPublis
   app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
   CorvelView* view = nullptr;
   WorkspaceManager* workspace = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    view = GetActiveCorvelView();
-    workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
-    return workspace && workspace->CurrentState() == kWorkspaceEdit &&
-           FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Dear");
-  })) << messages_;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        view = GetActiveCorvelView();
+        workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+        return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+               FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Dear");
+      },
+      settling_))
+      << messages_;
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL());
   ASSERT_NE(site, nullptr);
   EXPECT_TRUE(site->m_IsTemporary);
@@ -299,12 +283,15 @@ TEST_F(DirectEditProgramTest, ClosingAPageFromOutsideWithUnsavedChangesPublishes
     app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
     CorvelView* view = nullptr;
     WorkspaceManager* workspace = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      view = GetActiveCorvelView();
-      workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
-      return workspace && workspace->CurrentState() == kWorkspaceEdit &&
-             FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Plain");
-    })) << messages_;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          view = GetActiveCorvelView();
+          workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+          return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+                 FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Plain");
+        },
+        settling_))
+        << messages_;
     CorvelDoc* document = view->GetCorvelDocument();
     FindTextStartingWith(document->GetBodyRun(), u"Plain")->PrependText(u"Unsaved: ");
     document->SetModifiedFlag(TRUE);
@@ -328,12 +315,15 @@ TEST_F(DirectEditProgramTest, TheWatchOverAPageFromOutsideNamesTheUsersFileAndTa
   std::ofstream(page) << "<html><body><p>First words</p></body></html>\n";
   app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
   CorvelView* view = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    view = GetActiveCorvelView();
-    const WorkspaceManager* workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
-    return workspace && workspace->CurrentState() == kWorkspaceEdit &&
-           FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"First");
-  })) << messages_;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        view = GetActiveCorvelView();
+        const WorkspaceManager* workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+        return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+               FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"First");
+      },
+      settling_))
+      << messages_;
   CorvelDoc* document = view->GetCorvelDocument();
   std::string copyPath;
   pl::ToNative(document->GetPathName().View(), pl::PathLookup::kLexical, copyPath);
@@ -392,12 +382,14 @@ TEST_F(DirectEditProgramTest, AFramesetNamedAtStartUpAsksWhichFrameToEditAndEdit
   StartProgram();
   CorvelView* view = nullptr;
   const WorkspaceManager* workspace = nullptr;
-  const bool edited = WaitFor([&] {
-    view = GetActiveCorvelView();
-    workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
-    return workspace && workspace->CurrentState() == kWorkspaceEdit &&
-           FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Main");
-  });
+  const bool edited = WaitFor(
+      [&] {
+        view = GetActiveCorvelView();
+        workspace = view ? WorkspaceManager::FromWindow(view) : nullptr;
+        return workspace && workspace->CurrentState() == kWorkspaceEdit &&
+               FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"Main");
+      },
+      settling_);
   pl::SetDialogAutomation(nullptr);
   EXPECT_EQ(captions, std::vector<std::string>{"Choose a Frame"});
   ASSERT_TRUE(edited) << messages_;

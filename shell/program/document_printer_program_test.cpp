@@ -23,7 +23,7 @@
 #include "printer/ipp/testing/loopback_printer.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace document_printer_program_test {

@@ -42,9 +42,9 @@
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/optional/optional_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/shared_settings_file.h"
+#include "testing/workspace_program.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/draft_ownership.h"
 #include "workflow/messaging/message_reader.h"
@@ -202,7 +202,7 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
     auto* sidebar = dynamic_cast<CZSidebarBrowser*>(FindFloaterByID(kSidebarPanelId, false));
     if (!sidebar) return nullptr;
     app_->GetFrameManager()->ActivateFrame(frame_);
-    return WaitFor([&] { return sidebar->Workspace() == workspace_; }) ? sidebar : nullptr;
+    return WaitFor([&] { return sidebar->Workspace() == workspace_; }, settling_) ? sidebar : nullptr;
   }
   // The row of Ann's draft among those sent to the user; -1 when none.
   int SentRow(CZSidebarBrowser& sidebar) {
@@ -311,7 +311,8 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   // tells who sent it and why.
   EXPECT_EQ(workspace_->OnBrowseLink(Draft()), 0) << messages_;
   CZStatusBar& bar = frame_->StatusBar();
-  EXPECT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox && bar.paneState == kPaneDraft; }))
+  EXPECT_TRUE(
+      WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox && bar.paneState == kPaneDraft; }, settling_))
       << "state " << workspace_->CurrentState() << ", pane " << bar.paneState << "\n"
       << messages_;
   EXPECT_EQ(bar.DraftPane().ControlText(kDraftSender), CString(u"Ann Archer"));
@@ -325,7 +326,8 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   // The page under review is not taken for editing while its draft's
   // metadata is on the server.
   workspace_->GoToURL(Page(), kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace_->CurrentURL(), Page()) && !workspace_->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace_->CurrentURL(), Page()) && !workspace_->Browser()->IsBusy(); },
+                      settling_));
   EXPECT_EQ(workspace_->ProcessEvent(ws_event::kEdit), 0) << messages_;
   Settle();
   EXPECT_NE(workspace_->CurrentState(), kWorkspaceEdit);
@@ -374,7 +376,7 @@ TEST_F(DraftMessagesProgramTest, ADraftSentToTheUserAppearsInMyPagesAtTheSidebar
 
   sidebar->SendMessage(WM_COMMAND, MAKEWPARAM(kSidebarRefreshCommand, BN_CLICKED),
                        reinterpret_cast<LPARAM>(sidebar->RefreshButton().m_hWnd));
-  ASSERT_TRUE(WaitFor([&] { return SentRow(*sidebar) > 0; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return SentRow(*sidebar) > 0; }, settling_)) << messages_;
   const CString tip = sidebar->Tree().TooltipText(SentRow(*sidebar));
   EXPECT_NE(tip.Find(u"Ann Archer"), -1) << pl::ToUtf8(tip);
 }
@@ -393,7 +395,7 @@ TEST_F(DraftMessagesProgramTest, TheWorkspacesRefreshFindingADraftRebuildsMyPage
   workspace_->RefreshDraftsAndInbox(false);
   EXPECT_EQ(SentRow(*sidebar), -1) << "nothing rebuilt inside the workspace's refresh";
   EXPECT_TRUE(sidebar->RebuildPending()) << messages_;
-  ASSERT_TRUE(WaitFor([&] { return SentRow(*sidebar) > 0; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return SentRow(*sidebar) > 0; }, settling_)) << messages_;
   EXPECT_FALSE(sidebar->RebuildPending());
 }
 
@@ -419,9 +421,10 @@ TEST_F(DraftMessagesProgramTest, ADraftSentForReviewIsPublishedByItsRecipientAnd
   };
 
   workspace_->GoToURL(Page(), kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace_->CurrentURL(), Page()) && !workspace_->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace_->CurrentURL(), Page()) && !workspace_->Browser()->IsBusy(); },
+                      settling_));
   ASSERT_NE(workspace_->ProcessEvent(ws_event::kEdit), 0) << messages_;
-  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   const fs::path annLocal = scratch_ / "AnnShop";
   std::ofstream(annLocal / "about.htm") << "<html><head><title>About us</title></head><body>by Ann</body></html>";
   // A page new to the site, as File > New makes it.
@@ -447,11 +450,11 @@ TEST_F(DraftMessagesProgramTest, ADraftSentForReviewIsPublishedByItsRecipientAnd
   ASSERT_EQ(own.size(), 1u);
   EXPECT_TRUE(own.front().isNew);
   EXPECT_EQ(own.front().address, fresh);
-  EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(frame_->m_hWnd) != FALSE; }))
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(frame_->m_hWnd) != FALSE; }, settling_))
       << "Ann's window takes input again after the send";
   // Her window follows the draft she sent; its details open its history.
   CZStatusBar& bar = frame_->StatusBar();
-  ASSERT_TRUE(WaitFor([&] { return bar.paneState == kPaneTracking; }))
+  ASSERT_TRUE(WaitFor([&] { return bar.paneState == kPaneTracking; }, settling_))
       << "pane " << bar.paneState << " state " << workspace_->CurrentState();
   const HWND details = GetDlgItem(bar.TrackingPane().m_hWnd, kPaneDetailsButton);
   ASSERT_NE(details, nullptr);
@@ -483,7 +486,7 @@ TEST_F(DraftMessagesProgramTest, ADraftSentForReviewIsPublishedByItsRecipientAnd
   ASSERT_NE(bo, nullptr);
   EXPECT_EQ(ShowDraftsPage(), 1);
   EXPECT_EQ(workspace_->OnBrowseLink(draft), 0) << messages_;
-  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox; }))
+  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox; }, settling_))
       << "state " << workspace_->CurrentState() << "\n"
       << messages_;
   messages_.clear();
@@ -539,7 +542,7 @@ TEST_F(DraftMessagesProgramTest, ClosingTheConsoleOverAnInboxDraftWhoseWorkflowE
   const CString draft(pl::FromUtf8(http_.Url(std::string("/QVWIP/") + kFolder + "/about.htm")));
   ASSERT_EQ(ShowDraftsPage(), 1);
   ASSERT_EQ(workspace_->OnBrowseLink(draft), 0) << messages_;
-  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox; }, settling_)) << messages_;
 
   int listed = -1;
   pl::SetDialogAutomation([&](HWND dialog) {
@@ -564,7 +567,8 @@ TEST_F(DraftMessagesProgramTest, ClosingTheConsoleOverAnInboxDraftWhoseWorkflowE
   EXPECT_EQ(messages_.find("did not succeed"), std::string::npos) << messages_;
   EXPECT_FALSE(fs::exists(fs::path(server_.root()) / "QVWIP" / kFolder));
   EXPECT_EQ(FindWIPMetaDataForFile(draft), nullptr) << "Bo's own store learnt that the workflow ended";
-  EXPECT_TRUE(WaitFor([&] { return IsDraftsPage(workspace_->CurrentURL()) && !workspace_->Browser()->IsBusy(); }))
+  EXPECT_TRUE(
+      WaitFor([&] { return IsDraftsPage(workspace_->CurrentURL()) && !workspace_->Browser()->IsBusy(); }, settling_))
       << pl::ToUtf8(workspace_->CurrentURL().View());
   EXPECT_EQ(workspace_->CurrentState(), kWorkspaceBrowse);
   EXPECT_EQ(DraftsPageText().find(pl::ToUtf8(draft.View())), std::string::npos) << "no longer listed";

@@ -16,17 +16,16 @@
 #include "platform/fs/native_path.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace draft_publishing_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 class DraftPublishingDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:

@@ -37,8 +37,8 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/dialogs/optional/optional_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/workspace_program.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 #include "workflow/dialogs/file_naming_dialog.h"
 #include "workflow/dialogs/publish_choice_dialogs.h"
@@ -111,10 +111,11 @@ class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
     Settle();
     const CString page = Address(name);
     workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }))
+    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); },
+                 settling_))
       return nullptr;
     if (workspace->ProcessEvent(ws_event::kEdit) == 0) return nullptr;
-    if (!WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) return nullptr;
+    if (!WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) return nullptr;
     return workspace;
   }
 
@@ -215,7 +216,7 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
   EXPECT_LE(LiveTime("site.css"), LiveTime("other.htm"));
   EXPECT_LE(LiveTime("other.htm"), LiveTime("page.htm"));
   EXPECT_FALSE(fs::exists(ftp_.root() + "/www/page.htm.LCK")) << "the lock went with the publish";
-  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << "back to browsing";
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_)) << "back to browsing";
 
   // What the welcome page lists, read back from the file every window
   // shares.
@@ -300,7 +301,7 @@ TEST_F(DraftPublishingProgramTest, PublishAsSendsANewPageBesideTheDraftAndGivesT
   EXPECT_EQ(localPages(), 1) << "the new draft was removed";
   EXPECT_TRUE(URLsEqual(workspace->FileStateAddress(), page)) << pl::ToUtf8(workspace->FileStateAddress().View());
   EXPECT_EQ(PageFileStateOf(page), kStateDraft);
-  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }));
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_));
 
   // Named and answered: the new page is on the server, the page as it was
   // and no longer locked, and its draft given up.
@@ -343,10 +344,13 @@ TEST_F(DraftPublishingProgramTest, APublishedFramePageGoesBackIntoItsFrameset) {
   ASSERT_EQ(workspace->ProcessEvent(ws_event::kPublish), 1) << messages_;
   EXPECT_TRUE(workspace->ReturnedToFrameset());
   const CString frames = Address("frames.htm");
-  ASSERT_TRUE(WaitFor([&] {
-    return workspace->CurrentState() == kWorkspaceBrowse && URLsEqual(workspace->CurrentURL(), frames) &&
-           !workspace->ReturnedToFrameset() && !workspace->Browser()->IsBusy();
-  })) << messages_;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return workspace->CurrentState() == kWorkspaceBrowse && URLsEqual(workspace->CurrentURL(), frames) &&
+               !workspace->ReturnedToFrameset() && !workspace->Browser()->IsBusy();
+      },
+      settling_))
+      << messages_;
   CPtrList shown;
   ASSERT_TRUE(workspace->Browser()->GetFrames(&shown, CString()));
   const FrameContent* frame = FrameContentAt(shown, 1);
@@ -452,11 +456,14 @@ TEST_F(DraftPublishingProgramTest, BreakingALockAsksFirstAndNamesItsHolder) {
     CString email = c.email;
     ASSERT_NE(CZSiteManager::GetInstance().LockItem(page, kLocationLive, holder, email), 0) << c.page;
     workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-    ASSERT_TRUE(WaitFor([&] {
-      CString name;
-      CString owner;
-      return workspace->PageStateMachine()->GetLockStatus(name, owner) == FileStateManager::kLockHeld;
-    })) << c.page;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          CString name;
+          CString owner;
+          return workspace->PageStateMachine()->GetLockStatus(name, owner) == FileStateManager::kLockHeld;
+        },
+        settling_))
+        << c.page;
     const std::string lockFile = ftp_.root() + "/www/" + c.page + ".LCK";
     asked.clear();
     messages_.clear();
@@ -532,7 +539,8 @@ TEST_F(DraftPublishingProgramTest, ANewPageNamedAsItGoesOutTakesItsImageAlongUnd
   Settle();
   const CString live = Address("page.htm");
   workspace->GoToURL(live, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), live) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), live) && !workspace->Browser()->IsBusy(); }, settling_));
   fs::create_directories(scratch_ / "outside/folder");
   std::ofstream(local_ / "fresh(New).htm")
       << "<html><head><title>Fresh</title></head><body><img src=\"pic.gif\"><img src=\""
@@ -544,7 +552,7 @@ TEST_F(DraftPublishingProgramTest, ANewPageNamedAsItGoesOutTakesItsImageAlongUnd
   WriteNewDependency("pic.gif", "GIF89a");
   answer_ = IDYES;
   EXPECT_EQ(workspace->OnBrowseLink(fresh), 0);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   answer_ = IDOK;
 
   messages_.clear();

@@ -35,22 +35,21 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "server/notification/notification_messages.h"
 #include "server/notification/soap_test_service.h"
-#include "shell/app/testing/accessible_texts.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/loopback_sftp_login.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/site_user_record.h"
+#include "testing/accessible_texts.h"
+#include "testing/event_loop_ping.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/loopback_sftp_login.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
+#include "testing/shared_settings_file.h"
+#include "testing/site_user_record.h"
 
 // Named: the program tests share unity batches.
 namespace draft_review_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 constexpr char kHubName[] = "qlhub00112233445566778.qsi";
 // The sidebar's chosen row, how far from the window's left its rows end,
@@ -171,11 +170,11 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys("c");
     if (!desktop_.WaitForActiveWindow("Workflow Console")) return std::string();
     const std::string console = desktop_.ActiveWindow();
-    if (!ping_.Answered(console, desktop_session::kPatience)) return std::string();
+    if (!ping_.Answered(console, kPatience)) return std::string();
     Keys("Tab");
     Keys("Home");
     Keys("space");
-    if (!ping_.Answered(console, desktop_session::kPatience)) return std::string();
+    if (!ping_.Answered(console, kPatience)) return std::string();
     return console;
   }
 
@@ -229,7 +228,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
                      GeometryOf(box).width < GeometryOf(annFrame).width / 2 && ping_.Answered(box, kAnswerPatience) &&
                      desktop_.ActiveWindow() == box;
             },
-            2 * desktop_session::kPatience)) {
+            {}, 2 * kPatience)) {
       ADD_FAILURE() << desktop_.ActiveWindowName() << user.program.Printed();
       return std::string();
     }
@@ -380,13 +379,13 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     // The event's busy cursor stays up over the picker, which keeps the
     // screen from being still: its event loop tells when it took the input.
     const std::string picker = desktop_.ActiveWindow();
-    EXPECT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+    EXPECT_TRUE(ping_.Answered(picker, kPatience));
     Shot("picker");
     Keys("alt+c");
     EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", comment}));
     Keys("shift+Tab");
     EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Bo"}));
-    EXPECT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+    EXPECT_TRUE(ping_.Answered(picker, kPatience));
     Shot("picked");
     Keys("Return");
 
@@ -400,8 +399,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     EXPECT_NE(metadata.find("bo@shop.test"), std::string::npos) << metadata;
 
     // The success box; its OK ends the send.
-    if (!desktop_.WaitForActiveWindow("Sent for review") ||
-        !ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience)) {
+    if (!desktop_.WaitForActiveWindow("Sent for review") || !ping_.Answered(desktop_.ActiveWindow(), kPatience)) {
       ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
       return std::string();
     }
@@ -446,23 +444,23 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   Keys("alt+o");
   const std::string changeQuestion = desktop_.WaitForActiveWindowOtherThan({console});
   ASSERT_FALSE(changeQuestion.empty()) << "no question";
-  ASSERT_TRUE(ping_.Answered(changeQuestion, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(changeQuestion, kPatience));
   Shot("change-question");
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Change Owner")) << desktop_.ActiveWindowName();
   const std::string ownerPicker = desktop_.ActiveWindow();
-  ASSERT_TRUE(ping_.Answered(ownerPicker, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(ownerPicker, kPatience));
   // Cy is the list's last row (a C typed there would be the comment's key).
   Keys("alt+c");
   Keys("shift+Tab");
   Keys("End");
   Keys("alt+e");
-  ASSERT_TRUE(ping_.Answered(ownerPicker, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(ownerPicker, kPatience));
   Shot("owner-picked");
   Keys("Return");
   const std::string sureQuestion = desktop_.WaitForActiveWindowOtherThan({ownerPicker, changeQuestion});
   ASSERT_FALSE(sureQuestion.empty()) << "no question";
-  ASSERT_TRUE(ping_.Answered(sureQuestion, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(sureQuestion, kPatience));
   Shot("sure-question");
   Keys("Return");
   std::string cyNotice;
@@ -512,12 +510,12 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   Keys("alt+d");
   const std::string deleteQuestion = desktop_.WaitForActiveWindowOtherThan({again});
   ASSERT_FALSE(deleteQuestion.empty()) << "no question";
-  ASSERT_TRUE(ping_.Answered(deleteQuestion, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(deleteQuestion, kPatience));
   Shot("delete-question");
   Keys("Return");
   const std::string deleteSure = desktop_.WaitForActiveWindowOtherThan({again, deleteQuestion});
   ASSERT_FALSE(deleteSure.empty()) << "no second question";
-  ASSERT_TRUE(ping_.Answered(deleteSure, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(deleteSure, kPatience));
   Shot("delete-sure");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return MessagesOnServer("Orvanel-QL-WIP Meta Data").empty(); })) << program_.Printed();
@@ -531,7 +529,7 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   Keys("Home");
   Keys("space");
   Keys("alt+d");
-  ASSERT_TRUE(ping_.Answered(again, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(again, kPatience));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   EXPECT_EQ(desktop_.ActiveWindow(), again) << desktop_.ActiveWindowName() << " asks about a row left listed";
   Keys("Escape");
@@ -572,7 +570,7 @@ TEST_F(DraftReviewDesktopTest, BoPublishesTheDraftAnnSentHimAndHerSentListSaysPu
   Keys("alt+p");
   Keys("p");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << bo.program.Printed();
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   Shot("bo-published");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == boFrame; })) << desktop_.ActiveWindowName();
@@ -663,12 +661,12 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   Keys("r");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Send for Review")) << desktop_.ActiveWindowName();
   const std::string picker = desktop_.ActiveWindow();
-  ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(picker, kPatience));
   Keys("alt+c");
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Looks right"}));
   Keys("shift+Tab");
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Ann"}));
-  ASSERT_TRUE(ping_.Answered(picker, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(picker, kPatience));
   Shot("bo-picked");
   desktop_.Screenshot(ScreenshotFolder("look-road") / "send-for-review.xwd");
   Keys("Return");
@@ -793,7 +791,7 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   Keys("alt+p");
   Keys("p");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << bo.program.Printed();
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == boFrame; })) << desktop_.ActiveWindowName();
 
@@ -894,7 +892,7 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
     return found;
   }
   // The active window has taken the input given so far.
-  bool Ready() { return ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience); }
+  bool Ready() { return ping_.Answered(desktop_.ActiveWindow(), kPatience); }
   std::string DavAddress() const { return "http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"; }
 };
 
@@ -941,17 +939,17 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Keys("alt+s");
   Keys("a");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Set Up Site Administration")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   Keys("alt+a");
   Keys("Return");
   // The loopback web server names no page for a folder: Ann names it.
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Guard Page")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   Type("index.htm");
   Keys("Return");
   // It answers a folder's address with nothing; Ann keeps her answer.
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   Keys("alt+y");
   const std::string administration = " - " + http_.Url("/");
   const bool opened = desktop_.WaitForActiveWindow(administration);

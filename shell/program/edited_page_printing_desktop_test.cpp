@@ -16,14 +16,13 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace edited_page_printing_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 constexpr int kParagraphs = 60;
 constexpr uint32_t kCellRed = 0xFF0000, kPictureGreen = 0x00A000, kPictureBlue = 0x0000C8;

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/accessible_texts.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/accessible_texts.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace editing_keys_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ProgramFileAddress;
 using program_process::ReadFile;
 

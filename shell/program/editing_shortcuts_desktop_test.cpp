@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace editing_shortcuts_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 struct ShortcutCase {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 namespace {
 

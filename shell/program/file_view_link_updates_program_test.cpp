@@ -21,10 +21,10 @@
 #include "platform/fs/native_path.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/edits/edit_inline_tree.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/links/site_update_dialog.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace file_view_link_updates_program_test {

@@ -10,13 +10,12 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace form_dialog_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class FormDialogDesktopTest : public desktop_session::ProgramDesktopTest {

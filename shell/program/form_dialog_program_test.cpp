@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace form_dialog_program_test {

@@ -21,7 +21,7 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/win/windows/window_class_name.h"
 #include "script/api/forms/form_edits.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace form_tree_events_program_test {

@@ -14,15 +14,14 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/event_loop_ping.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace frameset_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ProgramProcess;
 using program_process::ReadFile;
 
@@ -39,7 +38,7 @@ class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Choose a Frame")) << desktop_.ActiveWindowName();
     // The chosen frame's outline keeps the screen from being still: the
     // dialog's event loop tells when it takes keys.
-    ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+    ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   }
   // The page on disk once it holds the text.
   std::string SavedHolding(const fs::path& page, const std::string& text) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "shell/program/testing/running_program.h"
 #include "shell/program/wiring/direct_edit_workspace_wiring.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace frameset_notices_program_test {

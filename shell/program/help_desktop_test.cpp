@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace help_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class HelpDesktopTest : public desktop_session::ProgramDesktopTest {

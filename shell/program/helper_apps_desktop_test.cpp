@@ -9,13 +9,12 @@
 #include <set>
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace helper_apps_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // Screen points of the preferences dialog as it opens over the maximised

@@ -23,7 +23,7 @@
 #include "platform/win/input/activation.h"
 #include "shell/app/prefs/dialog/prefs_dialog.h"
 #include "shell/app/prefs/dialog/prefs_helper_apps_page.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

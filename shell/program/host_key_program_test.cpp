@@ -20,7 +20,7 @@
 #include "platform/net/verir/ssh_test_server.h"
 #include "server/admin/validation/site_validation.h"
 #include "server/connect/connection_error_dialog.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace host_key_program_test {

@@ -24,11 +24,11 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/dialogs/questions/custom_message_dialog.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/htmlstyles/html_style_dialog.h"
 #include "styles-ui/htmlstyles/html_style_location.h"
 #include "styles-ui/htmlstyles/html_style_palette.h"
 #include "styles-ui/htmlstyles/html_style_store.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace html_styles_panel_program_test {

@@ -16,7 +16,7 @@
 
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace image_check_out_program_test {

@@ -41,7 +41,7 @@
 #include "server/admin/records/role_lookups.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/optional/optional_dialog.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -19,15 +19,14 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/event_loop_ping.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace image_edit_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
@@ -98,7 +97,7 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
   // adjustment dialogs write the picture more than once as they close, and
   // the program's event loop answers only after the command's writes.
   std::string WhenDone(const fs::path& file) {
-    EXPECT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+    EXPECT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
     return ReadFile(file);
   }
   std::string ChangedFrom(const fs::path& file, const std::string& before) {

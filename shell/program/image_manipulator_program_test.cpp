@@ -23,7 +23,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/image/image_files.h"
 #include "script/api/images/image_editor.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace image_manipulator_program_test {
 

@@ -11,14 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace image_map_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class ImageMapDesktopTest : public desktop_session::ProgramDesktopTest {

@@ -28,7 +28,7 @@
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 #include "shell/controls/texts/static_hyperlink.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "foundation/files/zip_test_support.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 namespace {
 

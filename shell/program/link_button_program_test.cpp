@@ -12,7 +12,7 @@
 #include "platform/win/input/cursor.h"
 #include "shell/controls/buttons/link_button.h"
 #include "shell/controls/testing/button_window.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

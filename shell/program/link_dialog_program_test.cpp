@@ -40,7 +40,7 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/mode_button_bar.h"
 #include "shell/dialogs/optional/optional_dialog.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace link_dialog_program_test {

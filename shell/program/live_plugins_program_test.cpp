@@ -33,7 +33,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,11 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/time/wintime.h"
 #include "platform/fs/native_path.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_window_link.h"
+#include "testing/running_program.h"
+#include "testing/scoped_override.h"
 
 // Named: the program tests share unity batches.
 namespace local_file_view_program_test {
@@ -92,11 +94,12 @@ class LocalFileViewProgramTest : public RunningProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
-    formerServices_ = GetFileBrowserServices();
     theComboText.Empty();
     theComboSelections.clear();
-    GetFileBrowserServices().siteComboText = &ComboTextForTest;
-    GetFileBrowserServices().selectSiteComboText = &SelectComboTextForTest;
+    FileBrowserServices services = GetFileBrowserServices();
+    services.siteComboText = &ComboTextForTest;
+    services.selectSiteComboText = &SelectComboTextForTest;
+    testServices_.emplace(GetFileBrowserServices(), services);
     fs::create_directories(scratch_ / "drive");
     pl::MapDrive(u'Q', scratch_ / "drive");
     window_ = new CFrameWnd;
@@ -111,7 +114,7 @@ class LocalFileViewProgramTest : public RunningProgramTest {
   void TearDown() override {
     if (window_ && ::IsWindow(window_->m_hWnd)) window_->DestroyWindow();
     pl::MapDrive(u'Q', "");
-    GetFileBrowserServices() = formerServices_;
+    testServices_.reset();
     RunningProgramTest::TearDown();
   }
 
@@ -139,7 +142,8 @@ class LocalFileViewProgramTest : public RunningProgramTest {
 
   static void Write(const fs::path& path, size_t bytes) { std::ofstream(path) << std::string(bytes, 'x'); }
 
-  FileBrowserServices formerServices_;
+  // The program's own services, but for the site combo's text.
+  std::optional<ScopedOverride<FileBrowserServices>> testServices_;
   CFrameWnd* window_ = nullptr;
   CFileView* view_ = nullptr;
 };

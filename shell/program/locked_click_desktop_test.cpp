@@ -6,13 +6,12 @@
 
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace locked_click_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class LockedClickDesktopTest : public desktop_session::ProgramDesktopTest {

@@ -13,7 +13,7 @@
 
 #include "foundation/files/file_url_paths.h"
 #include "platform/fs/test_files.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace locked_edit_checks_program_test {

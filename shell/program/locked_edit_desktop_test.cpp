@@ -9,13 +9,12 @@
 #include <cctype>
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace locked_edit_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kContentBegin[] = "<!-- InstanceBeginEditable name=\"content\" -->";

@@ -25,19 +25,18 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/ssh_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/loopback_sftp_login.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/site_user_record.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/loopback_sftp_login.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/shared_settings_file.h"
+#include "testing/site_user_record.h"
 
 // Named: the program tests share unity batches.
 namespace main_road_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // Whether two files hold the same bytes; where they part, when not.

@@ -18,16 +18,14 @@
 #include <vector>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/event_loop_ping.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace menu_walk_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::kPatience;
-using desktop_session::WaitFor;
 
 // An item of a menu of the bar, reached by the access keys of its menus and
 // its own.
@@ -227,7 +225,7 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
         if (!desktop_.Xdotool({"key", kAnswers[next++]})) return false;
       } else {
         // Closed, and the window manager has not named the next one yet.
-        WaitFor([&] { return desktop_.ActiveWindow() != active; }, std::chrono::seconds(10));
+        WaitFor([&] { return desktop_.ActiveWindow() != active; }, {}, std::chrono::seconds(10));
       }
     }
     return false;
@@ -350,7 +348,7 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
         Keys("shift+ctrl+Right");
       }
       ASSERT_TRUE(Settled());
-      if (WaitFor([&] { return desktop_.ScreenChangedSince(before); }, std::chrono::seconds(20))) return;
+      if (WaitFor([&] { return desktop_.ScreenChangedSince(before); }, {}, std::chrono::seconds(20))) return;
     }
     FAIL() << "the page never showed a selection" << Kept("no-selection");
   }

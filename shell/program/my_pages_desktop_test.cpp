@@ -12,17 +12,16 @@
 #include "platform/base/strings/utf.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace my_pages_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 // The sidebar's chosen row, and where its rows' texts lie.
 constexpr uint32_t kChosenRowColour = 0x000080;

@@ -16,15 +16,14 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/fs/native_path.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/program_site_list.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
 
 // Named: the program tests share unity batches.
 namespace new_documents_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class NewDocumentsDesktopTest : public desktop_session::ProgramDesktopTest {

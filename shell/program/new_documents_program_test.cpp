@@ -30,9 +30,9 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/prefs/store/prefs_model.h"
-#include "shell/program/testing/running_program.h"
 #include "templates/newdocs/copy_dependents_dialog.h"
 #include "templates/newdocs/new_document_dialog.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace new_documents_program_test {

@@ -15,19 +15,18 @@
 
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
-#include "shell/program/testing/shared_settings_file.h"
+#include "testing/event_loop_ping.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
+#include "testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace new_page_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 constexpr char kHubName[] = "qlhub00112233445566779.qsi";
 
@@ -98,7 +97,7 @@ TEST_F(NewPageDesktopTest, PageNewPageMakesATitledDraftFromAStarterPageAndOpensI
   Keys("n");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("New Page")) << desktop_.ActiveWindowName() << program_.Printed();
   const std::string dialog = desktop_.ActiveWindow();
-  ASSERT_TRUE(ping_.Answered(dialog, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(dialog, kPatience));
   Shot("dialog");
 
   // The title box has the focus; the list before it opens on the site's
@@ -109,7 +108,7 @@ TEST_F(NewPageDesktopTest, PageNewPageMakesATitledDraftFromAStarterPageAndOpensI
   Keys("Tab");
   Keys("ctrl+a");
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Opening Hours"}));
-  ASSERT_TRUE(ping_.Answered(dialog, desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(dialog, kPatience));
   // The chosen starter page shows, shrunk, where the preview was blank.
   std::pair<size_t, size_t> drawn;
   EXPECT_TRUE(WaitFor([&] {

@@ -30,8 +30,8 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "server/admin/admin_neighbours.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -134,7 +134,7 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTh
   admin.refreshWorkspace = formerRefresh;
   ASSERT_TRUE(starterListed);
   EXPECT_EQ(validations, 1);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   const CString starterPage = WindowPage();
   EXPECT_EQ(starterPage.Left(16), u"http://shop.test") << pl::ToUtf8(starterPage.View());
   EXPECT_EQ(PageFileStateOf(starterPage), kStateNew);
@@ -147,7 +147,7 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTh
   bool titleBoxOn = true;
   messages_.clear();
   workspace->GoToURL(CString(pl::FromNative(PagePath("start.html"))), kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_));
   ASSERT_EQ(NewPage([&](HWND dialog) {
               const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
               const int row = RowNamed(tree, u"main");
@@ -160,7 +160,7 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTh
       << messages_;
   EXPECT_FALSE(titleBoxOn);
   EXPECT_EQ(messages_, "") << "no empty-title warning";
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   const CString templatePage = WindowPage();
   EXPECT_NE(templatePage, starterPage);
   const std::string fromTemplate = Draft(templatePage);
@@ -170,7 +170,7 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTh
 
   // The site's blank page starts as the default document type's file.
   workspace->GoToURL(CString(pl::FromNative(PagePath("start.html"))), kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_));
   ASSERT_EQ(NewPage([&](HWND dialog) {
               const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
               const int row = RowNamed(tree, u"Blank Page");
@@ -181,7 +181,7 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTh
             }),
             1)
       << messages_;
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   const std::string blank = Draft(WindowPage());
   EXPECT_NE(blank.find("<title>Contact</title>"), std::string::npos) << blank;
   EXPECT_NE(blank.find("xhtml1-transitional.dtd"), std::string::npos) << blank;
@@ -208,7 +208,7 @@ TEST_F(NewPageProgramTest, APageFromTheTemplatePlacedInAFolderKeepsEveryLinkRigh
             }),
             1)
       << messages_;
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   const std::string draft = Draft(WindowPage());
   EXPECT_NE(draft.find("<a href=\"menu/index.html\">Menu</a>"), std::string::npos) << draft;
 
@@ -267,7 +267,7 @@ TEST_F(NewPageProgramTest, TheLinkDialogLinksTheWordToANewPageFromAStarterPageAn
   EXPECT_NE(written.find(">news</a>", link), std::string::npos) << written;
 
   // The window goes to the page it made.
-  ASSERT_TRUE(WaitFor([&] { return WindowPage().Left(16) == u"http://shop.test"; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return WindowPage().Left(16) == u"http://shop.test"; }, settling_)) << messages_;
   const CString made = WindowPage();
   EXPECT_EQ(PageFileStateOf(made), kStateNew);
   const std::string page = Draft(made);

@@ -32,9 +32,9 @@
 #include "server/notification/notification_site.h"
 #include "server/notification/soap_test_service.h"
 #include "shell/controls/texts/static_hyperlink.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/shared_settings_file.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/actionbar/info_bar.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -99,7 +99,7 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
   // Browses to the address and chooses Page > Edit Page.
   bool EditFromMenu(WorkspaceManager& workspace, CorvelDoc* document, const CString& page) {
     workspace.GoToURL(page, kWorkspaceBrowse, 1, 0);
-    if (!WaitFor([&] { return URLsEqual(workspace.CurrentURL(), page) && !workspace.Browser()->IsBusy(); }))
+    if (!WaitFor([&] { return URLsEqual(workspace.CurrentURL(), page) && !workspace.Browser()->IsBusy(); }, settling_))
       return false;
     RunMenuItem(document, "TLMenu_Page_Edit", "command");
     return true;
@@ -144,7 +144,7 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
 
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   ASSERT_TRUE(EditFromMenu(*workspace, document, page));
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   const std::vector<std::string> operations = service_->Operations();
   ASSERT_FALSE(operations.empty());
   // The window's refresh after the edit checks the site, and the service
@@ -167,12 +167,13 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
   // Back to browsing; the service stops answering, and the next edit is
   // not made without it.
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_FinishLater", "command");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_));
   service_->Stop();
   messages_.clear();
   const CString other(pl::FromUtf8(http_.Url("/other.htm")));
   ASSERT_TRUE(EditFromMenu(*workspace, frame->DocumentViewDocument(), other));
-  ASSERT_TRUE(WaitFor([&] { return site->GetConnectionState() == kSiteStateNotificationServerDown; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return site->GetConnectionState() == kSiteStateNotificationServerDown; }, settling_))
+      << messages_;
   Settle();
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
   CString said;
@@ -185,10 +186,13 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
   CString reason;
   FormatLocalizedString(reason, u"action bar/site disbled/qhs down", site->m_SiteName);
   CString shown;
-  EXPECT_TRUE(WaitFor([&] {
-    bar->Link().GetLinkText(shown);
-    return shown.Find(reason) >= 0;
-  })) << pl::ToUtf8(shown.View());
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        bar->Link().GetLinkText(shown);
+        return shown.Find(reason) >= 0;
+      },
+      settling_))
+      << pl::ToUtf8(shown.View());
 }
 
 TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsImage) {
@@ -201,7 +205,7 @@ TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsIm
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   ASSERT_TRUE(EditFromMenu(*workspace, frame->DocumentViewDocument(), page));
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   std::ofstream(Local() / "logo.gif") << "GIF89a";
   const CString image(pl::FromUtf8(http_.Url("/logo.gif")));
   ASSERT_TRUE(SetFileDesignNote(image, CString(note_keys::kCurrentState), u"new"));
@@ -209,7 +213,7 @@ TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsIm
   AnswerBoxesWithOK();
   const size_t before = service_->Requests().size();
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Publish", "command");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_)) << messages_;
   pl::SetDialogAutomation(nullptr);
   ASSERT_TRUE(fs::exists(ftp_.root() + "/www/logo.gif")) << messages_;
 
@@ -250,7 +254,7 @@ TEST_F(NotificationProgramTest, SendingADraftForReviewTellsTheServiceTheCommentR
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   ASSERT_TRUE(EditFromMenu(*workspace, frame->DocumentViewDocument(), page));
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   auto* settings = dynamic_cast<CZAdminSettings*>(site->GetAdminSettings());
   ASSERT_NE(settings, nullptr);
   settings->guard_index_filename = u"index.htm";
@@ -271,7 +275,7 @@ TEST_F(NotificationProgramTest, SendingADraftForReviewTellsTheServiceTheCommentR
   AnswerBoxesWithOK();
   const size_t before = service_->Requests().size();
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Send", "command");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceInBox; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceInBox; }, settling_)) << messages_;
   pl::SetDialogAutomation(nullptr);
 
   notification_testing::RecordedRequest sent;

@@ -17,7 +17,7 @@
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/workspace_program.h"
 
 // Named: the program tests share unity batches.
 namespace open_with_program_test {
@@ -55,7 +55,7 @@ TEST_F(OpenWithProgramTest, TheChosenProgramStartsOnTheFileAndAMissingFileIsName
   });
   OpenWith(notes);
   EXPECT_EQ(asked, 1);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(opened); })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(opened); }, settling_)) << messages_;
   EXPECT_EQ(pl::ReadFileBytes(opened), fs::path(notes).parent_path().string() + " " + notes) << "in the file's folder";
 
   messages_.clear();

@@ -20,14 +20,13 @@
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/registry.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace outside_edit_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // Screen points of the preferences dialog as it opens over the maximised

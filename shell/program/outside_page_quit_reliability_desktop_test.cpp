@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/accessible_texts.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/accessible_texts.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace outside_page_quit_reliability_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kPage[] = "<html><body><p>Plain words</p></body></html>\n";

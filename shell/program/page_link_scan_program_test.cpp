@@ -10,7 +10,7 @@
 #include "engine/document/commands/page_link_scan_test_support.h"
 #include "script/documents/installed_behaviors.h"
 #include "script/runtime/script_host.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

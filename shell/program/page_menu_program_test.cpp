@@ -8,7 +8,7 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace page_menu_program_test {

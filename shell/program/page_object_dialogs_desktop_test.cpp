@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace page_object_dialogs_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // Where the page shows the logo and the cell, the side bar closed.

@@ -13,14 +13,13 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace page_printing_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -35,7 +35,7 @@
 #include "platform/win/windows/window_text.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -138,11 +138,13 @@ class PagePrintingProgramTest : public WorkspaceRunningProgramTest {
     Settle();
     const CString page(pl::PathToFileURL(pl::FromUtf8((fs::path(pl::SourceDir()) / "samples/site" / name).string())));
     workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-    const bool shown = WaitFor([&] {
-      CString url;
-      if (workspace->Browser()) workspace->Browser()->GetURL(url);
-      return url == page && !workspace->Browser()->IsBusy() && workspace->CurrentState() == kWorkspaceBrowse;
-    });
+    const bool shown = WaitFor(
+        [&] {
+          CString url;
+          if (workspace->Browser()) workspace->Browser()->GetURL(url);
+          return url == page && !workspace->Browser()->IsBusy() && workspace->CurrentState() == kWorkspaceBrowse;
+        },
+        settling_);
     return shown ? workspace : nullptr;
   }
 

@@ -6,13 +6,11 @@
 
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace page_replace_desktop_test {
-
-using desktop_session::WaitFor;
 
 class PageReplaceDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:

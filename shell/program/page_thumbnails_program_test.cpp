@@ -17,7 +17,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/app/thumbnails/thumbnail_view.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace page_thumbnails_program_test {
 

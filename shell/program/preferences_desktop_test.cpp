@@ -20,16 +20,15 @@
 #include "shell/app/prefs/dialog/prefs_general_page.h"
 #include "shell/app/prefs/dialog/prefs_office_page.h"
 #include "shell/app/prefs/dialog/prefs_show_hide.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
 #include "shell/dialogs/password/startup_check_value.h"
-#include "shell/program/testing/program_site_list.h"
+#include "testing/event_loop_ping.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
 
 // Named: the program tests share unity batches.
 namespace preferences_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // The OK button of the preferences dialog as it opens over the maximised
@@ -139,7 +138,7 @@ TEST_F(PreferencesDesktopTest,
   EXPECT_NE(Settings().find("\"Require PWD\"=dword:00000001"), std::string::npos) << Settings();
   ASSERT_TRUE(WaitForSplashGone());
   // The start's site steps ran before its event loop answers.
-  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), kPatience));
   EXPECT_FALSE(TemplateBroughtOver());
   EndRun();
 }

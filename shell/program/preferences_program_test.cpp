@@ -36,7 +36,7 @@
 #include "shell/dialogs/password/login_password.h"
 #include "shell/dialogs/password/remembered_password.h"
 #include "shell/dialogs/password/startup_check_value.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

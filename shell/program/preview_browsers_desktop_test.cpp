@@ -12,13 +12,12 @@
 #include "media/preview/testing/recording_browser.h"
 #include "platform/reg/profile.h"
 #include "shell/app/prefs/store/browser_launch_prefs.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace preview_browsers_desktop_test {
 
-using desktop_session::WaitFor;
 using preview_testing::RecordingBrowser;
 using program_process::ReadFile;
 

@@ -28,7 +28,7 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/prefs/dialog/prefs_browsers_page.h"
 #include "shell/app/prefs/dialog/prefs_dialog.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace preview_browsers_program_test {

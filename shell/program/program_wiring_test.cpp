@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
 #include "shell/program/seams.h"
 #include "shell/program/service_tables.h"
+#include "testing/program_process.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "server/ckm/server_password_dialog.h"
 #include "server/connect/online_state.h"
 #include "server/notification/soap_test_service.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_site_list.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace publishing_servers_program_test {
@@ -183,7 +183,7 @@ TEST_F(PublishingServersDesktopTest, TheStartUpLoginTypedByTheUserBringsTheServe
   ASSERT_TRUE(back) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
 
   std::string settings;
-  EXPECT_TRUE(desktop_session::WaitFor([&] {
+  EXPECT_TRUE(WaitFor([&] {
     settings = program_process::ReadFile(scratch_ / "registry/user.reg");
     return settings.find("\"Admin Server Site Id\"=\"site-1\"") != std::string::npos;
   })) << settings;

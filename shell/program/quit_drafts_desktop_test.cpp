@@ -14,14 +14,13 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/program/testing/loopback_ftp_site.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace quit_drafts_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 class QuitDraftsDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:

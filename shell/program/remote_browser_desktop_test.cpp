@@ -15,15 +15,14 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace remote_browser_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class RemoteBrowserDesktopTest : public desktop_session::ProgramDesktopTest {

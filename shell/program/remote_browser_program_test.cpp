@@ -32,11 +32,11 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/frame_browser.h"
-#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/remote_browser_driving.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/shared/browse/file_browser_new_folder_dialog.h"
 #include "siteviews/shared/browse/remote_file_browser.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace remote_browser_program_test {

@@ -36,9 +36,9 @@
 #include "server/admin/records/admin_settings.h"
 #include "server/admin/records/group_settings.h"
 #include "shell/dialogs/optional/optional_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/shared_settings_file.h"
+#include "testing/workspace_program.h"
 #include "workflow/dialogs/frame_picker_dialog.h"
 #include "workflow/dialogs/revert_dialog.h"
 #include "workflow/script/quit_with_drafts.h"
@@ -98,7 +98,7 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
   // ran.
   std::string Handed(const std::string& name) {
     const std::string out = launchers_ / (name + ".args");
-    WaitFor([&] { return fs::exists(out); }, std::chrono::seconds(5));
+    WaitFor([&] { return fs::exists(out); }, settling_, std::chrono::seconds(5));
     if (!fs::exists(out)) return std::string();
     std::string text = pl::ReadFileBytes(out);
     fs::remove(out);
@@ -152,10 +152,11 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
     Settle();
     const CString page(pl::FromUtf8(http_.Url("/page.htm")));
     workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }))
+    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); },
+                 settling_))
       return nullptr;
     RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Edit", "command");
-    return WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }) ? workspace : nullptr;
+    return WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_) ? workspace : nullptr;
   }
 
   // The page on the server browsed in a new window's workspace.
@@ -166,7 +167,8 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
     Settle();
     const CString page(pl::FromUtf8(http_.Url("/" + name)));
     workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); })
+    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); },
+                   settling_)
                ? workspace
                : nullptr;
   }
@@ -259,7 +261,8 @@ TEST_F(ReviewCopiesProgramTest, ThePageMenuMailsAReviewCopyAndShowsAPreviewOfThe
 
   // Publishing takes the temporary copies down.
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Publish", "command");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << messages_ << dialogs_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_))
+      << messages_ << dialogs_;
   EXPECT_TRUE(CopyFolders().empty()) << messages_;
 }
 
@@ -302,7 +305,8 @@ TEST_F(ReviewCopiesProgramTest, QuittingClosesADirectEditDraftAndACancelledSaveQ
   std::ofstream(ftp_.root() + "/www/other.htm") << "<html><body><p>other</p></body></html>";
   const CString other(pl::FromUtf8(http_.Url("/other.htm")));
   workspace->GoToURL(other, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), other) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), other) && !workspace->Browser()->IsBusy(); }, settling_));
   dialogs_.clear();
   messages_.clear();
   answer_ = IDCANCEL;
@@ -319,7 +323,7 @@ TEST_F(ReviewCopiesProgramTest, QuittingClosesADirectEditDraftAndACancelledSaveQ
 
   answer_ = IDNO;
   EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 1) << messages_;
-  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() != kWorkspaceEdit; })) << messages_;
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() != kWorkspaceEdit; }, settling_)) << messages_;
   drafts.clear();
   CZSiteManager::GetInstance().ListAllDrafts(drafts);
   EXPECT_TRUE(drafts.empty()) << "the page was closed without saving";
@@ -411,7 +415,7 @@ TEST_F(ReviewCopiesProgramTest, EditingAFramesetPageAsksForTheFrameAndEditsTheCh
     Click(dialog, IDOK);
   });
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Edit", "command");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }))
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_))
       << "rows " << rows << ": " << messages_ << dialogs_;
   EXPECT_EQ(rows, 2);
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), CString(pl::FromUtf8(http_.Url("/main.htm")))))
@@ -440,7 +444,8 @@ TEST_F(ReviewCopiesProgramTest, AFramesetOfOneFrameIsPickedWithoutAskingOnlyInsi
   EXPECT_EQ(number, CString(u"0"));
   const CString away(pl::FromUtf8(http_.Url("/away.htm")));
   workspace->GoToURL(away, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), away) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), away) && !workspace->Browser()->IsBusy(); }, settling_));
   EXPECT_EQ(workspace->PickFrame(address, identifier, number), -1);
   EXPECT_EQ(asked, 0);
 }
@@ -484,7 +489,7 @@ TEST_F(ReviewCopiesProgramTest, APageFileOfTheLocalDiskIsRefusedAndAnotherFileIs
   otherAnswer = IDOK;
   messages_.clear();
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(ftp_.root() + "/www/notes.txt"); }))
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(ftp_.root() + "/www/notes.txt"); }, settling_))
       << "state " << site->GetConnectionState() << ": " << messages_;
   EXPECT_EQ(ServerFile("notes.txt"), "plain notes");
   Settle();
@@ -536,7 +541,7 @@ TEST_F(ReviewCopiesProgramTest, ASwitchedOffSiteIsAskedAboutAfterEachFailedRetry
   questions = 0;
   yesAnswers = 1;
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(ftp_.root() + "/www/docs/notes.txt"); })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(ftp_.root() + "/www/docs/notes.txt"); }, settling_)) << messages_;
   EXPECT_EQ(questions, 1) << messages_;
   EXPECT_EQ(site->GetConnectionState(), kSiteEnabled);
   EXPECT_EQ(ServerFile("docs/notes.txt"), "plain notes");

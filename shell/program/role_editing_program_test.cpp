@@ -38,8 +38,8 @@
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "server/admin/records/role_lookups.h"
 #include "shell/controls/buttons/mode_button_bar.h"
-#include "shell/program/testing/running_program.h"
-#include "shell/program/testing/shared_settings_file.h"
+#include "testing/running_program.h"
+#include "testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace role_editing_program_test {

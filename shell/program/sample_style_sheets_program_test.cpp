@@ -19,11 +19,11 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/panel/style_rule_tree.h"
 #include "templates/newdocs/sample_style_sheets_dialog.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace sample_style_sheets_program_test {

@@ -26,7 +26,7 @@
 #include "script/api/application/trees/tree_builder.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace saved_file_hook_program_test {

@@ -5,7 +5,7 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/page_cases.h"
+#include "testing/page_cases.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the site's home page in a window of its own; Ctrl+H opens the dialog too.
 #include <gtest/gtest.h>
 
-#include "shell/app/testing/program_desktop_test.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace selection_targets_desktop_test {

@@ -20,7 +20,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/prefs/store/prefs_model.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace selection_targets_program_test {

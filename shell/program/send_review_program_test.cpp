@@ -34,8 +34,8 @@
 #include "server/admin/records/admin_settings.h"
 #include "server/admin/records/role_lookups.h"
 #include "shell/dialogs/optional/optional_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/workspace_program.h"
 #include "workflow/messaging/draft_metadata_message.h"
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/notify_messages.h"
@@ -145,10 +145,11 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
     Settle();
     const CString page = Address("page.htm");
     workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }))
+    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); },
+                 settling_))
       return nullptr;
     if (workspace->ProcessEvent(ws_event::kEdit) == 0) return nullptr;
-    if (!WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) return nullptr;
+    if (!WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) return nullptr;
     return workspace;
   }
   // The draft metadata messages on the server whose page is the address.
@@ -266,7 +267,8 @@ TEST_F(SendReviewProgramTest, ADraftWithTwoNewLinkedPagesGoesOutAsThreeMetadataM
   CString pageCopy;
   for (const QVMessageQLWIPMetaData* wip : metaData)
     if (URLsEqual(wip->GetPrimaryFileLocation(true), page)) pageCopy = wip->GetPrimaryFileLocation(false);
-  EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), pageCopy); }, std::chrono::seconds(10)))
+  EXPECT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), pageCopy); }, settling_, std::chrono::seconds(10)))
       << "the workspace shows the page's review copy: " << pl::ToUtf8(workspace->CurrentURL().View());
 
   // The page's next send goes to the review folder of this one; a page

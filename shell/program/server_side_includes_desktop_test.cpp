@@ -15,16 +15,15 @@
 #include "platform/fs/native_path.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace server_side_includes_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kInclude[] = "<!--#include virtual=\"/includes/footer.html\" -->";

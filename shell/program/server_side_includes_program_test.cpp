@@ -17,7 +17,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

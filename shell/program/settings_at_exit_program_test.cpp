@@ -14,7 +14,7 @@
 #include "foundation/config/file_cache.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace settings_at_exit_program_test {

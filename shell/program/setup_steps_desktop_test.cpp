@@ -11,13 +11,12 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace setup_steps_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // Three steps, one done; the second step's link, drawn in a colour found

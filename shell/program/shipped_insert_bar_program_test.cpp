@@ -9,7 +9,7 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace shipped_insert_bar_program_test {

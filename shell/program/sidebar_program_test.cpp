@@ -26,8 +26,8 @@
 #include "shell/controls/panels/layout/container_state.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/texts/static_hyperlink.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -116,25 +116,27 @@ TEST_F(SidebarProgramTest, TheDockedSidebarListsADraftAndItsRowOpensTheDraftForE
   CorvelDoc* document = frame->DocumentViewDocument();
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
 
   RunMenuCommand(document, "TLMenu_Page_Edit");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   ASSERT_EQ(PageFileStateOf(page), kStateDraft);
   app_->GetFrameManager()->ActivateFrame(frame);
-  ASSERT_TRUE(WaitFor([&] { return sidebar->Workspace() == workspace; })) << "the sidebar serves the active window";
-  ASSERT_TRUE(WaitFor([&] { return RowOf(*sidebar, page) > 0; })) << "My Pages lists the draft";
+  ASSERT_TRUE(WaitFor([&] { return sidebar->Workspace() == workspace; }, settling_))
+      << "the sidebar serves the active window";
+  ASSERT_TRUE(WaitFor([&] { return RowOf(*sidebar, page) > 0; }, settling_)) << "My Pages lists the draft";
   const int row = RowOf(*sidebar, page);
   EXPECT_EQ(sidebar->Tree().Tree()->GetImage(row), kMyPagesDraftIcon);
   EXPECT_EQ(sidebar->Tree().ItemAt(0)->address, u"qvinternal:browser");
 
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_));
   const int draftRow = RowOf(*sidebar, page);
   ASSERT_GT(draftRow, 0);
   sidebar->Tree().Tree()->SetSelection(draftRow);
   sidebar->Tree().ActivateSelected();
-  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }))
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_))
       << "a click on the draft's row edits it";
   const CString tip = sidebar->Tree().TooltipText(RowOf(*sidebar, page));
   EXPECT_NE(tip.Find(u"page.htm"), -1) << pl::ToUtf8(tip);
@@ -142,10 +144,10 @@ TEST_F(SidebarProgramTest, TheDockedSidebarListsADraftAndItsRowOpensTheDraftForE
 
   sidebar->Tree().Tree()->SetSelection(0);
   sidebar->Tree().ActivateSelected();
-  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }))
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_))
       << "the browser's row brings browsing back";
   sidebar->SendMessage(kHyperlinkClickedMessage);
-  EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), GetDraftsPageURL(false)); }))
+  EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), GetDraftsPageURL(false)); }, settling_))
       << "the tracking link shows the drafts page";
 
   // Window > Sidebar's command.
@@ -202,7 +204,8 @@ TEST_F(SidebarProgramTest, HidingTheSidebarWidensABrowsedPage) {
   auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
   ASSERT_NE(workspace, nullptr);
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   auto* browser = dynamic_cast<TLBrowserIEWin*>(workspace->Browser());
   ASSERT_NE(browser, nullptr);
   ASSERT_NE(browser->PageView(), nullptr);

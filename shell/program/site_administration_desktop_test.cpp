@@ -33,14 +33,13 @@
 #include "platform/reg/profile.h"
 #include "server/ckm/ckm_test_support.h"
 #include "server/notification/soap_test_service.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/program/testing/loopback_ftp_site.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace site_administration_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kRoleSettingsName[] = "qlhub0a1b2c3d4e5f60718.qsi";

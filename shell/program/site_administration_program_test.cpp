@@ -35,9 +35,9 @@
 #include "server/notification/notification_messages.h"
 #include "server/notification/soap_test_service.h"
 #include "shell/dialogs/sheets/tree_list_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/shared_settings_file.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -121,7 +121,8 @@ TEST_F(SiteAdministrationProgramTest, NotificationsSwitchedOnReachTheSettingsFil
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
 
   int administrationDialogs = 0;
   bool serverShown = false;
@@ -174,13 +175,13 @@ TEST_F(SiteAdministrationProgramTest, NotificationsSwitchedOnReachTheSettingsFil
 
   // The site's drafts and their publishing are told to the service now.
   RunPageCommand(u"TLMenu_Page_Edit");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   // The publishing's questions and its success are answered as they come.
   answer_ = IDOK;
   pl::SetDialogAutomation([](HWND window) { Press(window, IDOK); });
   RunPageCommand(u"TLMenu_Page_Publish");
   pl::SetDialogAutomation(nullptr);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }, settling_)) << messages_;
   const std::vector<std::string> operations = Operations();
   EXPECT_NE(std::find(operations.begin(), operations.end(), "edit"), operations.end()) << messages_;
   EXPECT_NE(std::find(operations.begin(), operations.end(), "publish"), operations.end()) << messages_;
@@ -224,7 +225,8 @@ TEST_F(SiteAdministrationProgramTest, TheKeyManagerSwitchedOnCreatesTheSiteOnItW
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
 
   int logins = 0;
   bool usesKeyManager = false;

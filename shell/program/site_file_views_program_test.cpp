@@ -15,9 +15,9 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/fs/native_path.h"
 #include "script/api/sites/site_window_scripting.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/files/site_file_view.h"
 #include "siteviews/remote/rem_file_view.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_file_views_program_test {

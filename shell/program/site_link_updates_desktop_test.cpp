@@ -25,15 +25,14 @@
 #include "platform/reg/profile.h"
 #include "platform/reg/registry.h"
 #include "shell/app/prefs/helpers/helper_app_prefs.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/program_site_list.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
 
 // Named: the program tests share unity batches.
 namespace site_link_updates_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 void SetMachineValue(const char16_t* path, const char16_t* name, const std::u16string& text) {
@@ -191,7 +190,6 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
 namespace link_road_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 // Every file of the folder by its path there, with its bytes.

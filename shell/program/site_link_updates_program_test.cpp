@@ -28,8 +28,8 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/prefs/store/prefs_model.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/links/site_update_dialog.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
 #include "platform/fs/native_path.h"
-#include "shell/program/testing/running_program.h"
 #include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "siteviews/files/site_window_link.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -15,14 +15,13 @@
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/program/testing/loopback_ftp_site.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace site_list_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class SiteListDesktopTest : public desktop_session::ProgramDesktopTest {

@@ -35,8 +35,8 @@
 #include "server/connect/servers/server_views.h"
 #include "server/connect/sites/manage_sites_dialog.h"
 #include "shell/app/corvel_app.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.

@@ -11,10 +11,10 @@
 #include "SiteFTP/definitions/site_map/site_map_view.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/fs/test_files.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/map/site_map_model.h"
 #include "siteviews/map/site_map_node.h"
 #include "siteviews/map/site_view.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_map_program_test {

@@ -22,8 +22,8 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/input/input_state.h"
 #include "platform/win/windows/window_text.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "server/admin/records/role_lookups.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

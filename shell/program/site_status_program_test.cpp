@@ -21,9 +21,9 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/window_text.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/shared/status/site_export_login_dialog.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_status_program_test {

@@ -14,8 +14,8 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "server/admin/records/admin_settings.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_users_messages_program_test {

@@ -44,10 +44,10 @@
 #include "server/connect/online_state.h"
 #include "server/notification/soap_test_service.h"
 #include "shell/dialogs/sheets/tree_list_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/remote_browser_driving.h"
-#include "shell/program/testing/shared_settings_file.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/shared_settings_file.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -126,7 +126,8 @@ TEST_F(SiteUsersPageProgramTest, RemovingAUserDeletesItsRecordAndANewRoleReaches
 
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
 
   std::vector<std::string> rows;
   std::vector<std::string> recordsAfterRemoval;
@@ -250,7 +251,8 @@ TEST_F(ManagedUsersPageProgramTest, TheServersUsersAreListedAndAddedUsersReachIt
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
 
   std::vector<std::string> rows;
   std::vector<std::string> found;
@@ -323,7 +325,8 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   fs::create_directories(ftp_.root() + "/www/news");
   std::vector<std::u16string> folderRows;
   int sheets = 0;
@@ -434,7 +437,8 @@ TEST_F(SiteUsersPageProgramTest, AnImageSharedWithARoleReachesTheSettingsFile) {
   Settle();
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   std::ofstream(ftp_.root() + "/www/logo.gif", std::ios::binary) << "GIF89a";
   const std::string logo = http_.Url("/logo.gif");
   bool previewMade = false;

@@ -27,8 +27,8 @@
 #include "server/admin/settings_file/settings_store.h"
 #include "server/connect/password_dialog.h"
 #include "shell/app/startup/startup_services.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/program_process.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_validation_program_test {

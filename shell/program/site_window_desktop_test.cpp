@@ -28,11 +28,11 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/testing/xvfb_session.h"
-#include "shell/app/testing/desktop_session.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/program/testing/running_program.h"
 #include "shell/program/testing/test_made_site_window.h"
+#include "testing/desktop_session.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_window_desktop_test {
@@ -93,7 +93,7 @@ class ForeignWindow {
 
   // Mapped and taken by the window manager.
   bool Shown() const {
-    return window_ != 0 && desktop_session::WaitFor([&] {
+    return window_ != 0 && WaitFor([&] {
              const std::vector<unsigned long> order = Stacking();
              return std::find(order.begin(), order.end(), static_cast<unsigned long>(window_)) != order.end();
            });
@@ -121,7 +121,7 @@ class SiteWindowDesktopTest : public RunningProgramTest {
   }
   // Pumps the program's messages until the condition holds.
   static bool PumpUntil(const std::function<bool()>& condition) {
-    return desktop_session::WaitFor([&] {
+    return WaitFor([&] {
       PumpUntilIdle();
       return condition();
     });
@@ -189,8 +189,8 @@ TEST(SiteWindowOnADesktopTest, APanelKeptInFrontComesForwardWhenTheProgramBecome
   ASSERT_GT(child, 0);
   int status = 0;
   pid_t done = 0;
-  const bool ended = desktop_session::WaitFor([&] { return (done = ::waitpid(child, &status, WNOHANG)) != 0; },
-                                              std::chrono::seconds(300));
+  const bool ended =
+      WaitFor([&] { return (done = ::waitpid(child, &status, WNOHANG)) != 0; }, {}, std::chrono::seconds(300));
   if (!ended) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);

@@ -19,13 +19,13 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 #include "shell/app/frames/program_frame_neighbours.h"
-#include "shell/app/testing/page_cases.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/program/testing/running_program.h"
 #include "shell/program/testing/test_made_site_window.h"
 #include "siteviews/window/site_bar.h"
 #include "siteviews/window/site_combo_entries.h"
+#include "testing/page_cases.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace site_window_entries_program_test {

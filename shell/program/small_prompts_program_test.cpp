@@ -17,7 +17,7 @@
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/dialogs/questions/spacer_image_prompt.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "shell/controls/panels/extension/user_floater.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/manager/panel_names.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace stamps_panel_program_test {

@@ -12,13 +12,12 @@
 #include <string>
 
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_desktop_test.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace start_page_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 // The shipped tasks' category links and the welcome page's links.
 constexpr uint32_t kTaskCategoryColour = 0x1f3f7f;

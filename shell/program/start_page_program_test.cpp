@@ -42,8 +42,8 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
-#include "shell/program/testing/running_program.h"
 #include "templates/newdocs/new_doc_categories.h"
+#include "testing/running_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.

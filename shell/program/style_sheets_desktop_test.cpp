@@ -10,13 +10,12 @@
 
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace style_sheets_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class StyleSheetsDesktopTest : public desktop_session::ProgramDesktopTest {

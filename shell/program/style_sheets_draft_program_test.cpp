@@ -24,11 +24,11 @@
 #include "platform/fs/native_path.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
 #include "shell/program/wiring/direct_edit_workspace_wiring.h"
 #include "styles-ui/manage/style_class_rename.h"
 #include "styles-ui/manage/style_management_dialog.h"
 #include "styles-ui/panel/style_palette.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -37,7 +37,7 @@ namespace style_sheets_draft_program_test {
 
 namespace fs = std::filesystem;
 
-class StyleSheetsDraftProgramTest : public RunningProgramTest {
+class StyleSheetsDraftProgramTest : public WorkspaceRunningProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
@@ -48,12 +48,15 @@ class StyleSheetsDraftProgramTest : public RunningProgramTest {
       fs::last_write_time(Site(file), fs::last_write_time(Site(file)) - std::chrono::hours(1));
     original_ = FileText(Site("index.html"));
     app_->OpenFileForDirectEdit(CString(pl::FromNative(Site("index.html"))));
-    ASSERT_TRUE(WaitFor([&] {
-      CorvelView* view = GetActiveCorvelView();
-      workspace_ = view ? WorkspaceManager::FromWindow(view) : nullptr;
-      doc_ = view ? view->GetCorvelDocument() : nullptr;
-      return workspace_ && workspace_->CurrentState() == kWorkspaceEdit && doc_->GetBodyRun();
-    })) << messages_;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          CorvelView* view = GetActiveCorvelView();
+          workspace_ = view ? WorkspaceManager::FromWindow(view) : nullptr;
+          doc_ = view ? view->GetCorvelDocument() : nullptr;
+          return workspace_ && workspace_->CurrentState() == kWorkspaceEdit && doc_->GetBodyRun();
+        },
+        settling_))
+        << messages_;
     SetJSCurrentDocument(doc_);
     CString result;
     ASSERT_EQ(JSEvaluateInDocument(nullptr, doc_, u"tl.doMenuCommand('TLMenu_Window_CSSStyles')", u"sheets.js",
@@ -69,30 +72,13 @@ class StyleSheetsDraftProgramTest : public RunningProgramTest {
     CSites& sites = CSites::Get();
     for (int i = sites.GetCount() - 1; i >= 0; --i)
       if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
-    RunningProgramTest::TearDown();
+    WorkspaceRunningProgramTest::TearDown();
   }
 
   std::string Site(const std::string& path) const { return PagePath("site/" + path); }
   static std::string FileText(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // The workspace takes a handed-over page into its editor in idle time.
-  void Settle() {
-    for (int round = 0; round < 5; ++round) {
-      PumpUntilIdle();
-      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
-      }
-    }
-  }
-  bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
   }
   // Each dialog shown goes to steps once; one left open is cancelled.
   void WithDialogs(const std::function<void(CWnd&)>& steps) {

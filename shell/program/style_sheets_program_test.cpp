@@ -23,13 +23,13 @@
 #include "shell/app/prefs/helpers/helper_extension_group.h"
 #include "shell/app/prefs/store/prefs_model.h"
 #include "shell/controls/lists/bmp_list_ctrl.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/manage/style_class_rename.h"
 #include "styles-ui/manage/style_management_dialog.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/panel/style_rule_tree.h"
 #include "styles-ui/sheet/style_prop_pages.h"
 #include "styles-ui/sheet/style_prop_sheet.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace style_sheets_program_test {

@@ -13,13 +13,12 @@
 #include <sstream>
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace styles_panel_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr const char* kPage = "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);";

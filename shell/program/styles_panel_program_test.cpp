@@ -37,14 +37,14 @@
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/questions/custom_message_dialog.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "styles-ui/dialogs/style_name_dialog.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/panel/style_rule_tree.h"
 #include "styles-ui/sheet/style_prop_pages.h"
 #include "styles-ui/sheet/style_prop_sheet.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace styles_panel_program_test {

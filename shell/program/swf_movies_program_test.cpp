@@ -10,8 +10,8 @@
 #include "media/swf/testing/swf_fixture.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/program_site_list.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/tasks/task_help_panel.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace tasks_check_program_test {

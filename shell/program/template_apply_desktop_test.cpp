@@ -16,12 +16,11 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
-#include "shell/app/testing/program_desktop_test.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace template_apply_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 class TemplateApplyDesktopTest : public desktop_session::ProgramDesktopTest {

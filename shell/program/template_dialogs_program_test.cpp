@@ -23,8 +23,8 @@
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
 #include "templates/data/template_data_scope.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace template_dialogs_program_test {

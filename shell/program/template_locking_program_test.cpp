@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/win/system/message_box.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace template_locking_program_test {

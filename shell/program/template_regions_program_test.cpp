@@ -20,7 +20,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/input/window_widget_qt.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace template_regions_program_test {

@@ -13,7 +13,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/selection/view_gesture_services.h"
 #include "platform/win/system/message_box.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace template_repeat_entries_program_test {

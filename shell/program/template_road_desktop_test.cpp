@@ -26,17 +26,16 @@
 
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/shared_settings_file.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace template_road_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kHubName[] = "qlhub00112233445566780.qsi";

@@ -35,13 +35,13 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/htmlstyles/html_style_palette.h"
 #include "templates/update/library_item_insertion.h"
 #include "templates/update/query_update_tracker.h"
 #include "templates/update/repelem_update_dialog.h"
 #include "templates/update/update_context.h"
 #include "templates/update/update_site_dialog.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace template_updates_program_test {

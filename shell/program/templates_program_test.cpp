@@ -36,10 +36,10 @@
 #include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "templates/apply/region_reconcile.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace templates_program_test {

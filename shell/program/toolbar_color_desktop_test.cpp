@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/app/testing/program_desktop_test.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace toolbar_color_desktop_test {
 
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kPage[] = "<html><body bgcolor=\"#3366CC\"><p>first word</p></body></html>";

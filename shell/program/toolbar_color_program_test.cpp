@@ -9,7 +9,7 @@
 #include "script/menus/toolbars/toolbar_color_picker.h"
 #include "shell/controls/testing/button_window.h"
 #include "shell/controls/testing/scripted_color_picker.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

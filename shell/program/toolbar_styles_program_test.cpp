@@ -25,7 +25,7 @@
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/menus/toolbars/toolbar_style_dropdown.h"
 #include "server/admin/records/role_lookups.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
 namespace toolbar_styles_program_test {

@@ -19,7 +19,7 @@
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/menus/toolbars/js_toolbar_wnd_list.h"
 #include "script/runtime/script_host.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "extensions-ui/js_mfc_doc.h"
 #include "extensions-ui/ui_documents.h"
 #include "script/menus/insert_bar/pod_panel_services.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -62,7 +62,7 @@ TEST_F(WelcomePageProgramTest, TheProgramStartsOnTheWelcomePageUnlessAPageWasAsk
   StartProgram();
   WorkspaceManager* workspace = ActiveWorkspace();
   ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), welcome); }))
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), welcome); }, settling_))
       << pl::ToUtf8(workspace->CurrentURL().View());
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
   const std::string page = pl::ReadFileBytes(welcomeFile);

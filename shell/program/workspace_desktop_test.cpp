@@ -29,17 +29,16 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace workspace_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 
 // The address of the page the running program's window shows, as a
 // handed-over script reads it from the window's workspace.

@@ -47,8 +47,8 @@
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/program/testing/in_place_document.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/actionbar/info_bar.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/pages/recent_pages.h"
@@ -145,13 +145,13 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   CorvelDoc* annDocument = annFrame->DocumentViewDocument();
   Settle();
   ann->GoToURL(annPage, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(ann->CurrentURL(), annPage) && !ann->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(ann->CurrentURL(), annPage) && !ann->Browser()->IsBusy(); }, settling_));
 
   // Page > Edit Page: the lock on the server, the local copy, the editor.
   EXPECT_EQ(RunMenuItem(annDocument, "TLMenu_Page_Edit", "enabled"), "true") << messages_;
   EXPECT_EQ(RunMenuItem(annDocument, "TLMenu_Page_FinishLater", "enabled"), "false") << "not while browsing";
   RunMenuItem(annDocument, "TLMenu_Page_Edit", "command");
-  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   EXPECT_FALSE(ann->DraftOpened()) << "the editor took the draft: the browse pane has no outside-editing page to show";
   EXPECT_EQ(annFrame->GetViewMode(), kEditViewMode);
   const std::string lock = pl::ReadFileBytes(ftp_.root() + "/www/page.htm.LCK");
@@ -191,7 +191,7 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   // Page > Finish Later: back to browsing, the draft and its lock kept.
   EXPECT_EQ(RunMenuItem(draft, "TLMenu_Page_FinishLater", "enabled"), "true");
   RunMenuItem(draft, "TLMenu_Page_FinishLater", "command");
-  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceBrowse; }));
+  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceBrowse; }, settling_));
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm.LCK"));
   EXPECT_EQ(PageFileStateOf(annPage), kStateDraft);
 
@@ -201,7 +201,7 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   ASSERT_NE(bo, nullptr);
   Settle();
   bo->GoToURL(boPage, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), boPage) && !bo->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), boPage) && !bo->Browser()->IsBusy(); }, settling_));
   int reason = -1;
   EXPECT_FALSE(bo->CanProcessEvent(ws_event::kEdit, &reason));
   EXPECT_EQ(reason, kBlockSomeoneEditing);
@@ -210,7 +210,7 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   // Removing one of the program's own files asks once more.
   const CString backup(pl::FromUtf8(boRoot + "old.BAK"));
   bo->GoToURL(backup, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), backup) && !bo->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), backup) && !bo->Browser()->IsBusy(); }, settling_));
   answer_ = IDYES;
   messages_.clear();
   EXPECT_EQ(bo->ProcessEvent(ws_event::kRemovePage), 1) << messages_;
@@ -227,19 +227,22 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   // it for editing again.
   app_->GetFrameManager()->ActivateFrame(annFrame);
   Evaluate(annDocument, u"tl.gotoDraftsPage()");
-  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(ann->CurrentURL()) && !ann->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(ann->CurrentURL()) && !ann->Browser()->IsBusy(); }, settling_));
   std::string draftsFile;
   ASSERT_EQ(pl::ToNative(pl::FileURLToPath(GetDraftsPageURL(false).View()), pl::PathLookup::kExisting, draftsFile), 0u);
   const std::string draftLink = "<a href=\"" + annRoot + "page.htm\" target=\"_top\">Shared page</a>";
   std::string draftsPage;
-  EXPECT_TRUE(WaitFor([&] {
-    draftsPage = pl::ReadFileBytes(draftsFile);
-    return draftsPage.find(draftLink) != std::string::npos;
-  })) << draftsPage;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        draftsPage = pl::ReadFileBytes(draftsFile);
+        return draftsPage.find(draftLink) != std::string::npos;
+      },
+      settling_))
+      << draftsPage;
   EXPECT_EQ(ann->ProcessEvent(ws_event::kOpenDraft), 0) << "the drafts page is no draft";
   // The link followed as a command script follows it.
   Evaluate(annDocument, u"tl.getBrowser().openURL('" + std::u16string(annPage.View()) + u"')");
-  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   EXPECT_TRUE(URLsEqual(ann->CurrentURL(), annPage));
 
   // Deleting asks first; No keeps the draft and the page.
@@ -319,11 +322,12 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   ASSERT_NE(workspace, nullptr);
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   ASSERT_EQ(PageFileStateOf(page), kStateUnmodified);
 
   FileStateManager* machine = workspace->PageStateMachine();
-  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck(); }));
+  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck(); }, settling_));
   EXPECT_EQ(workspace->RefreshTimerInterval(), 180000u) << "the page's first check is over";
   machine->SendFileChange(page, false, 3);
   machine->SendFileChange(page, false, 3);
@@ -334,7 +338,7 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   EXPECT_EQ(workspace->RefreshTimerInterval(), 180000u);
   machine->SendFileChange(page, false, 5);
   EXPECT_EQ(workspace->RefreshTimerInterval(), 180000u) << "a close without an open changes nothing";
-  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck(); }));
+  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck(); }, settling_));
   workspace->SetTimerRefreshSuspended(true);
   workspace->OnRefreshTimer();
   EXPECT_FALSE(machine->HasPendingCheck()) << "suspended";
@@ -363,7 +367,7 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), page));
   answer_ = IDYES;
   EXPECT_EQ(workspace->OnBrowseLink(fresh), 0);
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), fresh));
   answer_ = IDOK;
 }
@@ -397,19 +401,20 @@ TEST_F(WorkspaceEventsProgramTest, ARefreshAsksAboutThePageAgainAndSwitchesOffAS
   ASSERT_NE(workspace, nullptr);
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   FileStateManager* machine = workspace->PageStateMachine();
-  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck() && !workspace->IsQueuedForIdle(); }));
+  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck() && !workspace->IsQueuedForIdle(); }, settling_));
 
   PageChecksStarted checks(machine);
   workspace->ScheduleRefresh(true, false, false, false);
-  ASSERT_TRUE(WaitFor([&] { return !workspace->IsQueuedForIdle(); }));
+  ASSERT_TRUE(WaitFor([&] { return !workspace->IsQueuedForIdle(); }, settling_));
   EXPECT_EQ(checks.count, 1) << "the page is asked about again";
   EXPECT_EQ(site->GetConnectionState(), kSiteEnabled) << messages_;
 
   fs::rename(ftp_.root() + "/www", ftp_.root() + "/moved");
   workspace->ScheduleRefresh(true, false, false, false);
-  ASSERT_TRUE(WaitFor([&] { return !workspace->IsQueuedForIdle(); }));
+  ASSERT_TRUE(WaitFor([&] { return !workspace->IsQueuedForIdle(); }, settling_));
   EXPECT_EQ(site->GetConnectionState(), kSiteStateRemoteFolderMissing) << messages_;
   EXPECT_EQ(checks.count, 1) << "nothing is asked of a site switched off";
 }
@@ -424,7 +429,8 @@ TEST_F(WorkspaceEventsProgramTest, PrintingAnEditedDraftLoadsItsFileIntoTheWindo
   ASSERT_NE(workspace, nullptr);
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   // While the browse pane holds a document in place that is not the page,
   // Edit leaves the page alone.
   auto* pane = dynamic_cast<TLBrowserIEWin*>(workspace->Browser());
@@ -436,7 +442,7 @@ TEST_F(WorkspaceEventsProgramTest, PrintingAnEditedDraftLoadsItsFileIntoTheWindo
   EXPECT_EQ(pane->PageView()->HostedDocument(), held);
   pane->PageView()->HostOfficeDocument(nullptr, CString());
   ASSERT_EQ(workspace->ProcessEvent(ws_event::kEdit), 1) << messages_;
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   auto* draft = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
   ASSERT_NE(draft, nullptr);
 
@@ -449,7 +455,7 @@ TEST_F(WorkspaceEventsProgramTest, PrintingAnEditedDraftLoadsItsFileIntoTheWindo
   CString draftFile;
   GetDraftFileURL(page, kStateDraft, draftFile);
   EXPECT_EQ(view->CurrentURL(), draftFile);
-  EXPECT_TRUE(WaitFor([&] { return view->GetState() == ThumbnailBrowserView::kLoaded; }));
+  EXPECT_TRUE(WaitFor([&] { return view->GetState() == ThumbnailBrowserView::kLoaded; }, settling_));
   EXPECT_EQ(workspace->GetPrintView(), view) << "one view for the window";
 }
 
@@ -508,7 +514,8 @@ TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndCo
   ASSERT_NE(workspace, nullptr);
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   g_outsideLaunches.clear();
   GetWorkspaceNeighbours().findEditorForFile = [](CString& editor, const CString&) {
     editor = u"/opt/editors/htmledit";
@@ -520,14 +527,16 @@ TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndCo
   };
 
   workspace->EditSourceExternally();
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   ASSERT_EQ(g_outsideLaunches.size(), 1u) << messages_;
   EXPECT_TRUE(WorkspaceManager::IsLaunchInExternalEditor(page));
-  ASSERT_TRUE(WaitFor([&] {
-    CString shown;
-    workspace->Browser()->GetURL(shown);
-    return URLsEqual(shown, GetExternalEditPageURL()) && !workspace->Browser()->IsBusy();
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        CString shown;
+        workspace->Browser()->GetURL(shown);
+        return URLsEqual(shown, GetExternalEditPageURL()) && !workspace->Browser()->IsBusy();
+      },
+      settling_));
   CString title, source;
   workspace->Browser()->GetTitle(title);
   EXPECT_EQ(pl::ToUtf8(title.View()), "page.htm");
@@ -566,7 +575,7 @@ TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndCo
   EXPECT_EQ(g_outsideLaunches.size(), 2u);
   EXPECT_EQ(g_outsideLaunches.back(), g_outsideLaunches.front()) << "the same draft file";
   EXPECT_FALSE(WorkspaceManager::IsLaunchInExternalEditor(page)) << "the file was free: the mark is taken off";
-  ASSERT_TRUE(WaitFor([&] { return frame->GetViewMode() == kEditViewMode; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return frame->GetViewMode() == kEditViewMode; }, settling_)) << messages_;
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
 
   // An editor that cannot be started is named, and the page stays here.
@@ -604,16 +613,20 @@ TEST_F(WorkspaceEventsProgramTest, TheActionBarDeleteFromServerAndAScriptConditi
   const auto browse = [&](const char* name) {
     const CString address(pl::FromUtf8(http_.Url(std::string("/") + name)));
     workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
-    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); });
+    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); },
+                   settling_);
   };
   CString shown;
 
   // Someone else's lock: his name, escaped, links to a mail to him.
   ASSERT_TRUE(browse("page.htm"));
-  ASSERT_TRUE(WaitFor([&] {
-    bar->Link().GetLinkText(shown);
-    return shown.Find(u"mailto:") >= 0;
-  })) << pl::ToUtf8(shown);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        bar->Link().GetLinkText(shown);
+        return shown.Find(u"mailto:") >= 0;
+      },
+      settling_))
+      << pl::ToUtf8(shown);
   EXPECT_NE(shown.Find(u"<a href=\"mailto:bo@site.test\">Bo &lt;b&gt;</a>"), -1) << pl::ToUtf8(shown);
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_EQ(bar->ImageId(), 1024);
@@ -626,10 +639,13 @@ TEST_F(WorkspaceEventsProgramTest, TheActionBarDeleteFromServerAndAScriptConditi
   // A free page: the browse hint; Page > Delete from Server keeps it as the
   // newest rollback copy.
   ASSERT_TRUE(browse("gone.htm"));
-  ASSERT_TRUE(WaitFor([&] {
-    bar->Link().GetLinkText(shown);
-    return shown == LookupLocalizedString(u"action bar/info/startup browse hint");
-  })) << pl::ToUtf8(shown);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        bar->Link().GetLinkText(shown);
+        return shown == LookupLocalizedString(u"action bar/info/startup browse hint");
+      },
+      settling_))
+      << pl::ToUtf8(shown);
   CorvelDoc* document = frame->DocumentViewDocument();
   EXPECT_EQ(RunMenuItem(document, "TLMenu_Page_DeleteFromServer", "enabled"), "true") << messages_;
   answer_ = IDYES;
@@ -647,7 +663,7 @@ TEST_F(WorkspaceEventsProgramTest, TheActionBarDeleteFromServerAndAScriptConditi
   ASSERT_TRUE(browse("free.htm"));
   document = frame->DocumentViewDocument();
   RunMenuItem(document, "TLMenu_Page_Edit", "command");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
   auto* draft = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
   ASSERT_NE(draft, nullptr);
   EXPECT_TRUE(workspace->CanProcessEvent(ws_event::kPublish));
@@ -676,14 +692,17 @@ TEST_F(WorkspaceEventsProgramTest, ASiteSwitchedOffInManageSitesPutsItsReasonInT
   Settle();
   const CString address(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); },
+                      settling_));
   CString format, reason, shown;
   GetLocalizedString(format, u"action bar/site disbled/Disable Site Info");
   reason.Format(format.GetString(), u"Test Ann");
-  ASSERT_TRUE(WaitFor([&] {
-    bar->Link().GetLinkText(shown);
-    return !shown.IsEmpty();
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        bar->Link().GetLinkText(shown);
+        return !shown.IsEmpty();
+      },
+      settling_));
   ASSERT_NE(shown, reason);
 
   pl::SetDialogAutomation([](HWND window) {
@@ -702,10 +721,13 @@ TEST_F(WorkspaceEventsProgramTest, ASiteSwitchedOffInManageSitesPutsItsReasonInT
   warning.Format(format.GetString(), u"Test Ann");
   EXPECT_NE(messages_.find(pl::ToUtf8(warning.View())), std::string::npos) << messages_;
   EXPECT_EQ(CSites::Get().FindSiteByName(u"Test Ann")->GetConnectionState(), kSiteSwitchedOff);
-  ASSERT_TRUE(WaitFor([&] {
-    bar->Link().GetLinkText(shown);
-    return shown == reason;
-  })) << pl::ToUtf8(shown);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        bar->Link().GetLinkText(shown);
+        return shown == reason;
+      },
+      settling_))
+      << pl::ToUtf8(shown);
   EXPECT_TRUE(bar->IsVisible());
 }
 

@@ -39,7 +39,7 @@
 #include "script/runtime/js_interp.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/program/testing/in_place_document.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/workspace_program.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
@@ -166,10 +166,10 @@ TEST_P(WorkspaceStartTest, TheFirstIdlePassChoosesTheStartPage) {
                         : expected == "welcome"     ? welcome
                         : expected == "second site" ? second
                                                     : first;
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), start); }))
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), start); }, settling_))
       << pl::ToUtf8(workspace->CurrentURL().View());
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
-  EXPECT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), start); })) << "the browser shows it";
+  EXPECT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), start); }, settling_)) << "the browser shows it";
   EXPECT_EQ(frame->GetViewMode(), kBrowseViewMode);
   EXPECT_FALSE(workspace->IsQueuedForIdle()) << "nothing is left to do";
 }
@@ -199,7 +199,7 @@ TEST_F(WorkspaceProgramTest, ANewPageTheUserAsksForIsEditedWhileTheStartBlankPag
   auto* first = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
   WorkspaceManager* workspace = WorkspaceOf(first);
   ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), home); }))
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), home); }, settling_))
       << pl::ToUtf8(workspace->CurrentURL().View());
   EXPECT_EQ(first->GetViewMode(), kBrowseViewMode);
 
@@ -356,10 +356,11 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   Settle();
 
   workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return BrowserURL(*workspace) == one && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return BrowserURL(*workspace) == one && !workspace->Browser()->IsBusy(); }, settling_));
   // The browse bar's commands act on the window's browser.
   Evaluate(document, (u"tl.getBrowser().openURL('" + std::u16string(two.View()) + u"')").c_str());
-  ASSERT_TRUE(WaitFor([&] { return BrowserURL(*workspace) == two && URLsEqual(workspace->CurrentURL(), two); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return BrowserURL(*workspace) == two && URLsEqual(workspace->CurrentURL(), two); }, settling_));
   EXPECT_EQ(workspace->FileStateAddress(), two) << "the page-state machine follows the browser";
   ASSERT_NE(CZSiteManager::GetInstance().GetSiteForURL(two), nullptr);
   EXPECT_EQ(workspace->History().Entries().size(), 2u);
@@ -374,11 +375,12 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_GE(windowTitle.Find(u"Page /two.htm"), 0) << pl::ToUtf8(windowTitle.View());
 
   Evaluate(document, u"tl.getBrowser().backPage()");
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), one); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), one); }, settling_));
   Evaluate(document, u"tl.getBrowser().forwardPage()");
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }, settling_));
   workspace->History().Back();
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); })) << "the window's own history too";
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); }, settling_))
+      << "the window's own history too";
 
   // A page browsed with Ctrl and Shift held down: the finished drafts leave
   // the sent items list, the open ones stay.
@@ -397,14 +399,14 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   keys[VK_CONTROL] = keys[VK_SHIFT] = 0x80;
   SetKeyboardState(keys);
   workspace->GoToURL(two, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }, settling_));
   const BYTE released[256] = {};
   SetKeyboardState(released);
   const std::vector<std::string> kept = titles();
   EXPECT_EQ(std::find(kept.begin(), kept.end(), "Finished draft"), kept.end());
   EXPECT_NE(std::find(kept.begin(), kept.end(), "Open draft"), kept.end());
   workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); }, settling_));
 
   // A site page's link to the program's commands is refused.
   EXPECT_EQ(workspace->OnBrowseLink(u"qv:welcome"), 0);
@@ -415,7 +417,8 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
 
   // File > Drafts: the drafts page, generated into the user's folder.
   Evaluate(document, u"tl.gotoDraftsPage()");
-  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(BrowserURL(*workspace)) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return IsDraftsPage(BrowserURL(*workspace)) && !workspace->Browser()->IsBusy(); }, settling_));
   EXPECT_TRUE(IsDraftsPage(workspace->CurrentURL()));
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
   CString title;
@@ -426,7 +429,8 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_EQ(workspace->OnBrowseLink(u"qvinternal:dontshow=false"), 0);
   EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZWelcomePage", false));
   EXPECT_EQ(workspace->OnBrowseLink(u"qvbrowse:" + CString(pl::FromUtf8(server.HostAndPath("/one.htm")))), 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); })) << "qvbrowse: browses over http";
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); }, settling_))
+      << "qvbrowse: browses over http";
 
   // The page information names the site and the sites inside it.
   AddSite(u"Test inner", CString(pl::FromUtf8(server.Url("/inner/"))));
@@ -442,7 +446,8 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   const CString archive(pl::FromUtf8(server.Url("/archive.zip")));
   workspace->GoToURL(archive, kWorkspaceBrowse, 1, 0);
   ASSERT_TRUE(WaitFor(
-      [&] { return URLsEqual(BrowserURL(*workspace), GetPlaceholderPageURL()) && !workspace->Browser()->IsBusy(); }));
+      [&] { return URLsEqual(BrowserURL(*workspace), GetPlaceholderPageURL()) && !workspace->Browser()->IsBusy(); },
+      settling_));
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), archive));
   workspace->Browser()->GetTitle(title);
   EXPECT_EQ(pl::ToUtf8(title.View()), "archive.zip");
@@ -458,7 +463,7 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_EQ(pane->PageView()->HostedDocument(), inPlace);
   const CString report(pl::FromUtf8(server.Url("/report.doc")));
   pane->Navigate(report, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), report) && !pane->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), report) && !pane->IsBusy(); }, settling_));
   std::weak_ptr<HostedOfficeDocument> shown = inPlace;
   pane->PageView()->HostOfficeDocument(std::move(inPlace), u"doc");
   workspace->OnBrowseLink(two);
@@ -495,7 +500,7 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
       ASSERT_TRUE(SetFileDesignNote(report, CString(note_keys::kCurrentState), u"draft"));
     }
     workspace->GoToURL(report, kWorkspaceBrowse, 1, 0);
-    ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), report) && !pane->IsBusy(); }))
+    ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), report) && !pane->IsBusy(); }, settling_))
         << "event " << event;
     auto held = std::make_shared<InPlaceDocument>();
     std::weak_ptr<HostedOfficeDocument> watched = held;
@@ -511,9 +516,9 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   // slide of the presentation.
   const CString deck(pl::FromUtf8(server.Url("/deck.ppt")));
   workspace->GoToURL(deck, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), deck) && !pane->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), deck) && !pane->IsBusy(); }, settling_));
   EXPECT_EQ(workspace->OnBrowseLink(CString(pl::FromUtf8(server.Url("/12")))), 0);
-  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentURL() == deck + u"#12"; }))
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentURL() == deck + u"#12"; }, settling_))
       << pl::ToUtf8(workspace->CurrentURL().View());
   for (const char16_t* program : {u"Word", u"PowerPoint"})
     pl::RegDeleteKeyTree(HKEY_LOCAL_MACHINE,
@@ -543,7 +548,8 @@ TEST_F(WorkspaceProgramTest, TheScriptObjectsNativesActOnTheWindowsWorkspace) {
   ASSERT_NE(document, nullptr);
   Settle();
   const auto at = [&](const CString& address, int state) {
-    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && workspace->CurrentState() == state; });
+    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && workspace->CurrentState() == state; },
+                   settling_);
   };
   workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
   ASSERT_TRUE(at(one, kWorkspaceBrowse));
@@ -608,7 +614,8 @@ TEST_F(WorkspaceProgramTest, ThePageEditedStaysTheWindowsPageWhileItsBrowserLoad
   ASSERT_FALSE(edited.IsEmpty());
 
   workspace->Browser()->Navigate(elsewhere, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), elsewhere) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), elsewhere) && !workspace->Browser()->IsBusy(); },
+                      settling_));
   EXPECT_EQ(workspace->FileStateAddress(), edited);
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
 }
@@ -647,12 +654,14 @@ TEST_F(WorkspaceProgramTest, ALinkIntoASiteBeingSetUpGoesToItsStartPage) {
   pl::SetDialogAutomation(nullptr);
   ASSERT_TRUE(wizardShown) << messages_;
   EXPECT_EQ(answer, 0) << "the workspace took the link";
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), start) && !workspace->Browser()->IsBusy(); }))
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(BrowserURL(*workspace), start) && !workspace->Browser()->IsBusy(); }, settling_))
       << pl::ToUtf8(BrowserURL(*workspace).View());
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
 
   workspace->GoToURL(about, kWorkspaceBrowse, 1, 0);
-  EXPECT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), about) && !workspace->Browser()->IsBusy(); }))
+  EXPECT_TRUE(
+      WaitFor([&] { return URLsEqual(BrowserURL(*workspace), about) && !workspace->Browser()->IsBusy(); }, settling_))
       << "no site is being set up now";
 }
 
@@ -685,7 +694,7 @@ TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarA
   RunRange whole;
   whole.SetRunSpan(picture, picture);
   ASSERT_TRUE(view->SelectRunRange(whole));
-  ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kImageToolbarId); }));
+  ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kImageToolbarId); }, settling_));
   EXPECT_FALSE(frame->IsToolbarVisible(kTextStateToolbarId));
   // Its items work on the selected picture.
   JSToolbarWnd* image = nullptr;
@@ -728,7 +737,7 @@ TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarA
   Evaluate(page,
            u"var d = tl.getDocumentDOM(); var at = d.nodeToOffsets(d.getElementsByTagName('p')[0]);"
            u" d.setSelection(at[0] + 3, at[0] + 7); 1");
-  ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kTextStateToolbarId); }));
+  ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kTextStateToolbarId); }, settling_));
   EXPECT_FALSE(frame->IsToolbarVisible(kImageToolbarId));
 }
 

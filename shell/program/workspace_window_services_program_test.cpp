@@ -22,9 +22,9 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "server/connect/online_state.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/served_folder.h"
-#include "shell/program/testing/workspace_program.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/served_folder.h"
+#include "testing/workspace_program.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -103,7 +103,7 @@ TEST_F(WorkspaceWindowServicesProgramTest, ADraftIsSavedUnlessEditedOutsideAndIt
       u"dom.setSelection(at[0], at[1]);"
       u"tl.editImage();");
   const std::string edited = scratch_ / "edited.txt";
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(edited); })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(edited); }, settling_)) << messages_;
   const std::string file = pl::ReadFileBytes(edited);
   EXPECT_TRUE(file.ends_with("window.gif")) << file;
   EXPECT_TRUE(fs::exists(file)) << file;
@@ -115,12 +115,12 @@ TEST_F(WorkspaceWindowServicesProgramTest, WorkOfflineShowsTheOfflinePageAndGoin
   WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
   ASSERT_NE(workspace, nullptr);
   Evaluate(u"tl.doMenuCommand('TLMenu_Site_WorkOffline')");
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), GetOfflinePageURL()); }))
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), GetOfflinePageURL()); }, settling_))
       << pl::ToUtf8(workspace->CurrentURL().View()) << messages_;
   EXPECT_FALSE(IsWorkingOnline());
   Evaluate(u"tl.doMenuCommand('TLMenu_Site_WorkOffline')");
   EXPECT_TRUE(IsWorkingOnline());
-  EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page); }))
+  EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page); }, settling_))
       << pl::ToUtf8(workspace->CurrentURL().View()) << messages_;
 }
 
@@ -145,9 +145,10 @@ TEST_F(WorkspaceWindowServicesProgramTest, DeletingADraftNamesThePagesLinkingToI
   ASSERT_NE(workspace, nullptr);
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }, settling_));
   Evaluate(u"CZWorkspaceManager.getManager().processEvent('edit')");
-  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }, settling_)) << messages_;
 
   answer_ = IDNO;
   messages_.clear();

@@ -5,7 +5,7 @@
 
 #include "engine/model/runs/run.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 class BehaviorProgramTest : public RunningProgramTest {
  protected:

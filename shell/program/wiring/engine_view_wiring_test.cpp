@@ -28,8 +28,8 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/dialogs/editors/add_rows_columns_dialog.h"
-#include "shell/program/testing/running_program.h"
 #include "styles-ui/picker/color_picker.h"
+#include "testing/running_program.h"
 
 namespace engine_view_wiring_test {
 

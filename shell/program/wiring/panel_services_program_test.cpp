@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/controls/panels/panel_services.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 
 namespace {
 

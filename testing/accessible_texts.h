@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
-#include "shell/app/testing/desktop_session.h"
+#include "testing/desktop_session.h"
 
 namespace desktop_session {
 

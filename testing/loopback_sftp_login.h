@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/net/verir/ssh_test_server.h"
-#include "shell/app/testing/desktop_session.h"
-#include "shell/app/testing/event_loop_ping.h"
+#include "testing/desktop_session.h"
+#include "testing/event_loop_ping.h"
 
 // The server's client key as the home folder's default key.
 inline void PutClientKeyInHome(const QVVerIR::testing::SshTestServer& server, const std::filesystem::path& home) {
@@ -24,7 +24,7 @@ inline testing::AssertionResult TrustServerIdentity(desktop_session::DesktopSess
                                                     desktop_session::EventLoopPing& ping) {
   if (!desktop.WaitForActiveWindow("Server Identity"))
     return testing::AssertionFailure() << "no Server Identity question but " << desktop.ActiveWindowName();
-  if (!ping.Answered(desktop.ActiveWindow(), desktop_session::kPatience))
+  if (!ping.Answered(desktop.ActiveWindow(), kPatience))
     return testing::AssertionFailure() << "the Server Identity question takes no input";
   if (!desktop.Xdotool({"key", "--delay", "100", "Return"})) return testing::AssertionFailure() << "no key sent";
   return testing::AssertionSuccess();

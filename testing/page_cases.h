@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/fs/scratch_folder.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 namespace program_process {
 

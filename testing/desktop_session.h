@@ -28,29 +28,16 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
-#include "shell/app/testing/desktop_windows.h"
+#include "testing/desktop_windows.h"
+#include "testing/wait_for.h"
 
 extern char** environ;
 
 namespace desktop_session {
 
-// A loaded machine may take long to map a window or answer a key: a sanitized
-// build starting beside a full test run takes over a minute to show a page.
-constexpr auto kPatience = std::chrono::seconds(120);
-
 inline bool ToolsInstalled() {
   return std::system(
              "command -v Xvfb && command -v openbox && command -v xdotool && command -v xprop >/dev/null 2>&1") == 0;
-}
-
-// Polls until the condition holds; false when the patience ran out.
-inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience = kPatience) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
 }
 
 class DesktopSession {
@@ -483,7 +470,7 @@ class DesktopSession {
     if (child <= 0) return;
     ::kill(child, SIGTERM);
     int status = 0;
-    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) != 0; }, std::chrono::seconds(10))) {
+    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) != 0; }, {}, std::chrono::seconds(10))) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
     }

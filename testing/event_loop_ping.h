@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/app/testing/xcb_atom.h"
+#include "testing/xcb_atom.h"
 
 namespace desktop_session {
 

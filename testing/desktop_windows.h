@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/xcb_atom.h"
+#include "testing/xcb_atom.h"
 
 namespace desktop_session {
 

@@ -13,7 +13,7 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,8 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/program/program_wiring.h"
-#include "shell/program/testing/scratch_home.h"
+#include "testing/scratch_home.h"
+#include "testing/wait_for.h"
 
 class RunningProgramTest : public ConfigurationTest {
  protected:
@@ -168,6 +170,9 @@ class RunningProgramTest : public ConfigurationTest {
     return view ? view->GetCorvelDocument() : nullptr;
   }
 
+  // What a test waiting on the program does between two looks (WaitFor's
+  // between): the program's messages.
+  const std::function<void()> pumping_ = [] { PumpUntilIdle(); };
   ConfigProblemLog problems_;
   ConnectedStateQuery formerConnectedState_ = nullptr;
   std::unique_ptr<CZCorvelApp> app_;

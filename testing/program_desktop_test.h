@@ -16,9 +16,9 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/desktop_session.h"
-#include "shell/app/testing/event_loop_ping.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/desktop_session.h"
+#include "testing/event_loop_ping.h"
+#include "testing/program_process.h"
 
 namespace desktop_session {
 

@@ -2,13 +2,11 @@
 // tests share it: idle time run to its end, and every test site gone after.
 #pragma once
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
-#include "shell/program/testing/running_program.h"
+#include "testing/running_program.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 class WorkspaceRunningProgramTest : public RunningProgramTest {
@@ -33,13 +31,7 @@ class WorkspaceRunningProgramTest : public RunningProgramTest {
     PumpUntilIdle();
   }
 
-  bool WaitFor(const std::function<bool()>& done, std::chrono::seconds patience = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
+  // What a test waiting on the program does between two looks (WaitFor's
+  // between): the program's messages and idle time.
+  const std::function<void()> settling_ = [this] { Settle(); };
 };

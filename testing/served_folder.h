@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/net/loopback_http_server.h"
-#include "shell/app/testing/program_process.h"
+#include "testing/program_process.h"
 
 inline pl::LoopbackHttpServer::Handler ServeFolderAsHtml(std::string folder) {
   return [folder = std::move(folder)](const pl::LoopbackRequest& request) {
