@@ -32,7 +32,7 @@
 #include "server/connect/wizard/site_wizard_view.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/wizard/wizard_view.h"
-#include "shell/program/testing/remote_browser_driving.h"
+#include "siteviews/shared/browse/testing/remote_browser_driving.h"
 #include "testing/loopback_ftp_site.h"
 #include "testing/running_program.h"
 #include "workflow/workspace/pages/program_pages.h"

@@ -44,7 +44,7 @@
 #include "server/connect/online_state.h"
 #include "server/notification/soap_test_service.h"
 #include "shell/dialogs/sheets/tree_list_dialog.h"
-#include "shell/program/testing/remote_browser_driving.h"
+#include "siteviews/shared/browse/testing/remote_browser_driving.h"
 #include "testing/loopback_ftp_site.h"
 #include "testing/shared_settings_file.h"
 #include "testing/workspace_program.h"

@@ -30,7 +30,7 @@
 #include "platform/win/testing/xvfb_session.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/program/testing/test_made_site_window.h"
+#include "siteviews/window/testing/test_made_site_window.h"
 #include "testing/desktop_session.h"
 #include "testing/running_program.h"
 

@@ -14,11 +14,11 @@
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/services/control_services.h"
-#include "shell/program/testing/test_made_site_window.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/window/site_frame.h"
+#include "siteviews/window/testing/test_made_site_window.h"
 #include "testing/running_program.h"
 
 // Named: the program tests share unity batches.

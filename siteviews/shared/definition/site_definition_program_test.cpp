@@ -18,12 +18,12 @@
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/controls/texts/static_hyperlink.h"
-#include "shell/program/testing/test_made_site_window.h"
 #include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/definition/definition_display.h"
 #include "siteviews/shared/definition/site_definition_dialog.h"
 #include "siteviews/shared/definition/site_edit_page_local.h"
 #include "siteviews/shared/definition/site_edit_page_server.h"
+#include "siteviews/window/testing/test_made_site_window.h"
 #include "testing/running_program.h"
 
 // Named: the program tests share unity batches.

@@ -21,9 +21,9 @@
 #include "shell/app/frames/program_frame_neighbours.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/program/testing/test_made_site_window.h"
 #include "siteviews/window/site_bar.h"
 #include "siteviews/window/site_combo_entries.h"
+#include "siteviews/window/testing/test_made_site_window.h"
 #include "testing/page_cases.h"
 #include "testing/running_program.h"
 

@@ -32,9 +32,9 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/frame_browser.h"
-#include "shell/program/testing/remote_browser_driving.h"
 #include "siteviews/shared/browse/file_browser_new_folder_dialog.h"
 #include "siteviews/shared/browse/remote_file_browser.h"
+#include "siteviews/shared/browse/testing/remote_browser_driving.h"
 #include "testing/loopback_ftp_site.h"
 #include "testing/running_program.h"
 
