@@ -21,13 +21,13 @@
 #include "extensions-ui/behaviors/behavior_markup_text.h"
 #include "extensions-ui/behaviors/behavior_page_markup.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "extensions-ui/behaviors/testing/behavior_program_test.h"
 #include "platform/afx/menu.h"
 #include "platform/base/strings/numbered_text.h"
 #include "platform/fs/test_files.h"
 #include "script/documents/document_scripts.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/behavior_program_test.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "extensions-ui/behaviors/testing/behavior_program_test.h"
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/behavior_program_test.h"
 
 namespace {
 

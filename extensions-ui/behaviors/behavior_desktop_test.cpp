@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "extensions-ui/behaviors/testing/behavior_actions_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/program/testing/behavior_actions_folder.h"
 #include "testing/program_desktop_test.h"
 #include "testing/program_process.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "extensions-ui/behaviors/testing/behavior_actions_folder.h"
+#include "extensions-ui/behaviors/testing/behavior_program_test.h"
 #include "platform/base/strings/numbered_text.h"
 #include "platform/fs/test_files.h"
 #include "platform/menu/menu.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
-#include "shell/program/testing/behavior_actions_folder.h"
-#include "shell/program/testing/behavior_program_test.h"
 #include "shell/program/wiring/behavior_actions_popup.h"
 
 // Named: the program tests share unity batches.

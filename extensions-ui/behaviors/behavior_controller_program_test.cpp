@@ -17,12 +17,12 @@
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "extensions-ui/behaviors/behavior_palette_frame.h"
+#include "extensions-ui/behaviors/testing/behavior_program_test.h"
 #include "platform/fs/test_files.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
-#include "shell/program/testing/behavior_program_test.h"
 #include "templates/files/updated_page_follow_up.h"
 
 namespace {
