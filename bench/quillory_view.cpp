@@ -18,6 +18,7 @@
 //     page out after each.
 //   quillory_view paint PAGE
 //     first_paint_ms: from the open to the first paint of the window.
+// The font database is set up before any page opens, as the program's is.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -40,6 +41,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/gdi/font_database_warm_up.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
@@ -216,6 +218,10 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   gdi::EnsureGuiApplication();
+  // The program sets its font database up on a thread of its own as it
+  // starts, and its main window measures text before any page opens: a
+  // page's first paint there never waits for that set-up, nor does it here.
+  { const gdi::FontDatabaseWarmUp fonts; }
   const int status = mode == "keys"   ? Keys(argv[2], std::atoi(argv[3]))
                      : mode == "bold" ? Bold(argv[2])
                                       : FirstPaint(argv[2]);

@@ -3,6 +3,7 @@
 // site's registry record, and the site's two channels.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ class CRemoteAccess {
   void Disconnect();
   void CloseLocalChannel();
   bool HasChannel() const { return m_pChannel != nullptr; }
+  // The server channel is open and was connected (its listing answered)
+  // less than the given time ago.
+  bool HasChannelConnectedWithin(std::chrono::steady_clock::duration age) const;
   bool HasLocalChannel() const { return m_pLocalChannel != nullptr; }
 
   bool m_NoStoredCredentials = false;
@@ -129,6 +133,7 @@ class CRemoteAccess {
   };
   using ChannelPtr = std::unique_ptr<QVVerIR::NetChannel, ChannelCloser>;
   ChannelPtr m_pChannel;
+  std::chrono::steady_clock::time_point m_ChannelConnectedAt{};
   ChannelPtr m_pLocalChannel;
 };
 

@@ -221,8 +221,16 @@ NetChannel* CRemoteAccess::ConnectChannel(int attempt) {
 
 NetChannel* CRemoteAccess::GetChannel(bool reconnect) {
   if (reconnect && m_pChannel) Disconnect();
-  if (!m_pChannel) m_pChannel.reset(ConnectChannel(0));
+  if (!m_pChannel) {
+    m_pChannel.reset(ConnectChannel(0));
+    if (m_pChannel) m_ChannelConnectedAt = std::chrono::steady_clock::now();
+  }
   return m_pChannel.get();
+}
+
+bool CRemoteAccess::HasChannelConnectedWithin(std::chrono::steady_clock::duration age) const {
+  return m_pChannel && m_ChannelConnectedAt != std::chrono::steady_clock::time_point{} &&
+         std::chrono::steady_clock::now() - m_ChannelConnectedAt < age;
 }
 
 NetChannel* CRemoteAccess::GetIdleChannel() {
@@ -250,6 +258,7 @@ void CRemoteAccess::Disconnect() {
     }
     m_pChannel.reset();
   }
+  m_ChannelConnectedAt = {};
   m_StartURI = URI();
   m_CaseSensitive = true;
 }

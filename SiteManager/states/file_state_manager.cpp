@@ -384,6 +384,10 @@ int FileStateManager::ApplyBackgroundResult(const FSMAsyncMessage& message) {
                   result->lockOwnerEmail != manager->GetUserEmail())) {
         manager->lockLost_ = true;
         manager->SendFileChange(address, false, 4);
+      } else {
+        // The check is over: its change bracket closes, or the workspace's
+        // quick timer would start the next check at once.
+        manager->SendFileChange(address, false, 5);
       }
       return 1;
     }

@@ -168,7 +168,8 @@ TEST_F(PageCheckResults, ADraftLockedBySomeoneElseIsLost) {
     starter_.Post(check, kAsyncExamined);
     EXPECT_EQ(ApplyNext(), 1);
     EXPECT_EQ(manager.LockLost(), c.lost) << pl::ToUtf8(c.name) << " " << pl::ToUtf8(c.email);
-    EXPECT_EQ(files.entries.size(), c.lost ? 1u : 0u);
+    EXPECT_EQ(files.entries, (std::vector<std::string>{(c.lost ? "4 after " : "5 after ") + Text(draft)}))
+        << "the check's bracket closes either way";
   }
 }
 

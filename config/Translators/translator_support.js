@@ -30,23 +30,46 @@ function qvPlaceholder(tag, kind, original, label, translator) {
          qvEscapeAttribute(original) + "\"" + GT + qvEscapeText(label) + LT + "/qv:" + tag + GT;
 }
 
-// Whether position lies inside a tag (between "<" and its ">"), where no
-// element can be put; quoted attribute values are taken into account.
-function qvInsideTag(markup, position) {
+// A question, asked at positions that only grow, whether the position lies
+// inside a tag (between "<" and its ">"), where no element can be put;
+// quoted attribute values are taken into account. Each question reads on
+// from where the one before stopped, so a page is read once however many
+// places are asked about; a smaller position reads again from the start.
+function qvTagScanner(markup) {
+  var read = 0;
   var inTag = false;
   var quote = "";
-  for (var i = 0; i < position; i++) {
-    var c = markup.charAt(i);
-    if (quote) {
-      if (c == quote) quote = "";
-    } else if (inTag) {
-      if (c == "\"" || c == "'") quote = c;
-      else if (c == GT) inTag = false;
-    } else if (c == LT && /[A-Za-z\/]/.test(markup.charAt(i + 1))) {
-      inTag = true;
+  return function (position) {
+    if (position < read) {
+      read = 0;
+      inTag = false;
+      quote = "";
     }
-  }
-  return inTag;
+    for (; read < position; read++) {
+      var c = markup.charAt(read);
+      if (quote) {
+        if (c == quote) quote = "";
+      } else if (inTag) {
+        if (c == "\"" || c == "'") quote = c;
+        else if (c == GT) inTag = false;
+      } else if (c == LT && /[A-Za-z\/]/.test(markup.charAt(read + 1))) {
+        inTag = true;
+      }
+    }
+    return inTag;
+  };
+}
+
+// The next place of a text at or after a position that only grows: found
+// again only once the search has passed the one found before, and never
+// again once the text is missing from the rest.
+function qvNextFinder(markup, text) {
+  var found = -2;
+  return function (from) {
+    if (found == -1) return -1;
+    if (found < from) found = markup.indexOf(text, from);
+    return found;
+  };
 }
 
 // Every span from one of the openers to the closer, in order: objects with
@@ -55,11 +78,13 @@ function qvInsideTag(markup, position) {
 function qvFindSpans(markup, openers, closer) {
   var spans = [];
   var from = 0;
+  var finders = [];
+  for (var f = 0; f < openers.length; f++) finders.push(qvNextFinder(markup, openers[f]));
   while (from < markup.length) {
     var best = -1;
     var bestOpener = "";
     for (var k = 0; k < openers.length; k++) {
-      var at = markup.indexOf(openers[k], from);
+      var at = finders[k](from);
       if (at >= 0 && (best < 0 || at < best || (at == best && openers[k].length > bestOpener.length))) {
         best = at;
         bestOpener = openers[k];

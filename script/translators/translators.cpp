@@ -1,5 +1,9 @@
 #include "script/translators/translators.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
 #include "foundation/config/app_folders.h"
@@ -45,13 +49,27 @@ bool HasExtensionOf(const TranslatorInfo& info, const CString& path) {
 
 bool IsLetter(char16_t c) { return (ClassifyCharacter(c, 1, false) & kCharLetter) != 0; }
 
-bool ContainsIgnoringCase(const CString& text, const CString& expression, int charSet) {
+// An ASCII character that is no letter is the lower case of nothing but
+// itself: an expression made of them alone is found as it is.
+bool HasNoCase(const CString& expression) {
+  const std::u16string_view chars = expression.View();
+  return std::none_of(chars.begin(), chars.end(),
+                      [](char16_t c) { return c >= 0x80 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
+}
+
+// lowerText: the text's lower-case copy, made on first need and kept for
+// the next expression (a page's copy costs as much as reading it).
+bool ContainsIgnoringCase(const CString& text, const CString& expression, int charSet,
+                          std::optional<CString>& lowerText) {
   if (IsDBCSCharSet(charSet)) return FindTextCharSetAware(text, expression, 0, true) >= 0;
-  CString lowerText = text;
+  if (HasNoCase(expression)) return text.Find(expression) >= 0;
+  if (!lowerText) {
+    lowerText = text;
+    lowerText->MakeLower();
+  }
   CString lowerExpression = expression;
-  lowerText.MakeLower();
   lowerExpression.MakeLower();
-  return lowerText.Find(lowerExpression) >= 0;
+  return lowerText->Find(lowerExpression) >= 0;
 }
 
 ScriptRegExp& PatternOf(const JSFilterDoc& translator, size_t index, int charSet) {
@@ -175,13 +193,14 @@ bool ShouldTranslate(const JSFilterDoc& translator, const CString& path, const C
 
 bool MatchRunIfs(const JSFilterDoc& translator, const CString& text, int charSet) {
   const std::vector<CString>& runIfs = translator.info.runIfs;
+  std::optional<CString> lowerText;
   for (size_t i = 0; i < runIfs.size(); ++i) {
     const CString& expression = runIfs[i];
     if (expression.IsEmpty()) return false;
     if (translator.info.mode == kTranslateByString) {
       if (expression.GetLength() == 1 && !IsLetter(expression[0])) {
         if (text.Find(expression[0]) >= 0) return true;
-      } else if (ContainsIgnoringCase(text, expression, charSet)) {
+      } else if (ContainsIgnoringCase(text, expression, charSet, lowerText)) {
         return true;
       }
       continue;

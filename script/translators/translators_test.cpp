@@ -250,6 +250,11 @@ TEST_F(TranslatorTest, RunIfsMatchByStringOrByExpression) {
       {kTranslateByString, Strings({u"x"}), u"X", true},
       {kTranslateByString, Strings({u"<CF"}), u"<cfoutput>", true},
       {kTranslateByString, Strings({u"", u"a"}), u"a", false},
+      {kTranslateByString, Strings({u"<?PHP", u"{{"}), u"a <?php b", true},
+      {kTranslateByString, Strings({u"{{", u"<?Php"}), u"a <?PHP b", true},
+      {kTranslateByString, Strings({u"<CF", u"{{"}), u"<cf {{", true},
+      {kTranslateByString, Strings({u"<?php", u"<?="}), u"a <?PHx <?- b", false},
+      {kTranslateByString, Strings({u"\u00c9t\u00e9"}), u"\u00e9T\u00c9", true},
       {kTranslateByExpression, Strings({u"<\\?php"}), u"<?PHP echo", true},
       {kTranslateByExpression, Strings({u"b+c$", u"^z"}), u"zebra", true},
       {kTranslateByExpression, Strings({u"b+c$"}), u"abcd", false},
@@ -351,6 +356,38 @@ TEST_F(TranslatorTest, ShippedTranslatorsShowServerMarkupAsPlaceholders) {
         "<script>var x = {{a}};</script>"}) {
     EXPECT_NE(translated.find(expected), std::string::npos) << expected << "\nin " << translated;
   }
+}
+
+// The translators read a page once: each place found after the one before
+// is asked about from where that question stopped (inside a tag, inside a
+// script or style), and an opener missing from the rest is not looked for
+// again; what they answer is the same for every place of the page.
+TEST_F(TranslatorTest, ShippedTranslatorsJudgeEachPlaceOfALongPageAlike) {
+  for (const auto& entry : std::filesystem::directory_iterator(pl::SourceDir() + "/config/Translators")) {
+    std::filesystem::copy_file(entry.path(), scratch_ / "program/Translators" / entry.path().filename());
+  }
+  TestDocument* page = Page(u"C:\\site\\page.htm", u"");
+  const std::u16string stretch =
+      u"<a href=\"x\">{{ one }}</a><img alt='${ in tag }' src=\"y\">${two}<style>p{{x}}</style>"
+      u"<b title=\"<%= t %>\">{{three}}</b><script>${ code }</script><% block %>";
+  std::u16string markup;
+  for (int i = 0; i < 3; ++i) markup += stretch;
+  CString out;
+  ASSERT_TRUE(TranslateMarkupForDocument(u"", page->Doc(), CString(markup), out));
+  const std::string translated = Text(out);
+  const auto count = [&](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = translated.find(text); at != std::string::npos; at = translated.find(text, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("<qv:expression "), 9u) << translated;
+  EXPECT_EQ(count("<qv:serverblock "), 3u) << translated;
+  for (const char* kept :
+       {"alt='${ in tag }'", "<style>p{{x}}</style>", "title=\"<%= t %>\"", "<script>${ code }</script>"})
+    EXPECT_EQ(count(kept), 3u) << kept << "\nin " << translated;
+  for (const char* placed :
+       {"source=\"{{ one }}\"", "source=\"${two}\"", "source=\"{{three}}\"", "source=\"&lt;% block %&gt;\""})
+    EXPECT_EQ(count(placed), 3u) << placed << "\nin " << translated;
 }
 
 TEST_F(TranslatorTest, RangeScanStopsAtTheFirstListedTag) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <sstream>
 
 #include "SiteFTP/definitions/checks/keychain_text.h"
@@ -14,6 +15,9 @@ constexpr char kDataChannelFailed[] = "DATA_CHANNEL_FAILED";
 constexpr char kShortProbeName[] = "QL_456789012345678901234567.htm";
 constexpr char kLongProbeName[] = "QL_4567890123456789012345678.htm";
 constexpr int kLoginPrompts = 3;
+// How long a connection just made answers for the server: the checks
+// before each step of one action would otherwise connect anew each time.
+constexpr auto kFreshConnection = std::chrono::seconds(5);
 
 void ShowText(const char16_t* key) {
   CString text;
@@ -110,6 +114,7 @@ bool CSiteInfo::TestConnection(CString& errorText) {
 }
 
 bool CSiteInfo::EnsureConnection() {
+  if (m_pRemoteAccess->HasChannelConnectedWithin(kFreshConnection)) return true;
   if (m_Controlled == 2) return ValidateRemoteConnection(false, nullptr);
   CRemoteAccess& access = *m_pRemoteAccess;
   if (UsesPublishingServer() && access.m_User.IsEmpty() && access.m_Password.IsEmpty()) {

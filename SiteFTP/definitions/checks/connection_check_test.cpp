@@ -1,13 +1,17 @@
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "SiteFTP/definitions/checks/keychain_text.h"
 #include "SiteFTP/definitions/checks/site_checks_test_support.h"
 #include "SiteFTP/definitions/probed_channel_test_support.h"
+#include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 
 namespace {
 
+using QVVerIR::testing::DavTestServer;
 using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 using site_checks_testing::SiteChecksTest;
@@ -187,6 +191,45 @@ TEST_F(ConnectionCheck, AConnectionAheadOfItsTestsSaysNothing) {
     EXPECT_EQ(site.m_RemoteAccess.HasChannel(), c.connected);
     EXPECT_EQ(site.GetConnectionState(), kSiteSwitchedOff);
   }
+  EXPECT_TRUE(Shown().empty());
+}
+
+// The checks before each step of one action take the connection the first
+// made moments before; a closed one is made again. A connection lists the
+// site's root, once per connection.
+TEST_F(ConnectionCheck, AConnectionJustMadeAnswersForTheNextCheck) {
+  DavTestServer server;
+  std::filesystem::create_directories(server.root() + "/www");
+  server.handOver(server.root() + "/www");
+  CSiteInfo site;
+  site.m_SiteName = u"Dav";
+  site.m_RootURL = u"http://dav.test/";
+  CRemoteAccess& access = site.m_RemoteAccess;
+  access.m_AccessType = kAccessWebDAV;
+  access.m_Host = Wide("http://127.0.0.1:" + std::to_string(server.port()) + "/basic/www/");
+  access.m_RemoteDirectory = u"/basic/www/";
+  access.m_User = Wide(DavTestServer::kUser);
+  access.m_Password = Wide(DavTestServer::kPassword);
+  const auto listings = [&] {
+    const std::string log = server.accessLog();
+    size_t count = 0;
+    for (size_t at = log.find("PROPFIND /basic/www/ "); at != std::string::npos;
+         at = log.find("PROPFIND /basic/www/ ", at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_TRUE(site.EnsureConnection());
+  ASSERT_TRUE(server.accessLogHas("PROPFIND /basic/www/ "));
+  ASSERT_EQ(listings(), 1u);
+  EXPECT_TRUE(site.EnsureConnection());
+  EXPECT_TRUE(site.EnsureConnection());
+  EXPECT_EQ(listings(), 1u) << server.accessLog();
+  access.Disconnect();
+  EXPECT_TRUE(site.EnsureConnection());
+  EXPECT_TRUE(access.HasChannel());
+  for (int waited = 0; listings() < 2 && waited < 5000; waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(listings(), 2u) << server.accessLog();
   EXPECT_TRUE(Shown().empty());
 }
 
