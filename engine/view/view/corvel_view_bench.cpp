@@ -1,13 +1,15 @@
 // The editing view over a 5 MB page (the bodies of the sample site's pages
 // joined until the page holds 5 MB): opening it into a window up to its first
 // paint, laying out the rest in idle time, and one typed character from its
-// key event to the repainted window. Then pages nested thousands deep, each
-// opened, laid out, drawn, typed into at its deepest text and closed.
+// key event to the repainted window. Then pages nested thousands deep (DIVs,
+// tables, B and I), each opened, laid out, drawn, typed into at its deepest
+// text and closed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,41 +133,66 @@ void BM_KeystrokeToPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Arguments: 0 for nested DIVs, 1 for nested tables; the depth.
+// The nestings of the deep pages: one element's start and end tags.
+struct DeepNesting {
+  const char* open;
+  const char* close;
+};
+constexpr DeepNesting kDeepNestings[] = {
+    {"<div>", "</div>"}, {"<table><tr><td>", "</td></tr></table>"}, {"<b><i>", "</i></b>"}};
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Arguments: the nesting (an index of kDeepNestings); the depth. Each step's
+// time is a counter of its own.
 void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
   Bench bench;
-  const bool tables = state.range(0) == 1;
+  const DeepNesting& nesting = kDeepNestings[state.range(0)];
   std::string page = "<html><head><title>Deep</title></head><body>\r\n";
-  for (int64_t i = 0; i < state.range(1); ++i) page += tables ? "<table><tr><td>" : "<div>";
+  for (int64_t i = 0; i < state.range(1); ++i) page += nesting.open;
   page += "deep";
-  for (int64_t i = 0; i < state.range(1); ++i) page += tables ? "</td></tr></table>" : "</div>";
+  for (int64_t i = 0; i < state.range(1); ++i) page += nesting.close;
   std::ofstream(bench.site / "deep.html", std::ios::binary) << page << "\r\n</body></html>\r\n";
   for (auto _ : state) {
+    auto step = std::chrono::steady_clock::now();
     CorvelView* view = bench.Open("deep.html");
     if (!view) {
       state.SkipWithError("the page did not open");
       break;
     }
+    state.counters["open ms"] = MillisecondsSince(step);
+    step = std::chrono::steady_clock::now();
     bench.doubles.RunIdleUntilDone();
+    state.counters["layout ms"] = MillisecondsSince(step);
+    step = std::chrono::steady_clock::now();
     view->UpdateWindow();
     PumpUntilIdle();
+    state.counters["paint ms"] = MillisecondsSince(step);
     ::Run* text = FindTextStartingWith(dynamic_cast<CorvelDoc*>(view->GetDocument())->GetBodyRun(), u"deep");
     if (!text || !view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)})) {
       state.SkipWithError("no caret at the deepest text");
       break;
     }
+    step = std::chrono::steady_clock::now();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &release);
     PumpUntilIdle();
     bench.doubles.RunIdleUntilDone();
+    state.counters["type ms"] = MillisecondsSince(step);
+    step = std::chrono::steady_clock::now();
     bench.Close();
+    state.counters["close ms"] = MillisecondsSince(step);
   }
 }
 BENCHMARK(BM_DeepPageOpenDrawTypeClose)
     ->Args({0, 30000})
+    ->Args({0, 100000})
     ->Args({1, 20000})
+    ->Args({2, 50000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
