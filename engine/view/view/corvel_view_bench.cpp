@@ -2,9 +2,10 @@
 // joined until the page holds 5 MB): opening it into a window up to its first
 // paint, laying out the rest in idle time, and one typed character from its
 // key event to the repainted window. Then pages nested thousands deep (DIVs,
-// tables, B and I), each opened, laid out, drawn, typed into at its deepest
-// text and closed.
+// tables, B and I) and a page of one 50 MB word, each opened, laid out,
+// drawn, typed into and closed.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -133,31 +135,22 @@ void BM_KeystrokeToPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The nestings of the deep pages: one element's start and end tags.
-struct DeepNesting {
-  const char* open;
-  const char* close;
-};
-constexpr DeepNesting kDeepNestings[] = {
-    {"<div>", "</div>"}, {"<table><tr><td>", "</td></tr></table>"}, {"<b><i>", "</i></b>"}};
-
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Arguments: the nesting (an index of kDeepNestings); the depth. Each step's
-// time is a counter of its own.
-void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
+// Opens the page (its body's first text starts with "deep"), lays it out,
+// draws it, types a key after that text and closes it, each step's time a
+// counter of its own, and the process's peak memory.
+void OpenDrawTypeClose(benchmark::State& state, std::string body) {
   Bench bench;
-  const DeepNesting& nesting = kDeepNestings[state.range(0)];
-  std::string page = "<html><head><title>Deep</title></head><body>\r\n";
-  for (int64_t i = 0; i < state.range(1); ++i) page += nesting.open;
-  page += "deep";
-  for (int64_t i = 0; i < state.range(1); ++i) page += nesting.close;
-  std::ofstream(bench.site / "deep.html", std::ios::binary) << page << "\r\n</body></html>\r\n";
+  std::ofstream(bench.site / "page.html", std::ios::binary)
+      << "<html><head><title>Bench</title></head><body>" << body << "</body></html>\r\n";
+  // Not held beside the page's own text.
+  std::string().swap(body);
   for (auto _ : state) {
     auto step = std::chrono::steady_clock::now();
-    CorvelView* view = bench.Open("deep.html");
+    CorvelView* view = bench.Open("page.html");
     if (!view) {
       state.SkipWithError("the page did not open");
       break;
@@ -171,8 +164,8 @@ void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
     PumpUntilIdle();
     state.counters["paint ms"] = MillisecondsSince(step);
     ::Run* text = FindTextStartingWith(dynamic_cast<CorvelDoc*>(view->GetDocument())->GetBodyRun(), u"deep");
-    if (!text || !view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)})) {
-      state.SkipWithError("no caret at the deepest text");
+    if (!text || !view->PlaceCaret(RunPos{text, 4})) {
+      state.SkipWithError("no caret in the first text");
       break;
     }
     step = std::chrono::steady_clock::now();
@@ -187,6 +180,27 @@ void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
     bench.Close();
     state.counters["close ms"] = MillisecondsSince(step);
   }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// The nestings of the deep pages: one element's start and end tags.
+struct DeepNesting {
+  const char* open;
+  const char* close;
+};
+constexpr DeepNesting kDeepNestings[] = {
+    {"<div>", "</div>"}, {"<table><tr><td>", "</td></tr></table>"}, {"<b><i>", "</i></b>"}};
+
+// Arguments: the nesting (an index of kDeepNestings); the depth.
+void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
+  const DeepNesting& nesting = kDeepNestings[state.range(0)];
+  std::string body;
+  for (int64_t i = 0; i < state.range(1); ++i) body += nesting.open;
+  body += "deep";
+  for (int64_t i = 0; i < state.range(1); ++i) body += nesting.close;
+  OpenDrawTypeClose(state, std::move(body));
 }
 BENCHMARK(BM_DeepPageOpenDrawTypeClose)
     ->Args({0, 30000})
@@ -195,6 +209,13 @@ BENCHMARK(BM_DeepPageOpenDrawTypeClose)
     ->Args({2, 50000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A page of one word of 50 MB: its peak memory beside its size. Run alone
+// (--benchmark_filter=OneWord) for a peak of its own.
+void BM_OneWordPageOpenDrawTypeClose(benchmark::State& state) {
+  OpenDrawTypeClose(state, "deep" + std::string(50u << 20, 'a'));
+}
+BENCHMARK(BM_OneWordPageOpenDrawTypeClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
