@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/items/view_item_text.h"
@@ -72,8 +73,10 @@ void ViewItemBox::InsertChild(ViewItemBase* child, int index) {
 }
 
 void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow) {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return;
+  // From the last: the child going is mostly the last one laid out.
+  const auto last = std::find(children_.rbegin(), children_.rend(), child);
+  if (last == children_.rend()) return;
+  const auto it = std::next(last).base();
   ForgetSettledBottoms();
   const bool wasLast = it + 1 == children_.end();
   // The right edge the child reached, in the tree's coordinates.

@@ -51,7 +51,7 @@ int CbOther(RunWalker* w, ::Run* run, int, int leaving, void*) {
 
 TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleResolver* resolver,
                    BlockLayoutContext* ctx)
-    : kind_(passKind), item_(textItem), dc_(dc), resolver_(resolver), ctx_(ctx) {
+    : kind_(passKind), item_(textItem), dc_(dc), resolver_(resolver), ctx_(ctx), stylePass_(resolver) {
   endPos = item_->start;
   item_->inWord = item_->startInWord;
   if (ctx_) {

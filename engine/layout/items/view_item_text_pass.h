@@ -9,6 +9,7 @@
 #include "engine/layout/items/view_item_text_inline_box.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/styles/element_formatter.h"
+#include "engine/layout/styles/view_style_resolver.h"
 
 enum TextPassKind : int { kPassLayout = 0, kPassDraw = 1, kPassHit = 2, kPassCaret = 3 };
 
@@ -100,6 +101,9 @@ class TextPass {
   CDC32* dc_;
   ViewStyleResolver* resolver_;
   BlockLayoutContext* ctx_;
+  // The page holds still while the pass walks it: each element's style is
+  // worked out once from its parent's, however deep the item's elements nest.
+  LayoutPassScope stylePass_;
   ViewTextStyle style_;
   StyledMeasure measure_;
   StyledMetrics m_;

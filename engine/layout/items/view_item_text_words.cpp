@@ -9,10 +9,16 @@
 #include "engine/model/positions/run_walker.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/encodings/code_pages.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
 bool IsNbspRun(::Run* run) { return run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;"); }
+
+// The longest stretch of a word the draw, hit and caret passes measure or
+// draw at once, never parting a surrogate pair; words written by hand are
+// far shorter.
+constexpr int kMeasuredStretch = 4096;
 
 }  // namespace
 
@@ -272,11 +278,15 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
       continue;
     }
     item_->inWord = 1;
-    if (wordStart < 0) {
+    // A word is measured a stretch at a time, each from where the last
+    // ended: a word of millions of characters keeps the widths of a few.
+    if (wordStart < 0 || i - wordStart == static_cast<int>(wordWidths_.size())) {
       wordStart = i;
       wordX = accX;
       int wordEnd = i + 1;
-      while (wordEnd < to && (nbsp || !IsLayoutWhite(text[wordEnd]))) ++wordEnd;
+      while (wordEnd < to && (wordEnd - wordStart < kMeasuredStretch || pl::IsHighSurrogate(text[wordEnd - 1])) &&
+             (nbsp || !IsLayoutWhite(text[wordEnd])))
+        ++wordEnd;
       measure_.MeasurePrefixes(dc_, style_, text + wordStart, wordEnd - wordStart, wordWidths_);
     }
     const int before = accX;
@@ -291,6 +301,8 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
       DrawPendingGap();
       if (buffer_.empty()) bufferX_ = originX + before;
       buffer_ += text[i];
+      // And drawn a stretch at a time.
+      if (buffer_.size() >= static_cast<size_t>(kMeasuredStretch) && !pl::IsHighSurrogate(text[i])) Flush();
     }
   }
   return kWalkContinue;

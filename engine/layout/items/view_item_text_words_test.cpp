@@ -99,4 +99,28 @@ TEST(ViewItemTextWords, CaretPlacesInAWordAreTheWidthsOfItsPrefixes) {
   }
 }
 
+// A word longer than the stretches the passes measure at once: the caret
+// stands where the whole prefix before it ends, across the stretches' seams,
+// and no seam parts a surrogate pair (in NOBR, as letters past the basic
+// plane may break the line).
+TEST(ViewItemTextWords, CaretPlacesAcrossTheStretchesOfALongWord) {
+  for (const char16_t* letter : {u"w", u"\U00010400"}) {
+    SCOPED_TRACE(pl::ToUtf8(std::u16string_view(letter)));
+    LinePage page;
+    std::u16string word = u"x";
+    while (word.size() < 9000) word += letter;
+    ::Run* text = page.Text(page.Element(page.body, TAG_NOBR), word);
+    page.Layout(400);
+    ASSERT_FALSE(page.Items().empty());
+    auto* item = static_cast<ViewItemText*>(page.Items()[0]);
+    CDC32* dc = &page.dc.dc;
+    const ViewTextStyle* style = page.resolver.FindTextStyleAt(RunPos{text, 0});
+    ASSERT_NE(style, nullptr);
+    for (const int n : {4095, 4097, 8191, 8193, static_cast<int>(word.size())}) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(item->CaretXAt(dc, &page.resolver, RunPos{text, n}), MeasureStyled(dc, *style, word.data(), n));
+    }
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/layout/lines/creator_run_scanner.h"
+#include "engine/layout/lines/runs_within.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/system/windef.h"
@@ -98,4 +99,7 @@ struct BlockLayoutContext {
   // it: a paragraph after a paragraph needs one step up, not the whole walk.
   Run* objectCheckGrandparent = nullptr;
   bool objectCheckAbove = false;
+  // Which box runs the items' elements lie in, as the box after each item
+  // is found.
+  RunsWithin boxRuns;
 };

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool RunWithin(const Run* run, const Run* container) {
-  return run && container && (run == container || run->AncestorDistance(container) > 0);
-}
-
 // The child of the current box on the item's chain of boxes; null when the
 // item lies outside the current box.
 ViewItemBase* BranchIn(ViewItemBox* current, ViewItemBase* item) {
@@ -94,21 +90,22 @@ ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
   return box;
 }
 
-ViewItemBox* CurrentBoxAfter(ViewItem* item, ViewItemBox* root) {
+ViewItemBox* CurrentBoxAfter(ViewItem* item, ViewItemBox* root, RunsWithin& within) {
   if (!item || !item->box) return root;
   Run* run = item->end.run;
   if (run && (item->end.offset == 0 || item->end.offset == -1)) run = run->GetParent();
   while (run && !(run->IsTagged() && run->IsBlockElement(true)) && run != root->run) run = run->GetParent();
   ViewItemBox* box = item->box;
-  while (box && !box->IsRoot() && !RunWithin(run, box->run)) box = box->box;
+  while (box && !box->IsRoot() && !within.Within(run, box->run)) box = box->box;
   if (!box) return root;
-  // The element may lie below the box: its own box is then open.
-  for (bool deeper = true; deeper && box->run != run;) {
+  // The element may lie below the box: its own box is then open. The
+  // deepest box holds none, only the items of the elements below it.
+  for (bool deeper = true; deeper && box->run != run && box->TakesChildBox();) {
     deeper = false;
     for (auto it = box->Children().rbegin(); it != box->Children().rend(); ++it) {
       if ((*it)->baseKind != 1) continue;
       auto* child = static_cast<ViewItemBox*>(*it);
-      if (RunWithin(run, child->run)) {
+      if (within.Within(run, child->run)) {
         box = child;
         deeper = true;
       }

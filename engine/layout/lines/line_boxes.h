@@ -17,8 +17,8 @@ class ViewItemBox;
 int IndexInCurrentBox(BlockLayoutContext* ctx);
 ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run);
 // The innermost open box after the item: the box of the block-level element
-// that holds the item's end.
-ViewItemBox* CurrentBoxAfter(ViewItem* item, ViewItemBox* root);
+// that holds the item's end. within answers for the block layout.
+ViewItemBox* CurrentBoxAfter(ViewItem* item, ViewItemBox* root, RunsWithin& within);
 // The current box's content edges in block coordinates.
 int BoxLineLeft(BlockLayoutContext* ctx);
 int BoxLineRight(BlockLayoutContext* ctx);

@@ -344,7 +344,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   SewUp(ctx, item);
   // 14. The boxes reach past the item; the box the layout is in after it.
   ExtendBoxes(ctx, item);
-  if (ctx->currentBox) ctx->currentBox = CurrentBoxAfter(item, ctx->list->RootBox());
+  if (ctx->currentBox) ctx->currentBox = CurrentBoxAfter(item, ctx->list->RootBox(), ctx->boxRuns);
   const bool atEnd = item->end == ctx->endPos;
   if (atEnd && status != kLayoutAfterBreak && (status < kLayoutFloatLeft || status > kLayoutOutsideMarker))
     status = kLayoutLineEnd;

@@ -1,16 +1,25 @@
 #include "engine/layout/lines/view_block.h"
 
+#include <algorithm>
+
 ViewBlock::~ViewBlock() {
   // Items are normally gone already (DeleteItems); never leak them.
   DeleteItems(nullptr, 0);
 }
 
 void ViewBlock::DeleteItems(ViewItemBox* root, int reflow) {
-  for (ViewItem* item : items) {
+  const auto drop = [&](ViewItem* item) {
     item->DropWidget(root);
     if (item->box) item->box->RemoveChild(item, root, reflow);
     delete item;
-  }
+  };
+  // Where no box reflows, the items go from the last: each is then mostly
+  // its box's last child, which even a box of thousands of items (a page
+  // nested past the box depth limit) gives up without moving the others.
+  if (reflow)
+    std::for_each(items.begin(), items.end(), drop);
+  else
+    std::for_each(items.rbegin(), items.rend(), drop);
   items.clear();
 }
 

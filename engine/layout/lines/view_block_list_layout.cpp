@@ -52,7 +52,8 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   const int oldOverflow = block->overflowRight;
   block->DeleteItems(rootBox_.get(), 0);
   // The box left open at the end of the block before.
-  ctx.currentBox = prev && !prev->items.empty() ? CurrentBoxAfter(prev->items.back(), rootBox_.get()) : rootBox_.get();
+  ctx.currentBox =
+      prev && !prev->items.empty() ? CurrentBoxAfter(prev->items.back(), rootBox_.get(), ctx.boxRuns) : rootBox_.get();
   block->start = prev ? prev->end : start;
   block->end = block->start;
   int top = prev ? prev->bounds.bottom : 0;

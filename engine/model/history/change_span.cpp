@@ -1,5 +1,6 @@
 #include "engine/model/history/change_span.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/model/selection/saved_selection.h"
@@ -23,7 +24,8 @@ Chain BuildChain(const RunPos& pos) {
     chain.leaf = pos.run;
     container = pos.run->parent;
   }
-  for (Run* r = container; r; r = r->parent) chain.containers.insert(chain.containers.begin(), r);
+  for (Run* r = container; r; r = r->parent) chain.containers.push_back(r);
+  std::reverse(chain.containers.begin(), chain.containers.end());
   return chain;
 }
 

@@ -55,14 +55,33 @@ bool RegionHolds(const Run* region, const Run* run) {
   return false;
 }
 
-// The innermost run the item's content starts in: the first leaf at or
-// after its start position; its own run when none follows.
-Run* ItemStartRun(const ViewItem* item) {
+// The innermost run the content of a line's items starts in: the first leaf
+// at or after an item's start position; its own run when none follows. The
+// items closing nested elements start one after the other after each
+// element and its parent: a climb from the parent of the last one's start
+// reaches where that climb did.
+class ItemStartRuns {
+ public:
+  Run* Of(const ViewItem* item);
+
+ private:
+  const Run* climbedFrom_ = nullptr;  // the last start that had to climb
+  Run* reached_ = nullptr;            // where its climb stopped: a run with a next run, or null
+};
+
+Run* ItemStartRuns::Of(const ViewItem* item) {
   Run* run = item->start.run;
   if (!run) return item->run;
   if (run->IsText()) return run;
   if (item->start.offset == kOffsetAfter || item->start.offset == kOffsetInsideEnd) {
-    while (run && !run->NextRaw()) run = run->parent;
+    Run* const from = run;
+    if (climbedFrom_ && from == climbedFrom_->parent)
+      run = reached_;
+    else
+      while (run && !run->NextRaw()) run = run->parent;
+    // A climb from the parent of a run passed here goes the same way.
+    climbedFrom_ = run == from ? nullptr : from;
+    reached_ = run;
     run = run ? run->NextRaw() : nullptr;
     if (!run) return item->run;
   }
@@ -73,8 +92,8 @@ Run* ItemStartRun(const ViewItem* item) {
 // The run an item gives its rectangle for: a text item's first run, an item
 // holding the end of its run (the line closing a block) that run, a data
 // grid or data list its first child (its own outline comes from the cells it
-// shows), any other item its own run. The start run is the item's
-// ItemStartRun.
+// shows), any other item its own run. The start run is the item's, as
+// ItemStartRuns finds it.
 Run* OutlineRunOfItem(const ViewItem* item, Run* start) {
   if (item->type != kItemText && item->run) {
     Run* run = item->run;
@@ -222,17 +241,16 @@ void RaiseTabsOverHeaderBars(TabbedOutlineAggregator& into, ViewBlockList* list)
 }  // namespace
 
 Run* OutlinedAncestors::Find(Run* run, ViewBlockList* list) {
-  const Run* passed[kKept];
-  size_t count = 0;
-  for (Run* up = run ? run->parent : nullptr; up && !Passed(up); up = up->parent) {
-    if (count < kKept) passed[count++] = up;
+  passed_.clear();
+  for (Run* up = run ? run->parent : nullptr; up && !clear_.contains(up); up = up->parent) {
+    passed_.push_back(up);
     if (IsCellRun(up)) break;
     int key = 0;
     // An ancestor starts before its descendants: once one lies outside the
     // list, every one above it does too, so the outlined one alone is asked.
     if (OutlineKind(up, &key) != kOutlineNone) return InList(up, list) ? up : nullptr;
   }
-  for (size_t i = 0; i < count; ++i) clear_[next_++ % kKept] = passed[i];
+  clear_.insert(passed_.begin(), passed_.end());
   return nullptr;
 }
 
@@ -242,14 +260,7 @@ Run* OutlinedAncestors::SelfOrFind(Run* run, ViewBlockList* list) {
   return Find(run, list);
 }
 
-void OutlinedAncestors::Forget() {
-  clear_.fill(nullptr);
-  next_ = 0;
-}
-
-bool OutlinedAncestors::Passed(const Run* run) const {
-  return std::find(clear_.begin(), clear_.end(), run) != clear_.end();
-}
+void OutlinedAncestors::Forget() { clear_.clear(); }
 
 Run* FindOutlinedAncestor(Run* run, ViewBlockList* list) { return OutlinedAncestors().Find(run, list); }
 
@@ -264,10 +275,11 @@ int ComputeTabSpace(BlockLayoutContext* ctx, OutlinedAncestors& walks, TabOffset
   ViewBlock* block = ctx ? ctx->block : nullptr;
   if (!block || ctx->firstItemOnLine < 0 || ctx->lastItemOnLine < ctx->firstItemOnLine) return 0;
   Run* before = RunBeforeLine(ctx);
+  ItemStartRuns starts;
   std::vector<Run*> continuing;
   int room = 0;
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
-    Run* run = ItemStartRun(block->items[static_cast<size_t>(i)]);
+    Run* run = starts.Of(block->items[static_cast<size_t>(i)]);
     // Innermost first: each region reaches over the tabs stacked inside it.
     int stacked = 0;
     bool counting = true;
@@ -296,9 +308,10 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, Out
   ViewBlock* block = ctx ? ctx->block : nullptr;
   if (!block || ctx->firstItemOnLine < 0 || ctx->lastItemOnLine < ctx->firstItemOnLine) return;
   const POINT at = block->AbsolutePos();
+  ItemStartRuns starts;
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
     ViewItem* item = block->items[static_cast<size_t>(i)];
-    Run* start = ItemStartRun(item);
+    Run* start = starts.Of(item);
     Run* from = OutlineRunOfItem(item, start);
     // The tab space's walk gave every region round the items' start runs an
     // offset: with none, an item outlined from its start run is in no region.

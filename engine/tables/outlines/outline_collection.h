@@ -7,9 +7,9 @@
 // so that a region over several blocks draws one contour and one tab.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/tables/outlines/tabbed_outline.h"
@@ -44,7 +44,9 @@ Run* FindOutlinedAncestor(Run* run, ViewBlockList* list);
 // walk passed without meeting an outlined run before a cell or the top: a
 // later walk reaching one of them meets none either. A block's lines share
 // most of their ancestors, and laying a block out changes no run; forgotten
-// before the block is laid out again.
+// before the block is laid out again. All of them are kept: on a page nested
+// thousands deep each item of a block closes the next element up, and every
+// walk would otherwise climb the whole nesting again.
 class OutlinedAncestors {
  public:
   Run* Find(Run* run, ViewBlockList* list);
@@ -53,11 +55,8 @@ class OutlinedAncestors {
   void Forget();
 
  private:
-  static constexpr size_t kKept = 16;
-  bool Passed(const Run* run) const;
-
-  std::array<const Run*, kKept> clear_{};
-  size_t next_ = 0;
+  std::unordered_set<const Run*> clear_;
+  std::vector<const Run*> passed_;
 };
 // The run itself when outlined, else its outlined ancestor; only when that
 // outline holds a block.

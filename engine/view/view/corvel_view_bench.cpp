@@ -1,18 +1,22 @@
 // The editing view over a 5 MB page (the bodies of the sample site's pages
 // joined until the page holds 5 MB): opening it into a window up to its first
 // paint, laying out the rest in idle time, and one typed character from its
-// key event to the repainted window. Then pages nested thousands deep, each
-// opened, laid out, drawn, typed into at its deepest text and closed.
+// key event to the repainted window. Then pages nested thousands deep (DIVs,
+// tables, B and I) and a page of one 50 MB word, each opened, laid out,
+// drawn, typed into and closed.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -131,43 +135,87 @@ void BM_KeystrokeToPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Arguments: 0 for nested DIVs, 1 for nested tables; the depth.
-void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Opens the page (its body's first text starts with "deep"), lays it out,
+// draws it, types a key after that text and closes it, each step's time a
+// counter of its own, and the process's peak memory.
+void OpenDrawTypeClose(benchmark::State& state, std::string body) {
   Bench bench;
-  const bool tables = state.range(0) == 1;
-  std::string page = "<html><head><title>Deep</title></head><body>\r\n";
-  for (int64_t i = 0; i < state.range(1); ++i) page += tables ? "<table><tr><td>" : "<div>";
-  page += "deep";
-  for (int64_t i = 0; i < state.range(1); ++i) page += tables ? "</td></tr></table>" : "</div>";
-  std::ofstream(bench.site / "deep.html", std::ios::binary) << page << "\r\n</body></html>\r\n";
+  std::ofstream(bench.site / "page.html", std::ios::binary)
+      << "<html><head><title>Bench</title></head><body>" << body << "</body></html>\r\n";
+  // Not held beside the page's own text.
+  std::string().swap(body);
   for (auto _ : state) {
-    CorvelView* view = bench.Open("deep.html");
+    auto step = std::chrono::steady_clock::now();
+    CorvelView* view = bench.Open("page.html");
     if (!view) {
       state.SkipWithError("the page did not open");
       break;
     }
+    state.counters["open ms"] = MillisecondsSince(step);
+    step = std::chrono::steady_clock::now();
     bench.doubles.RunIdleUntilDone();
+    state.counters["layout ms"] = MillisecondsSince(step);
+    step = std::chrono::steady_clock::now();
     view->UpdateWindow();
     PumpUntilIdle();
+    state.counters["paint ms"] = MillisecondsSince(step);
     ::Run* text = FindTextStartingWith(dynamic_cast<CorvelDoc*>(view->GetDocument())->GetBodyRun(), u"deep");
-    if (!text || !view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)})) {
-      state.SkipWithError("no caret at the deepest text");
+    if (!text || !view->PlaceCaret(RunPos{text, 4})) {
+      state.SkipWithError("no caret in the first text");
       break;
     }
+    step = std::chrono::steady_clock::now();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &release);
     PumpUntilIdle();
     bench.doubles.RunIdleUntilDone();
+    state.counters["type ms"] = MillisecondsSince(step);
+    step = std::chrono::steady_clock::now();
     bench.Close();
+    state.counters["close ms"] = MillisecondsSince(step);
   }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// The nestings of the deep pages: one element's start and end tags.
+struct DeepNesting {
+  const char* open;
+  const char* close;
+};
+constexpr DeepNesting kDeepNestings[] = {
+    {"<div>", "</div>"}, {"<table><tr><td>", "</td></tr></table>"}, {"<b><i>", "</i></b>"}};
+
+// Arguments: the nesting (an index of kDeepNestings); the depth.
+void BM_DeepPageOpenDrawTypeClose(benchmark::State& state) {
+  const DeepNesting& nesting = kDeepNestings[state.range(0)];
+  std::string body;
+  for (int64_t i = 0; i < state.range(1); ++i) body += nesting.open;
+  body += "deep";
+  for (int64_t i = 0; i < state.range(1); ++i) body += nesting.close;
+  OpenDrawTypeClose(state, std::move(body));
 }
 BENCHMARK(BM_DeepPageOpenDrawTypeClose)
     ->Args({0, 30000})
+    ->Args({0, 100000})
     ->Args({1, 20000})
+    ->Args({2, 50000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A page of one word of 50 MB: its peak memory beside its size. Run alone
+// (--benchmark_filter=OneWord) for a peak of its own.
+void BM_OneWordPageOpenDrawTypeClose(benchmark::State& state) {
+  OpenDrawTypeClose(state, "deep" + std::string(50u << 20, 'a'));
+}
+BENCHMARK(BM_OneWordPageOpenDrawTypeClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

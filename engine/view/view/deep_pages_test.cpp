@@ -45,8 +45,12 @@ void DeepPagesReliabilityRoad::OpenDrawTypeAndClose(const DeepPage& page) {
 }
 
 TEST_F(DeepPagesReliabilityRoad, ThirtyThousandNestedDivs) { OpenDrawTypeAndClose({"<div>", "</div>", 30000}); }
+TEST_F(DeepPagesReliabilityRoad, HundredThousandNestedDivs) { OpenDrawTypeAndClose({"<div>", "</div>", 100000}); }
 TEST_F(DeepPagesReliabilityRoad, TwentyThousandNestedTables) {
   OpenDrawTypeAndClose({"<table><tr><td>", "</td></tr></table>", 20000});
+}
+TEST_F(DeepPagesReliabilityRoad, FiftyThousandNestedBoldItalics) {
+  OpenDrawTypeAndClose({"<b><i>", "</i></b>", 50000});
 }
 
 }  // namespace
