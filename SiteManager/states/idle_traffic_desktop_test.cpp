@@ -12,16 +12,15 @@
 #include "platform/base/strings/utf.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/dav_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace idle_traffic_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using QVVerIR::testing::DavTestServer;
 
 constexpr char kLivePage[] = "<html><head><title>Dav home</title></head><body><p>live</p></body></html>";
