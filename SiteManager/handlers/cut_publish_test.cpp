@@ -89,6 +89,8 @@ class CutPublish : public HandlersTest, public ::testing::WithParamInterface<con
     EXPECT_EQ(numbers.size(), copies.size()) << "one copy to a number";
     EXPECT_EQ(versions.size(), copies.size()) << "one copy to a version";
     EXPECT_TRUE(versions.count(kLive)) << "the version the publishes replaced is kept";
+    for (const auto& [name, text] : copies)
+      if (text == kLive) EXPECT_EQ(ServerNote(server, "_baks/" + name, note_keys::kLastSubmitter), CString(u"Bob"));
     if (oldLive) EXPECT_TRUE(versions.count(kOldCopy)) << "no real copy gives way to a second of the same version";
   }
 };

@@ -278,8 +278,14 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
     // A publish cut off after keeping its copy left the page as that copy
     // holds it: a second copy would only push an older version out.
     if (!copies.empty()) {
+      const CString& newestCopy = copies.front().url;
       CZFile newest;
-      if (where->Fetch(copies.front().url, newest, false) && SameBytes(page, newest)) return 1;
+      if (where->Fetch(newestCopy, newest, false) && SameBytes(page, newest)) {
+        CString newestNote;
+        GetDesignNoteURL(newestCopy, newestNote);
+        if (!ItemExists(newestNote, location)) KeepDesignNoteOfCopy(site, address, newestCopy, location);
+        return 1;
+      }
     }
     CString copy;
     GetRollbackCopyURL(copy, address, copies.empty() ? 1 : copies.front().number + 1, CString());
