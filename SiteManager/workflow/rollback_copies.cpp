@@ -66,6 +66,17 @@ bool SameBytes(const CZFile& one, const CZFile& other) {
                     std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
 }
 
+// Whether the file at address holds the bytes of file; one that cannot be
+// read does not.
+bool HoldsSameBytes(CZLocationBase& where, const CString& address, const CZFile& file) {
+  CZFile held;
+  try {
+    return where.Fetch(address, held, false) && SameBytes(held, file);
+  } catch (const CZSiteManagerException&) {
+    return false;
+  }
+}
+
 // The name under which a copy of the page, or its design note, waited to
 // be renamed in when the connection was cut; such a twin never became a
 // copy.
@@ -277,15 +288,11 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
     if (!where->Fetch(address, page, false)) return 0;
     // A publish cut off after keeping its copy left the page as that copy
     // holds it: a second copy would only push an older version out.
-    if (!copies.empty()) {
-      const CString& newestCopy = copies.front().url;
-      CZFile newest;
-      if (where->Fetch(newestCopy, newest, false) && SameBytes(page, newest)) {
-        CString newestNote;
-        GetDesignNoteURL(newestCopy, newestNote);
-        if (!ItemExists(newestNote, location)) KeepDesignNoteOfCopy(site, address, newestCopy, location);
-        return 1;
-      }
+    if (!copies.empty() && HoldsSameBytes(*where, copies.front().url, page)) {
+      CString newestNote;
+      GetDesignNoteURL(copies.front().url, newestNote);
+      if (!ItemExists(newestNote, location)) KeepDesignNoteOfCopy(site, address, copies.front().url, location);
+      return 1;
     }
     CString copy;
     GetRollbackCopyURL(copy, address, copies.empty() ? 1 : copies.front().number + 1, CString());
