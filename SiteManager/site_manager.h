@@ -117,6 +117,9 @@ class CZSiteManager {
   CString& GetRollbackCopyURL(CString& copyAddress, const CString& address, int number, const CString& tag);
   static bool ParseRollbackCopyName(const CString& name, CString& fileName, int& number, CString& tag);
   int KeepRollbackCopy(const CString& address, int location);
+  // Deletes the page's copies, and their notes, that a cut connection left
+  // under their upload name in "_baks"; quiet.
+  void ClearCutRollbackCopies(const CString& address, int location);
   // Moves the item to its next copy; non-zero also when there is no item.
   // madeCopy, when given, receives the copy's address (empty without item).
   int MoveToRollbackCopy(const CString& address, int location, CString* madeCopy = nullptr);

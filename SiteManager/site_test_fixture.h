@@ -23,6 +23,13 @@ namespace site_testing {
 
 namespace fs = std::filesystem;
 
+// What a restarted server refuses or dies on: a request kind of its
+// protocol ("RNFR", "rename", "MOVE"), or its N-th use ("RNFR:2").
+struct ServerFaults {
+  std::string refuse{};
+  std::string kill{};
+};
+
 class SiteOnServer {
  public:
   // kind: "folder", "ftp", "sftp" or "dav"; a WebDAV server misbehaves as
@@ -39,6 +46,7 @@ class SiteOnServer {
       QVVerIR::testing::FtpServerOptions options;
       options.root = remoteFolder_->path();
       ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
+      ftpPort_ = ftp_->port();
       serverFolder_ = ftp_->root() + "/www";
       access.m_AccessType = kAccessFTP;
       ServeFrom(ftp_->address("/www/"));
@@ -74,27 +82,38 @@ class SiteOnServer {
   QVVerIR::testing::DavTestServer* dav() { return dav_.get(); }
   QVVerIR::testing::SshTestServer* ssh() { return ssh_.get(); }
   // Ends the server at once, dropping its connections mid-command;
-  // RestartServer serves the same folder again (FTP and WebDAV on new
-  // ports).
+  // RestartServer serves the same folder again on the same port (WebDAV
+  // on a new one), misbehaving as faults say until the next restart.
   void StopServer() {
     if (ftp_) ftp_.reset();
     if (ssh_) ssh_->Kill();
     if (dav_) dav_->Kill();
   }
-  void RestartServer() {
+  void RestartServer(const ServerFaults& faults = {}) {
     if (kind_ == "ftp") {
       QVVerIR::testing::FtpServerOptions options;
+      options.port = ftpPort_;
+      ftp_.reset();
       options.root = remoteFolder_->path();
+      options.refuse = faults.refuse;
+      options.kill = faults.kill;
       ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
       ServeFrom(ftp_->address("/www/"));
     } else if (ssh_) {
-      ssh_->Restart();
+      ssh_->Restart({.refuse = faults.refuse, .kill = faults.kill});
     } else if (dav_) {
-      dav_->Restart();
+      dav_->Restart({.refuse = faults.refuse, .kill = faults.kill});
       ServeFromDav();
     }
-    site.GetChannel(true);
+    try {
+      served_->GetChannel(true);
+    } catch (const QVVerIR::VerIRException&) {
+      // A server told to die on one of the connection's own requests did;
+      // the site connects again when next used.
+    }
   }
+  // The site's copy that a site list holds: restarts serve it from then on.
+  void ServeSite(CSiteInfo* registered) { served_ = registered; }
 
   // The WebDAV server's own user is given what the test writes.
   void WriteServer(const std::string& path, const std::string& text) const {
@@ -119,7 +138,7 @@ class SiteOnServer {
   // Host, port, user, password and remote folder of an FTP or SFTP address.
   void ServeFrom(const std::string& text) {
     const QVVerIR::URI address(text);
-    CRemoteAccess& access = site.m_RemoteAccess;
+    CRemoteAccess& access = served_->m_RemoteAccess;
     access.m_Host = CString(pl::FromUtf8(address.GetHost() + ":" + std::to_string(address.GetPort())));
     access.m_User = CString(pl::FromUtf8(address.GetUser()));
     access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
@@ -128,7 +147,7 @@ class SiteOnServer {
 
   // WebDAV takes the whole folder address as its host.
   void ServeFromDav() {
-    CRemoteAccess& access = site.m_RemoteAccess;
+    CRemoteAccess& access = served_->m_RemoteAccess;
     QVVerIR::URI address(dav_->address("/basic/www/"));
     access.m_User = CString(pl::FromUtf8(address.GetUser()));
     access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
@@ -149,6 +168,7 @@ class SiteOnServer {
   std::optional<pl::ScratchFolder> remoteFolder_;
   std::optional<pl::ScratchFolder> keys_;
   std::unique_ptr<QVVerIR::testing::FtpTestServer> ftp_;
+  int ftpPort_ = 0;
   std::unique_ptr<QVVerIR::testing::SshTestServer> ssh_;
   std::unique_ptr<QVVerIR::testing::DavTestServer> dav_;
   std::string serverFolder_;
@@ -156,6 +176,9 @@ class SiteOnServer {
  public:
   // Last, so that its channels close before the servers stop.
   CSiteInfo site;
+
+ private:
+  CSiteInfo* served_ = &site;
 };
 
 }  // namespace site_testing

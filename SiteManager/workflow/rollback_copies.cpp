@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/locations/location_base.h"
 #include "SiteManager/locations/location_call.h"
@@ -41,9 +44,8 @@ CString Beside(const CString& address, const CString& name) {
 
 CString FileNameOf(const CString& address) { return Text(URI(Utf8(address)).GetFilename()); }
 
-// Copied, never moved: the page stays under its name until its replacement
-// takes its place. A server offers no copy of its own, so the page travels
-// through a private scratch file.
+// A server offers no copy of its own, so a file travels through a private
+// scratch file.
 int CopyThroughScratch(CSiteInfo* site, const CString& source, const CString& target, int location) {
   std::unique_ptr<CZLocationBase> where = CZLocationBase::MakeLocation(site, location);
   if (!where) return 0;
@@ -53,6 +55,41 @@ int CopyThroughScratch(CSiteInfo* site, const CString& source, const CString& ta
   if (!where->Fetch(source, file, false)) return 0;
   file.address = target;
   return where->Store(file);
+}
+
+// Both files whole on this computer and byte for byte the same.
+bool SameBytes(const CZFile& one, const CZFile& other) {
+  std::ifstream a(location_call::NativePath(one.localFile), std::ios::binary);
+  std::ifstream b(location_call::NativePath(other.localFile), std::ios::binary);
+  if (!a || !b) return false;
+  return std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
+}
+
+// Whether the file at address holds the bytes of file; one that cannot be
+// read does not.
+bool HoldsSameBytes(CZLocationBase& where, const CString& address, const CZFile& file) {
+  CZFile held;
+  try {
+    return where.Fetch(address, held, false) && SameBytes(held, file);
+  } catch (const CZSiteManagerException&) {
+    return false;
+  }
+}
+
+// The name under which a copy of the page, or its design note, waited to
+// be renamed in when the connection was cut; such a twin never became a
+// copy.
+bool IsCutCopyOf(const CString& name, const CString& pageName) {
+  constexpr std::u16string_view kPart = kServerPartSuffix;
+  constexpr std::u16string_view kNote = u".qno";
+  std::u16string_view copy = name.View();
+  if (!copy.ends_with(kPart)) return false;
+  copy.remove_suffix(kPart.size());
+  if (copy.ends_with(kNote)) copy.remove_suffix(kNote.size());
+  CString fileName, tag;
+  int number = 0;
+  return CZSiteManager::ParseRollbackCopyName(CString(copy), fileName, number, tag) && fileName == pageName;
 }
 
 // The copy keeps the page's design note, which tells who published that
@@ -207,19 +244,63 @@ CString& CZSiteManager::GetRollbackCopyURL(CString& copyAddress, const CString& 
   return copyAddress;
 }
 
+void CZSiteManager::ClearCutRollbackCopies(const CString& address, int location) {
+  const CString pageName = FileNameOf(address);
+  const CString copies = Beside(address, CString(kCopiesFolder));
+  for (const CString& folder : {copies, Beside(copies, CString(u"_notes/"))}) {
+    std::vector<NetDirEntry> entries;
+    try {
+      if (!ListFolder(folder, location, entries)) continue;
+    } catch (const CZSiteManagerException&) {
+      continue;
+    }
+    for (const NetDirEntry& entry : entries) {
+      if (IsFolderEntry(entry) || !IsCutCopyOf(Text(entry.name), pageName)) continue;
+      try {
+        DeleteItem(Beside(folder, Text(entry.name)), location, false);
+      } catch (const CZSiteManagerException&) {
+        // Refused now, cleared by a later publish.
+      }
+    }
+  }
+}
+
 int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   CSiteInfo* site = GetSiteForURL(address);
   if (!site) return 0;
   if (!ItemExists(address, location)) return 1;
-  CString copy;
-  GetRollbackCopyURL(copy, address, 0, CString());
   const CString folder = Beside(address, CString(kCopiesFolder));
   try {
     const bool hadFolder = ItemExists(folder, location) != 0;
-    const int copied = CopyThroughScratch(site, address, copy, location);
-    if (copied) KeepDesignNoteOfCopy(site, address, copy, location);
+    CZFolderList copies;
+    if (hadFolder) {
+      // The page is locked: what a cut publish of it left is nobody's now.
+      ClearCutRollbackCopies(address, location);
+      ListRollbackCopies(address, copies, true, nullptr, nullptr);
+    }
+    std::unique_ptr<CZLocationBase> where = CZLocationBase::MakeLocation(site, location);
+    if (!where) return 0;
+    // Copied, never moved: the page stays under its name until its
+    // replacement takes its place.
+    const TempFolder scratch;
+    where->SetTempFolder(scratch.PathWithSeparator());
+    CZFile page;
+    if (!where->Fetch(address, page, false)) return 0;
+    // A publish cut off after keeping its copy left the page as that copy
+    // holds it: a second copy would only push an older version out.
+    if (!copies.empty() && HoldsSameBytes(*where, copies.front().url, page)) {
+      CString newestNote;
+      GetDesignNoteURL(copies.front().url, newestNote);
+      if (!ItemExists(newestNote, location)) KeepDesignNoteOfCopy(site, address, copies.front().url, location);
+      return 1;
+    }
+    CString copy;
+    GetRollbackCopyURL(copy, address, copies.empty() ? 1 : copies.front().number + 1, CString());
+    page.address = copy;
+    if (!where->Store(page)) return 0;
+    KeepDesignNoteOfCopy(site, address, copy, location);
     if (!hadFolder) EnsureGuardPages(folder);
-    return copied;
+    return 1;
   } catch (const CZSiteManagerException& failure) {
     if (failure.code == kSMNotFound) return 1;
     throw;

@@ -38,6 +38,7 @@ class WorkflowTest : public SiteTextsTest {
     server.site.m_UserAlias = CString(u"Ann");
     server.site.editableFolders = {CString(u"/")};
     sites_.push_back(CSites::Get().Add(std::move(server.site)));
+    server.ServeSite(sites_.back());
     return server;
   }
   CSiteInfo* SiteAt(size_t i) { return sites_[i]; }

@@ -8,12 +8,9 @@
 
 #ifdef QUILLORY_ASAN
 // Fontconfig, underneath Qt's fonts, keeps its configuration for the life of
-// the process, and so does D-Bus under the xcb platform; libcurl leaves the
-// SSH session of a connection it closes after a time-out, and the key paths
-// it copied for it, to libssh2, which cannot free it while the silent server
-// holds it. Not leaks of ours.
+// the process, and so does D-Bus under the xcb platform. Not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libssh2.so\nleak:libcurl.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

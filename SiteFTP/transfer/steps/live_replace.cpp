@@ -1,5 +1,6 @@
 #include "SiteFTP/transfer/steps/live_replace.h"
 
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,22 @@ void TryDelete(const Runner& run, const URI& item) {
 void TryRename(const Runner& run, const URI& from, const URI& to) {
   try {
     Rename(run, from, to);
+  } catch (const VerIRException&) {
+  }
+}
+
+// The old file once the new one has its name: deleted, or where the
+// server refuses that, emptied, so that its text does not stay where the
+// web reads it. What stays waits for the next replace or listing.
+void DropAside(const Runner& run, const URI& aside) {
+  try {
+    Delete(run, aside);
+    return;
+  } catch (const VerIRException&) {
+  }
+  std::istringstream nothing;
+  try {
+    run([&](NetChannel& channel, NetCallback* callback) { channel.putFile(nothing, aside, 0, callback); });
   } catch (const VerIRException&) {
   }
 }
@@ -119,7 +136,7 @@ void MoveNewIntoPlace(const Runner& run, const URI& target) {
     TryDelete(run, fresh);
     throw;
   }
-  TryDelete(run, aside);
+  DropAside(run, aside);
 }
 
 }  // namespace live_replace

@@ -1,10 +1,11 @@
 // The one way a file on a server is replaced: the new content waits whole
 // under the ".new" name, then takes the live name in one step where the
 // protocol can; else the live file moves aside (".aside"), the new one is
-// renamed in and the aside copy deleted. A failure at any step puts the old
-// file back whole under its name; a connection cut between the steps leaves
-// the old file under ".aside", which the next replace, listing of its
-// folder, or reader that finds the name empty takes back first.
+// renamed in and the aside copy deleted (emptied where the server refuses
+// the delete). A failure at any step puts the old file back whole under its
+// name; a connection cut between the steps leaves the old file under
+// ".aside", which the next replace, listing of its folder, or reader that
+// finds the name empty takes back first.
 #pragma once
 
 #include <functional>

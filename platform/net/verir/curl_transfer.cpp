@@ -1,6 +1,8 @@
 #include "platform/net/verir/curl_transfer.h"
 
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +92,10 @@ CURL* CurlTransfer::prepare(const std::string& url) {
   curl_easy_setopt(easy_, CURLOPT_SEEKDATA, this);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &CurlTransfer::onSocketMade);
+  curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransfer::onSocketClosing);
+  curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, this);
   error_[0] = '\0';
   sink_ = nullptr;
   sinkOnlySuccess_ = false;
@@ -128,6 +134,17 @@ void CurlTransfer::setBody(std::string body) {
   curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body_.size()));
 }
 
+int CurlTransfer::onSocketMade(void* self, curl_socket_t socket, curlsocktype) {
+  static_cast<CurlTransfer*>(self)->socket_ = socket;
+  return CURL_SOCKOPT_OK;
+}
+
+int CurlTransfer::onSocketClosing(void* self, curl_socket_t socket) {
+  CurlTransfer& transfer = *static_cast<CurlTransfer*>(self);
+  if (transfer.socket_ == socket) transfer.socket_ = CURL_SOCKET_BAD;
+  return ::close(socket);
+}
+
 CURLcode CurlTransfer::perform() {
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
   if (timedOut_) return CURLE_OPERATION_TIMEDOUT;
@@ -160,12 +177,16 @@ CURLcode CurlTransfer::perform() {
   }
   // Removing an unfinished transfer closes its connection. A silent
   // server gets no goodbye: the library would wait for its answer without
-  // end, its limit counted from the request's start.
-  if (result == CURLE_OPERATION_TIMEDOUT)
+  // end, its limit counted from the request's start. Its socket shut
+  // first, the goodbye fails at once and the library frees the session
+  // (SSH's) it would otherwise leave behind.
+  if (result == CURLE_OPERATION_TIMEDOUT) {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - started + kGoodbyeToSilence)
                                            .count()));
+    if (socket_ != CURL_SOCKET_BAD) ::shutdown(socket_, SHUT_RDWR);
+  }
   curl_multi_remove_handle(multi_, easy_);
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
   if (result == CURLE_OPERATION_TIMEDOUT) {

@@ -90,6 +90,8 @@ class CurlTransfer {
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   static int onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow);
   static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
+  static int onSocketMade(void* self, curl_socket_t socket, curlsocktype purpose);
+  static int onSocketClosing(void* self, curl_socket_t socket);
 
   CurlTransferOwner& owner_;
   CURL* easy_ = nullptr;
@@ -113,6 +115,8 @@ class CurlTransfer {
   std::chrono::steady_clock::time_point lastActivity_{};
   bool timedOut_ = false;
   std::string timeOutText_;
+  // The connection's socket while the library holds it open.
+  curl_socket_t socket_ = CURL_SOCKET_BAD;
 };
 
 }  // namespace QVVerIR

@@ -40,6 +40,7 @@ struct FtpServerOptions {
   std::string stallMark;    // a file the server makes when it goes silent
   int maxNameLength = 0;    // longer names are refused on upload; 0: any
   int throttle = 0;         // bytes a second data transfers may move; 0: any
+  int port = 0;             // listen here; 0: a free port
   std::string refuseReply;  // the refusal's reply line; empty: a 550
   // Misbehaviours on purpose (see ftp_test_server.py).
   std::string banner;        // the greeting; empty: "ready"
@@ -57,7 +58,7 @@ class FtpTestServer {
   static constexpr const char* kUser = "user";
   static constexpr const char* kPassword = "s3cret-pw";
 
-  explicit FtpTestServer(const FtpServerOptions& options = {}) : options_(options) {
+  explicit FtpTestServer(const FtpServerOptions& options = {}) : options_(options), port_(options.port) {
     if (options.root.empty()) {
       ownRoot_.emplace("ql-ftp");
       root_ = ownRoot_->path();

@@ -6,7 +6,10 @@
 #include <ctime>
 #include <fstream>
 #include <istream>
+#include <map>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -14,6 +17,38 @@
 #include "platform/net/verir/verir_exception.h"
 
 namespace QVVerIR {
+namespace {
+
+// Guard folders a cut connection could not remove, by server: this
+// program's own, so the next connection to the server removes them at
+// once rather than letting the next writer wait them out.
+class StrandedGuards {
+ public:
+  void add(const std::string& server, const std::string& guard) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    guards_[server].insert(guard);
+  }
+  void remove(const std::string& server, const std::string& guard) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    guards_[server].erase(guard);
+  }
+  std::set<std::string> of(const std::string& server) const {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    const auto found = guards_.find(server);
+    return found == guards_.end() ? std::set<std::string>() : found->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::set<std::string>> guards_;
+};
+
+StrandedGuards& Stranded() {
+  static StrandedGuards guards;
+  return guards;
+}
+
+}  // namespace
 
 RemotePathChannel::RemotePathChannel(std::string scheme, int defaultPort)
     : transfer_(*this), scheme_(std::move(scheme)), defaultPort_(defaultPort) {}
@@ -64,6 +99,27 @@ void RemotePathChannel::enterStartFolder(const URI& address, const std::string& 
   working.SetPath(folder);
   setRootAddress(root);
   setWorkingFolder(working);
+  removeStrandedGuards();
+}
+
+std::string RemotePathChannel::serverKey() const {
+  return scheme_ + "://" + server_.GetUser() + "@" + server_.GetHost() + ":" + std::to_string(portOf(server_));
+}
+
+void RemotePathChannel::removeStrandedGuards() {
+  for (const std::string& guard : Stranded().of(serverKey())) {
+    try {
+      if (runCommand(Command::kRemoveFolder, guard) || probe(guard) == Probe::kMissing)
+        Stranded().remove(serverKey(), guard);
+    } catch (const VerIRException&) {
+      // Left for the connection after this one.
+    }
+  }
+}
+
+void RemotePathChannel::releaseGuard(const std::string& guard) {
+  Stranded().add(serverKey(), guard);
+  if (runCommand(Command::kRemoveFolder, guard)) Stranded().remove(serverKey(), guard);
 }
 
 long RemotePathChannel::applyCommonOptions(CURL* easy) {
@@ -195,10 +251,10 @@ void RemotePathChannel::uploadExclusive(std::istream& in, const std::string& pat
     if (probe(path) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the item exists", path);
     upload(in, path);
   } catch (...) {
-    runCommand(Command::kRemoveFolder, guard);
+    releaseGuard(guard);
     throw;
   }
-  runCommand(Command::kRemoveFolder, guard);
+  releaseGuard(guard);
 }
 
 void RemotePathChannel::upload(std::istream& in, const std::string& path) {

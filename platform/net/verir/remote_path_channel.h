@@ -84,7 +84,8 @@ class RemotePathChannel : public ChannelBase, private CurlTransferOwner {
   // file only when it is missing, so the test and the write happen while
   // this program holds a guard folder beside the file; making a folder
   // fails when it exists, on every server. A guard left by a lost
-  // connection is taken as stale after a few seconds.
+  // connection is removed by the next connection to the server, or taken
+  // as stale after a few seconds by another writer.
   void uploadExclusive(std::istream& in, const std::string& path);
 
   virtual std::optional<int> protocolCode(CURLcode result) const = 0;
@@ -103,6 +104,13 @@ class RemotePathChannel : public ChannelBase, private CurlTransferOwner {
   bool connected_ = false;
 
  private:
+  // Names the server across connections: its protocol, user, host and port.
+  std::string serverKey() const;
+  // Removes a guard; one the server did not let go is left to the next
+  // connection.
+  void releaseGuard(const std::string& guard);
+  void removeStrandedGuards();
+
   bool transferAborted() const override { return aborted(); }
   void transferProgress(int64_t done, int64_t total) override { setProgress(done, total); }
   void onAbort() override { transfer_.wake(); }

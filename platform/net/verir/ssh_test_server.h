@@ -90,13 +90,21 @@ class SshTestServer {
   }
   // Ends the server and its open sessions at once by SIGKILL; Restart
   // serves the same root on the same port again, refusing, stalling and
-  // dying on nothing.
+  // dying on nothing unless told.
   void Kill() { testing::Kill(pid_); }
-  void Restart() {
+  void Restart() { Restart({}); }
+  // Restarted refusing, stalling and dying on what faults name; its
+  // password and rate stay.
+  struct Faults {
+    std::string refuse{};
+    std::string stall{};
+    std::string kill{};
+  };
+  void Restart(Faults faults) {
     testing::Kill(pid_);
-    options_.refuse.clear();
-    options_.stall.clear();
-    options_.kill.clear();
+    options_.refuse = std::move(faults.refuse);
+    options_.stall = std::move(faults.stall);
+    options_.kill = std::move(faults.kill);
     start();
   }
   // The same server on the same port with a new host key.

@@ -151,6 +151,11 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
   // Page > Edit, both pictures put in and the draft kept; Page > Publish
   // and the success box's OK.
   void EditAndPublish() {
+    ASSERT_NO_FATAL_FAILURE(EditAndKeepDraft());
+    ASSERT_NO_FATAL_FAILURE(PublishFromMenu());
+  }
+
+  void EditAndKeepDraft() {
     child_ = program_.Start({});
     ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery"))
         << desktop_.ActiveWindowName() << program_.Printed();
@@ -167,6 +172,9 @@ class PublishRoadDesktopTest : public desktop_session::ProgramDesktopTest,
     Keys("ctrl+s");
     ASSERT_TRUE(WaitForProgramIdle());
     Shot("draft");
+  }
+
+  void PublishFromMenu() {
     const std::string main = desktop_.ActiveWindow();
     Keys("alt+p");
     Keys("p");
@@ -379,6 +387,61 @@ TEST_P(RefusedPublishRoadDesktopTest, ARefusedPictureIsNamedByItsPathAndLeavesNo
   EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
 }
 
+// The server dies as the rollback copy's design note is renamed in, the
+// sixth rename of the publish (after the picture's three and the page
+// note's and the copy's own); the user cancels the box that tells it,
+// the server is served again and the user publishes once more.
+class KilledPublishReliabilityRoadDesktopTest : public PublishRoadDesktopTest {
+ protected:
+  QVVerIR::testing::FtpServerOptions FtpOptions() const override {
+    QVVerIR::testing::FtpServerOptions options;
+    options.kill = "RNFR:6";
+    return options;
+  }
+};
+
+TEST_P(KilledPublishReliabilityRoadDesktopTest, TheNextPublishLeavesNothingHalfMadeAndOneCopyOfTheOldPage) {
+  desktop_session::AccessibleTexts texts(scratch_, desktop_);
+  ASSERT_TRUE(texts.Ready());
+  for (const std::string& entry : texts.Environment()) program_.AddEnvironment(entry);
+  const std::string before = ReadFile((server_ / "index.html").string());
+  ASSERT_NO_FATAL_FAILURE(EditAndKeepDraft());
+  const std::string main = desktop_.ActiveWindow();
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({main}).empty()) << program_.Printed();
+  const std::string box = desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  std::vector<std::string> told;
+  EXPECT_TRUE(WaitFor([&] {
+    told = texts.Labels(box);
+    return !told.empty();
+  }));
+  Shot("killed");
+  EXPECT_EQ(ReadFile((server_ / "index.html").string()), before) << testing::PrintToString(told);
+
+  // The same folder served again on the same port.
+  QVVerIR::testing::FtpServerOptions again;
+  again.root = ftp_->root();
+  again.port = ftp_->port();
+  QVVerIR::testing::FtpTestServer served(again);
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForProgramIdle());
+  ASSERT_NO_FATAL_FAILURE(PublishFromMenu());
+
+  const std::string published = ReadFile((server_ / "index.html").string());
+  EXPECT_NE(published.find("Fresh "), std::string::npos) << published;
+  for (const std::string& file : FilesBelow(server_))
+    for (const char* part : {".new", ".aside", ".ql-guard", ".LCK"})
+      EXPECT_EQ(file.find(part), std::string::npos) << file;
+  const std::vector<std::string> copies = RollbackCopies();
+  ASSERT_EQ(copies.size(), 1u) << testing::PrintToString(FilesBelow(server_));
+  EXPECT_EQ(ReadFile((server_ / "_baks" / copies.front()).string()), before);
+  const std::string note = ReadFile((server_ / "_baks/_notes" / (copies.front() + ".qno")).string());
+  EXPECT_NE(note.find("Sam Baker"), std::string::npos) << note;
+}
+
 // A new page of the site published through the naming step, whose Address
 // line follows the name typed and the folder chosen.
 class NewPagePublishRoadDesktopTest : public PublishRoadDesktopTest {
@@ -488,6 +551,7 @@ TEST_P(NewPagePublishRoadDesktopTest, TheNamingStepsAddressFollowsTheNameAndFold
 
 INSTANTIATE_TEST_SUITE_P(Servers, NewPagePublishRoadDesktopTest, testing::Values("ftp", "dav"));
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedPublishRoadDesktopTest, testing::Values("ftp"));
+INSTANTIATE_TEST_SUITE_P(Servers, KilledPublishReliabilityRoadDesktopTest, testing::Values("ftp"));
 INSTANTIATE_TEST_SUITE_P(Servers, PublishRoadDesktopTest, testing::Values("ftp", "dav"));
 INSTANTIATE_TEST_SUITE_P(Servers, RevertRoadDesktopTest, testing::Values("ftp", "dav"));
 
