@@ -297,7 +297,11 @@ void ReleaseDraftFiles(const CString& address) {
     for (INT_PTR i = 0; i < assets.GetSize(); ++i) candidates.insert(assets[i]);
   }
 
-  for (INT_PTR i = 0; i < drafts->GetSize(); ++i) inUse.insert(drafts->GetAt(i));
+  // A new picture is in use only while a draft uses it: the copy a page's
+  // draft was given of a picture from outside the site goes with the draft.
+  for (INT_PTR i = 0; i < drafts->GetSize(); ++i)
+    if (CZSiteManager::IsEditablePage(drafts->GetAt(i)) || GetFileState(drafts->GetAt(i), true) != kStateNew)
+      inUse.insert(drafts->GetAt(i));
   PageWorkflowServices& services = GetPageWorkflowServices();
   for (const DependentFile& entry : *usedByDrafts) {
     inUse.insert(entry.url);

@@ -8,11 +8,13 @@
 #include "SiteManager/drafts/draft_files.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/drafts/outside_files.h"
 #include "SiteManager/drafts/site_file_naming.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/temp_corvel_doc.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/system/message_box.h"
 
@@ -291,6 +293,26 @@ TEST_F(NewPages, ALocalFileIsPlacedIntoTheSiteUnderAFreeReservedName) {
   SiteAt(0)->hasSharedSettings = false;
   PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), &taken);
   EXPECT_EQ(placed, CString(u"http://www.example.test/site/"));
+}
+
+// The link a draft in the site's local folder gets to the copy, by the
+// folder's address in either form; none where no copy can be placed.
+TEST_F(NewPages, AnOutsideFileIsLinkedFromTheDraftsFolderToItsCopyInTheSite) {
+  const CString photo = CString(pl::FromNative(files_.Write("holiday photo.jpg", "jpeg")));
+  server_->WriteServer("docs/index.htm", "i");
+  CString native, drive;
+  LocalPathToFileAddress(CString(pl::FromNative(server_->localFolder() + "/docs/")), native);
+  PathToFileURL(CString(pl::FromNative(server_->localFolder() + "/docs/")).GetString(), drive);
+  EXPECT_EQ(LinkToCopyPlacedInSite(photo, native, false), CString(u"holidayphoto.jpg"));
+  EXPECT_EQ(server_->ReadLocal("docs/holidayphoto.jpg"), "jpeg");
+  EXPECT_EQ(LinkToCopyPlacedInSite(photo, drive, true), CString(u"/site/docs/holidayphoto_000.jpg"));
+  EXPECT_EQ(LiveOwner(server_->Web("docs/holidayphoto_000.jpg")), CString(u"Ann"));
+
+  CString elsewhere;
+  LocalPathToFileAddress(CString(pl::FromNative(files_.path())), elsewhere);
+  EXPECT_TRUE(LinkToCopyPlacedInSite(photo, elsewhere, false).IsEmpty());
+  SiteAt(0)->hasSharedSettings = false;
+  EXPECT_TRUE(LinkToCopyPlacedInSite(photo, native, false).IsEmpty());
 }
 
 TEST_F(NewPages, AReplacedServerFileTakesTheChosenFileAsItsLocalCopy) {

@@ -7,6 +7,9 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/file_naming.h"
+#include "SiteManager/drafts/outside_files.h"
+#include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/fsm_exception.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/neighbours/role_limits.h"
@@ -117,9 +120,41 @@ CString FirstComponentOf(const CString& path) {
   return slash < 0 ? path : path.Left(slash);
 }
 
-// A file outside the site of a page whose site was made for its address:
-// copied in when it lies on another drive, else linked relatively.
-void LinkOutsideFile(CWnd* parent, const URLFileDialog& dialog, CString& value, const CString& docFolderURL,
+// The text of the failure being handled while a file is placed in a site.
+CString PlacementFailureText() {
+  CString text;
+  try {
+    throw;
+  } catch (const FSMException& failure) {
+    text = failure.message;
+  } catch (const CZSiteManagerException& failure) {
+    text = failure.message;
+  } catch (CFileException* failure) {
+    failure->Delete();
+  }
+  if (text.IsEmpty()) GetLocalizedString(text, u"workspace error handling/unspecified FSMException");
+  return text;
+}
+
+// A file outside the site of a page that has drafts: a page on the server
+// can only reach a copy of it that the site has, so the site is given one
+// and the page links the copy. False when the placement failed (told).
+bool LinkCopyPlacedInSite(const CString& chosen, const CString& docFolderURL, CString& value) {
+  CString link;
+  try {
+    link = LinkToCopyPlacedInSite(chosen, docFolderURL, GetLinkRelativeMode() == kRelativeToRoot);
+  } catch (...) {
+    AfxMessageBox(PlacementFailureText(), MB_OK | MB_ICONEXCLAMATION, 0);
+    return false;
+  }
+  if (!link.IsEmpty()) value = link;
+  return true;
+}
+
+// A file outside the site: a site with drafts gets a copy of it; a site
+// made for the page's address takes it in when it lies on another drive,
+// else links it relatively. False when the choice stops.
+bool LinkOutsideFile(CWnd* parent, const URLFileDialog& dialog, CString& value, const CString& docFolderURL,
                      const CString& siteName) {
   CString normalized;
   NormalizeSiteURL(docFolderURL, normalized);
@@ -127,7 +162,7 @@ void LinkOutsideFile(CWnd* parent, const URLFileDialog& dialog, CString& value, 
   if (const int query = withoutQuery.Find(u'?'); query >= 0) withoutQuery = withoutQuery.Left(query);
   SiteManagerAccess* access = GetSiteManagerAccess();
   const CSiteInfo* site = access ? access->GetSiteForURL(withoutQuery) : nullptr;
-  if (!site || !site->m_IsTemporary) return;
+  if (!site || !site->m_IsTemporary) return LinkCopyPlacedInSite(dialog.GetChosenPath(), docFolderURL, value);
   CString valuePath;
   CString folderPath;
   FileURLToLocalPath(value, valuePath, TRUE);
@@ -137,11 +172,12 @@ void LinkOutsideFile(CWnd* parent, const URLFileDialog& dialog, CString& value, 
       ImportFileIntoSite(parent, normalized, CString(), dialog.GetChosenPath(), value, siteName, FALSE,
                          GetLinkRelativeMode() == kRelativeToRoot);
     }
-    return;
+    return true;
   }
   CString base = normalized;
   if (base.Right(1) != u"/") base += u'/';
   value = MakeRelativeURI(value, base);
+  return true;
 }
 
 }  // namespace
@@ -225,9 +261,11 @@ int BrowseForFileURL(CWnd* parent, int kind, const CString& docFolderURL, const 
   }
   if (folderMode != kBrowseNoLastFolder) RememberBrowseFolder(kind, chosen, dialog.GetLastFolder());
   if (result != IDOK) return static_cast<int>(result);
-  value = dialog.GetURLText();
-  if (!keepOutsideLinks && !saving && !dialog.WasURLTyped() && dialog.GetLinkResult() == kLinkOutsideRoot) {
-    LinkOutsideFile(parent, dialog, value, docFolderURL, siteName);
+  CString address = dialog.GetURLText();
+  if (!keepOutsideLinks && !saving && !dialog.WasURLTyped() && dialog.GetLinkResult() == kLinkOutsideRoot &&
+      !LinkOutsideFile(parent, dialog, address, docFolderURL, siteName)) {
+    return 2;
   }
+  value = address;
   return 1;
 }

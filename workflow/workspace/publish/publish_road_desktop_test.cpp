@@ -8,7 +8,8 @@
 // as a rollback copy with its design note. Page > Revert... lists that copy
 // by date and publisher, shows it, clicked, in its preview and puts it
 // back. A server that refuses the picture's upload gets a box naming the
-// picture by its path, and leaves no lock but the draft's. The screens are
+// picture by its path, and leaves no lock but the draft's own and its
+// picture's, which Page > Cancel Draft gives back. The screens are
 // left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
@@ -365,17 +366,19 @@ TEST_P(RefusedPublishRoadDesktopTest, ARefusedPictureIsNamedByItsPathAndLeavesNo
   EXPECT_EQ(told, std::vector<std::string>{picture + " could not be published."});
   EXPECT_EQ(texts.Texts(name, "push button"), (std::vector<std::string>{"Retry", "Cancel"}));
 
-  // Cancelled, the publish gives the picture's name back; the page stays
-  // the user's draft, its lock the draft's, the live page as it was.
+  // Cancelled, the publish leaves the page the user's draft, which holds
+  // its lock and the name its picture was given in the site when it was
+  // put in; the live page as it was.
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
   EXPECT_EQ(WorkspaceState(), "edit");
   EXPECT_EQ(ReadFile((server_ / "index.html").string()), before);
-  EXPECT_TRUE(WaitFor([&] { return LockFiles() == std::vector<std::string>{"index.html.LCK"}; }))
-      << testing::PrintToString(LockFiles());
+  EXPECT_TRUE(WaitFor([&] {
+    return LockFiles() == std::vector<std::string>{"images/fresh.gif.LCK", "index.html.LCK"};
+  })) << testing::PrintToString(LockFiles());
   EXPECT_EQ(ReadFile((server_ / "index.html.LCK").string()), "RRoad||rita@bakery.test");
 
-  // Page > Cancel Draft ends the draft and its lock.
+  // Page > Cancel Draft ends the draft and both locks.
   Keys("alt+p");
   Keys("c");
   ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({main}).empty());
