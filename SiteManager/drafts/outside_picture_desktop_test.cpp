@@ -15,18 +15,17 @@
 #include "platform/base/strings/utf.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "shell/app/testing/program_desktop_test.h"
-#include "shell/app/testing/program_process.h"
-#include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/program_site_list.h"
-#include "shell/program/testing/served_folder.h"
-#include "shell/program/testing/shared_settings_file.h"
+#include "testing/loopback_ftp_site.h"
+#include "testing/program_desktop_test.h"
+#include "testing/program_process.h"
+#include "testing/program_site_list.h"
+#include "testing/served_folder.h"
+#include "testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
 namespace outside_picture_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::WaitFor;
 using program_process::ReadFile;
 
 constexpr char kHubName[] = "qlhub00112233445566781.qsi";
