@@ -36,7 +36,8 @@ class CutPublish : public HandlersTest, public ::testing::WithParamInterface<con
  protected:
   // Ann's page p.htm, live with its design note and two older copies.
   SiteOnServer& PageSite() {
-    SiteOnServer& server = AddSite(GetParam(), false, "http://www.example.test/cut" + std::to_string(servers_.size()) + "/");
+    SiteOnServer& server =
+        AddSite(GetParam(), false, "http://www.example.test/cut" + std::to_string(servers_.size()) + "/");
     for (const char* old : {kOlderCopy, kOldCopy}) server.WriteServer(std::string("_baks/") + old, old);
     server.WriteServer("p.htm", kLive);
     SetServerNote(server, "p.htm", note_keys::kLastSubmitter, u"Bob");

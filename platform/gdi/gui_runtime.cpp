@@ -8,9 +8,10 @@
 
 #ifdef QUILLORY_ASAN
 // Fontconfig, underneath Qt's fonts, keeps its configuration for the life of
-// the process, and so does D-Bus under the xcb platform. Not leaks of ours.
+// the process, and so do D-Bus under the xcb platform and GLib under the
+// toolkit's event loop. Not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n";
 }
 #endif
 
