@@ -729,11 +729,25 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
 // editor, types and publishes. The live page holds both users' words, and
 // the server keeps no lock, no draft metadata and no review folder. In a
 // second round Ann sends a new edit and takes it back.
-class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
+// The review tests run on each kind of site; an SFTP site's users log in
+// with the key in their homes and trust the server when they first meet it.
+class SiteKindsReviewTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
  protected:
-  ReviewRoadDesktopTest() {
+  SiteKindsReviewTest() {
     if (GetParam() == "Sftp") sftp_ = std::make_unique<QVVerIR::testing::SshTestServer>();
   }
+  void FurnishHome(const fs::path& home) const override {
+    if (sftp_) PutClientKeyInHome(*sftp_, home);
+  }
+  void MeetServer() override {
+    if (sftp_) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
+  }
+
+  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
+};
+
+class ReviewRoadDesktopTest : public SiteKindsReviewTest {
+ protected:
   void SetUp() override {
     DraftReviewDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -758,15 +772,7 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     access.m_SavePassword = true;
     access.m_RemoteDirectory.Empty();
   }
-  void FurnishHome(const fs::path& home) const override {
-    if (sftp_) PutClientKeyInHome(*sftp_, home);
-  }
-  void MeetServer() override {
-    if (sftp_) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
-  }
   std::string LivePage() const { return program_process::ReadFile(ftp_.root() + "/www/index.htm"); }
-
-  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
 };
 
 TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeavingNothingBehind) {
@@ -844,15 +850,15 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   EXPECT_EQ(LivePage().find("again"), std::string::npos) << LivePage();
 }
 
-// The review's set-up walked as an administrator does it on a WebDAV site
-// that has no administration yet: Ann connects with the wizard from her
+// The review's set-up walked as an administrator does it on a site of each
+// kind that has no administration yet: Ann connects with the wizard from her
 // welcome page, browses the site, sets up its administration and makes a
 // Writers role limited to /news/ and exports its key; Bo imports the key
 // from his own welcome page. The server's shared settings hold the role,
 // and its user list holds her as administrator and him as a writer. Then
 // they review the news page: Bo sends his edit to Ann, who adds hers and
 // publishes it, and a second send of his he takes back.
-class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
+class ReviewRoadSetUpDesktopTest : public SiteKindsReviewTest {
  protected:
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -868,6 +874,45 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
     fs::create_directories(scratch_ / "home/Documents");
+    FurnishHome(scratch_ / "home");
+  }
+  // The wizard's server page: the kind (FTP, the kind shown chosen, then
+  // SFTP, a local folder and WebDAV), the server and its login; Next.
+  void FillTheServerPage() {
+    const std::string& kind = GetParam();
+    const int downs = kind == "Ftp" ? 0 : kind == "Sftp" ? 1 : 3;
+    for (int i = 0; i < downs; ++i) Keys("Down");
+    Keys("Tab");
+    Keys("ctrl+a");
+    if (kind == "WebDav") {
+      Type(DavAddress());
+      Keys("Tab");
+      Type(QVVerIR::testing::DavTestServer::kUser);
+      Keys("Tab");
+      Type(QVVerIR::testing::DavTestServer::kPassword);
+    } else if (kind == "Ftp") {
+      Type("127.0.0.1:" + std::to_string(ftp_.port()));
+      Keys("Tab");
+      Type(QVVerIR::testing::FtpTestServer::kUser);
+      Keys("Tab");
+      Type(QVVerIR::testing::FtpTestServer::kPassword);
+    } else {
+      Type("127.0.0.1:" + std::to_string(sftp_->port()));
+      Keys("Tab");
+      Type(sftp_->user());
+    }
+    Keys("Return");
+    ASSERT_NO_FATAL_FAILURE(MeetServer());
+    ASSERT_TRUE(desktop_.WaitUntilStill(4));
+    Shot("setup-server-" + kind);
+    // The SFTP server's folders are its machine's: the site's is not
+    // found on its own, and Ann types it on the page that asks for it.
+    if (sftp_) {
+      ASSERT_TRUE(Ready());
+      Type(ftp_.root() + "/www/");
+      Keys("Return");
+      ASSERT_TRUE(desktop_.WaitUntilStill(4));
+    }
   }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
   // The welcome page's last link, the one to a new connection, clicked:
@@ -928,7 +973,7 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
   static constexpr char kNewsPage[] = "news/index.html";
 };
 
-TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImportsAndTheyReviewTheNewsPage) {
+TEST_P(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImportsAndTheyReviewTheNewsPage) {
   // With no site yet the program opens on its welcome page, whose last
   // link runs the wizard: the site's address, WebDAV (the list's fourth
   // kind) with its server and login, her name and e-mail, and Done.
@@ -943,16 +988,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Type(http_.Url("/"));
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  for (int i = 0; i < 3; ++i) Keys("Down");
-  Keys("Tab");
-  Keys("ctrl+a");
-  Type(DavAddress());
-  Keys("Tab");
-  Type(QVVerIR::testing::DavTestServer::kUser);
-  Keys("Tab");
-  Type(QVVerIR::testing::DavTestServer::kPassword);
-  Keys("Return");
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_NO_FATAL_FAILURE(FillTheServerPage());
   Type("Ann Archer");
   Keys("Tab");
   Type("ann@shop.test");
@@ -1095,6 +1131,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   bo.program.AddEnvironment("no_proxy=*");
   fs::create_directories(bo.scratch / "data");
   bo.program.AddEnvironment("XDG_DATA_HOME=" + (bo.scratch / "data"));
+  FurnishHome(bo.scratch / "home");
   bo.child = bo.program.Start({});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
@@ -1118,6 +1155,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   ASSERT_TRUE(Ready());
   Shot("setup-import");
   Keys("Return");
+  ASSERT_NO_FATAL_FAILURE(MeetServer());
   const bool imported = desktop_.WaitForActiveWindow("[Shop home]");
   Shot("setup-imported");
   ASSERT_TRUE(imported) << desktop_.ActiveWindowName() << "\n" << bo.program.Printed();
@@ -1144,6 +1182,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   // it from her inbox, she adds to it and publishes it. The live page
   // holds both users' words; the server keeps no lock, no draft metadata
   // and no review folder, and every other file is as it was.
+  // Each user trusted the server's key when he first met it.
   child_ = program_.Start({});
   const std::string announcement = WaitForAnnouncement(program_, std::string());
   ASSERT_FALSE(announcement.empty());
@@ -1206,6 +1245,8 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
+                         [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
+INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadSetUpDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
                          [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
 
 }  // namespace draft_review_desktop_test
