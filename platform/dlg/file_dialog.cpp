@@ -109,10 +109,23 @@ class FileDialogDriver : public QFileDialog {
  public:
   explicit FileDialogDriver(CFileDialog& owner) : owner_(owner) {}
 
-  // IDOK: what pressing Open or Save does.
-  void Confirm() {
+  // What pressing Open or Save, Return or IDOK does: the name box's text
+  // is taken as the user typed it before the toolkit looks for the file.
+  void accept() override {
     auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (box && !box->text().contains(u'"')) box->setText(TypedNameAsNative(box->text()));
+    // A folder's name opens the folder, the box left empty and with the
+    // keyboard for the name that follows; the toolkit would take it for a
+    // new file with the default extension.
+    if (box && !box->text().isEmpty() && !box->text().contains(u'"')) {
+      const QString typed = QDir(directory()).absoluteFilePath(box->text());
+      if (QFileInfo(typed).isDir()) {
+        setDirectory(typed);
+        box->clear();
+        box->setFocus();
+        return;
+      }
+    }
     if (owner_.m_bOpenFileDialog && (owner_.m_ofn.Flags & OFN_FILEMUSTEXIST) && box && !box->text().isEmpty() &&
         !box->text().contains(u'"')) {
       const QString typed = box->text();
@@ -125,7 +138,7 @@ class FileDialogDriver : public QFileDialog {
         return;
       }
     }
-    accept();
+    QFileDialog::accept();
   }
 
   void done(int result) override {
@@ -312,7 +325,7 @@ INT_PTR CFileDialog::DoModal() {
         },
         [this, id](const std::u16string& text) { SetControlText(id, text.c_str()); }));
   }
-  setup.confirm = [&dialog] { dialog.Confirm(); };
+  setup.confirm = [&dialog] { dialog.accept(); };
   // This object's window sits inside the dialog window, as the framework's does.
   setup.shown = [this, box](HWND frame) {
     frame_ = frame;

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -106,6 +110,58 @@ TEST_F(FileDialogTest, ANameTypedInWindowsFormNamesTheFileItWouldOnWindows) {
   }
 }
 
+// The keys go to the name box one by one, as the user types them.
+void TypeInto(QWidget& box, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&box, &press);
+  }
+}
+void PressReturn(QWidget& box) {
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(&box, &enter);
+}
+QLineEdit& NameBoxOfTheOpenDialog() {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  return *dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// A full path typed over the proposed name, in either form, names the file
+// chosen, whether the proposed file or the typed one exists or not.
+TEST_F(FileDialogTest, AFullPathTypedOverTheProposedNameIsTheFileChosen) {
+  namespace fs = std::filesystem;
+  fs::create_directory(fs::path(scratch_.path()) / "sub");
+  std::ofstream(fs::path(scratch_.path()) / "sub/old.htm") << "old";
+  const std::string native = scratch_.path();
+  struct Case {
+    BOOL open;
+    std::u16string proposed;
+    QString typed;
+    std::u16string chosen;
+  } const cases[] = {
+      {FALSE, u"a.htm", QString::fromStdString(native + "/sub/new.htm"), folder_ + u"\\sub\\new.htm"},
+      {FALSE, u"a.htm", QString::fromStdString(native + "/sub/old.htm"), folder_ + u"\\sub\\old.htm"},
+      {FALSE, u"missing.htm", QString::fromStdString(native + "/sub/new.htm"), folder_ + u"\\sub\\new.htm"},
+      {FALSE, u"a.htm", QString::fromStdU16String(folder_ + u"\\sub\\new.htm"), folder_ + u"\\sub\\new.htm"},
+      {TRUE, u"a.htm", QString::fromStdString(native + "/sub/old.htm"), folder_ + u"\\sub\\old.htm"},
+  };
+  for (const Case& c : cases) {
+    PickyDialog dialog(c.open, u"htm", c.proposed.c_str(), OFN_HIDEREADONLY | (c.open ? OFN_FILEMUSTEXIST : 0),
+                       u"All files|*.*||");
+    dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+    pl::SetDialogAutomation([&](HWND hwnd) {
+      QLineEdit& box = NameBoxOfTheOpenDialog();
+      box.setFocus();
+      box.selectAll();
+      TypeInto(box, c.typed);
+      PressReturn(box);
+      if (dialog.IsShowing()) Press(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK) << c.typed.toStdString();
+    EXPECT_EQ(std::u16string(dialog.GetPathName().GetString()), c.chosen) << c.typed.toStdString();
+  }
+}
+
 TEST_F(FileDialogTest, OverwriteIsAskedAndCancelLeavesNothingChosen) {
   pl::ScriptedMessageBoxes boxes;
   boxes.Answer(IDNO);
@@ -123,6 +179,84 @@ TEST_F(FileDialogTest, OverwriteIsAskedAndCancelLeavesNothingChosen) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find(u"already exists"), std::u16string::npos);
   EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
+}
+
+// Keys typed once the dialog enters a folder, named in the name box and
+// confirmed or opened from the list, name the file there, typed straight
+// away or once the folder's list is read.
+TEST_F(FileDialogTest, TypingAfterAFolderChangeNamesTheFileInTheNewFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directory(fs::path(scratch_.path()) / "sub");
+  std::ofstream(fs::path(scratch_.path()) / "sub/old.htm") << "old";
+  const QString sub = QString::fromStdString(scratch_.path() + "/sub");
+  for (const bool fromTheList : {false, true}) {
+    for (const bool waitForTheList : {false, true}) {
+      PickyDialog dialog(FALSE, u"htm", u"a.htm", OFN_HIDEREADONLY, u"All files|*.*||");
+      dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+      QString entered;
+      pl::SetDialogAutomation([&](HWND hwnd) {
+        auto* widget = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* model = widget->findChild<QFileSystemModel*>();
+        QLineEdit& box = NameBoxOfTheOpenDialog();
+        if (fromTheList) {
+          auto* list = widget->findChild<QListView*>(QStringLiteral("listView"));
+          QModelIndex folder = model->index(sub);
+          if (auto* proxy = qobject_cast<QAbstractProxyModel*>(list->model())) folder = proxy->mapFromSource(folder);
+          list->setFocus();
+          Q_EMIT list->activated(folder);
+        } else {
+          box.setFocus();
+          box.selectAll();
+          TypeInto(box, QStringLiteral("sub"));
+          Press(hwnd, IDOK);
+        }
+        entered = widget->directory().absolutePath();
+        if (waitForTheList) {
+          const QModelIndex folder = model->index(sub);
+          for (int tries = 0; tries < 200 && model->rowCount(folder) == 0; ++tries)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+          for (int round = 0; round < 20; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        // The keys go where the keyboard's focus is.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        TypeInto(*focus, QStringLiteral("new"));
+        PressReturn(*QApplication::focusWidget());
+        if (dialog.IsShowing()) Press(hwnd, IDCANCEL);
+      });
+      const std::string name =
+          std::string(fromTheList ? "from the list" : "typed") + (waitForTheList ? ", the list read" : ", at once");
+      EXPECT_EQ(dialog.DoModal(), IDOK) << name;
+      EXPECT_EQ(entered, sub) << name;
+      EXPECT_EQ(std::u16string(dialog.GetPathName().GetString()), folder_ + u"\\sub\\new.htm") << name;
+    }
+  }
+}
+
+// The question whether to replace a file stands over the dialog, where
+// the user looks, rather than at the screen's corner.
+TEST_F(FileDialogTest, TheReplaceQuestionStandsOverTheDialog) {
+  pl::RegisterDialogClasses();  // the program's boxes
+  PickyDialog dialog(FALSE, nullptr, nullptr, OFN_OVERWRITEPROMPT, u"All files|*.*||");
+  dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+  QRect dialogPlace;
+  RECT question{};
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    dialogPlace = QApplication::activeModalWidget()->frameGeometry();
+    pl::SetDialogAutomation([&](HWND box) {
+      ::GetWindowRect(box, &question);
+      SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    });
+    SetDlgItemTextW(hwnd, kFileDialogNameBox, u"a.htm");
+    Press(hwnd, IDOK);
+    Press(hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_GT(question.right, question.left) << "no question";
+  const QPoint middle((question.left + question.right) / 2, (question.top + question.bottom) / 2);
+  EXPECT_TRUE(dialogPlace.contains(middle))
+      << middle.x() << "," << middle.y() << " outside " << dialogPlace.x() << "," << dialogPlace.y() << " "
+      << dialogPlace.width() << "x" << dialogPlace.height();
 }
 
 TEST_F(FileDialogTest, OpenDialogReturnsEverySelectedFile) {

@@ -51,6 +51,32 @@ LRESULT CALLBACK Item(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// The frame stands where the toolkit's dialog does, so that a window
+// placed over it, as a message box it owns is, lands over the dialog.
+class FrameFollowsDialog : public QObject {
+ public:
+  FrameFollowsDialog(QDialog& dialog, HWND frame) : dialog_(dialog), frame_(frame) {
+    dialog.installEventFilter(this);
+    Follow();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == &dialog_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)) Follow();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Follow() {
+    const QRect place = dialog_.frameGeometry();
+    SetWindowPos(frame_, nullptr, place.x(), place.y(), place.width(), place.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  QDialog& dialog_;
+  HWND frame_;
+};
+
 }  // namespace
 
 ToolkitDialogItem TextItem(int id, std::function<std::u16string()> get,
@@ -110,6 +136,7 @@ INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
   dialog.setModal(true);
   if (setup.topLeft) dialog.move(setup.topLeft->x, setup.topLeft->y);
   dialog.show();
+  const FrameFollowsDialog follower(dialog, frame);
   if (setup.shown) setup.shown(frame);
   bool asked = false;
   while (dialog.isVisible()) {

@@ -118,7 +118,9 @@ int DrawTextCore(HDC hdc, LPWSTR modifiable, LPCWSTR text, int count, LPRECT rc,
   if (params && params->iTabLength > 0) tabChars = params->iTabLength;
   int tabWidth = std::max(1, tabChars * tm.tmAveCharWidth);
   if (format & DT_TABSTOP) format &= ~0xFF00u;
-  int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+  // Lines are as far apart as the controls that show a measured text lay
+  // them out, leading included.
+  const int lineHeight = engine.LineHeight();
 
   std::u16string all(text, static_cast<size_t>(count));
   std::vector<Line> lines;

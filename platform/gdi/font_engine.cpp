@@ -48,6 +48,10 @@ class QtFontEngine final : public FontEngine {
     Realise();
     return tm_;
   }
+  int LineHeight() const override {
+    Realise();
+    return lineHeight_;
+  }
   QString ResolvedFamily() const override {
     Realise();
     return family_;
@@ -133,6 +137,14 @@ class QtFontEngine final : public FontEngine {
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
     family_ = info.family();
     bmp_.assign(0x10000, -1);
+    // The toolkit's text layout rounds each line up from the font's
+    // fractional height and adds the leading, which can make it a pixel or
+    // more taller than ascent and descent: the spacing two laid-out lines
+    // have is the one the controls show a text with.
+    const auto laidOut = [&](const QString& text) {
+      return fm.boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft | Qt::AlignTop, text).height();
+    };
+    lineHeight_ = std::max<int>(tm.tmHeight, laidOut(QStringLiteral("X\nX")) - laidOut(QStringLiteral("X")));
   }
 
   int PixelSize(LONG height) {
@@ -152,6 +164,7 @@ class QtFontEngine final : public FontEngine {
   QFont font_;
   QFontMetrics metrics_{QFont()};
   TEXTMETRICW tm_{};
+  int lineHeight_ = 0;
   mutable std::atomic<bool> realised_{false};
   QString family_;
   std::vector<int16_t> bmp_;

@@ -20,6 +20,8 @@ class FontEngine {
   // The advance of one character (a code point) in whole pixels.
   virtual int Advance(char32_t ch) = 0;
   virtual const TEXTMETRICW& Metrics() const = 0;
+  // How far apart the lines of a text in the font are laid out.
+  virtual int LineHeight() const = 0;
   // The family that answers for the face asked, after the font mapping.
   virtual QString ResolvedFamily() const = 0;
   // Draws text with its baseline at y; x advances by dx[i] per character when

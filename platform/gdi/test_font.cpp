@@ -43,6 +43,7 @@ class TestFontEngine final : public FontEngine {
   int Advance(char32_t ch) override { return ch >= 0x1100 ? height_ : height_ / 2; }
   int Extent(const char16_t* text, int count) override { return SumOfAdvances(*this, text, count); }
   const TEXTMETRICW& Metrics() const override { return tm_; }
+  int LineHeight() const override { return tm_.tmHeight; }
   QString ResolvedFamily() const override { return QString::fromUtf16(kTestFontFace); }
   void Draw(QPainter& painter, int x, int y, const char16_t* text, int count, const int* dx) override {
     QColor ink = painter.pen().color();

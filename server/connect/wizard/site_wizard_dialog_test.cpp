@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QLabel>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/admin_settings.h"
 #include "server/admin/records/group_settings.h"
@@ -48,6 +52,7 @@
 #include "server/connect/wizard/site_wizard_view.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/pages/page_view.h"
@@ -370,6 +375,49 @@ TEST_F(WizardDialogTest, TheSummaryOfAnExportTellsHowTheKeyLeavesAndShowsThePass
               std::u16string::npos)
         << pl::ToUtf8(connection);
   }
+}
+
+// Every row of an export's summary is as tall as the toolkit lays its
+// lines out, the last line of a many-line connection whole, and the next
+// row starts below it.
+TEST_F(WizardDialogTest, TheSummaryOfAnExportShowsEveryRowWhole) {
+  CSiteInfo& site = *CSites::Get().GetAt(0);
+  site.m_RemoteAccess.m_AccessType = kAccessFTP;
+  site.m_RemoteAccess.m_Host = u"127.0.0.1:2121";
+  site.m_RemoteAccess.m_RemoteDirectory = u"/www/";
+  site.m_RemoteAccess.m_User = u"ann";
+  site.m_RemoteAccess.m_Password = u"pw";
+  CZSiteWizDialog dialog(nullptr, 0, WizardMode::ExportKey, services_);
+  std::vector<std::string> cut;
+  int rowsShown = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    CMultiPageView* pages = dialog.View()->PageView();
+    pages->SelectPage(kFinalPage);
+    const HWND page = pages->GetCurrentPage()->m_hWnd;
+    int rowsEnd = 0;
+    for (const CZSiteWizPageFinal::Row row : {CZSiteWizPageFinal::kAddressRow, CZSiteWizPageFinal::kConnectionRow,
+                                              CZSiteWizPageFinal::kRoleRow, CZSiteWizPageFinal::kExportRow}) {
+      const HWND value = ::GetDlgItem(page, row.value);
+      // The control's window holds the toolkit's label.
+      QWidget* holder = pl::WidgetOf(value);
+      auto* label = holder ? holder->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+      if (!label || !::IsWindowVisible(value)) continue;
+      ++rowsShown;
+      const QRect area = label->contentsRect();
+      const QRect needed =
+          QFontMetrics(label->font()).boundingRect(area.adjusted(0, 0, 0, 10000), Qt::TextWordWrap, label->text());
+      if (needed.height() > area.height())
+        cut.push_back(label->text().toStdString() + ": " + std::to_string(needed.height() - area.height()) +
+                      " px short");
+      const RECT labelPlace = dialog_geometry::ItemRect(page, row.label);
+      if (labelPlace.top < rowsEnd) cut.push_back(label->text().toStdString() + ": its label overlaps the row above");
+      rowsEnd = dialog_geometry::ItemRect(page, row.value).bottom;
+    }
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_GE(rowsShown, 3);
+  EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
 }
 
 // The connection that keys hand out: a login-less one lets users bring

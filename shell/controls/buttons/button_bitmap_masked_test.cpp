@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -112,6 +113,22 @@ TEST_F(MaskedButtonTest, ActiveThemeTurnsStyleOneIntoTheToolbarFaceKeepingItsFra
   EXPECT_EQ(plain.style, 1);
 }
 
+// How tall a line of the button's font is laid out, never less than the
+// font's height.
+int LineOf(CWnd& button) {
+  const HDC dc = ::GetDC(button.m_hWnd);
+  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(button.SendMessage(WM_GETFONT));
+  const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  RECT line{0, 0, 1000, 0};
+  ::DrawTextW(dc, u"X", 1, &line, DT_CALCRECT | DT_SINGLELINE);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(button.m_hWnd, dc);
+  EXPECT_GE(line.bottom - line.top, metrics.tmHeight);
+  return static_cast<int>(line.bottom - line.top);
+}
+
 TEST_F(MaskedButtonTest, SizesToPictureCaptionFrameAndMargins) {
   controls_test::ParentWindow parent;
   auto button = Make(parent, 0, 10);
@@ -133,7 +150,7 @@ TEST_F(MaskedButtonTest, SizesToPictureCaptionFrameAndMargins) {
   button->SetCaption(u"Go somewhere far", 0);  // beside: picture, two gaps and the text
   button->GetWindowRect(&r);
   EXPECT_EQ(r.right - r.left, 16 + 2 * 3 + textWidth + 6 + 4);
-  EXPECT_EQ(r.bottom - r.top, 16 + 6 + 6);
+  EXPECT_EQ(r.bottom - r.top, std::max(16, LineOf(*button)) + 6 + 6);
   CButtonBitmapMasked empty;
   ASSERT_TRUE(empty.Create(u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &parent, 3001));
   empty.SetButtonStyle(2);  // nothing to show: the frame alone
@@ -142,14 +159,7 @@ TEST_F(MaskedButtonTest, SizesToPictureCaptionFrameAndMargins) {
   // A caption without a picture: as high as its line, within the frame.
   empty.SetCaption(u"Refresh", 0);
   empty.GetWindowRect(&r);
-  TEXTMETRICW metrics{};
-  const HDC dc = ::GetDC(empty.m_hWnd);
-  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(empty.SendMessage(WM_GETFONT));
-  const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-  ::GetTextMetricsW(dc, &metrics);
-  if (old) ::SelectObject(dc, old);
-  ::ReleaseDC(empty.m_hWnd, dc);
-  EXPECT_EQ(r.bottom - r.top, metrics.tmHeight + 6);
+  EXPECT_EQ(r.bottom - r.top, LineOf(empty) + 6);
 }
 
 TEST_F(MaskedButtonTest, CheckedLooksUseTheHighlightOrTheHoverColour) {

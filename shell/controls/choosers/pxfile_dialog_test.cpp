@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -53,6 +58,47 @@ class PXFileDialogTest : public ::testing::Test {
   pl::ScratchFolder scratch_{"pxfile-dialog"};
   std::u16string folder_;
 };
+
+// A full path typed over the proposal and confirmed with Return names the
+// file saved, in a save dialog with the program's default extension.
+TEST_F(PXFileDialogTest, AFullPathTypedOverTheProposalIsTheFileSaved) {
+  namespace fs = std::filesystem;
+  fs::create_directory(fs::path(scratch_.path()) / "keys");
+  std::ofstream(fs::path(scratch_.path()) / "Shop.stc") << "proposed";
+  std::ofstream(fs::path(scratch_.path()) / "keys/Old.stc") << "old";
+  const std::string native = scratch_.path();
+  struct Case {
+    QString typed;
+    std::u16string saved;
+  } const cases[] = {
+      {QString::fromStdString(native + "/keys/Writers.stc"), folder_ + u"\\keys\\Writers.stc"},
+      {QString::fromStdString(native + "/keys/Writers"), folder_ + u"\\keys\\Writers.stc"},
+      {QString::fromStdString(native + "/keys/Old.stc"), folder_ + u"\\keys\\Old.stc"},
+      {QString::fromStdU16String(folder_ + u"\\keys\\Writers.stc"), folder_ + u"\\keys\\Writers.stc"},
+  };
+  for (const Case& c : cases) {
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    CPXFileDialog dialog(FALSE, u"stc", u"Shop.stc", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOTESTFILECREATE,
+                         u"Connection keys (*.stc)|*.stc|TEXT||", nullptr);
+    dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+    pl::SetDialogAutomation([&](HWND hwnd) {
+      auto* widget = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* box = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      box->setFocus();
+      box->selectAll();
+      for (const QChar ch : c.typed) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+      }
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(box, &enter);
+      if (dialog.IsShowing()) Press(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK) << c.typed.toStdString();
+    EXPECT_EQ(std::u16string(dialog.GetPathName().GetString()), c.saved) << c.typed.toStdString();
+  }
+}
 
 TEST_F(PXFileDialogTest, TypeCodesAreDroppedAndTheSaveTableLeadsWithTheDefault) {
   ProbeDialog dialog(FALSE, u"html", nullptr, OFN_HIDEREADONLY, kPagesFilter, nullptr);

@@ -218,18 +218,21 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   // come first); "" when none came. The splash is as small, as named and
   // active while his program starts, without answering, and may go at any
   // moment: the box is the small window that answers and stays active.
-  std::string WaitForAnnouncement(OtherUser& user, const std::string& annFrame) {
+  // With no other frame, the frame to come is as wide as the screen.
+  std::string WaitForAnnouncement(program_process::ProgramProcess& program, const std::string& otherFrame) {
     constexpr auto kAnswerPatience = std::chrono::seconds(5);
+    constexpr int kScreenWidth = 1024;
     std::string box;
     if (!WaitFor(
             [&] {
               box = desktop_.ActiveWindow();
-              return box != annFrame && desktop_.ActiveWindowName() == "Quillory" &&
-                     GeometryOf(box).width < GeometryOf(annFrame).width / 2 && ping_.Answered(box, kAnswerPatience) &&
+              const int frameWidth = otherFrame.empty() ? kScreenWidth : GeometryOf(otherFrame).width;
+              return box != otherFrame && desktop_.ActiveWindowName() == "Quillory" &&
+                     GeometryOf(box).width < frameWidth / 2 && ping_.Answered(box, kAnswerPatience) &&
                      desktop_.ActiveWindow() == box;
             },
             {}, 2 * kPatience)) {
-      ADD_FAILURE() << desktop_.ActiveWindowName() << user.program.Printed();
+      ADD_FAILURE() << desktop_.ActiveWindowName() << program.Printed();
       return std::string();
     }
     return box;
@@ -238,7 +241,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   // His sidebar's My Pages lists the draft sent to him in the row below the
   // browser's, which is the row chosen while he browses; a click on it
   // opens the draft from his inbox.
-  void OpenSentDraftFromSidebar(OtherUser& user, const std::string& window) {
+  void OpenSentDraftFromSidebar(const std::string& user, const std::string& window) {
     const Geometry place = GeometryOf(window);
     ASSERT_GT(place.width, 0) << window;
     const int right = place.x + kSidebarRight;
@@ -253,7 +256,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(WaitFor([&] { return desktop_.PixelsOtherThan(face, place.x, sentTop, right, sentBottom) > 20; }))
         << "no draft listed below the browser's row";
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    Shot("sidebar-" + user.name);
+    Shot("sidebar-" + user);
     ASSERT_TRUE(desktop_.Xdotool(
         {"mousemove", std::to_string(place.x + kRowTextX), std::to_string((sentTop + sentBottom) / 2), "click", "1"}));
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", "700", "700"}));
@@ -266,7 +269,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
                              const std::string& draft, std::string& boFrame) {
     StartOtherUser(bo, {u"Bo", u"Bo Brand", u"bo@shop.test"}, &texts);
     ASSERT_NO_FATAL_FAILURE(MeetServer());
-    const std::string announcement = WaitForAnnouncement(bo, annFrame);
+    const std::string announcement = WaitForAnnouncement(bo.program, annFrame);
     ASSERT_FALSE(announcement.empty());
     EXPECT_TRUE(TellsOfNewDrafts(texts, 1));
     Shot("bo-announced");
@@ -275,7 +278,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     boFrame = desktop_.WaitForActiveWindowOtherThan({annFrame, announcement});
     ASSERT_FALSE(boFrame.empty());
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    OpenSentDraftFromSidebar(bo, boFrame);
+    OpenSentDraftFromSidebar(bo.name, boFrame);
     ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
     EXPECT_EQ(Asked(bo, "getURL()"), draft);
     ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -367,8 +370,10 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     return true;
   }
   // Her draft, sent to Bo with the comment as above.
-  std::string SendEditedPageToBo(const std::string& comment) {
-    const int noticesBefore = NoticesFor("bo@shop.test");
+  std::string SendEditedPageToBo(const std::string& comment) { return SendEditedPageTo("Bo", "bo@shop.test", comment); }
+  // The draft the active window edits, sent so to the user named.
+  std::string SendEditedPageTo(const std::string& name, const std::string& email, const std::string& comment) {
+    const int noticesBefore = NoticesFor(email);
     const std::string frame = desktop_.ActiveWindow();
     Keys("alt+p");
     Keys("r");
@@ -384,19 +389,19 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys("alt+c");
     EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", comment}));
     Keys("shift+Tab");
-    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Bo"}));
+    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "50", name}));
     EXPECT_TRUE(ping_.Answered(picker, kPatience));
     Shot("picked");
     Keys("Return");
 
-    if (!WaitFor([&] { return NoticesFor("bo@shop.test") > noticesBefore; })) {
+    if (!WaitFor([&] { return NoticesFor(email) > noticesBefore; })) {
       Shot("not-sent");
       ADD_FAILURE() << desktop_.ActiveWindowName() << program_.Printed();
       return std::string();
     }
     const std::string metadata = MessagesOnServer("Orvanel-QL-WIP Meta Data");
     EXPECT_NE(metadata.find(comment), std::string::npos) << metadata;
-    EXPECT_NE(metadata.find("bo@shop.test"), std::string::npos) << metadata;
+    EXPECT_NE(metadata.find(email), std::string::npos) << metadata;
 
     // The success box; its OK ends the send.
     if (!desktop_.WaitForActiveWindow("Sent for review") || !ping_.Answered(desktop_.ActiveWindow(), kPatience)) {
@@ -411,6 +416,25 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     }
     Shot("sent");
     return frame;
+  }
+
+  // The site's own files on the server, by path, with their bytes: all
+  // but the message store, the review copies and the reviewed page's lock.
+  std::map<std::string, std::string> SiteFilesOnServer(const std::string& page = "index.htm") const {
+    std::map<std::string, std::string> files;
+    const fs::path root = fs::path(ftp_.root()) / "www";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      const std::string path = fs::relative(entry.path(), root).string();
+      if (entry.is_regular_file() && !path.starts_with("_qv/") && !path.starts_with("QVWIP/") && path != page + ".LCK")
+        files[path] = program_process::ReadFile(entry.path());
+    }
+    return files;
+  }
+  // The end of the page's text, where the users type.
+  void TypeAtTheEnd(const std::string& words) {
+    Keys("ctrl+End");
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", words}));
+    ASSERT_TRUE(desktop_.WaitUntilStill());
   }
 
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("draft_review") / (name + ".xwd")); }
@@ -486,7 +510,7 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   {
     OtherUser cy("cy");
     StartOtherUser(cy, {u"Cy", u"Cy Cole", u"cy@shop.test"});
-    const std::string announcement = WaitForAnnouncement(cy, frame);
+    const std::string announcement = WaitForAnnouncement(cy.program, frame);
     ASSERT_FALSE(announcement.empty());
     Shot("cy-start");
     Keys("Return");
@@ -703,11 +727,25 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
 // editor, types and publishes. The live page holds both users' words, and
 // the server keeps no lock, no draft metadata and no review folder. In a
 // second round Ann sends a new edit and takes it back.
-class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
+// The review tests run on each kind of site; an SFTP site's users log in
+// with the key in their homes and trust the server when they first meet it.
+class SiteKindsReviewTest : public DraftReviewDesktopTest, public testing::WithParamInterface<std::string> {
  protected:
-  ReviewRoadDesktopTest() {
+  SiteKindsReviewTest() {
     if (GetParam() == "Sftp") sftp_ = std::make_unique<QVVerIR::testing::SshTestServer>();
   }
+  void FurnishHome(const fs::path& home) const override {
+    if (sftp_) PutClientKeyInHome(*sftp_, home);
+  }
+  void MeetServer() override {
+    if (sftp_) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
+  }
+
+  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
+};
+
+class ReviewRoadDesktopTest : public SiteKindsReviewTest {
+ protected:
   void SetUp() override {
     DraftReviewDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -732,34 +770,7 @@ class ReviewRoadDesktopTest : public DraftReviewDesktopTest, public testing::Wit
     access.m_SavePassword = true;
     access.m_RemoteDirectory.Empty();
   }
-  void FurnishHome(const fs::path& home) const override {
-    if (sftp_) PutClientKeyInHome(*sftp_, home);
-  }
-  void MeetServer() override {
-    if (sftp_) ASSERT_TRUE(TrustServerIdentity(desktop_, ping_));
-  }
   std::string LivePage() const { return program_process::ReadFile(ftp_.root() + "/www/index.htm"); }
-  // The site's own files on the server, by path, with their bytes: all
-  // but the message store, the review copies and the page's lock.
-  std::map<std::string, std::string> SiteFilesOnServer() const {
-    std::map<std::string, std::string> files;
-    const fs::path root = fs::path(ftp_.root()) / "www";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-      const std::string path = fs::relative(entry.path(), root).string();
-      if (entry.is_regular_file() && !path.starts_with("_qv/") && !path.starts_with("QVWIP/") &&
-          path != "index.htm.LCK")
-        files[path] = program_process::ReadFile(entry.path());
-    }
-    return files;
-  }
-  // The end of the page's text, where the users type.
-  void TypeAtTheEnd(const std::string& words) {
-    Keys("ctrl+End");
-    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", words}));
-    ASSERT_TRUE(desktop_.WaitUntilStill());
-  }
-
-  std::unique_ptr<QVVerIR::testing::SshTestServer> sftp_;
 };
 
 TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeavingNothingBehind) {
@@ -837,13 +848,15 @@ TEST_P(ReviewRoadDesktopTest, AnnSendsHerEditToBoWhoAddsHisAndPublishesItLeaving
   EXPECT_EQ(LivePage().find("again"), std::string::npos) << LivePage();
 }
 
-// The review's set-up walked as an administrator does it on a WebDAV site
-// that has no administration yet: Ann connects with the wizard from her
+// The review's set-up walked as an administrator does it on a site of each
+// kind that has no administration yet: Ann connects with the wizard from her
 // welcome page, browses the site, sets up its administration and makes a
 // Writers role limited to /news/ and exports its key; Bo imports the key
 // from his own welcome page. The server's shared settings hold the role,
-// and its user list holds her as administrator and him as a writer.
-class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
+// and its user list holds her as administrator and him as a writer. Then
+// they review the news page: Bo sends his edit to Ann, who adds hers and
+// publishes it, and a second send of his he takes back.
+class ReviewRoadSetUpDesktopTest : public SiteKindsReviewTest {
  protected:
   void SetUp() override {
     ProgramDesktopTest::SetUp();
@@ -859,6 +872,45 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
     fs::create_directories(scratch_ / "data");
     program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
     fs::create_directories(scratch_ / "home/Documents");
+    FurnishHome(scratch_ / "home");
+  }
+  // The wizard's server page: the kind (FTP, the kind shown chosen, then
+  // SFTP, a local folder and WebDAV), the server and its login; Next.
+  void FillTheServerPage() {
+    const std::string& kind = GetParam();
+    const int downs = kind == "Ftp" ? 0 : kind == "Sftp" ? 1 : 3;
+    for (int i = 0; i < downs; ++i) Keys("Down");
+    Keys("Tab");
+    Keys("ctrl+a");
+    if (kind == "WebDav") {
+      Type(DavAddress());
+      Keys("Tab");
+      Type(QVVerIR::testing::DavTestServer::kUser);
+      Keys("Tab");
+      Type(QVVerIR::testing::DavTestServer::kPassword);
+    } else if (kind == "Ftp") {
+      Type("127.0.0.1:" + std::to_string(ftp_.port()));
+      Keys("Tab");
+      Type(QVVerIR::testing::FtpTestServer::kUser);
+      Keys("Tab");
+      Type(QVVerIR::testing::FtpTestServer::kPassword);
+    } else {
+      Type("127.0.0.1:" + std::to_string(sftp_->port()));
+      Keys("Tab");
+      Type(sftp_->user());
+    }
+    Keys("Return");
+    ASSERT_NO_FATAL_FAILURE(MeetServer());
+    ASSERT_TRUE(desktop_.WaitUntilStill(4));
+    Shot("setup-server-" + kind);
+    // The SFTP server's folders are its machine's: the site's is not
+    // found on its own, and Ann types it on the page that asks for it.
+    if (sftp_) {
+      ASSERT_TRUE(Ready());
+      Type(ftp_.root() + "/www/");
+      Keys("Return");
+      ASSERT_TRUE(desktop_.WaitUntilStill(4));
+    }
   }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
   // The welcome page's last link, the one to a new connection, clicked:
@@ -894,9 +946,32 @@ class ReviewRoadSetUpDesktopTest : public DraftReviewDesktopTest {
   // The active window has taken the input given so far.
   bool Ready() { return ping_.Answered(desktop_.ActiveWindow(), kPatience); }
   std::string DavAddress() const { return "http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/www/"; }
+  std::string NewsPage() const { return program_process::ReadFile(ftp_.root() + "/www/" + kNewsPage); }
+  // The user's window browses the news page.
+  void BrowseTheNewsPage(OtherUser& user) {
+    ASSERT_EQ(user.program.Run(
+                  {user.program.CommandFileSwitch("news.htm", "CZWorkspaceManager.getManager().setURLAndState('" +
+                                                                  http_.Url("/news/index.html") + "', 'browse');")}),
+              0)
+        << user.program.Printed();
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop news]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+  }
+  // Page > Edit Page in the user's window.
+  bool EditTheShownPage(OtherUser& user) {
+    Keys("alt+p");
+    Keys("e");
+    if (!WaitFor([&] { return StateOf(user) == "edit"; }) || !desktop_.WaitUntilStill()) {
+      ADD_FAILURE() << "no draft: " << StateOf(user) << user.program.Printed();
+      return false;
+    }
+    return true;
+  }
+
+  static constexpr char kNewsPage[] = "news/index.html";
 };
 
-TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImportsFromHisWelcomePage) {
+TEST_P(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImportsAndTheyReviewTheNewsPage) {
   // With no site yet the program opens on its welcome page, whose last
   // link runs the wizard: the site's address, WebDAV (the list's fourth
   // kind) with its server and login, her name and e-mail, and Done.
@@ -911,16 +986,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   Type(http_.Url("/"));
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  for (int i = 0; i < 3; ++i) Keys("Down");
-  Keys("Tab");
-  Keys("ctrl+a");
-  Type(DavAddress());
-  Keys("Tab");
-  Type(QVVerIR::testing::DavTestServer::kUser);
-  Keys("Tab");
-  Type(QVVerIR::testing::DavTestServer::kPassword);
-  Keys("Return");
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_NO_FATAL_FAILURE(FillTheServerPage());
   Type("Ann Archer");
   Keys("Tab");
   Type("ann@shop.test");
@@ -1063,6 +1129,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   bo.program.AddEnvironment("no_proxy=*");
   fs::create_directories(bo.scratch / "data");
   bo.program.AddEnvironment("XDG_DATA_HOME=" + (bo.scratch / "data"));
+  FurnishHome(bo.scratch / "home");
   bo.child = bo.program.Start({});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
@@ -1086,6 +1153,7 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
   ASSERT_TRUE(Ready());
   Shot("setup-import");
   Keys("Return");
+  ASSERT_NO_FATAL_FAILURE(MeetServer());
   const bool imported = desktop_.WaitForActiveWindow("[Shop home]");
   Shot("setup-imported");
   ASSERT_TRUE(imported) << desktop_.ActiveWindowName() << "\n" << bo.program.Printed();
@@ -1093,12 +1161,90 @@ TEST_F(ReviewRoadSetUpDesktopTest, AnnSetsUpTheSiteAndAWritersRoleWhoseKeyBoImpo
       << UserRecordsOnServer();
   EXPECT_NE(UserRecordsOnServer().find("<user_role value=\"Writers\" />"), std::string::npos) << UserRecordsOnServer();
   ASSERT_TRUE(Ready());
+
+  // Bo takes the news page into his editor, types and sends it to Ann
+  // without a save: the picker lists her.
+  const std::map<std::string, std::string> beforeReview = SiteFilesOnServer(kNewsPage);
+  ASSERT_NO_FATAL_FAILURE(BrowseTheNewsPage(bo));
+  ASSERT_TRUE(EditTheShownPage(bo));
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" from Bo"));
+  ASSERT_FALSE(SendEditedPageTo("Ann", "ann@shop.test", "Please look").empty()) << bo.program.Printed();
+  const std::string draft = OnlyDraftAddress();
+  ASSERT_FALSE(draft.empty()) << MessagesOnServer("Orvanel-QL-WIP Meta Data");
+  EXPECT_EQ(NewsPage().find("from Bo"), std::string::npos) << "the live page waits for the review";
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
+  bo.child = 0;
+
+  // Ann's program tells her of the draft as it starts; her sidebar opens
+  // it from her inbox, she adds to it and publishes it. The live page
+  // holds both users' words; the server keeps no lock, no draft metadata
+  // and no review folder, and every other file is as it was.
+  // Each user trusted the server's key when he first met it.
+  child_ = program_.Start({});
+  const std::string announcement = WaitForAnnouncement(program_, std::string());
+  ASSERT_FALSE(announcement.empty());
+  Shot("setup-ann-announced");
+  Keys("Return");
+  const std::string annFrame = desktop_.WaitForActiveWindowOtherThan({announcement});
+  ASSERT_FALSE(annFrame.empty());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_NO_FATAL_FAILURE(OpenSentDraftFromSidebar("ann", annFrame));
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "InBox"; })) << WorkspaceState();
+  EXPECT_EQ(Evaluate("CZWorkspaceManager.getManager().getURL()"), draft);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(EditShownPage());
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" and Ann"));
+  Keys("alt+p");
+  Keys("p");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(Ready());
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == annFrame; })) << desktop_.ActiveWindowName();
+  EXPECT_TRUE(WaitFor([&] { return NewsPage().find("News from Bo and Ann") != std::string::npos; })) << NewsPage();
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(ftp_.root() + "/www/news/index.html.LCK"); })) << "the lock went";
+  EXPECT_TRUE(WaitFor([&] { return MessagesOnServer("Orvanel-QL-WIP Meta Data").empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return ServerDraftFolders().empty(); })) << ServerDraftFolders().size();
+  std::map<std::string, std::string> published = beforeReview;
+  published[kNewsPage] = "<html><head><title>Shop news</title></head><body><p>News from Bo and Ann</p></body></html>";
+  std::map<std::string, std::string> afterPublish = SiteFilesOnServer(kNewsPage);
+  const std::string note = afterPublish["news/_notes/index.html.qno"];
+  afterPublish.erase("news/_notes/index.html.qno");
+  EXPECT_NE(note.find("<infoitem key=\"czLastSubmitterEmail\" value=\"ann@shop.test\" />"), std::string::npos) << note;
+  EXPECT_EQ(afterPublish, published);
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
+  child_ = 0;
+
+  // A second round: Bo edits the live page again and sends it to Ann;
+  // Page > Take Back brings the draft back to his own inbox, and the
+  // site's files are as before the send.
+  bo.child = bo.program.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName() << bo.program.Printed();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_NO_FATAL_FAILURE(BrowseTheNewsPage(bo));
+  ASSERT_TRUE(EditTheShownPage(bo));
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheEnd(" again"));
+  const std::map<std::string, std::string> beforeSend = SiteFilesOnServer(kNewsPage);
+  ASSERT_FALSE(SendEditedPageTo("Ann", "ann@shop.test", "Second look").empty()) << bo.program.Printed();
+  Keys("alt+p");
+  Keys("t");
+  ASSERT_TRUE(WaitFor([&] { return NoticesFor("bo@shop.test") == 1; })) << bo.program.Printed();
+  ASSERT_TRUE(WaitFor([&] { return StateOf(bo) == "InBox"; })) << StateOf(bo);
+  EXPECT_NE(MessagesOnServer("Orvanel-QL-WIP Meta Data").find("Taken back."), std::string::npos);
+  EXPECT_EQ(SiteFilesOnServer(kNewsPage), beforeSend);
+  EXPECT_EQ(NewsPage().find("again"), std::string::npos) << NewsPage();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("alt+F4");
   EXPECT_EQ(program_process::ProgramProcess::Wait(bo.child), 0) << bo.program.Printed();
   bo.child = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
+                         [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
+INSTANTIATE_TEST_SUITE_P(SiteKinds, ReviewRoadSetUpDesktopTest, testing::Values("Ftp", "Sftp", "WebDav"),
                          [](const testing::TestParamInfo<std::string>& kind) { return kind.param; });
 
 }  // namespace draft_review_desktop_test
