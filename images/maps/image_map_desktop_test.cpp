@@ -1,10 +1,13 @@
 // Hotspots drawn as the user draws them on a desktop of the test's own: the
 // sample site's logo (a linked picture the sheet floats) is clicked, the
 // rectangle, circle and polygon tools of Format > Image draw over it with the
-// mouse, the arrows move the new area and Undo takes one step back; the saved
-// page holds the MAP, its AREAs and the picture's USEMAP. The screens are left in the build folder's "screenshots".
+// mouse (the new map's marker standing beside the logo), the arrows move the
+// new area and Undo takes one step back; the saved page holds the MAP, its
+// AREAs and the picture's USEMAP. The screens are left in the build folder's
+// "screenshots".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -68,9 +71,24 @@ TEST_F(ImageMapDesktopTest, TheHotspotToolsDrawOverTheClickedLogoAndTheArrowsMov
   // staying selected for the next one.
   ASSERT_TRUE(desktop_.ClickPage(200, 215));
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The logo's top-left corner inside the selection frame, left of every
+  // shape drawn below, and the room right of the logo, where the map's
+  // marker takes its place.
+  const int shift = desktop_.ActionBarHeight();
+  const auto corner = [&] { return desktop_.Pixels(140, 177 + shift, 154, 197 + shift); };
+  const auto besideLogo = [&] { return desktop_.Pixels(300, 175 + shift, 345, 197 + shift); };
+  desktop_.Screenshot(ScreenshotFolder("image_map") / "selected.xwd");
+  const std::vector<uint32_t> cornerBefore = corner();
+  const std::vector<uint32_t> besideBefore = besideLogo();
+  ASSERT_FALSE(cornerBefore.empty());
   ImageMenu("h");
   ASSERT_TRUE(Drag(160, 177, 230, 205));
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("image_map") / "first-area.xwd");
+  // The first area made the map: its marker stands beside the floated
+  // logo, not over the logo's corner.
+  EXPECT_EQ(corner(), cornerBefore) << "the marker is drawn over the logo";
+  EXPECT_NE(besideLogo(), besideBefore) << "no marker beside the logo";
   ImageMenu("c");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Drag(240, 177, 256, 193));

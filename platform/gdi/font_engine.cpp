@@ -67,14 +67,23 @@ class QtFontEngine final : public FontEngine {
       painter.rotate(-lf_.lfEscapement / 10.0);
       x = y = 0;
     }
-    if (!dx) {
-      painter.drawText(QPoint(x, y), QString::fromUtf16(text, count));
-    } else {
-      for (int i = 0; i < count;) {
-        int start = i;
-        NextCodePoint(text, count, i);
-        painter.drawText(QPoint(x, y), QString::fromUtf16(text + start, i - start));
+    // Each character with its combining marks at the advances measured for
+    // the ones before it (or the caller's): the toolkit's shaping of the
+    // whole run (ligatures) would draw it elsewhere than text is measured.
+    for (int i = 0; i < count;) {
+      const int start = i;
+      int advance = Advance(NextCodePoint(text, count, i));
+      for (int next = i; next < count;) {
+        const char32_t ch = NextCodePoint(text, count, next);
+        if (!QChar::isMark(ch)) break;
+        advance += Advance(ch);
+        i = next;
+      }
+      painter.drawText(QPoint(x, y), QString::fromUtf16(text + start, i - start));
+      if (dx) {
         for (int k = start; k < i; ++k) x += dx[k];
+      } else {
+        x += advance;
       }
     }
     if (rotated) painter.restore();

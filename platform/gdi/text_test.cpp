@@ -128,6 +128,37 @@ TEST(Text, DrawnTextStaysWithinItsMeasuredExtent) {
   DeleteObject(f);
 }
 
+// A character is drawn where the measured advances of the ones before it
+// put it: the toolkit's ligatures (fi, ffl) would draw the rest of the run
+// left of where the caret and the selection are measured.
+TEST(Text, EachCharacterIsDrawnAtTheMeasuredAdvancesBeforeIt) {
+  const std::u16string before = u"office fluffy affirms";
+  const struct {
+    const char16_t* face;
+    const char* name;
+  } faces[] = {{u"Arial", "Arial"}, {u"Verdana", "Verdana"}, {u"Times New Roman", "Times New Roman"}};
+  for (const auto& [face, name] : faces) {
+    for (int height : {-13, -16}) {
+      HFONT f = MakeFont(face, height);
+      TextCanvas run(300, 30, f);
+      TextCanvas alone(300, 30, f);
+      SIZE size{};
+      GetTextExtentPoint32(run.dc, before.data(), static_cast<int>(before.size()), &size);
+      const std::u16string text = before + u"W";
+      TextOut(run.dc, 0, 0, text.data(), static_cast<int>(text.size()));
+      TextOut(alone.dc, size.cx, 0, u"W", 1);
+      int w = 0;
+      GetCharWidth32W(run.dc, u'W', u'W', &w);
+      int differing = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = size.cx; x < size.cx + w; ++x) differing += GetPixel(run.dc, x, y) != GetPixel(alone.dc, x, y);
+      EXPECT_EQ(differing, 0) << name << " at " << height;
+      EXPECT_GT(alone.InkIn(size.cx, 0, size.cx + w, 30), 0);
+      DeleteObject(f);
+    }
+  }
+}
+
 TEST(Text, CjkCharacterDrawsThroughAFallbackFont) {
   HFONT f = MakeFont(u"Arial", -20);
   TextCanvas c(100, 30, f);

@@ -79,6 +79,8 @@ TEST_F(SaveAsLinksDesktopTest, APageSavedIntoADeeperFolderLinksFromThere) {
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(screens / "saved.xwd");
   EXPECT_TRUE(desktop_.FindColour(kNavigationBar, x, y)) << desktop_.ActiveWindowName();
+  // And its pictures, read from the new folder.
+  EXPECT_TRUE(desktop_.FindColour(kLogoBrown, x, y)) << desktop_.ActiveWindowName();
 }
 
 }  // namespace save_as_links_desktop_test

@@ -172,7 +172,13 @@ void CorvelDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   PathToFileURL(GetPathName(), documentURL_);
   const CString oldBase = baseURL_;
   MakeFolderFileURLs(GetPathName(), baseURL_, siteRootURL_);
-  if (!oldBase.IsEmpty() && baseURL_.CompareNoCase(oldBase) != 0) UpdateAllViews(nullptr, kMovedFolderHint);
+  if (!oldBase.IsEmpty() && baseURL_.CompareNoCase(oldBase) != 0) {
+    // Relative sheets resolve anew from the new folder before the views lay
+    // the page out again: styles dropped after their layout would leave
+    // them drawing a page half styled from the old place.
+    RebuildAllStyles();
+    UpdateAllViews(nullptr, kMovedFolderHint);
+  }
   RefreshFileStamp();
   documentKind_ = DocumentKindOfPath(GetPathName());
 }

@@ -126,7 +126,8 @@ class CorvelDoc : public CDocument {
   // Loads the page; on any failure the previous content stays and
   // GetLastError tells why.
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
-  // Also takes the page's URLs from the path.
+  // Also takes the page's URLs from the path; in another folder, the
+  // page's styles and its views' layout follow.
   void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   // Reads the page's own file again, as one notification-only edit; the
   // content stays when the file cannot be read.

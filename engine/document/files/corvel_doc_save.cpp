@@ -381,12 +381,9 @@ BOOL CorvelDoc::SaveNow(BOOL silent) {
   const CString oldFolder = GetPathFolder(GetPathName());
   const BOOL saved = DoFileSave();
   if (!silent && saved && !wasModified && IsModified()) SetModifiedFlag(FALSE);
-  // Styles and layer positions depend on where the page lives.
-  if (saved && GetPathFolder(GetPathName()) != oldFolder) {
-    RebuildAllStyles();
-    styleRebuildMode_ = 0;
-    ReEvaluateLayerTags(WholeRoot(), false);
-  }
+  // Layer positions depend on where the page lives (the styles followed
+  // the new name).
+  if (saved && GetPathFolder(GetPathName()) != oldFolder) ReEvaluateLayerTags(WholeRoot(), false);
   if (saved && CorrectZeroSecondFileTime(GetPathName())) RefreshFileStamp();
   return saved;
 }

@@ -69,13 +69,9 @@ BOOL CorvelDoc::SaveAsPath(LPCTSTR path) {
     if (services.broadcastSaveAsEvent) services.broadcastSaveAsEvent(newPath, oldPath, 3);
     if (services.panelsDocumentSaved) services.panelsDocumentSaved(GetTitle(), newPath, oldPath);
   }
-  // Translators and relative style-sheet links resolve anew from another
-  // folder.
-  if (GetPathFolder(newPath) != GetPathFolder(oldPath)) {
-    RunTranslators(TRUE, FALSE, false);
-    RebuildAllStyles();
-    styleRebuildMode_ = 0;
-  }
+  // Translators resolve anew from another folder (the styles followed the
+  // new name).
+  if (GetPathFolder(newPath) != GetPathFolder(oldPath)) RunTranslators(TRUE, FALSE, false);
   ReloadOtherCopies();
   return TRUE;
 }

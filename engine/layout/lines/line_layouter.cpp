@@ -205,7 +205,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       ViewItem* prev = ItemAt(ctx, i);
       if (Floats(prev)) continue;
       if (!(i == ctx->firstItemOnLine && i != ctx->itemIndex && EmptyText(prev))) {
-        r.left = prev->rect.right;
+        // A float placed after content-less items moved the line's left
+        // edge past them: what follows stands beside the float.
+        r.left = std::max(r.left, prev->rect.right);
         edge = prev;
       }
       break;
