@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/testing/program_desktop_test.h"
+#include "testing/program_desktop_test.h"
 
 // Named: the program tests share unity batches.
 namespace measured_text_desktop_test {
