@@ -133,6 +133,7 @@ void LayoutViewCache::FreeComputed() {
   borders.reset();
   displayClass.reset();
   floatSizes.reset();
+  tableWidths.reset();
 }
 
 void LayoutViewCache::Invalidate() {

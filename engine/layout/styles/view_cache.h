@@ -35,6 +35,19 @@ struct FloatSizeRecord {
   int maxForCssWidth = -1;
 };
 
+// A table's outer widths as a cell around it measures them, by the
+// expanded-tables flag: a table that only a measuring layout can measure
+// keeps measurable false.
+struct TableWidthsRecord {
+  struct Widths {
+    bool measured = false;
+    bool measurable = false;
+    int narrowest = 0;
+    int widest = 0;
+  };
+  Widths byExpanded[2];
+};
+
 // What one of an element's kept box metrics was resolved from: the style,
 // and whether no percentage tied it to the container's width.
 struct BoxMetricsSource {
@@ -115,6 +128,7 @@ class LayoutViewCache : public ViewCache, public LayoutPooled {
   std::unique_ptr<CachedBorders> borders;
   std::optional<int> displayClass;
   std::unique_ptr<FloatSizeRecord> floatSizes;
+  std::unique_ptr<TableWidthsRecord> tableWidths;
   NestedLayoutRef* nestedLayout = nullptr;  // one reference
 
  private:

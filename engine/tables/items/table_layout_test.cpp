@@ -5,6 +5,7 @@
 
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/lines/block_layout_context.h"
+#include "engine/layout/styles/view_cache.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/names/attr_ids.h"
@@ -379,6 +380,36 @@ TEST_F(TableLayout, AnEditInsideACellChangesItsMeasuredWidths) {
       EXPECT_EQ(Nested()->GetCell(0, 0)->minimumWidth, inner + 32);
     }
   }
+}
+
+// A nested table's widths, as the cell around it measures them, stay on
+// its run through an edit beside it in that cell and go with an edit inside
+// it, after which the outer column follows the longer word.
+TEST_F(TableLayout, ANestedTablesKeptWidthsGoWithAnEditInsideIt) {
+  Lay("<table><tr><td>xy <table><tr><td>ab</td></tr></table></td><td>abcdefghij</td></tr></table>");
+  ::Run* nested = Nested()->run;
+  auto kept = [&] {
+    const LayoutViewCache* cache = FindViewCache(nested);
+    return cache && cache->tableWidths && cache->tableWidths->byExpanded[0].measured;
+  };
+  ASSERT_TRUE(kept());
+  const int minimum = Table()->GetCell(0, 0)->minimumWidth;
+  ViewCacheEditNotifier notifier;
+  EditListenerNode* node = nullptr;
+  ASSERT_TRUE(SUCCEEDED(doc_->AddListener(&notifier, 0, &node)));
+  RunRange beside(At(u"xy", 2), At(u"xy", 2), 2);
+  ASSERT_TRUE(SUCCEEDED(doc_->InsertText(beside, u"z", 1)));
+  EXPECT_TRUE(kept()) << "an edit beside the nested table";
+  Relayout(600);
+  EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, minimum);
+  RunRange inside(At(u"ab", 2), At(u"ab", 2), 2);
+  ASSERT_TRUE(SUCCEEDED(doc_->InsertText(inside, u"cdef", 4)));
+  doc_->RemoveListener(&notifier);
+  EXPECT_FALSE(kept()) << "an edit inside the nested table";
+  Relayout(600);
+  EXPECT_TRUE(kept());
+  EXPECT_GE(Table()->GetCell(0, 0)->minimumWidth, minimum + 32);
+  EXPECT_GE(Table()->columns.At(0).width, Table()->GetCell(0, 0)->minimumWidth);
 }
 
 // Every list of the layout, cells and nested tables included, as

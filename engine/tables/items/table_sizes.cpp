@@ -2,9 +2,12 @@
 // out at their columns' widths.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/view_cache.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/view_item_table.h"
 
@@ -68,12 +71,28 @@ std::optional<TableOuterWidths> ViewItemTable::MeasureOuterWidths(BlockLayoutCon
   ownerList = ctx->list;
   renderFlags = ctx->renderFlags;
   if (!ownerList || ownerList->mode != 1) return std::nullopt;
-  ReadFormatAndGrid(ctx);
-  if (floatSide || alignment || margins.left || margins.right || caption) return std::nullopt;
-  // The maximum widths' pass works out the minimums on its way.
-  ComputeColumnWidths(ctx);
-  const int sides = borders.left + borders.right;
-  return TableOuterWidths{AtLeastGivenWidth(minimumGridWidth) + sides, gridWidth + sides};
+  // The cell around the table asks again whenever its own measures go, as
+  // an edit beside the table empties them: the answer stays on the table's
+  // run until an edit inside the table or a new resolver empties its cache.
+  LayoutViewCache* cache = GetOrCreateViewCache(run, true);
+  if (cache && !cache->tableWidths) cache->tableWidths = std::make_unique<TableWidthsRecord>();
+  TableWidthsRecord::Widths scratch;
+  TableWidthsRecord::Widths& kept =
+      cache ? cache->tableWidths->byExpanded[View() && View()->ShowsExpandedTables() ? 1 : 0] : scratch;
+  if (!kept.measured) {
+    kept.measured = true;
+    ReadFormatAndGrid(ctx);
+    kept.measurable = !(floatSide || alignment || margins.left || margins.right || caption);
+    if (kept.measurable) {
+      // The maximum widths' pass works out the minimums on its way.
+      ComputeColumnWidths(ctx);
+      const int sides = borders.left + borders.right;
+      kept.narrowest = AtLeastGivenWidth(minimumGridWidth) + sides;
+      kept.widest = gridWidth + sides;
+    }
+  }
+  if (!kept.measurable) return std::nullopt;
+  return TableOuterWidths{kept.narrowest, kept.widest};
 }
 
 void ViewItemTable::ComputeRowHeights(BlockLayoutContext*) {
