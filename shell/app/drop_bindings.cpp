@@ -2,7 +2,8 @@
 // application: the page scripts' office and conversion commands with their
 // arguments, the translators' claim on inserted markup, and the extensions
 // the program edits as pages, the page's folder on its site, and the site's
-// file naming rules for a file dropped onto it. Office programs are never found here, so an office
+// file naming rules for a file dropped onto it, and the copy a site is
+// given of a file from outside it. Office programs are never found here, so an office
 // document asked for as content is offered through "DropOffice".
 #include <algorithm>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "script/translators/translators.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/script_bindings.h"
+#include "shell/controls/choosers/outside_file_links.h"
 
 namespace {
 
@@ -118,6 +120,7 @@ void BindDropping() {
   services.isEditableExtension = &EditedAsPage;
   services.validateNewFileName = &ValidateNewFileName;
   services.pageFolder = &PageFolderOnSite;
+  services.linkOutsideFile = &LinkCopyOfOutsideFile;
 }
 
 void UnbindDropping() {
@@ -127,6 +130,7 @@ void UnbindDropping() {
   services.isEditableExtension = nullptr;
   services.validateNewFileName = nullptr;
   services.pageFolder = nullptr;
+  services.linkOutsideFile = nullptr;
 }
 
 }  // namespace script_bindings

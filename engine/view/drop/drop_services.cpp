@@ -38,6 +38,12 @@ bool DropValidateNewFileName(const CString& path) {
   return fn ? fn(path) : true;
 }
 
+bool DropLinkOutsideFile(const CString& localFile, const CString& pageAddress, const CString& siteRootURL,
+                         CString& link) {
+  auto fn = GetDropServices().linkOutsideFile;
+  return fn ? fn(localFile, pageAddress, siteRootURL, link) : true;
+}
+
 bool DropRoleRestrictsInsertion() {
   auto fn = GetDropServices().roleRestrictsInsertion;
   return fn ? fn() : false;

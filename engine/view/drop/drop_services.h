@@ -70,6 +70,12 @@ struct DropServices {
   int (*siteKindOfPage)(const CString& pageAddress) = nullptr;
   // The file naming rules of the site accept a new file of that path (true).
   bool (*validateNewFileName)(const CString& path) = nullptr;
+  // The link from the page to the copy the page's site is given of a local
+  // file from outside it; link stays empty for a file of the site's own or
+  // a site that takes none. False when placing the copy failed, the user
+  // told (true, link left empty).
+  bool (*linkOutsideFile)(const CString& localFile, const CString& pageAddress, const CString& siteRootURL,
+                          CString& link) = nullptr;
   // The current role forbids inserting images and media files (false).
   bool (*roleRestrictsInsertion)() = nullptr;
   // The role requires alternate text and asked for it: -1 not required,
@@ -113,6 +119,8 @@ bool DropWorkspaceBrowsing(CorvelView* view);
 CString DropPageFolder(CorvelView* view);
 int DropSiteKindOfPage(const CString& pageAddress);
 bool DropValidateNewFileName(const CString& path);
+bool DropLinkOutsideFile(const CString& localFile, const CString& pageAddress, const CString& siteRootURL,
+                         CString& link);
 bool DropRoleRestrictsInsertion();
 int DropPromptAltTextForRole(CString& alt);
 int DropAskImageAccessibility(CString& alt, CString& longDescription);

@@ -63,13 +63,17 @@ CString FileNameOf(const CString& path) {
 }
 
 // The file's place on the page: an image is placed by the role's image
-// rules on a managed site; empty when they refuse it.
+// rules on a managed site, and one from outside the site is linked where
+// the site takes its copy; empty when they refuse it.
 CString MediaAddressForPage(CorvelDoc* doc, const CString& path, const CString& fileAddress) {
   const int site = DropSiteKindOfPage(doc->GetDocumentURL());
   if (site != 1 || !IsLoadableImageFile(path.GetString(), FALSE)) return fileAddress;
   CString placed;
   if (!ValidateImageForRole(path, placed)) return CString();
-  return ServiceLocalPathToURI(placed.IsEmpty() ? path : placed);
+  const CString file = placed.IsEmpty() ? path : placed;
+  CString link;
+  if (!DropLinkOutsideFile(file, doc->GetDocumentURL(), doc->GetSiteRootURL(), link)) return CString();
+  return link.IsEmpty() ? ServiceLocalPathToURI(file) : link;
 }
 
 DropCommandArgument Value(const DropScriptValue& value) { return {value, false}; }

@@ -2,8 +2,11 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/selection/view_gesture_services.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/workflow/script_workspace.h"
@@ -15,10 +18,15 @@ bool ActiveWorkspaceBrowses(CorvelView*) {
   return workspace && workspace->State() == kWorkspaceBrowse;
 }
 
-// 0 no site, 1 a managed site, 2 one edited directly.
+// 0 no site, 1 a managed site, 2 one edited directly. A draft's address
+// names its local folder in the drive form ("file:///Z|/..."), which the
+// sites know by the native path and answer for by the server's address.
 int DropSiteKindOf(const CString& pageAddress) {
   if (pageAddress.IsEmpty()) return 0;
-  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageAddress);
+  const QVVerIR::URI native = QVVerIR::URI(pl::ToUtf8(pageAddress.View())).WithNativeDrivePath();
+  CString address;
+  NormalizeSiteURL(CString(pl::FromUtf8(native.ToString())), address);
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
   if (!site) return 0;
   return site->m_IsTemporary || IsDirectEditSiteURL(pageAddress) ? 2 : 1;
 }

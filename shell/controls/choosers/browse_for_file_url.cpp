@@ -7,9 +7,6 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/file_naming.h"
-#include "SiteManager/drafts/outside_files.h"
-#include "SiteManager/site_manager_exception.h"
-#include "SiteManager/states/fsm_exception.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/neighbours/role_limits.h"
@@ -21,6 +18,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/controls/choosers/file_kinds.h"
 #include "shell/controls/choosers/file_urls.h"
+#include "shell/controls/choosers/outside_file_links.h"
 #include "shell/controls/choosers/relative_links.h"
 #include "shell/controls/choosers/site_import.h"
 #include "shell/controls/choosers/url_file_dialog.h"
@@ -118,37 +116,6 @@ int CheckChosenName(const CString& name) {
 CString FirstComponentOf(const CString& path) {
   const int slash = path.Find(u'\\');
   return slash < 0 ? path : path.Left(slash);
-}
-
-// The text of the failure being handled while a file is placed in a site.
-CString PlacementFailureText() {
-  CString text;
-  try {
-    throw;
-  } catch (const FSMException& failure) {
-    text = failure.message;
-  } catch (const CZSiteManagerException& failure) {
-    text = failure.message;
-  } catch (CFileException* failure) {
-    failure->Delete();
-  }
-  if (text.IsEmpty()) GetLocalizedString(text, u"workspace error handling/unspecified FSMException");
-  return text;
-}
-
-// A file outside the site of a page that has drafts: a page on the server
-// can only reach a copy of it that the site has, so the site is given one
-// and the page links the copy. False when the placement failed (told).
-bool LinkCopyPlacedInSite(const CString& chosen, const CString& docFolderURL, CString& value) {
-  CString link;
-  try {
-    link = LinkToCopyPlacedInSite(chosen, docFolderURL, GetLinkRelativeMode() == kRelativeToRoot);
-  } catch (...) {
-    AfxMessageBox(PlacementFailureText(), MB_OK | MB_ICONEXCLAMATION, 0);
-    return false;
-  }
-  if (!link.IsEmpty()) value = link;
-  return true;
 }
 
 // A file outside the site: a site with drafts gets a copy of it; a site
