@@ -37,6 +37,7 @@
 #include "server/notification/soap_test_service.h"
 #include "testing/accessible_texts.h"
 #include "testing/event_loop_ping.h"
+#include "testing/files_under.h"
 #include "testing/loopback_ftp_site.h"
 #include "testing/loopback_sftp_login.h"
 #include "testing/program_desktop_test.h"
@@ -126,9 +127,9 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   std::string MessagesOnServer(const std::string& kind) const {
     std::string found;
     const fs::path store = fs::path(ftp_.root()) / "www/_qv";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(store)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".qsi") continue;
-      const std::string text = program_process::ReadFile(entry.path().string());
+    for (const fs::path& file : FilesUnder(store)) {
+      if (file.extension() != ".qsi") continue;
+      const std::string text = program_process::ReadFile(file.string());
       if (text.find("msg_type=\"" + kind + "\"") != std::string::npos) found += text;
     }
     return found;
@@ -423,10 +424,10 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
   std::map<std::string, std::string> SiteFilesOnServer(const std::string& page = "index.htm") const {
     std::map<std::string, std::string> files;
     const fs::path root = fs::path(ftp_.root()) / "www";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-      const std::string path = fs::relative(entry.path(), root).string();
-      if (entry.is_regular_file() && !path.starts_with("_qv/") && !path.starts_with("QVWIP/") && path != page + ".LCK")
-        files[path] = program_process::ReadFile(entry.path());
+    for (const fs::path& file : FilesUnder(root)) {
+      const std::string path = fs::relative(file, root).string();
+      if (!path.starts_with("_qv/") && !path.starts_with("QVWIP/") && path != page + ".LCK")
+        files[path] = program_process::ReadFile(file);
     }
     return files;
   }
@@ -702,8 +703,7 @@ TEST_F(DraftReviewDesktopTest, AnnTakesBackOneDraftAndBoEditsTheOtherAndPassesIt
   // word.
   std::string sent;
   for (const fs::path& folder : ServerDraftFolders())
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-      if (entry.is_regular_file()) sent += entry.path().string() + ":\n" + program_process::ReadFile(entry.path());
+    for (const fs::path& file : FilesUnder(folder)) sent += file.string() + ":\n" + program_process::ReadFile(file);
   EXPECT_NE(sent.find("checked"), std::string::npos) << sent;
   Shot("bo-passed-on");
 
