@@ -2,12 +2,16 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -67,25 +71,63 @@ class QtFontEngine final : public FontEngine {
       painter.rotate(-lf_.lfEscapement / 10.0);
       x = y = 0;
     }
-    // Each character with its combining marks at the advances measured for
-    // the ones before it (or the caller's): the toolkit's shaping of the
-    // whole run (ligatures) would draw it elsewhere than text is measured.
-    for (int i = 0; i < count;) {
+    // One glyph run at the advances measured (or the caller's): the
+    // toolkit's shaping of the whole run (ligatures) would draw it elsewhere
+    // than text is measured. Drawn alone at their place, as shaping has
+    // them: a character the face lacks (from a fallback font), one with
+    // combining marks, a format character (a soft hyphen shows only at a
+    // line's end), and with spacing a decorated character, whose underline
+    // then spans its own advance.
+    if (!rawFont_) rawFont_ = QRawFont::fromFont(font_);
+    QVarLengthArray<quint32, 256> glyphs(count);
+    int glyphCount = count;
+    if (!rawFont_->glyphIndexesForChars(reinterpret_cast<const QChar*>(text), count, glyphs.data(), &glyphCount))
+      glyphCount = 0;
+    const bool eachDecorated = dx && (font_.underline() || font_.strikeOut());
+    QVarLengthArray<quint32, 256> run;
+    QVarLengthArray<QPointF, 256> positions;
+    int runX = x;
+    const auto drawRun = [&] {
+      if (run.empty()) return;
+      QGlyphRun glyphRun;
+      glyphRun.setRawFont(*rawFont_);
+      glyphRun.setRawData(run.data(), positions.data(), static_cast<int>(run.size()));
+      glyphRun.setUnderline(font_.underline());
+      glyphRun.setStrikeOut(font_.strikeOut());
+      painter.drawGlyphRun(QPointF(runX, y), glyphRun);
+      run.clear();
+      positions.clear();
+    };
+    for (int i = 0, glyph = 0; i < count;) {
       const int start = i;
-      int advance = Advance(NextCodePoint(text, count, i));
+      const char32_t first = NextCodePoint(text, count, i);
+      const quint32 index = glyph < glyphCount ? glyphs[glyph] : 0;
+      int advance = Advance(first);
+      bool alone = eachDecorated || index == 0 || QChar::category(first) == QChar::Other_Format;
+      ++glyph;
       for (int next = i; next < count;) {
         const char32_t ch = NextCodePoint(text, count, next);
         if (!QChar::isMark(ch)) break;
         advance += Advance(ch);
+        alone = true;
+        ++glyph;
         i = next;
       }
-      painter.drawText(QPoint(x, y), QString::fromUtf16(text + start, i - start));
+      if (alone) {
+        drawRun();
+        painter.drawText(QPoint(x, y), QString::fromUtf16(text + start, i - start));
+      } else {
+        if (run.empty()) runX = x;
+        run.push_back(index);
+        positions.push_back(QPointF(x - runX, 0));
+      }
       if (dx) {
         for (int k = start; k < i; ++k) x += dx[k];
       } else {
         x += advance;
       }
     }
+    drawRun();
     if (rotated) painter.restore();
   }
 
@@ -172,6 +214,9 @@ class QtFontEngine final : public FontEngine {
   LOGFONTW lf_;
   QFont font_;
   QFontMetrics metrics_{QFont()};
+  // The face's glyphs, made on the first draw (text is drawn on the GUI
+  // thread, where the toolkit keeps its faces).
+  std::optional<QRawFont> rawFont_;
   TEXTMETRICW tm_{};
   int lineHeight_ = 0;
   mutable std::atomic<bool> realised_{false};

@@ -159,6 +159,43 @@ TEST(Text, EachCharacterIsDrawnAtTheMeasuredAdvancesBeforeIt) {
   }
 }
 
+// Drawn as one run, text keeps its underline and strike-out across the whole
+// run and its rotation.
+TEST(Text, DecorationsAndRotationStayWithTheRun) {
+  const std::u16string text = u"office fluffy W";
+  const struct {
+    bool underline, strikeOut;
+    LONG escapement;
+    bool fullRow;
+  } cases[] = {{false, false, 0, false}, {true, false, 0, true}, {false, true, 0, true}, {true, false, 900, false}};
+  for (const auto& c : cases) {
+    LOGFONTW lf{};
+    lf.lfHeight = -16;
+    lf.lfUnderline = c.underline;
+    lf.lfStrikeOut = c.strikeOut;
+    lf.lfEscapement = c.escapement;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Arial", 6);
+    HFONT f = CreateFontIndirect(&lf);
+    TextCanvas canvas(200, 200, f);
+    SIZE size{};
+    GetTextExtentPoint32(canvas.dc, text.data(), static_cast<int>(text.size()), &size);
+    const int top = c.escapement ? 180 : 0;
+    TextOut(canvas.dc, 10, top, text.data(), static_cast<int>(text.size()));
+    // A row inked from the run's start to its end is a decoration's.
+    bool fullRow = false;
+    for (int y = 0; y < 200 && !fullRow; ++y) fullRow = canvas.InkIn(11, y, 10 + size.cx - 1, y + 1) == size.cx - 2;
+    EXPECT_EQ(fullRow, c.fullRow) << c.underline << c.strikeOut << c.escapement;
+    if (c.escapement) {
+      // Turned a quarter anticlockwise, the run rises from its origin.
+      EXPECT_GT(canvas.InkIn(10 - size.cy, top + size.cy - size.cx, 10 + size.cy, top + size.cy), size.cx);
+      EXPECT_EQ(canvas.InkIn(10 + size.cy + 1, 0, 200, 200), 0);
+    } else {
+      EXPECT_GT(canvas.InkIn(10, 0, 10 + size.cx, size.cy), size.cx);
+    }
+    DeleteObject(f);
+  }
+}
+
 TEST(Text, CjkCharacterDrawsThroughAFallbackFont) {
   HFONT f = MakeFont(u"Arial", -20);
   TextCanvas c(100, 30, f);
