@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 class TestNewPageServices : public NewPageServices {
  public:
-  TestNewPageServices() : former_(SetNewPageServices(this)) {}
-  ~TestNewPageServices() override { SetNewPageServices(former_); }
   bool RoleMayReplaceFiles(const CSiteInfo&) override { return true; }
   bool AskReplace(const CString& name) override {
     asked.push_back(pl::ToUtf8(name));
@@ -49,7 +47,7 @@ class TestNewPageServices : public NewPageServices {
   std::vector<bool> adapted;
 
  private:
-  NewPageServices* former_;
+  ScopedClient<NewPageServices> install_{this};
 };
 
 class NewPages : public DraftsTest {

@@ -1,11 +1,17 @@
 // How a library asks a library above it. The lower library declares an
 // abstract client interface whose virtual functions give the neutral answer
 // of a program without the upper feature, one ClientSlot for it, and an
-// accessor that returns the installed client or the default one. The upper
-// feature answers by deriving from the interface, and whoever puts the
-// program together (or a test) installs it for a scope:
+// accessor that returns the installed client or the default one:
 //
-//   ScopedClient<FrameNeighbours> install(FrameNeighboursSlot(), &answers);
+//   // frame_neighbours.h
+//   FrameNeighbours& GetFrameNeighbours();
+//   template <>
+//   ClientSlot<FrameNeighbours>& InstalledSlot<FrameNeighbours>();
+//
+// The upper feature answers by deriving from the interface, and whoever puts
+// the program together (or a test) installs it for a scope:
+//
+//   ScopedClient<FrameNeighbours> install(&answers);
 //
 // The installs of one slot form a stack: a scope ending gives the slot back
 // to the client installed before it, so the program's ordered list of
@@ -15,6 +21,13 @@
 
 template <typename Client>
 class ScopedClient;
+
+template <typename Client>
+class ClientSlot;
+
+// The one slot of a client interface, defined beside its accessor.
+template <typename Client>
+ClientSlot<Client>& InstalledSlot();
 
 template <typename Client>
 class ClientSlot {
@@ -38,6 +51,7 @@ class ClientSlot {
 template <typename Client>
 class [[nodiscard]] ScopedClient {
  public:
+  explicit ScopedClient(Client* client) : ScopedClient(InstalledSlot<Client>(), client) {}
   ScopedClient(ClientSlot<Client>& slot, Client* client) : slot_(slot), client_(client), below_(slot.top_) {
     slot.top_ = this;
   }
