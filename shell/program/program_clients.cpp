@@ -35,9 +35,9 @@ class Layer {
 };
 
 // Members are installed in the order they are declared and uninstalled in
-// reverse. A layer keeps the client below it, so the layers come after the
-// plain installs, and the whole list after the site administration's role
-// layers (installed with its library), which outlive it.
+// reverse. A layer keeps the client installed before it, so it must end
+// first: the whole list comes after the site administration's role layers,
+// installed with that library, and ends before them.
 class ProgramClients {
   ScopedClient<FrameNeighbours> frames_{&ConsoleFrameNeighboursOfProgram()};
   ScopedClient<AdministrationServices> administration_{&LaunchedSiteAdministration()};
