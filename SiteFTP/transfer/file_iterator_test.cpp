@@ -57,8 +57,6 @@ TEST(FileIterator, EmptyAndMissingFoldersGiveNothing) {
 // and template folders too; records the files it was asked about.
 class CloakingRules final : public SiteFileServices {
  public:
-  CloakingRules() { SetSiteFileServices(this); }
-  ~CloakingRules() override { SetSiteFileServices(nullptr); }
   bool IsCloakedFolder(const CString& folder, CSiteInfo*) override {
     folders.push_back(pl::ToUtf8(folder.View()));
     const CString name = folder.Mid(root.GetLength());
@@ -73,6 +71,7 @@ class CloakingRules final : public SiteFileServices {
   CString root;
   std::vector<std::string> folders;
   std::vector<std::string> files;
+  ScopedClient<SiteFileServices> install_{this};
 };
 
 class CloakedWalk : public testing::Test {

@@ -13,8 +13,6 @@ namespace {
 // Records the site's link update and image fixes in the order they come.
 class RecordingSiteFiles final : public SiteFileServices {
  public:
-  RecordingSiteFiles() { SetSiteFileServices(this); }
-  ~RecordingSiteFiles() override { SetSiteFileServices(nullptr); }
   bool IsCloakedFolder(const CString&, CSiteInfo*) override { return false; }
   bool IsCloakedFile(const CString&, CSiteInfo*) override { return false; }
   void UpdateLinksForMovedFiles(SiteLinkOwner* owner, MovedSiteFiles& moved) override {
@@ -26,6 +24,7 @@ class RecordingSiteFiles final : public SiteFileServices {
     return 1;
   }
   std::vector<std::string> calls;
+  ScopedClient<SiteFileServices> install_{this};
 };
 
 struct Owner final : SiteLinkOwner {

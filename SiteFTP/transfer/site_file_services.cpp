@@ -1,9 +1,9 @@
 #include "SiteFTP/transfer/site_file_services.h"
 
-namespace {
-SiteFileServices* installed = nullptr;
+template <>
+ClientSlot<SiteFileServices>& InstalledSlot<SiteFileServices>() {
+  static ClientSlot<SiteFileServices> slot;
+  return slot;
 }
 
-SiteFileServices* GetSiteFileServices() { return installed; }
-
-void SetSiteFileServices(SiteFileServices* services) { installed = services; }
+SiteFileServices* GetSiteFileServices() { return InstalledSlot<SiteFileServices>().Installed(); }

@@ -4,6 +4,7 @@
 // then nothing is cloaked and no link is touched.
 #pragma once
 
+#include "foundation/clients/scoped_client.h"
 #include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
 
@@ -50,5 +51,8 @@ class SiteFileServices {
                            const CString& newAddress) = 0;
 };
 
+// The installed services (ScopedClient<SiteFileServices>); null before the
+// site code installs them.
 SiteFileServices* GetSiteFileServices();
-void SetSiteFileServices(SiteFileServices* services);
+template <>
+ClientSlot<SiteFileServices>& InstalledSlot<SiteFileServices>();

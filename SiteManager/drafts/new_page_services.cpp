@@ -4,34 +4,19 @@ namespace {
 
 constexpr char16_t kDefaultPageExtension[] = u".htm";
 
-class PlainNewPageServices : public NewPageServices {
- public:
-  bool RoleMayReplaceFiles(const CSiteInfo&) override { return true; }
-  bool AskReplace(const CString&) override { return false; }
-  bool RuleForExtension(const CSiteInfo&, const CString&, DependentFileRule&) override { return false; }
-  CString ExtensionForKind(int, const CString& given) override {
-    return given.IsEmpty() ? CString(kDefaultPageExtension) : given;
-  }
-  int BuildTemplateInstance(const CString&, const CString&, const CString&, CString&) override { return 0; }
-  void AdaptNewDocument(CorvelDoc&, bool) override {}
-  CString BlankPagePath() override { return CString(); }
-  bool ImageEditorHandles(const CString&) override { return false; }
-  bool HasWorkspace() override { return false; }
-  bool WorkspaceAccepts(const CString&) override { return false; }
-  bool WorkspaceEditing() override { return false; }
-};
-
-NewPageServices* installedNewPageServices = nullptr;
-
 }  // namespace
 
-NewPageServices& GetNewPageServices() {
-  static PlainNewPageServices plain;
-  return installedNewPageServices ? *installedNewPageServices : plain;
+CString NewPageServices::ExtensionForKind(int /*documentKind*/, const CString& given) {
+  return given.IsEmpty() ? CString(kDefaultPageExtension) : given;
 }
 
-NewPageServices* SetNewPageServices(NewPageServices* services) {
-  NewPageServices* former = installedNewPageServices;
-  installedNewPageServices = services;
-  return former;
+template <>
+ClientSlot<NewPageServices>& InstalledSlot<NewPageServices>() {
+  static ClientSlot<NewPageServices> slot;
+  return slot;
+}
+
+NewPageServices& GetNewPageServices() {
+  static NewPageServices base;
+  return InstalledSlot<NewPageServices>().Get(base);
 }

@@ -5,6 +5,7 @@
 // redraw while it is written. User-interface thread only.
 #pragma once
 
+#include "foundation/clients/scoped_client.h"
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
@@ -32,26 +33,34 @@ class URLPredicate {
 class NewPageServices {
  public:
   virtual ~NewPageServices() = default;
-  virtual bool RoleMayReplaceFiles(const CSiteInfo& site) = 0;
+  virtual bool RoleMayReplaceFiles(const CSiteInfo& /*site*/) { return true; }
   // The replace-file dialog: true when the user chose to replace.
-  virtual bool AskReplace(const CString& fileName) = 0;
-  virtual bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& rule) = 0;
-  // The extension, dot included, of a document kind (the given one wins).
-  virtual CString ExtensionForKind(int documentKind, const CString& given) = 0;
+  virtual bool AskReplace(const CString& /*fileName*/) { return false; }
+  virtual bool RuleForExtension(const CSiteInfo& /*site*/, const CString& /*extension*/, DependentFileRule& /*rule*/) {
+    return false;
+  }
+  // The extension, dot included, of a document kind (the given one wins;
+  // without one, a page's).
+  virtual CString ExtensionForKind(int documentKind, const CString& given);
   // The instance of a template for a folder; 3 when text holds it.
-  virtual int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
-                                    CString& text) = 0;
-  virtual void AdaptNewDocument(CorvelDoc& document, bool starterPage) = 0;
-  // The blank page of the default document type.
-  virtual CString BlankPagePath() = 0;
-  virtual bool ImageEditorHandles(const CString& extension) = 0;
+  virtual int BuildTemplateInstance(const CString& /*folder*/, const CString& /*serverRoot*/,
+                                    const CString& /*templatePath*/, CString& /*text*/) {
+    return 0;
+  }
+  virtual void AdaptNewDocument(CorvelDoc& /*document*/, bool /*starterPage*/) {}
+  // The blank page of the default document type; empty when none is known.
+  virtual CString BlankPagePath() { return CString(); }
+  virtual bool ImageEditorHandles(const CString& /*extension*/) { return false; }
   // Whether the active window has a workspace, and whether it is editing.
-  virtual bool HasWorkspace() = 0;
-  virtual bool WorkspaceAccepts(const CString& address) = 0;
-  virtual bool WorkspaceEditing() = 0;
+  virtual bool HasWorkspace() { return false; }
+  virtual bool WorkspaceAccepts(const CString& /*address*/) { return false; }
+  virtual bool WorkspaceEditing() { return false; }
 };
+// The installed services (ScopedClient<NewPageServices>), or else the
+// base answers.
 NewPageServices& GetNewPageServices();
-NewPageServices* SetNewPageServices(NewPageServices* services);
+template <>
+ClientSlot<NewPageServices>& InstalledSlot<NewPageServices>();
 
 // The services installed before, asked for everything a layer installing
 // its own does not answer itself.

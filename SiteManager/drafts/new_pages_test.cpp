@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 class TestNewPageServices : public NewPageServices {
  public:
-  TestNewPageServices() : former_(SetNewPageServices(this)) {}
-  ~TestNewPageServices() override { SetNewPageServices(former_); }
   bool RoleMayReplaceFiles(const CSiteInfo&) override { return true; }
   bool AskReplace(const CString& name) override {
     asked.push_back(pl::ToUtf8(name));
@@ -51,7 +49,7 @@ class TestNewPageServices : public NewPageServices {
   std::vector<bool> adapted;
 
  private:
-  NewPageServices* former_;
+  ScopedClient<NewPageServices> install_{this};
 };
 
 class NewPages : public DraftsTest {

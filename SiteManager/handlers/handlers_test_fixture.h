@@ -23,8 +23,6 @@
 
 class TestWorkflowServices : public PageWorkflowServices {
  public:
-  TestWorkflowServices() : former_(SetPageWorkflowServices(this)) {}
-  ~TestWorkflowServices() override { SetPageWorkflowServices(former_); }
   bool ReviewWorkflowOn(const CSiteInfo&) override { return reviewWorkflow; }
   bool RoleMayPublish(const CSiteInfo&) override { return mayPublish; }
   bool FindWorkInProgressAddress(const CString& address, CString& handedOver) override {
@@ -43,7 +41,7 @@ class TestWorkflowServices : public PageWorkflowServices {
   std::set<std::string> forgotten;
 
  private:
-  PageWorkflowServices* former_;
+  ScopedClient<PageWorkflowServices> install_{this};
 };
 
 // Calls back with each step the publish effect reports (the transfers'

@@ -394,7 +394,7 @@ TEST_F(NewPageDialogTest, TheBlankPageOutsideEverySiteIsCopiedToTheFileChosenTit
   const fs::path blankFile = fs::path(scratch_.path()) / "Default.html";
   std::ofstream(blankFile, std::ios::binary) << "<html><head><title>Untitled</title></head><body></body></html>";
   blank.path = CString(pl::FromNative(blankFile.string()));
-  NewPageServices* former = SetNewPageServices(&blank);
+  ScopedClient<NewPageServices> install(&blank);
   CString made;
   pl::SetDialogAutomation([&](HWND window) {
     if (auto* dialog = dynamic_cast<NewCZDocumentDialog*>(CWnd::FromHandlePermanent(window))) {
@@ -412,7 +412,6 @@ TEST_F(NewPageDialogTest, TheBlankPageOutsideEverySiteIsCopiedToTheFileChosenTit
   NewCZDocumentDialog dialog(nullptr);
   const INT_PTR answer = dialog.DoModal();
   pl::SetDialogAutomation(nullptr);
-  SetNewPageServices(former);
   EXPECT_EQ(answer, IDOK) << testing::PrintToString(boxes_);
   EXPECT_EQ(boxes_, std::vector<std::string>{pl::ToUtf8(Text(u"VozodEvurez/choose location"))});
   const fs::path page = fs::path(chosen).replace_extension(".htm");

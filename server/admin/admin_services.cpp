@@ -127,12 +127,12 @@ class RoleNewPageServices : public ForwardingNewPageServices {
 struct Installed {
   SettingsFileLoader loader;
   AdminSettingsLoader* formerLoader = nullptr;
-  std::unique_ptr<RoleWorkflowServices> workflow;
-  PageWorkflowServices* formerWorkflow = nullptr;
+  RoleWorkflowServices workflow{GetPageWorkflowServices()};
+  ScopedClient<PageWorkflowServices> workflowInstall{&workflow};
   std::unique_ptr<RoleSiteSettings> siteSettings;
   SiteWorkflowSettings* formerSiteSettings = nullptr;
-  std::unique_ptr<RoleNewPageServices> newPages;
-  NewPageServices* formerNewPages = nullptr;
+  RoleNewPageServices newPages{GetNewPageServices()};
+  ScopedClient<NewPageServices> newPagesInstall{&newPages};
   void (*formerRoleSheet)(int, CZAdminSettings*, int) = nullptr;
 };
 
@@ -145,12 +145,8 @@ void InstallSiteAdministration() {
   installed = std::make_unique<Installed>();
   installed->formerLoader = GetAdminSettingsLoader();
   SetAdminSettingsLoader(&installed->loader);
-  installed->workflow = std::make_unique<RoleWorkflowServices>(GetPageWorkflowServices());
-  installed->formerWorkflow = SetPageWorkflowServices(installed->workflow.get());
   installed->siteSettings = std::make_unique<RoleSiteSettings>(GetSiteWorkflowSettings());
   installed->formerSiteSettings = SetSiteWorkflowSettings(installed->siteSettings.get());
-  installed->newPages = std::make_unique<RoleNewPageServices>(GetNewPageServices());
-  installed->formerNewPages = SetNewPageServices(installed->newPages.get());
   RegisterAdministrationPages();
   installed->formerRoleSheet = std::exchange(GetAdminNeighbours().runRoleSettingsSheet,
                                              [](int siteIndex, CZAdminSettings* settings, int roleIndex) {
@@ -161,9 +157,7 @@ void InstallSiteAdministration() {
 void RemoveSiteAdministration() {
   if (!installed) return;
   GetAdminNeighbours().runRoleSettingsSheet = installed->formerRoleSheet;
-  SetNewPageServices(installed->formerNewPages);
   SetSiteWorkflowSettings(installed->formerSiteSettings);
-  SetPageWorkflowServices(installed->formerWorkflow);
   SetAdminSettingsLoader(installed->formerLoader);
   installed.reset();
 }

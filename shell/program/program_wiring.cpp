@@ -4,6 +4,7 @@
 #include "script/menus/frames/program_menus.h"
 #include "script/runtime/js_engine.h"
 #include "shell/app/program_services.h"
+#include "shell/program/program_clients.h"
 #include "shell/program/wiring/active_content_wiring.h"
 #include "shell/program/wiring/asset_preview_wiring.h"
 #include "shell/program/wiring/behaviors_wiring.h"
@@ -101,9 +102,12 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireNewPageDialog();
   WireTemplateUpdates();
   WireRemoteBrowser();
+  // Last: its layers forward to those the libraries installed above.
+  InstallProgramClients();
 }
 
 void RemoveProgramServices() {
+  RemoveProgramClients();
   UnwireRemoteBrowser();
   UnwireTemplateUpdates();
   UnwireNewPageDialog();

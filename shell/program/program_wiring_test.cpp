@@ -117,6 +117,15 @@ std::set<std::string> ServiceTablesOf(const std::string& text) {
 
 // A table added to a library, with its global accessor, is read by the
 // check: the check cannot miss it.
+// The folders of the site window, which the program never makes (their
+// READMEs say so): their tables have no answer in the program to check.
+bool MadeOnlyInASiteWindow(const fs::path& header) {
+  const std::string path = fs::relative(header, pl::SourceDir()).generic_string();
+  for (const char* folder : {"siteviews/window/", "siteviews/remote/", "siteviews/sitelist/"})
+    if (path.rfind(folder, 0) == 0) return true;
+  return false;
+}
+
 TEST(ProgramWiringTest, EveryServiceTableOfTheSourcesIsRead) {
   std::set<std::string> read;
   for (const ServiceSlot& slot : ListServiceSlots()) read.insert(std::string(slot.table));
@@ -127,7 +136,7 @@ TEST(ProgramWiringTest, EveryServiceTableOfTheSourcesIsRead) {
     for (const auto& entry : fs::recursive_directory_iterator(pl::SourceDir() + "/" + library)) {
       const std::string name = entry.path().filename().string();
       if (entry.path().extension() != ".h" || name.find("test") != std::string::npos ||
-          name.find("double") != std::string::npos)
+          name.find("double") != std::string::npos || MadeOnlyInASiteWindow(entry.path()))
         continue;
       for (const std::string& table : ServiceTablesOf(program_process::ReadFile(entry.path()))) found.insert(table);
     }

@@ -126,10 +126,8 @@
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "siteviews/files/file_browser_services.h"
-#include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/browse/remote_browser_neighbours.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
-#include "siteviews/sitelist/site_list_neighbours.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "templates/apply/region_reconcile.h"
 #include "templates/files/updated_page_follow_up.h"
@@ -261,7 +259,6 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ProgramGridAccess", GetProgramGridAccess());
   Add(slots, "RectTransformServices", GetRectTransformServices());
   Add(slots, "RemoteBrowserNeighbours", GetRemoteBrowserNeighbours());
-  Add(slots, "RemoteViewNeighbours", GetRemoteViewNeighbours());
   Add(slots, "RenderServices", GetRenderServices());
   Add(slots, "RoleSettingsNeighbours", GetRoleSettingsNeighbours());
   Add(slots, "RunModelServices", GetRunModelServices());
@@ -275,7 +272,6 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "SiteAdvancedNeighbours", GetSiteAdvancedNeighbours());
   Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
   Add(slots, "SiteDefinitionServices", GetSiteDefinitionServices());
-  Add(slots, "SiteListDialogNeighbours", GetSiteListDialogNeighbours());
   Add(slots, "SiteListNeighbours", GetSiteListNeighbours());
   Add(slots, "SiteListServices", GetSiteListServices());
   Add(slots, "SiteScriptNeighbours", GetSiteScriptNeighbours());

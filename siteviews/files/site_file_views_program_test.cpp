@@ -1,7 +1,8 @@
 // The site file trees in the running program: a site's default columns come
 // from the file views, a site window the test makes routes the site
 // commands to its tree, which keeps them disabled while no site is current,
-// and its server tree's notice links open the site definition.
+// and its server tree's notice links open the site definition in that
+// window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,9 @@
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/fs/native_path.h"
-#include "script/api/sites/site_window_scripting.h"
 #include "siteviews/files/site_file_view.h"
 #include "siteviews/remote/rem_file_view.h"
+#include "siteviews/shared/entry/site_window_entry.h"
 #include "testing/running_program.h"
 
 // Named: the program tests share unity batches.
@@ -66,12 +67,29 @@ TEST_F(SiteFileViewsProgramTest, ASiteWindowsCommandsStayDisabledWithoutACurrent
   window->DestroyWindow();
 }
 
-// What the program's site window scripting is asked for.
-class RecordingSiteScripting : public SiteWindowScripting {
+// The site window the server tree sits in, registered while it lives: what
+// it is asked for.
+class RecordingSiteWindow final : public SiteWindowEntryTarget {
  public:
+  RecordingSiteWindow() { SetSiteWindowEntryTarget(this); }
+  ~RecordingSiteWindow() override { SetSiteWindowEntryTarget(nullptr); }
+  RecordingSiteWindow(const RecordingSiteWindow&) = delete;
+  RecordingSiteWindow& operator=(const RecordingSiteWindow&) = delete;
   void EditSites(bool newSite, bool list, int refresh, int page, int siteIndex, bool flag) override {
     calls.push_back({newSite, list, refresh, page, siteIndex, flag});
   }
+  void SwitchToViewMode(int) override {}
+  void LayOutAgain() override {}
+  void SetTransferTimeout(int) override {}
+  void Shutdown() override {}
+  bool ActivatePane(SiteViewFocus) override { return false; }
+  bool IsCollapsed() const override { return false; }
+  void SendSiteBarCommand(UINT) override {}
+  bool IsActionPending() override { return false; }
+  CString RemoteRoot() override { return CString(); }
+  bool HasSiteMapView() override { return false; }
+  void ToggleSiteMapLinks() override {}
+  void RefreshFileLists() override {}
   struct Call {
     bool newSite;
     bool list;
@@ -84,8 +102,7 @@ class RecordingSiteScripting : public SiteWindowScripting {
 };
 
 TEST_F(SiteFileViewsProgramTest, TheServerTreesNoticeLinkEditsTheCurrentSitesDefinition) {
-  RecordingSiteScripting scripting;
-  SiteWindowScripting* former = SetSiteWindowScripting(&scripting);
+  RecordingSiteWindow siteWindow;
   auto* window = new CFrameWnd;
   ASSERT_TRUE(window->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}));
   auto* server = new CRemFileView;
@@ -104,9 +121,8 @@ TEST_F(SiteFileViewsProgramTest, TheServerTreesNoticeLinkEditsTheCurrentSitesDef
   ASSERT_NE(link, items.end());
   server->siteLink.SendMessage(
       WM_LBUTTONUP, 0, MAKELPARAM((link->rect.left + link->rect.right) / 2, (link->rect.top + link->rect.bottom) / 2));
-  SetSiteWindowScripting(former);
-  ASSERT_EQ(scripting.calls.size(), 1u);
-  const RecordingSiteScripting::Call& call = scripting.calls.front();
+  ASSERT_EQ(siteWindow.calls.size(), 1u);
+  const RecordingSiteWindow::Call& call = siteWindow.calls.front();
   EXPECT_FALSE(call.newSite);
   EXPECT_TRUE(call.list);
   EXPECT_EQ(call.refresh, 1);

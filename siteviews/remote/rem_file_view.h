@@ -129,10 +129,3 @@ class CRemFileView : public CSiteFileView {
   CStaticHyperlink siteLink{false, false};
   CStaticHyperlink siteLink2{false, false};
 };
-
-// The panel's link opens the site definition dialog, which ranks above the
-// site window's trees. Without the slot the click does nothing.
-struct RemoteViewNeighbours {
-  void (*editSiteDefinitions)(int siteIndex) = nullptr;
-};
-RemoteViewNeighbours& GetRemoteViewNeighbours();

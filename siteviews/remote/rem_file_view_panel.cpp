@@ -11,6 +11,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/messages/control_messages.h"
 #include "siteviews/remote/rem_file_view.h"
+#include "siteviews/shared/entry/site_window_entry.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ RECT MeasureNoticeText(CDC& dc, const CString& text, RECT box, UINT format) {
 }
 
 }  // namespace
-
-RemoteViewNeighbours& GetRemoteViewNeighbours() {
-  static RemoteViewNeighbours neighbours;
-  return neighbours;
-}
 
 int CRemFileView::OnCreate(LPCREATESTRUCT create) {
   const int result = CSiteFileView::OnCreate(create);
@@ -155,7 +151,9 @@ HBRUSH CRemFileView::OnCtlColor(CDC* dc, CWnd*, UINT type) {
 }
 
 LRESULT CRemFileView::OnSiteLink(WPARAM, LPARAM) {
-  // The link's own target is not used: it always opens the current site.
-  if (auto edit = GetRemoteViewNeighbours().editSiteDefinitions) edit(CSites::Get().m_CurrentSite);
+  // The link's own target is not used: it always opens the current site,
+  // in the definition dialog of the site window the view sits in.
+  if (SiteWindowEntryTarget* window = GetSiteWindowEntryTarget())
+    window->EditSites(false, true, 1, -1, CSites::Get().m_CurrentSite, false);
   return 0;
 }

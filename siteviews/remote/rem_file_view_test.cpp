@@ -19,6 +19,7 @@
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_tree_item.h"
 #include "siteviews/files/site_window_link.h"
+#include "siteviews/shared/entry/site_window_entry.h"
 
 namespace {
 
@@ -237,12 +238,36 @@ void SetServerKey(CRemFileView& view, int row, const CString& key) {
   tree->SendMessage(kTreeKitSetCurrentColumn, 0);
 }
 
-int panelEditedSite = -5;
-int panelEditCalls = 0;
-void RecordPanelEdit(int siteIndex) {
-  panelEditedSite = siteIndex;
-  ++panelEditCalls;
-}
+// The site window the view sits in, registered while it lives; it records
+// the definition dialogs asked of it.
+class DefinitionEditingWindow final : public SiteWindowEntryTarget {
+ public:
+  DefinitionEditingWindow() { SetSiteWindowEntryTarget(this); }
+  ~DefinitionEditingWindow() override { SetSiteWindowEntryTarget(nullptr); }
+  DefinitionEditingWindow(const DefinitionEditingWindow&) = delete;
+  DefinitionEditingWindow& operator=(const DefinitionEditingWindow&) = delete;
+  void EditSites(bool newSite, bool editSite, int mode, int page, int siteIndex, bool bringToFront) override {
+    edits.push_back({newSite, editSite, mode, page, siteIndex, bringToFront});
+  }
+  void SwitchToViewMode(int) override {}
+  void LayOutAgain() override {}
+  void SetTransferTimeout(int) override {}
+  void Shutdown() override {}
+  bool ActivatePane(SiteViewFocus) override { return false; }
+  bool IsCollapsed() const override { return false; }
+  void SendSiteBarCommand(UINT) override {}
+  bool IsActionPending() override { return false; }
+  CString RemoteRoot() override { return CString(); }
+  bool HasSiteMapView() override { return false; }
+  void ToggleSiteMapLinks() override {}
+  void RefreshFileLists() override {}
+  struct Edit {
+    bool newSite, editSite;
+    int mode, page, siteIndex;
+    bool bringToFront;
+  };
+  std::vector<Edit> edits;
+};
 
 TEST_F(RemFileViewTest, TheNoticePanelStandsInTheEmptyTreeAndItsLinksEditTheCurrentSite) {
   // The panel measures its texts in the interface font the program's
@@ -296,8 +321,7 @@ TEST_F(RemFileViewTest, TheNoticePanelStandsInTheEmptyTreeAndItsLinksEditTheCurr
     EXPECT_TRUE(now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom);
   }
 
-  panelEditCalls = 0;
-  GetRemoteViewNeighbours().editSiteDefinitions = &RecordPanelEdit;
+  DefinitionEditingWindow window;
   for (CStaticHyperlink* link : {&wide->siteLink, &wide->siteLink2}) {
     const auto first =
         std::find_if(link->Items().begin(), link->Items().end(), [](const LinkTextItem& item) { return item.isLink; });
@@ -306,9 +330,15 @@ TEST_F(RemFileViewTest, TheNoticePanelStandsInTheEmptyTreeAndItsLinksEditTheCurr
         MAKELPARAM((first->rect.left + first->rect.right) / 2, (first->rect.top + first->rect.bottom) / 2);
     link->SendMessage(WM_LBUTTONUP, 0, at);
   }
-  GetRemoteViewNeighbours().editSiteDefinitions = nullptr;
-  EXPECT_EQ(panelEditCalls, 2);
-  EXPECT_EQ(panelEditedSite, CSites::Get().m_CurrentSite);
+  ASSERT_EQ(window.edits.size(), 2u);
+  for (const DefinitionEditingWindow::Edit& edit : window.edits) {
+    EXPECT_FALSE(edit.newSite);
+    EXPECT_TRUE(edit.editSite);
+    EXPECT_EQ(edit.mode, 1);
+    EXPECT_EQ(edit.page, -1);
+    EXPECT_EQ(edit.siteIndex, CSites::Get().m_CurrentSite);
+    EXPECT_FALSE(edit.bringToFront);
+  }
 
   {
     CClientDC dc(wide);

@@ -240,6 +240,7 @@ class CSiteFrame : public CWnd,
   void SendSiteBarCommand(UINT command) override;
   bool IsActionPending() override { return operationInProgress_ != 0; }
   CString RemoteRoot() override { return rememberedRemoteFolder_; }
+  CString* KeptServerFolder() override { return &rememberedRemoteFolder_; }
   bool HasSiteMapView() override { return MapView() != nullptr; }
   void ToggleSiteMapLinks() override;
   void RefreshFileLists() override;

@@ -1602,7 +1602,7 @@ TEST_F(SiteFrameTest, TheFloatingFrameHoldingTheSiteWindowSnapsToAFramesEdgeInIt
   HeldSiteWindowNeighbours neighbours;
   neighbours.panel = &panel;
   neighbours.site = &Window();
-  SetFrameNeighbours(&neighbours);
+  ScopedClient<FrameNeighbours> install(&neighbours);
   PumpUntilIdle();
 
   RECT start{};
@@ -1633,7 +1633,6 @@ TEST_F(SiteFrameTest, TheFloatingFrameHoldingTheSiteWindowSnapsToAFramesEdgeInIt
   pl::TrackMoveSize(grip, true);
   EXPECT_FALSE(pl::MoveSizeTracking());
   EXPECT_EQ(floating->dragStartX, INT_MAX);
-  SetFrameNeighbours(nullptr);
   panel.DestroyWindow();
 }
 

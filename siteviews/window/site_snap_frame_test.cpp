@@ -46,11 +46,9 @@ class SiteSnapFrameTest : public ::testing::Test {
                                 nullptr, nullptr));
     neighbours_.panel = &panel_;
     neighbours_.site = &site_;
-    SetFrameNeighbours(&neighbours_);
   }
   void TearDown() override {
     Shift(false);
-    SetFrameNeighbours(nullptr);
     panel_.DestroyWindow();
     if (::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
     PumpUntilIdle();
@@ -82,6 +80,7 @@ class SiteSnapFrameTest : public ::testing::Test {
   CWnd site_;
   CWnd panel_;
   SnapNeighbours neighbours_;
+  ScopedClient<FrameNeighbours> neighboursInstall_{&neighbours_};
 };
 
 TEST_F(SiteSnapFrameTest, ACaptionDragSnapsToTheWorkAreaAndAPanelAndLeavesThemAgain) {

@@ -72,7 +72,6 @@ class PublishNamingDialogsTest : public WorkflowTest {
     UseResourceLibrary();
     LoadStringTables();
     BindBuiltInNotesLibrary();
-    formerPages_ = SetNewPageServices(&titles_);
     pl::SetDialogAutomation([this](HWND dialog) {
       if (answer_) answer_(dialog);
     });
@@ -82,7 +81,6 @@ class PublishNamingDialogsTest : public WorkflowTest {
     pl::SetDialogAutomation(nullptr);
     DestroyProgressDialog();
     NotesCacheClear();
-    SetNewPageServices(formerPages_);
     WorkflowTest::TearDown();
   }
 
@@ -123,7 +121,7 @@ class PublishNamingDialogsTest : public WorkflowTest {
   }
 
   NamingWorkspaceTitles titles_{GetNewPageServices()};
-  NewPageServices* formerPages_ = nullptr;
+  ScopedClient<NewPageServices> titlesInstall_{&titles_};
   std::function<void(HWND)> answer_;
   std::unique_ptr<pl::ScriptedMessageBoxes> boxes_ = std::make_unique<pl::ScriptedMessageBoxes>();
 };

@@ -72,7 +72,6 @@ class ReviewCopiesTest : public WorkflowTest {
     setenv("PATH", (bin_ / "bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
     Recorder("xdg-email");
     setenv("QUILLORY_OPENER", Recorder("opener").c_str(), 1);
-    formerPages_ = SetNewPageServices(&titles_);
     server_ = &AddSite("ftp");
     server_->WriteServer("index.html", "<p>live</p>");
     server_->WriteLocal(kReviewPage, kReviewPageText);
@@ -96,7 +95,6 @@ class ReviewCopiesTest : public WorkflowTest {
     pl::SetDialogAutomation(nullptr);
     DestroyProgressDialog();
     NotesCacheClear();
-    SetNewPageServices(formerPages_);
     SetTempFolderDigitSource(nullptr);
     for (const auto& [name, value] : saved_) {
       if (value)
@@ -145,7 +143,7 @@ class ReviewCopiesTest : public WorkflowTest {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   site_testing::SiteOnServer* server_ = nullptr;
   WorkspaceTitles titles_{GetNewPageServices()};
-  NewPageServices* formerPages_ = nullptr;
+  ScopedClient<NewPageServices> titlesInstall_{&titles_};
   int warnings_ = 0;
   int answer_ = IDOK;
 };

@@ -1,5 +1,7 @@
 #include "script/api/sites/site_main_frame_neighbours.h"
 
+#include <optional>
+
 #include "SiteFTP/definitions/site_list.h"
 #include "script/api/sites/site_command_bridge.h"
 #include "script/api/sites/site_window_scripting.h"
@@ -19,6 +21,7 @@ CFloaterContainer* SiteFilesGroup() {
 }
 
 SiteMainFrameNeighbours g_siteMainFrameNeighbours;
+std::optional<ScopedClient<MainFrameNeighbours>> g_install;
 
 }  // namespace
 
@@ -43,8 +46,8 @@ void SiteMainFrameNeighbours::RepositionStartPage() {
   if (StartPageOps* start = FindStartPageOps()) start->Reposition();
 }
 
-void InstallSiteMainFrameNeighbours() { SetMainFrameNeighbours(&g_siteMainFrameNeighbours); }
-
-void RemoveSiteMainFrameNeighbours() {
-  if (&GetMainFrameNeighbours() == &g_siteMainFrameNeighbours) SetMainFrameNeighbours(nullptr);
+void InstallSiteMainFrameNeighbours() {
+  if (!g_install) g_install.emplace(&g_siteMainFrameNeighbours);
 }
+
+void RemoveSiteMainFrameNeighbours() { g_install.reset(); }

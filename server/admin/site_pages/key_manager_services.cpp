@@ -1,14 +1,12 @@
 #include "server/admin/site_pages/key_manager_services.h"
 
-namespace {
-
-AdminKeyManagerServices* installedKeyManagerServices = nullptr;
-
-}  // namespace
+template <>
+ClientSlot<AdminKeyManagerServices>& InstalledSlot<AdminKeyManagerServices>() {
+  static ClientSlot<AdminKeyManagerServices> slot;
+  return slot;
+}
 
 AdminKeyManagerServices& GetAdminKeyManagerServices() {
   static AdminKeyManagerServices none;
-  return installedKeyManagerServices ? *installedKeyManagerServices : none;
+  return InstalledSlot<AdminKeyManagerServices>().Get(none);
 }
-
-void SetAdminKeyManagerServices(AdminKeyManagerServices* services) { installedKeyManagerServices = services; }

@@ -4,6 +4,7 @@
 // nothing changed).
 #pragma once
 
+#include "foundation/clients/scoped_client.h"
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
@@ -49,6 +50,8 @@ class AdminKeyManagerServices {
   virtual void CheckInbox(CSiteInfo& /*site*/) {}
 };
 
+// The installed services (ScopedClient<AdminKeyManagerServices>), or else the
+// base answers.
 AdminKeyManagerServices& GetAdminKeyManagerServices();
-// Null restores the base answers.
-void SetAdminKeyManagerServices(AdminKeyManagerServices* services);
+template <>
+ClientSlot<AdminKeyManagerServices>& InstalledSlot<AdminKeyManagerServices>();

@@ -103,15 +103,8 @@ class StandInKeyManager : public AdminKeyManagerServices {
 
 class PublishingServerPageTest : public AdministrationTest {
  protected:
-  void SetUp() override {
-    AdministrationTest::SetUp();
-    SetAdminKeyManagerServices(&keys_);
-  }
-  void TearDown() override {
-    SetAdminKeyManagerServices(nullptr);
-    AdministrationTest::TearDown();
-  }
   StandInKeyManager keys_;
+  ScopedClient<AdminKeyManagerServices> keysInstall_{&keys_};
   CZAdminSettings settings_{false, CString()};
 };
 

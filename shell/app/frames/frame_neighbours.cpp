@@ -3,17 +3,15 @@
 #include "platform/afx/cmd_target.h"
 #include "shell/app/frames/program_frame_neighbours.h"
 
-namespace {
-
-FrameNeighbours* current = nullptr;
-
-}  // namespace
+template <>
+ClientSlot<FrameNeighbours>& InstalledSlot<FrameNeighbours>() {
+  static ClientSlot<FrameNeighbours> slot;
+  return slot;
+}
 
 FrameNeighbours& GetFrameNeighbours() {
   static ProgramFrameNeighbours program;
-  return current ? *current : program;
+  return InstalledSlot<FrameNeighbours>().Get(program);
 }
-
-void SetFrameNeighbours(FrameNeighbours* neighbours) { current = neighbours; }
 
 void FrameNeighbours::UpdateRecreateSiteCache(CCmdUI* ui) { ui->Enable(FALSE); }

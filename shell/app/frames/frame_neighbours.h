@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "foundation/clients/scoped_client.h"
 #include "platform/base/strings/cstring.h"
 
 class CCmdUI;
@@ -54,6 +55,8 @@ class FrameNeighbours {
   virtual void RecheckTemplateInstances(CWnd* /*frame*/) {}
 };
 
+// The installed neighbours (ScopedClient<FrameNeighbours>), or else the
+// running program's.
 FrameNeighbours& GetFrameNeighbours();
-// Null restores the running program's answers.
-void SetFrameNeighbours(FrameNeighbours* neighbours);
+template <>
+ClientSlot<FrameNeighbours>& InstalledSlot<FrameNeighbours>();

@@ -61,9 +61,7 @@ class PanelsDouble : public FrameNeighbours {
 
 class WindowNeighboursTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetFrameNeighbours(&panels_); }
   void TearDown() override {
-    SetFrameNeighbours(nullptr);
     SetToolWindowRestacking(true);
     for (HWND window : windows_) DestroyWindow(window);
   }
@@ -91,6 +89,7 @@ class WindowNeighboursTest : public ::testing::Test {
   }
 
   PanelsDouble panels_;
+  ScopedClient<FrameNeighbours> panelsInstall_{&panels_};
   std::vector<HWND> windows_;
 };
 

@@ -7,6 +7,7 @@
 // double.
 #pragma once
 
+#include "foundation/clients/scoped_client.h"
 #include "foundation/crypto/digest_text.h"
 #include "platform/base/strings/cstring.h"
 
@@ -39,6 +40,8 @@ class AdministrationServices {
   virtual void AdministerSite(int /*site*/, bool /*passwordGiven*/) {}
 };
 
+// The installed services (ScopedClient<AdministrationServices>), or else the
+// base answers.
 AdministrationServices& GetAdministrationServices();
-// Null restores the base answers.
-void SetAdministrationServices(AdministrationServices* services);
+template <>
+ClientSlot<AdministrationServices>& InstalledSlot<AdministrationServices>();

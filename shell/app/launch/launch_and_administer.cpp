@@ -19,8 +19,6 @@
 
 namespace {
 
-AdministrationServices* installedServices = nullptr;
-
 constexpr const char16_t* kAdministrationPath = u"/ckm";
 
 void DeleteSiteAndLocalCopy(CSites& sites, int index) {
@@ -61,12 +59,16 @@ void AdministerWithPassword(CSites& sites, int site, const SharedSiteSettings& s
 
 }  // namespace
 
-AdministrationServices& GetAdministrationServices() {
-  static AdministrationServices none;
-  return installedServices ? *installedServices : none;
+template <>
+ClientSlot<AdministrationServices>& InstalledSlot<AdministrationServices>() {
+  static ClientSlot<AdministrationServices> slot;
+  return slot;
 }
 
-void SetAdministrationServices(AdministrationServices* services) { installedServices = services; }
+AdministrationServices& GetAdministrationServices() {
+  static AdministrationServices none;
+  return InstalledSlot<AdministrationServices>().Get(none);
+}
 
 void CorvelApp::RunLaunchAndAdminister() {
   AdministrationServices& services = GetAdministrationServices();

@@ -74,7 +74,6 @@ class LaunchAndAdministerTest : public ConfigurationTest {
     WriteShared("Strings/scripts.xml", Read(pl::SourceDir() + "/config/Strings/scripts.xml"));
     UseResourceLibrary();
     LoadStringTables();
-    SetAdministrationServices(&services_);
     std::filesystem::create_directories(scratch_ / "own site");
     std::filesystem::create_directories(scratch_ / "key site/pages");
     scratch_.Write("key.ste", "key");
@@ -87,7 +86,6 @@ class LaunchAndAdministerTest : public ConfigurationTest {
   }
   void TearDown() override {
     pl::SetDialogAutomation(nullptr);
-    SetAdministrationServices(nullptr);
     SetWorkingOnline(true);
     CSites::Get().RemoveAll();
     ConfigurationTest::TearDown();
@@ -102,6 +100,7 @@ class LaunchAndAdministerTest : public ConfigurationTest {
   }
 
   RecordingAdministration services_;
+  ScopedClient<AdministrationServices> servicesInstall_{&services_};
   KeyImportingApp app_;
   pl::ScriptedMessageBoxes boxes_;
 };

@@ -143,7 +143,7 @@ TEST_F(MessageBoxTest, ModelessWindowsTakeNoInputUntilTheLastStepThatStoppedThem
   ModelessDouble modeless;
   modeless.panel = MakeTopLevelWindow();
   modeless.find = MakeTopLevelWindow();
-  SetFrameNeighbours(&modeless);
+  ScopedClient<FrameNeighbours> install(&modeless);
   // Disabled by its owner: it stays so.
   EnableWindow(modeless.find, FALSE);
   app_.EnableModeless(FALSE);
@@ -171,7 +171,6 @@ TEST_F(MessageBoxTest, ModelessWindowsTakeNoInputUntilTheLastStepThatStoppedThem
   EXPECT_FALSE(findEnabled);
   EXPECT_TRUE(IsWindowEnabled(modeless.panel));
   EXPECT_TRUE(IsWindowEnabled(modeless.find));
-  SetFrameNeighbours(nullptr);
   DestroyWindow(modeless.panel);
   DestroyWindow(modeless.find);
 }

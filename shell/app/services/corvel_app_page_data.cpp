@@ -25,8 +25,6 @@ constexpr UINT kDataDoesNotFit = 2179;
 constexpr UINT kCannotApplyData = 2161;
 constexpr UINT kLockedStyleSheet = 11263;
 
-TemplateDataServices* current = nullptr;
-
 // The style sheet subsystem's export writes nothing here.
 void ExportNothing(StyleFolder&, int) {}
 StyleSheetExport exportSheets = &ExportNothing;
@@ -50,12 +48,16 @@ CString SheetDocumentPath(const StyleFolder* folder) {
 
 }  // namespace
 
-TemplateDataServices& GetTemplateDataServices() {
-  static TemplateDataServices none;
-  return current ? *current : none;
+template <>
+ClientSlot<TemplateDataServices>& InstalledSlot<TemplateDataServices>() {
+  static ClientSlot<TemplateDataServices> slot;
+  return slot;
 }
 
-void SetTemplateDataServices(TemplateDataServices* services) { current = services; }
+TemplateDataServices& GetTemplateDataServices() {
+  static TemplateDataServices none;
+  return InstalledSlot<TemplateDataServices>().Get(none);
+}
 
 int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
   CZCorvelDoc* page = GetActiveDocument(FALSE);

@@ -64,11 +64,9 @@ class PageDataTest : public ProgramServicesTest {
     UseResourceLibrary();
     page_ = new CZCorvelDoc;
     ASSERT_TRUE(page_->OnNewDocument());
-    SetTemplateDataServices(&templates_);
   }
   void TearDown() override {
     pl::SetDialogAutomation(nullptr);
-    SetTemplateDataServices(nullptr);
     SetStyleSheetExport(nullptr);
     app_.activeFrame = nullptr;
     page_->OnCloseDocument();
@@ -90,6 +88,7 @@ class PageDataTest : public ProgramServicesTest {
   CorvelApp app_;
   CZCorvelDoc* page_ = nullptr;
   TemplateDouble templates_;
+  ScopedClient<TemplateDataServices> templatesInstall_{&templates_};
   pl::ScriptedMessageBoxes boxes_;
 };
 

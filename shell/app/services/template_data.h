@@ -5,6 +5,7 @@
 // subsystem's XML import derives from it; tests hand in a double.
 #pragma once
 
+#include "foundation/clients/scoped_client.h"
 #include "platform/base/strings/cstring.h"
 
 class CZCorvelDoc;
@@ -31,6 +32,8 @@ class TemplateDataServices {
   virtual bool ApplyInstanceData(CZCorvelDoc* /*page*/, ImportedTemplateData& /*record*/) { return false; }
 };
 
+// The installed services (ScopedClient<TemplateDataServices>), or else the
+// answers of a program without templates.
 TemplateDataServices& GetTemplateDataServices();
-// Null restores the answers of a program without templates.
-void SetTemplateDataServices(TemplateDataServices* services);
+template <>
+ClientSlot<TemplateDataServices>& InstalledSlot<TemplateDataServices>();

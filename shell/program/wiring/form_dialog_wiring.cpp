@@ -16,7 +16,6 @@
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
 #include "shell/controls/trees/js_tree_control_view.h"
-#include "siteviews/sitelist/site_list_neighbours.h"
 
 namespace {
 
@@ -75,14 +74,12 @@ void WireFormDialogs() {
   GetScriptApiNeighbours().fitFormDialogToContents = FitFormDialog;
   InstallFormViewNeighbours();
   GetInsertBarServices().runExtensionSetupSteps = RunObjectSetupSteps;
-  GetSiteListDialogNeighbours().markInstructionsForUpdate = MarkInstructionsViewsStale;
   SetPanelPageViewFactory(MakeFormPanelPage);
   GetDocumentStateNeighbours().runningDialogOwner = [] { return dynamic_cast<CFrameWnd*>(GetCurrentJSDialogParent()); };
 }
 
 void UnwireFormDialogs() {
   SetPanelPageViewFactory(nullptr);
-  GetSiteListDialogNeighbours().markInstructionsForUpdate = nullptr;
   GetInsertBarServices().runExtensionSetupSteps = nullptr;
   RemoveFormViewNeighbours();
   GetDocumentStateNeighbours().runningDialogOwner = nullptr;

@@ -43,7 +43,6 @@ class ConsoleFrameNeighbours final : public ProgramFrameNeighbours {
 };
 
 std::unique_ptr<StoredDraftMetadataSource> draftSource;
-ConsoleFrameNeighbours consoleFrameNeighbours;
 
 bool HasDraftTracking(const CString& pageURL) { return FindWIPMetaDataForFile(pageURL) != nullptr; }
 
@@ -101,23 +100,14 @@ bool PickRecipients(CSiteInfo* site, const CString& title, bool offerEmailReview
                                 choice.notifyByMail, choice.emailReview, title, CString());
 }
 
-// The review workflow answers the page-state machine above the role's
-// services.
+// The review workflow answers the site's workflow settings above the
+// role's (its page-state answers are among the program's clients).
 struct ReviewServices {
-  ReviewServices()
-      : pages(GetPageWorkflowServices()),
-        formerPages(SetPageWorkflowServices(&pages)),
-        settings(GetSiteWorkflowSettings()),
-        formerSettings(SetSiteWorkflowSettings(&settings)) {}
-  ~ReviewServices() {
-    SetSiteWorkflowSettings(formerSettings);
-    SetPageWorkflowServices(formerPages);
-  }
+  ReviewServices() : settings(GetSiteWorkflowSettings()), formerSettings(SetSiteWorkflowSettings(&settings)) {}
+  ~ReviewServices() { SetSiteWorkflowSettings(formerSettings); }
   ReviewServices(const ReviewServices&) = delete;
   ReviewServices& operator=(const ReviewServices&) = delete;
 
-  ReviewPageWorkflowServices pages;
-  PageWorkflowServices* formerPages;
   ReviewSiteWorkflowSettings settings;
   SiteWorkflowSettings* formerSettings;
 };
@@ -149,11 +139,15 @@ void DraftsToReview(std::vector<DraftToReview>& drafts) {
 
 }  // namespace
 
+FrameNeighbours& ConsoleFrameNeighboursOfProgram() {
+  static ConsoleFrameNeighbours neighbours;
+  return neighbours;
+}
+
 void WireMessaging() {
   InstallMessageStore();
   draftSource = std::make_unique<TrackedDraftMetadataSource>();
   SetDraftMetadataSource(draftSource.get());
-  SetFrameNeighbours(&consoleFrameNeighbours);
   GetWorkflowNeighbours().hasDraftTracking = HasDraftTracking;
   GetWorkflowNeighbours().showDraftTracking = ShowDocumentTracking;
   GetWorkflowNeighbours().siteUsesPageWorkflow = SiteUsesPageWorkflow;
@@ -179,7 +173,6 @@ void UnwireMessaging() {
   GetWorkflowNeighbours().siteUsesPageWorkflow = nullptr;
   GetWorkflowNeighbours().showDraftTracking = nullptr;
   GetWorkflowNeighbours().hasDraftTracking = nullptr;
-  SetFrameNeighbours(nullptr);
   SetDraftMetadataSource(nullptr);
   draftSource.reset();
   RemoveMessageStore();

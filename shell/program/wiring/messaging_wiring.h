@@ -4,5 +4,11 @@
 // sent list), and the draft tracking the script API asks about.
 #pragma once
 
+class FrameNeighbours;
+
 void WireMessaging();
 void UnwireMessaging();
+// The window routines' neighbours: the program's, with the main window's
+// workflow message opening the console and the site files panel shown
+// through the site window's entry points.
+FrameNeighbours& ConsoleFrameNeighboursOfProgram();

@@ -22,28 +22,20 @@ class BlankPageServices final : public ForwardingNewPageServices {
   }
 };
 
-std::unique_ptr<BlankPageServices>& BlankPages() {
-  static auto* services = new std::unique_ptr<BlankPageServices>;
-  return *services;
-}
-NewPageServices* g_formerBlankPages = nullptr;
-
 }  // namespace
+
+std::unique_ptr<NewPageServices> MakeBlankPageServices(NewPageServices& former) {
+  return std::make_unique<BlankPageServices>(former);
+}
 
 void WireNewPageDialog() {
   GetWorkspaceEventNeighbours().showNewDocumentDialog = [](CString& address, bool openPage) {
     return RunNewPageDialog(address, openPage);
   };
   GetLinkDialogNeighbours().makeNewPageCore = [] { return std::unique_ptr<LinkNewPageCore>(new NewCZDocCore); };
-  if (BlankPages()) return;
-  BlankPages() = std::make_unique<BlankPageServices>(GetNewPageServices());
-  g_formerBlankPages = SetNewPageServices(BlankPages().get());
 }
 
 void UnwireNewPageDialog() {
   GetLinkDialogNeighbours().makeNewPageCore = nullptr;
   GetWorkspaceEventNeighbours().showNewDocumentDialog = nullptr;
-  if (!BlankPages()) return;
-  SetNewPageServices(g_formerBlankPages);
-  BlankPages().reset();
 }

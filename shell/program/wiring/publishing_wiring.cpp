@@ -78,10 +78,11 @@ bool RunFileNaming(const CString& pageAddress, const CString& mainText, bool has
   return true;
 }
 
-std::unique_ptr<AskingNewPageServices> askingNewPages;
-NewPageServices* formerNewPages = nullptr;
-
 }  // namespace
+
+std::unique_ptr<NewPageServices> MakeAskingNewPageServices(NewPageServices& former) {
+  return std::make_unique<AskingNewPageServices>(former);
+}
 
 void WirePublishing() {
   WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
@@ -91,9 +92,6 @@ void WirePublishing() {
   events.revertReceivedDraft = ReturnWindowInboxDraft;
   events.chooseSiteFolder = ChooseSiteFolder;
   events.runFileNamingDialog = RunFileNaming;
-  if (askingNewPages) return;
-  askingNewPages = std::make_unique<AskingNewPageServices>(GetNewPageServices());
-  formerNewPages = SetNewPageServices(askingNewPages.get());
 }
 
 void UnwirePublishing() {
@@ -104,7 +102,4 @@ void UnwirePublishing() {
   events.revertReceivedDraft = nullptr;
   events.chooseSiteFolder = nullptr;
   events.runFileNamingDialog = nullptr;
-  if (!askingNewPages) return;
-  SetNewPageServices(formerNewPages);
-  askingNewPages.reset();
 }

@@ -20,14 +20,12 @@
 #include "server/admin/controls/title_text.h"
 #include "server/admin/dialog/administer_site.h"
 #include "server/admin/records/role_lookups.h"
-#include "server/admin/site_pages/key_manager_services.h"
 #include "server/admin/validation/site_validation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/launch/administration_services.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/guard_page_writer.h"
-#include "shell/program/wiring/key_manager_calls.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -161,9 +159,12 @@ class LaunchedAdministration : public AdministrationServices {
   void AdministerSite(int site, bool passwordGiven) override { AdministerSiteByIndex(site, passwordGiven); }
 };
 
-LaunchedAdministration launchedAdministration;
-
 }  // namespace
+
+AdministrationServices& LaunchedSiteAdministration() {
+  static LaunchedAdministration administration;
+  return administration;
+}
 
 void WireSiteAdministration() {
   // Below the role's settings, which hand the writing on.
@@ -183,8 +184,6 @@ void WireSiteAdministration() {
   GetTitleStripServices().replaceControl = &TitleText::ReplaceControl;
   GetWorkflowNeighbours().administerSite = &AdministerSite;
   GetSiteScriptNeighbours().administerSiteByIndex = &AdministerSite;
-  SetAdministrationServices(&launchedAdministration);
-  SetAdminKeyManagerServices(&ProgramKeyManagerCalls());
   GetAdminNeighbours().bringEditorForward = &BringEditorForward;
   GetAdminNeighbours().refreshWorkspace = &RefreshActiveWorkspace;
 }
@@ -192,8 +191,6 @@ void WireSiteAdministration() {
 void UnwireSiteAdministration() {
   GetAdminNeighbours().refreshWorkspace = nullptr;
   GetAdminNeighbours().bringEditorForward = nullptr;
-  SetAdminKeyManagerServices(nullptr);
-  SetAdministrationServices(nullptr);
   GetSiteScriptNeighbours().administerSiteByIndex = nullptr;
   GetWorkflowNeighbours().administerSite = nullptr;
   GetTitleStripServices().replaceControl = nullptr;

@@ -4,5 +4,10 @@
 // workflow natives) asks it for the current role.
 #pragma once
 
+class AdministrationServices;
+
 void WireSiteAdministration();
 void UnwireSiteAdministration();
+// The launch-and-administer mode's reading of shared settings and its
+// administration of the site.
+AdministrationServices& LaunchedSiteAdministration();

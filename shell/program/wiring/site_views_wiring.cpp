@@ -120,14 +120,17 @@ class ProgramSiteFileServices : public SiteFileServices {
   }
 };
 
-ProgramSiteFileServices siteFileServices;
-
 // The transfers' batch is the open yes-to-all scope: a question asked with
 // none open is about the one file under way.
 int OpenTransferBatches() { return GetYesToAllScopeCount(); }
 bool TransferOfOneFile() { return GetYesToAllScopeCount() == 0; }
 
 }  // namespace
+
+SiteFileServices& ProgramSiteFiles() {
+  static ProgramSiteFileServices files;
+  return files;
+}
 
 void WireSiteViews() {
   theSiteStatusDialog = std::make_unique<CSiteStatusDialog>();
@@ -142,11 +145,9 @@ void WireSiteViews() {
   definitions.addBuiltInColumns = &AddBuiltInColumnsOfSite;
   SetSiteDefinitionServices(definitions);
   SetSiteCacheHost(&cacheHost);
-  SetSiteFileServices(&siteFileServices);
 }
 
 void UnwireSiteViews() {
-  if (GetSiteFileServices() == &siteFileServices) SetSiteFileServices(nullptr);
   if (&GetSiteCacheHost() == &cacheHost) SetSiteCacheHost(nullptr);
   SiteDefinitionServices definitions = GetSiteDefinitionServices();
   definitions.askExportForm = nullptr;

@@ -5,5 +5,9 @@
 // site cache's scan window.
 #pragma once
 
+class SiteFileServices;
+
 void WireSiteViews();
 void UnwireSiteViews();
+// The site's cloaking rules, link updates after moves and image link fixes.
+SiteFileServices& ProgramSiteFiles();

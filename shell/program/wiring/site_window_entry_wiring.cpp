@@ -9,10 +9,8 @@
 #include "shell/app/prefs/dialog/site_preferences_run.h"
 #include "shell/app/site_prompts_services.h"
 #include "siteviews/map/site_map_pane_parts.h"
-#include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
 #include "siteviews/shared/entry/site_window_entry.h"
-#include "siteviews/window/site_frame.h"
 
 namespace {
 
@@ -63,12 +61,6 @@ SiteWindowScripting* formerScripting = nullptr;
 
 void ShowSiteWindow(int view) { ShowSiteFilesPanel(view); }
 
-// The server tree's notice links: the site list's definition of that site,
-// refreshed after, the window left where it is.
-void EditSiteDefinitionsFromNotice(int siteIndex) {
-  GetSiteWindowScripting().EditSites(false, true, 1, -1, siteIndex, false);
-}
-
 // The site file commands' offer to define a site, or to finish the one
 // named: the site window opens the definition dialog as its New Site
 // command does, or on that site.
@@ -98,7 +90,6 @@ void WireSiteWindowEntries() {
   GetApplicationNeighbours().hideSiteWindow = &HideSiteWindow;
   SetSitePreferencesHandler(&ApplySitePreferences);
   SetSiteMapPaneParts(&siteMapPaneParts);
-  GetRemoteViewNeighbours().editSiteDefinitions = &EditSiteDefinitionsFromNotice;
   SetSiteDefinitionEditor(&EditSiteDefinitionFromCommands);
   SiteDefinitionPageServices sitePages;
   sitePages.editServerCompatibility = EditServerCompatibility;
@@ -106,8 +97,8 @@ void WireSiteWindowEntries() {
     return EditServerSettings(siteIndex, selectInSiteWindow, force, ftpFirst) != nullptr;
   };
   sitePages.siteWindowServerFolder = []() -> CString* {
-    auto* window = dynamic_cast<CSiteFrame*>(CurrentSiteWindowLink());
-    return window ? &window->RememberedRemoteFolderText() : nullptr;
+    SiteWindowEntryTarget* window = GetSiteWindowEntryTarget();
+    return window ? window->KeptServerFolder() : nullptr;
   };
   SetSiteDefinitionPageServices(sitePages);
 }
@@ -115,7 +106,6 @@ void WireSiteWindowEntries() {
 void UnwireSiteWindowEntries() {
   SetSiteDefinitionPageServices(SiteDefinitionPageServices());
   SetSiteDefinitionEditor(nullptr);
-  GetRemoteViewNeighbours().editSiteDefinitions = nullptr;
   SetSiteMapPaneParts(nullptr);
   SetSitePreferencesHandler(nullptr);
   GetApplicationNeighbours().hideSiteWindow = nullptr;

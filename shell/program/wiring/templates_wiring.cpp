@@ -167,22 +167,20 @@ int CreatePageFromTemplate(CZCorvelDoc* context, const CString& templatePath, in
   return NewDocumentFromTemplate(*context, true, url, (flags & 1) != 0, nullptr, nullptr);
 }
 
-std::unique_ptr<TemplateNewPageServices>& TemplateNewPages() {
-  static auto* services = new std::unique_ptr<TemplateNewPageServices>;
-  return *services;
-}
-NewPageServices* g_formerTemplateNewPages = nullptr;
-
-TemplateDataImport& DataImport() {
-  static TemplateDataImport import;
-  return import;
-}
-
 void ExportViewTemplateData(CView* view, const CString& path) {
   if (auto* page = dynamic_cast<CorvelView*>(view)) ExportEditableRegionsAsXML(*page, path);
 }
 
 }  // namespace
+
+std::unique_ptr<NewPageServices> MakeTemplateNewPageServices(NewPageServices& former) {
+  return std::make_unique<TemplateNewPageServices>(former);
+}
+
+TemplateDataServices& TemplateDataImports() {
+  static TemplateDataImport import;
+  return import;
+}
 
 void WireTemplates() {
   ObjectCommandServices& commands = GetObjectCommandServices();
@@ -214,10 +212,7 @@ void WireTemplates() {
   ClipboardNeighbours& clipboard = GetClipboardNeighbours();
   clipboard.canPasteRepeatEntry = [](CorvelDoc* page) { return page && CanPasteRepeatEntry(GetJSContext()); };
   clipboard.pasteRepeatEntry = [](CorvelDoc* page) { return page && PasteRepeatEntryNow(GetJSContext()); };
-  SetTemplateDataServices(&DataImport());
   InstallTemplateDialogs();
-  TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
-  g_formerTemplateNewPages = SetNewPageServices(TemplateNewPages().get());
   GetAppTemplateServices().createFromTemplate = CreatePageFromTemplate;
   GetScriptApiServices().defineTemplateFunctions = DefineTemplateExpressionFunctions;
 }
@@ -225,8 +220,6 @@ void WireTemplates() {
 void UnwireTemplates() {
   GetScriptApiServices().defineTemplateFunctions = nullptr;
   GetAppTemplateServices().createFromTemplate = nullptr;
-  SetNewPageServices(g_formerTemplateNewPages);
-  TemplateNewPages().reset();
   ApplicationNeighbours& application = GetApplicationNeighbours();
   application.canSaveAsTemplate = nullptr;
   application.saveAsTemplate = nullptr;
@@ -235,7 +228,6 @@ void UnwireTemplates() {
   GetScriptApiNeighbours().lockingOff = nullptr;
   GetClipboardNeighbours().canPasteRepeatEntry = nullptr;
   GetClipboardNeighbours().pasteRepeatEntry = nullptr;
-  SetTemplateDataServices(nullptr);
   GetTemplateNeighbours().applyTemplate = nullptr;
   GetPasteServices().applyTemplateToDocument = nullptr;
   ObjectCommandServices& commands = GetObjectCommandServices();

@@ -5,5 +5,14 @@
 // content goes.
 #pragma once
 
+#include <memory>
+
+class NewPageServices;
+class TemplateDataServices;
+
 void WireTemplates();
 void UnwireTemplates();
+// New pages built from templates; the rest the former services answer.
+std::unique_ptr<NewPageServices> MakeTemplateNewPageServices(NewPageServices& former);
+// The XML import of a template-based page's data.
+TemplateDataServices& TemplateDataImports();

@@ -17,8 +17,7 @@ class RecordedLinkUpdates : public SiteFileServices {
     std::vector<CString> moves;
   };
 
-  RecordedLinkUpdates() : former_(GetSiteFileServices()) { SetSiteFileServices(this); }
-  ~RecordedLinkUpdates() override { SetSiteFileServices(former_); }
+  RecordedLinkUpdates() = default;
   RecordedLinkUpdates(const RecordedLinkUpdates&) = delete;
   RecordedLinkUpdates& operator=(const RecordedLinkUpdates&) = delete;
 
@@ -40,5 +39,5 @@ class RecordedLinkUpdates : public SiteFileServices {
   std::vector<Update> updates;
 
  private:
-  SiteFileServices* former_;
+  ScopedClient<SiteFileServices> install_{this};
 };

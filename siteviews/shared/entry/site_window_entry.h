@@ -39,6 +39,9 @@ class SiteWindowEntryTarget {
   virtual void ToggleSiteMapLinks() = 0;
   virtual void EditSites(bool newSite, bool editSite, int mode, int page, int siteIndex, bool bringToFront) = 0;
   virtual void RefreshFileLists() = 0;
+  // The server folder the window keeps, which the site definition's server
+  // test works in and puts back; null when it keeps none.
+  virtual CString* KeptServerFolder() { return nullptr; }
 };
 
 // Null: no site window.

@@ -516,7 +516,7 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
   ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
   CorvelFrame* frame = app_->Services().DocumentFrames()[0];
   FrameSiteWindowDouble neighbours;
-  SetFrameNeighbours(&neighbours);
+  ScopedClient<FrameNeighbours> install(&neighbours);
   SiteWindowCommandsReceived().clear();
 
   // No site window, then a hidden one: the panel is shown, nothing is sent.
@@ -551,7 +551,6 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
   frame->SendMessage(WM_COMMAND, 6001, 0);
   EXPECT_TRUE(SiteWindowCommandsReceived().empty()) << "past the range";
 
-  SetFrameNeighbours(nullptr);
   ::DestroyWindow(container);
 }
 
@@ -578,7 +577,7 @@ TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOn
   RecordingWorkspaceManager manager;
   RegisterWorkspaceManager(frame->m_hWnd, &manager);
   WorkflowTrackingDouble neighbours;
-  SetFrameNeighbours(&neighbours);
+  ScopedClient<FrameNeighbours> install(&neighbours);
 
   std::vector<std::tuple<UINT, WPARAM, LPARAM>> expected;
   for (UINT message = kFirstWorkspaceMessage; message <= kLastWorkspaceMessage; ++message) {
@@ -589,7 +588,6 @@ TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOn
   EXPECT_EQ(neighbours.shown, 1);
   EXPECT_EQ(frame->SendMessage(kLastWorkspaceMessage + 1, 0, 0), 0) << "past the range: the frame's own handling";
 
-  SetFrameNeighbours(nullptr);
   UnregisterWorkspaceManager(frame->m_hWnd);
 }
 
@@ -635,7 +633,7 @@ TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToTheP
   services.pageProperties = [](CorvelFrame& shownBy, int tab) { PagePropertiesShown().push_back({&shownBy, tab}); };
   PagePropertiesShown().clear();
   PageReportDouble neighbours;
-  SetFrameNeighbours(&neighbours);
+  ScopedClient<FrameNeighbours> install(&neighbours);
 
   const struct {
     std::initializer_list<int> held;
@@ -670,7 +668,6 @@ TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToTheP
   for (int tab : {0, 1, 4, 5}) EXPECT_EQ(frame->ShowPagePropertiesTab(tab), tab >= 1 && tab <= 4 ? 1 : 0) << tab;
   EXPECT_EQ(PagePropertiesShown(), (std::vector<std::pair<CorvelFrame*, int>>{{frame, 1}, {frame, 4}}));
 
-  SetFrameNeighbours(nullptr);
   services = saved;
 }
 
@@ -715,7 +712,7 @@ TEST_F(FrameWindowCommandsTest, FavoritesLeadTheActiveFramesBrowserToTheirAddres
     return path.Right(8) == u"news.url" ? CString(u"https://example.org/news") : CString();
   };
   FavoritesBrowserDouble neighbours;
-  SetFrameNeighbours(&neighbours);
+  ScopedClient<FrameNeighbours> install(&neighbours);
 
   for (UINT id : {40003u, 40004u, 40005u, 40006u}) frame->SendMessage(WM_COMMAND, id, 0);
   PumpUntilIdle();
@@ -751,7 +748,6 @@ TEST_F(FrameWindowCommandsTest, FavoritesLeadTheActiveFramesBrowserToTheirAddres
   PumpUntilIdle();
   EXPECT_EQ(neighbours.visits.size(), expected.size());
 
-  SetFrameNeighbours(nullptr);
   hooks = saved;
 }
 

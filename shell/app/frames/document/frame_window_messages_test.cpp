@@ -50,11 +50,6 @@ class FrameWindowMessagesTest : public ProgramRunTest {
     EXPECT_EQ(frames.size(), 1u);
     return frames.empty() ? nullptr : dynamic_cast<CZCorvelFrame*>(frames[0]);
   }
-
-  void TearDown() override {
-    SetFrameNeighbours(nullptr);
-    ProgramRunTest::TearDown();
-  }
 };
 
 std::vector<bool>& AcceleratorFlagsSeen() {
@@ -244,7 +239,7 @@ TEST_F(FrameWindowMessagesTest, TheSiteCacheCommandIsTheSiteFilesPanelsToEnable)
   };
   EXPECT_FALSE(update()) << "without the panel";
   SitePanelDouble panel;
-  SetFrameNeighbours(&panel);
+  ScopedClient<FrameNeighbours> install(&panel);
   for (const bool available : {true, false}) {
     panel.cacheAvailable = available;
     EXPECT_EQ(update(), available);
@@ -275,7 +270,7 @@ TEST_F(FrameWindowMessagesTest, TheFirstActivationAfterTheUsersReturnRefreshesWh
   ASSERT_NE(picture, nullptr);
   ASSERT_EQ(picture->GetSize().cx, 3);
   SitePanelDouble panel;
-  SetFrameNeighbours(&panel);
+  ScopedClient<FrameNeighbours> install(&panel);
   CWnd* main = app_->m_pMainWnd;
 
   frame->SetCodeViewActive(true);

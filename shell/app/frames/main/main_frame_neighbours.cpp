@@ -1,18 +1,12 @@
 #include "shell/app/frames/main/main_frame_neighbours.h"
 
-namespace {
-
-MainFrameNeighbours& NeutralNeighbours() {
-  static MainFrameNeighbours neutral;
-  return neutral;
+template <>
+ClientSlot<MainFrameNeighbours>& InstalledSlot<MainFrameNeighbours>() {
+  static ClientSlot<MainFrameNeighbours> slot;
+  return slot;
 }
-
-MainFrameNeighbours* g_mainFrameNeighbours = nullptr;
-
-}  // namespace
 
 MainFrameNeighbours& GetMainFrameNeighbours() {
-  return g_mainFrameNeighbours ? *g_mainFrameNeighbours : NeutralNeighbours();
+  static MainFrameNeighbours neutral;
+  return InstalledSlot<MainFrameNeighbours>().Get(neutral);
 }
-
-void SetMainFrameNeighbours(MainFrameNeighbours* neighbours) { g_mainFrameNeighbours = neighbours; }

@@ -3,6 +3,8 @@
 // without them; their owners derive from it, tests hand in a double.
 #pragma once
 
+#include "foundation/clients/scoped_client.h"
+
 class CWnd;
 
 class MainFrameNeighbours {
@@ -22,6 +24,8 @@ class MainFrameNeighbours {
   virtual void RepositionStartPage() {}
 };
 
+// The installed neighbours (ScopedClient<MainFrameNeighbours>), or else the
+// neutral answers.
 MainFrameNeighbours& GetMainFrameNeighbours();
-// Null restores the neutral answers.
-void SetMainFrameNeighbours(MainFrameNeighbours* neighbours);
+template <>
+ClientSlot<MainFrameNeighbours>& InstalledSlot<MainFrameNeighbours>();

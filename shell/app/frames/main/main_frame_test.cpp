@@ -214,7 +214,6 @@ class MainFrameTest : public ProgramServicesTest {
     std::filesystem::copy(pl::SourceDir() + "/samples/site", scratch_ / "site",
                           std::filesystem::copy_options::recursive);
     CZCorvelFrame::ResetFirstActivation();
-    SetMainFrameNeighbours(&site_);
   }
   void TearDown() override {
     if (app_) Close();
@@ -223,7 +222,6 @@ class MainFrameTest : public ProgramServicesTest {
     MSG quit;
     while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-    SetMainFrameNeighbours(nullptr);
     SetPanelFactory(nullptr);
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");
@@ -261,6 +259,7 @@ class MainFrameTest : public ProgramServicesTest {
 
   RecordingNeighbours neighbours_;
   SiteWindowDouble site_;
+  ScopedClient<MainFrameNeighbours> siteInstall_{&site_};
   std::unique_ptr<CZCorvelApp> app_;
 };
 
@@ -1088,8 +1087,7 @@ TEST_F(MainFrameTest, OpeningTheMenuFromTheSiteWindowTakesTheFocusToThePageFrame
     CWnd* SiteContainer() override { return group; }
     CWnd* group = nullptr;
   } neighbours;
-  FrameNeighbours& kept = GetFrameNeighbours();
-  SetFrameNeighbours(&neighbours);
+  ScopedClient<FrameNeighbours> install(&neighbours);
   CWnd group, inGroup;
   ASSERT_TRUE(group.CreateEx(0, nullptr, u"site", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main->m_hWnd, nullptr));
   ASSERT_TRUE(inGroup.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, group.m_hWnd, nullptr));
@@ -1104,7 +1102,6 @@ TEST_F(MainFrameTest, OpeningTheMenuFromTheSiteWindowTakesTheFocusToThePageFrame
     EXPECT_EQ(focusInPage(), command != 0xF130u) << command;  // not for the task list
   }
   neighbours.group = nullptr;
-  SetFrameNeighbours(&kept);
   inGroup.DestroyWindow();
   group.DestroyWindow();
 }
