@@ -160,6 +160,9 @@ class DesktopSession {
   }
   // The active window's id as xdotool names it, or "".
   std::string ActiveWindow() { return Windows().Active(); }
+  // The window typed keys go to, by id, or "".
+  std::string FocusWindow() { return Windows().Focus(); }
+  std::string FocusWindowName() { return Windows().Name(FocusWindow()); }
   // The windows shown whose class name holds the text, by id.
   std::set<std::string> VisibleWindowsOfClass(const std::string& part) { return Windows().VisibleOfClass(part); }
 
