@@ -113,9 +113,14 @@ class DesktopSession {
     });
     return came ? now : std::string();
   }
-  // Waits until the active window's name holds the text.
+  // Waits until the active window's name holds the text and the server's
+  // keyboard focus is in it: keys given before then go to the window the
+  // focus is still in.
   bool WaitForActiveWindow(const std::string& part) {
-    return WaitFor([&] { return ActiveWindowName().find(part) != std::string::npos; });
+    return WaitFor([&] {
+      const std::string active = ActiveWindow();
+      return Windows().Name(active).find(part) != std::string::npos && FocusWindow() == active;
+    });
   }
 
   // A fresh profile docks the sidebar (and the Tasks panel beneath it) at
@@ -160,6 +165,9 @@ class DesktopSession {
   }
   // The active window's id as xdotool names it, or "".
   std::string ActiveWindow() { return Windows().Active(); }
+  // The window typed keys go to, by id, or "".
+  std::string FocusWindow() { return Windows().Focus(); }
+  std::string FocusWindowName() { return Windows().Name(FocusWindow()); }
   // The windows shown whose class name holds the text, by id.
   std::set<std::string> VisibleWindowsOfClass(const std::string& part) { return Windows().VisibleOfClass(part); }
 

@@ -96,6 +96,17 @@ class DesktopWindows {
     return window == 0 ? std::string() : std::to_string(window);
   }
 
+  // The window that has the X server's keyboard focus, where typed keys
+  // go, as `xdotool getwindowfocus` names it; "" when the focus is on no
+  // window (none, or wherever the pointer is).
+  std::string Focus() {
+    if (!Usable()) return {};
+    const Owned<xcb_get_input_focus_reply_t> reply =
+        Answer(xcb_get_input_focus_reply, xcb_get_input_focus(connection_));
+    if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return {};
+    return std::to_string(reply->focus);
+  }
+
   // A window's name, as `xdotool getwindowname` gives it: its UTF-8 name,
   // else its Latin-1 one; "" when it has neither or is gone.
   std::string Name(const std::string& window) {

@@ -93,11 +93,19 @@ class ProgramDesktopTest : public testing::Test {
     })) << "the typed text never reached the page's BODY:\n"
         << body;
   }
-  // Whether the active window's event loop took all input given before
-  // within the tests' patience.
+  // Whether, within the tests' patience, the X server's keyboard focus is
+  // in the active window and that window's event loop took all input given
+  // before. The window the window manager names active and the one the
+  // server sends typed keys to are two things; while a window shows or
+  // goes they may differ, and keys given then miss the window waited on.
   bool WaitForProgramIdle() {
-    const std::string window = desktop_.ActiveWindow();
-    return !window.empty() && ping_.Answered(window, kPatience);
+    std::string window;
+    if (!WaitFor([&] {
+          window = desktop_.FocusWindow();
+          return !window.empty() && window == desktop_.ActiveWindow();
+        }))
+      return false;
+    return ping_.Answered(window, kPatience);
   }
   // Alt+F4 once the program shows its main window alone, active, and has
   // taken all input given before: a close given while a step of an
