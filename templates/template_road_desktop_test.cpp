@@ -122,7 +122,8 @@ TEST_F(TemplateRoadDesktopTest, NewPageFromTheTemplateRefusesLockedTypingAndPubl
   ASSERT_TRUE(WaitForProgramIdle());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Z"}));
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "typing in the locked footer was not refused";
-  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  // The message comes up first, then takes the focus.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
   EXPECT_EQ(Evaluate(kActivePageBody), before);

@@ -141,7 +141,8 @@ TEST_F(NotificationDesktopTest, WithTheServiceStoppedPagePublishSaysSoAndSwitche
   Keys("p");
   // The box that says the service cannot be reached, before any other.
   ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({main}).empty()) << program_.Printed();
-  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  // The message comes up first, then takes the focus.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
   desktop_.Screenshot(ScreenshotFolder("notification") / "no-connection.xwd");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();

@@ -45,7 +45,8 @@ TEST_F(LockedClickDesktopTest, TypingAfterAClickInALockedRegionIsRefusedWithTheM
   const bool refused = WaitFor([&] { return ProgramWindows() == 2; });
   desktop_.Screenshot(ScreenshotFolder("locked_click") / "typed.xwd");
   ASSERT_TRUE(refused) << "typing in the locked footer was not refused" << ReadFile(scratch_ / "out-0");
-  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  // The message comes up first, then takes the focus.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale bread")) << desktop_.ActiveWindowName();

@@ -56,7 +56,8 @@ TEST_F(LockedTypingDesktopTest, ReturnThatWouldSplitALockedParagraphIsUndoneWith
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Now "}));
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "the split of the locked paragraph was not refused";
-  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  // The message comes up first, then takes the focus.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; })) << desktop_.ActiveWindowName();
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale bread")) << desktop_.ActiveWindowName();
