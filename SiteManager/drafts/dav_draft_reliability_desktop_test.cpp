@@ -7,25 +7,18 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
-#include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
-#include "testing/program_desktop_test.h"
+#include "testing/dav_home_site.h"
 #include "testing/program_process.h"
-#include "testing/program_site_list.h"
-#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace dav_draft_reliability_desktop_test {
 
 namespace fs = std::filesystem;
-using QVVerIR::testing::DavTestServer;
 
 // The sidebar's chosen row, and where its rows' texts lie.
 constexpr uint32_t kChosenRowColour = 0x000080;
@@ -34,56 +27,9 @@ constexpr int kRowTextX = 45;
 constexpr int kRowMiddle = 10;
 constexpr int kRowsApart = 20;
 
-constexpr char kLivePage[] = "<html><head><title>Dav home</title></head><body><p>live</p></body></html>";
-
-class DavDraftReliabilityRoadTest : public desktop_session::ProgramDesktopTest {
+class DavDraftReliabilityRoadTest : public DavHomeSiteDesktopTest {
  protected:
-  DavDraftReliabilityRoadTest() : ProgramDesktopTest("dav-draft-road") {}
-
-  void SetUp() override {
-    ProgramDesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    fs::create_directories(www_);
-    std::ofstream(www_ / "index.htm") << kLivePage;
-    dav_.handOver(www_);
-    dav_.handOver(www_ / "index.htm");
-    program_.AddEnvironment("no_proxy=*");
-    fs::create_directories(scratch_ / "data");
-    program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
-    WriteSiteList();
-  }
-
-  // The site reaches the WebDAV server where it listens now; the rest of
-  // its record, the program's, stays.
-  void WriteSiteList() {
-    const CString host(pl::FromUtf8("http://127.0.0.1:" + std::to_string(dav_.port()) + "/basic/www/"));
-    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
-      for (int i = 0; i < sites.GetCount(); ++i)
-        if (sites.GetAt(i)->m_SiteName == u"Dav") {
-          sites.GetAt(i)->m_RemoteAccess.m_Host = host;
-          sites.GetAt(i)->m_Modified = true;
-          return;
-        }
-      auto site = std::make_unique<CSiteInfo>();
-      site->m_SiteName = u"Dav";
-      site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-      const fs::path local = scratch_ / "dav-local";
-      fs::create_directories(local);
-      site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-      site->m_UseMetafile = false;
-      site->m_UserAlias = u"Ann";
-      site->m_FullName = u"Ann";
-      site->m_EmailAddress = u"ann@site.test";
-      CRemoteAccess& access = site->m_RemoteAccess;
-      access.m_AccessType = kAccessWebDAV;
-      access.m_Host = host;
-      access.m_RemoteDirectory = u"/basic/www/";
-      access.m_User = CString(pl::FromUtf8(DavTestServer::kUser));
-      access.m_Password = CString(pl::FromUtf8(DavTestServer::kPassword));
-      access.m_SavePassword = true;
-      sites.AddSite(std::move(site));
-    });
-  }
+  DavDraftReliabilityRoadTest() : DavHomeSiteDesktopTest("dav-draft-road") {}
 
   // The owner of the server's lock on the page; empty when it is free.
   std::string LockOwner() {
@@ -121,10 +67,6 @@ class DavDraftReliabilityRoadTest : public desktop_session::ProgramDesktopTest {
         << desktop_.ActiveWindowName() << program_.Printed()
         << (desktop_.Screenshot(ScreenshotFolder("dav-draft") / "edit.xwd"), "");
   }
-
-  DavTestServer dav_;
-  const fs::path www_ = fs::path(dav_.root()) / "www";
-  pl::LoopbackHttpServer http_{ServeFolderAsHtml((fs::path(dav_.root()) / "www").string())};
 };
 
 TEST_F(DavDraftReliabilityRoadTest, ADraftLockedBeforeARestartIsPublishedAndUnlocked) {

@@ -5,17 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
-#include "platform/base/strings/utf.h"
-#include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/dav_test_server.h"
-#include "testing/program_desktop_test.h"
+#include "testing/dav_home_site.h"
 #include "testing/program_process.h"
-#include "testing/program_site_list.h"
-#include "testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace idle_traffic_desktop_test {
@@ -23,47 +18,9 @@ namespace idle_traffic_desktop_test {
 namespace fs = std::filesystem;
 using QVVerIR::testing::DavTestServer;
 
-constexpr char kLivePage[] = "<html><head><title>Dav home</title></head><body><p>live</p></body></html>";
-
-class IdleTrafficTest : public desktop_session::ProgramDesktopTest {
+class IdleTrafficTest : public DavHomeSiteDesktopTest {
  protected:
-  IdleTrafficTest() : ProgramDesktopTest("idle-traffic") {}
-
-  void SetUp() override {
-    ProgramDesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    fs::create_directories(www_);
-    std::ofstream(www_ / "index.htm") << kLivePage;
-    dav_.handOver(www_);
-    dav_.handOver(www_ / "index.htm");
-    program_.AddEnvironment("no_proxy=*");
-    fs::create_directories(scratch_ / "data");
-    program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
-    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
-      auto site = std::make_unique<CSiteInfo>();
-      site->m_SiteName = u"Dav";
-      site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-      const fs::path local = scratch_ / "dav-local";
-      fs::create_directories(local);
-      site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-      site->m_UseMetafile = false;
-      site->m_UserAlias = u"Ann";
-      site->m_FullName = u"Ann";
-      site->m_EmailAddress = u"ann@site.test";
-      CRemoteAccess& access = site->m_RemoteAccess;
-      access.m_AccessType = kAccessWebDAV;
-      access.m_Host = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(dav_.port()) + "/basic/www/"));
-      access.m_RemoteDirectory = u"/basic/www/";
-      access.m_User = CString(pl::FromUtf8(DavTestServer::kUser));
-      access.m_Password = CString(pl::FromUtf8(DavTestServer::kPassword));
-      access.m_SavePassword = true;
-      sites.AddSite(std::move(site));
-    });
-  }
-
-  DavTestServer dav_;
-  const fs::path www_ = fs::path(dav_.root()) / "www";
-  pl::LoopbackHttpServer http_{ServeFolderAsHtml((fs::path(dav_.root()) / "www").string())};
+  IdleTrafficTest() : DavHomeSiteDesktopTest("idle-traffic") {}
 };
 
 // Whether, within the tests' patience, the server is asked nothing over a
